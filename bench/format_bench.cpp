@@ -1,0 +1,50 @@
+// Throughput of the format engine on the lines the program writes and reads
+// most: interface-file records, print lines and input cards.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/format.hpp"
+
+namespace {
+
+using torvi::io::FmtArg;
+using torvi::io::FmtTarget;
+
+void BM_WriteInterfaceLine(benchmark::State& state) {
+  std::vector<std::string> records;
+  float x = 1.0f;
+  for (auto _ : state) {
+    records.clear();
+    torvi::io::format_records("(A8,1P,4E16.8)", {"BNLOAD  ", x, x * 2.5f, -x / 3.0f, 1.0e-7f},
+                              records);
+    benchmark::DoNotOptimize(records.data());
+    x += 0.001f;
+  }
+}
+BENCHMARK(BM_WriteInterfaceLine);
+
+void BM_WritePrintLine(benchmark::State& state) {
+  std::vector<std::string> records;
+  double v = 0.123;
+  for (auto _ : state) {
+    records.clear();
+    torvi::io::format_records("(1X,I6,3F12.3,3G11.4)", {42, v, -v, v * 100, v, v * 1e5, -v}, records);
+    benchmark::DoNotOptimize(records.data());
+    v += 0.01;
+  }
+}
+BENCHMARK(BM_WritePrintLine);
+
+void BM_ReadCard(benchmark::State& state) {
+  const std::string card = "MEMB      1.5       -2.25E1   125       3.0+02    0.5";
+  float v[5];
+  for (auto _ : state) {
+    torvi::io::read_text(card, "(10X,7E10.2)", {v[0], v[1], v[2], v[3], v[4]});
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_ReadCard);
+
+}  // namespace

@@ -1,0 +1,868 @@
+#include "platform/format.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
+
+#include "platform/io_status.hpp"
+
+namespace torvi::io {
+
+namespace {
+
+// Limits that keep a hostile format (formats also come from input cards)
+// from exhausting memory or time.
+constexpr int kMaxNumber = 32767;              // widths, counts, repeat factors
+constexpr int kMaxDepth = 16;                  // nested groups
+constexpr std::size_t kMaxRecordLength = 1u << 20;
+constexpr std::size_t kMaxTotalOutput = 16u << 20;
+constexpr long kMaxSteps = 10'000'000;         // edit descriptors executed by one call
+
+// ---------------------------------------------------------------------------
+// The parsed format
+// ---------------------------------------------------------------------------
+
+struct Node {
+  enum class Kind { Data, Literal, Skip, Slash, Scale, Group };
+  Kind kind = Kind::Data;
+  int repeat = 1;        // Data, Slash, Group
+  char letter = 0;       // Data: A I F E D G L
+  int w = -1;            // Data: field width, -1 when absent
+  int d = -1;            // Data: digits after the point, I: minimum digits
+  int e = -1;            // Data: exponent digits, -1 when absent
+  int count = 0;         // Skip: columns; Scale: the factor
+  std::string text;      // Literal
+  std::vector<Node> children;  // Group
+  bool has_data = false;       // Group: holds a data descriptor somewhere
+};
+
+struct Format {
+  std::vector<Node> items;
+  std::size_t reversion = 0;   // index of the last top-level group, 0 when none
+  bool reversion_has_data = false;
+};
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : s_(text) {}
+
+  bool parse(Format& out) {
+    skip_blanks();
+    if (!eat('(')) return false;
+    bool has_data = false;
+    if (!parse_list(out.items, 1, has_data)) return false;
+    // Whatever follows the closing parenthesis is not part of the format.
+    out.reversion = 0;
+    for (std::size_t i = 0; i < out.items.size(); ++i)
+      if (out.items[i].kind == Node::Kind::Group) out.reversion = i;
+    out.reversion_has_data = false;
+    for (std::size_t i = out.reversion; i < out.items.size(); ++i)
+      if (node_has_data(out.items[i])) out.reversion_has_data = true;
+    return true;
+  }
+
+ private:
+  static bool node_has_data(const Node& n) {
+    return n.kind == Node::Kind::Data || (n.kind == Node::Kind::Group && n.has_data);
+  }
+
+  void skip_blanks() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+  }
+  char peek() {
+    skip_blanks();
+    return pos_ < s_.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_])))
+                            : '\0';
+  }
+  bool eat(char c) {
+    if (peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+  // An unsigned number of at most kMaxNumber; -1 when there is none, -2 when too large.
+  int number() {
+    if (!std::isdigit(static_cast<unsigned char>(peek()))) return -1;
+    long v = 0;
+    while (std::isdigit(static_cast<unsigned char>(peek()))) {
+      v = v * 10 + (s_[pos_] - '0');
+      ++pos_;
+      if (v > kMaxNumber) return -2;
+    }
+    return static_cast<int>(v);
+  }
+
+  // Items up to and including the closing parenthesis of the list.
+  bool parse_list(std::vector<Node>& items, int depth, bool& has_data) {
+    if (depth > kMaxDepth) return false;
+    bool need_item = true;   // an item must follow ( or ,
+    while (true) {
+      const char c = peek();
+      if (c == ')') {
+        ++pos_;
+        // A trailing comma and an empty group are syntax errors; an empty
+        // format "()" writes an empty record.
+        if (need_item && !items.empty()) return false;
+        return !items.empty() || depth == 1;
+      }
+      if (c == '\0') return false;
+      if (c == ',') {
+        if (need_item) return false;
+        ++pos_;
+        need_item = true;
+        continue;
+      }
+      if (!need_item) {
+        // Without a comma only "/" may follow, or anything after "/" or kP.
+        const Node& last = items.back();
+        if (c != '/' && last.kind != Node::Kind::Slash && last.kind != Node::Kind::Scale)
+          return false;
+      }
+      Node node;
+      if (!parse_item(node, depth, has_data)) return false;
+      items.push_back(std::move(node));
+      need_item = false;
+    }
+  }
+
+  bool parse_item(Node& node, int depth, bool& has_data) {
+    char c = peek();
+    if (c == '\'' || c == '"') return parse_literal(node);
+
+    int sign = 0;
+    if (c == '+' || c == '-') {
+      sign = c == '-' ? -1 : 1;
+      ++pos_;
+    }
+    const int n = number();
+    if (n == -2) return false;
+    c = peek();
+    if (c == 'P') {
+      if (n < 0) return false;
+      ++pos_;
+      node.kind = Node::Kind::Scale;
+      node.count = sign < 0 ? -n : n;
+      return true;
+    }
+    if (sign != 0) return false;
+    if (c == 'X') {
+      ++pos_;
+      if (n == 0) return false;
+      node.kind = Node::Kind::Skip;
+      node.count = n < 0 ? 1 : n;
+      return true;
+    }
+    if (n == 0) return false;
+    node.repeat = n < 0 ? 1 : n;
+    if (c == '/') {
+      ++pos_;
+      node.kind = Node::Kind::Slash;
+      return true;
+    }
+    if (c == '(') {
+      ++pos_;
+      node.kind = Node::Kind::Group;
+      if (!parse_list(node.children, depth + 1, node.has_data)) return false;
+      has_data = has_data || node.has_data;
+      return true;
+    }
+    if (c == 'A' || c == 'I' || c == 'F' || c == 'E' || c == 'D' || c == 'G' || c == 'L') {
+      ++pos_;
+      node.kind = Node::Kind::Data;
+      node.letter = c;
+      if (!parse_widths(node)) return false;
+      has_data = true;
+      return true;
+    }
+    return false;
+  }
+
+  bool parse_widths(Node& node) {
+    const int w = number();
+    if (w == -2 || w == 0) return false;
+    node.w = w;
+    switch (node.letter) {
+      case 'A':
+        return true;
+      case 'L':
+        return w > 0;
+      case 'I':
+        if (w < 0) return false;
+        if (eat('.')) {
+          node.d = number();
+          if (node.d < 0 || node.d > w) return false;
+        }
+        return true;
+      default:  // F E D G
+        if (w < 0 || !eat('.')) return false;
+        node.d = number();
+        if (node.d < 0) return false;
+        if ((node.letter == 'E' || node.letter == 'G') && peek() == 'E') {
+          ++pos_;
+          node.e = number();
+          if (node.e <= 0) return false;
+        }
+        return true;
+    }
+  }
+
+  bool parse_literal(Node& node) {
+    const char quote = s_[pos_++];
+    node.kind = Node::Kind::Literal;
+    while (pos_ < s_.size()) {
+      const char c = s_[pos_++];
+      if (c == quote) {
+        if (pos_ < s_.size() && s_[pos_] == quote) {
+          node.text.push_back(quote);
+          ++pos_;
+          continue;
+        }
+        return true;
+      }
+      node.text.push_back(c);
+    }
+    return false;  // unterminated
+  }
+
+  std::string_view s_;
+  std::size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Decimal rounding
+// ---------------------------------------------------------------------------
+
+// |value| rounded half away from zero: value ~ 0.digits x 10^exp, digits
+// without trailing significance beyond the kept count (missing digits are 0).
+struct Rounded {
+  std::string digits;
+  int exp = 0;
+  bool zero() const { return digits.find_first_not_of('0') == std::string::npos; }
+  char at(int i) const {
+    return i >= 0 && i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
+  }
+};
+
+// Splits "%.Ne" output into its significant digits and the exponent of the
+// 0.ddd form.
+void split_scientific(const char* buf, std::string& mant, int& exp) {
+  mant.clear();
+  const char* p = buf;
+  for (; *p != 'e' && *p != '\0'; ++p)
+    if (*p >= '0' && *p <= '9') mant.push_back(*p);
+  exp = (*p == 'e') ? std::atoi(p + 1) + 1 : 1;
+}
+
+// Rounds a positive finite value keeping the digits whose place value is at
+// least 10^place (place_of_exp gives that place from the value's exponent).
+template <class PlaceOf>
+Rounded round_decimal(double a, PlaceOf place_of) {
+  constexpr int kExactDigits = 780;   // a double's exact expansion is shorter
+  char small[64];
+  std::snprintf(small, sizeof small, "%.40e", a);
+  std::string mant;
+  int exp = 0;
+  split_scientific(small, mant, exp);
+  int keep = exp - place_of(exp);
+  if (keep + 1 > static_cast<int>(mant.size())) {
+    std::vector<char> big(kExactDigits + 32);
+    std::snprintf(big.data(), big.size(), "%.*e", std::min(keep + 16, kExactDigits), a);
+    split_scientific(big.data(), mant, exp);
+    keep = exp - place_of(exp);
+  }
+  Rounded r;
+  r.exp = exp;
+  if (keep < 0) return r;  // below half of the last place kept: zero
+  bool up = false;
+  if (keep < static_cast<int>(mant.size())) {
+    const std::string_view tail(mant.data() + keep, mant.size() - static_cast<std::size_t>(keep));
+    up = tail[0] >= '5';
+    if (tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string_view::npos) {
+      // Possibly an exact half, or a value just below it rounded up in the
+      // printout: decide on the exact expansion.
+      std::vector<char> big(kExactDigits + 32);
+      std::snprintf(big.data(), big.size(), "%.*e", kExactDigits, a);
+      std::string exact;
+      int exact_exp = 0;
+      split_scientific(big.data(), exact, exact_exp);
+      const int k = exact_exp - place_of(exact_exp);
+      up = k >= 0 && k < static_cast<int>(exact.size()) && exact[static_cast<std::size_t>(k)] >= '5';
+    }
+    mant.resize(static_cast<std::size_t>(keep));
+  }
+  if (up) {
+    int i = static_cast<int>(mant.size()) - 1;
+    while (i >= 0 && mant[static_cast<std::size_t>(i)] == '9') mant[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++mant[static_cast<std::size_t>(i)];
+    } else {
+      mant.insert(mant.begin(), '1');
+      ++r.exp;
+    }
+  }
+  r.digits = std::move(mant);
+  return r;
+}
+
+Rounded round_places(double a, int place) {
+  return round_decimal(a, [place](int) { return place; });
+}
+
+Rounded round_significant(double a, int n) {
+  return round_decimal(a, [n](int exp) { return exp - n; });
+}
+
+// ---------------------------------------------------------------------------
+// Output conversions
+// ---------------------------------------------------------------------------
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
+
+std::string right_justify(const std::string& s, int w) {
+  if (static_cast<int>(s.size()) > w) return stars(w);
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Sign, optional zero and the rest: the zero goes when the field is too narrow.
+std::string fit(bool negative, bool optional_zero, const std::string& rest, int w) {
+  std::string s = negative ? "-" : "";
+  if (optional_zero && static_cast<int>(s.size() + 1 + rest.size()) <= w) s += '0';
+  s += rest;
+  return right_justify(s, w);
+}
+
+std::string non_finite(double v, int w) {
+  std::string s;
+  if (std::isnan(v)) {
+    s = "NaN";
+  } else {
+    s = w >= 8 + (v < 0 ? 1 : 0) ? "Infinity" : "Inf";
+    if (v < 0) s = "-" + s;
+  }
+  return right_justify(s, w);
+}
+
+std::string out_integer(std::int64_t v, int w, int m) {
+  const bool negative = v < 0;
+  std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  std::string digits;
+  while (u != 0) {
+    digits.insert(digits.begin(), static_cast<char>('0' + u % 10));
+    u /= 10;
+  }
+  const std::size_t min_digits = m < 0 ? 1 : static_cast<std::size_t>(m);
+  if (digits.size() < min_digits) digits.insert(0, min_digits - digits.size(), '0');
+  if (digits.empty()) return std::string(static_cast<std::size_t>(w), ' ');  // Iw.0 of zero
+  return right_justify((negative ? "-" : "") + digits, w);
+}
+
+std::string out_fixed(double v, int w, int d, int scale) {
+  if (!std::isfinite(v)) return non_finite(v, w);
+  const double a = std::fabs(v);
+  Rounded r;
+  if (a != 0.0) {
+    r = round_places(a, -d - scale);
+    r.exp += scale;
+  }
+  const bool zero = r.zero();
+  std::string integer;
+  for (int i = 0; i < r.exp; ++i) integer.push_back(r.at(i));
+  std::string rest = integer + ".";
+  for (int j = 0; j < d; ++j) rest.push_back(zero ? '0' : r.at(r.exp + j));
+  const bool negative = v < 0 && !zero;
+  if (integer.empty() && d == 0) return fit(negative, false, "0" + rest, w);
+  return fit(negative, integer.empty(), rest, w);
+}
+
+std::string out_exponent(double v, int w, int d, int e, int scale, char letter) {
+  if (!std::isfinite(v)) return non_finite(v, w);
+  // The scale factor moves digits before the point: k > 0 gives k digits
+  // before it and d-k+1 after; k <= 0 gives -k zeros after it.
+  if (scale > 0 ? scale >= d + 2 : scale <= -d) return stars(w);
+  const int n = scale > 0 ? d + 1 : d + scale;
+  const double a = std::fabs(v);
+  Rounded r;
+  int x = 0;
+  if (a != 0.0) {
+    r = round_significant(a, n);
+    x = r.exp - scale;
+  }
+  const bool zero = r.zero();
+  std::string mant;
+  if (scale > 0) {
+    for (int i = 0; i < scale; ++i) mant.push_back(r.at(i));
+    mant.push_back('.');
+    for (int i = scale; i < n; ++i) mant.push_back(r.at(i));
+  } else {
+    mant.push_back('.');
+    mant.append(static_cast<std::size_t>(-scale), '0');
+    for (int i = 0; i < n; ++i) mant.push_back(r.at(i));
+  }
+  if (zero) x = 0;
+  const int ax = std::abs(x);
+  std::string ex;
+  const char sign = x < 0 ? '-' : '+';
+  if (e < 0) {
+    if (ax <= 99) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "%c%c%02d", letter, sign, ax);
+      ex = buf;
+    } else if (ax <= 999) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "%c%03d", sign, ax);
+      ex = buf;
+    } else {
+      return stars(w);
+    }
+  } else {
+    std::string digits = std::to_string(ax);
+    if (static_cast<int>(digits.size()) > e) return stars(w);
+    ex = std::string(1, letter) + sign + std::string(static_cast<std::size_t>(e) - digits.size(), '0') + digits;
+  }
+  return fit(v < 0 && !zero, scale <= 0, mant + ex, w);
+}
+
+std::string out_general(double v, int w, int d, int e, int scale) {
+  if (!std::isfinite(v)) return non_finite(v, w);
+  const double a = std::fabs(v);
+  if (a != 0.0 && d > 0) {
+    const int s = round_significant(a, d).exp;
+    if (s >= 0 && s <= d) {
+      const int blanks = e < 0 ? 4 : e + 2;
+      if (w - blanks < 1) return stars(w);
+      const std::string f = out_fixed(v, w - blanks, d - s, 0);
+      if (f.find('*') != std::string::npos) return stars(w);
+      return f + std::string(static_cast<std::size_t>(blanks), ' ');
+    }
+  }
+  return out_exponent(v, w, d, e, scale, 'E');
+}
+
+std::string out_text(std::string_view t, int w) {
+  if (w < 0) return std::string(t);
+  const auto uw = static_cast<std::size_t>(w);
+  if (uw >= t.size()) return std::string(uw - t.size(), ' ') + std::string(t);
+  return std::string(t.substr(0, uw));
+}
+
+std::string out_logical(bool b, int w) {
+  return std::string(static_cast<std::size_t>(w) - 1, ' ') + (b ? 'T' : 'F');
+}
+
+// ---------------------------------------------------------------------------
+// Input conversions
+// ---------------------------------------------------------------------------
+
+std::string without_blanks(std::string_view field) {
+  std::string s;
+  for (char c : field)
+    if (c != ' ') s.push_back(c);
+  return s;
+}
+
+// The decimal text of a real field as "[-]digits" and a power of ten, or
+// false when it is not a number.
+bool parse_real(std::string_view field, int d, int scale, std::string& digits, long& power,
+                bool& negative) {
+  const std::string s = without_blanks(field);
+  digits.clear();
+  power = 0;
+  negative = false;
+  if (s.empty()) {
+    digits.assign(1, '0');
+    return true;
+  }
+  std::size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  bool point = false;
+  long fraction_digits = 0;
+  bool any = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+      any = true;
+      if (point) ++fraction_digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any) return false;
+  bool exponent = false;
+  long ex = 0;
+  if (i < s.size()) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+    if (c == 'E' || c == 'D' || c == 'Q') ++i;
+    else if (c != '+' && c != '-') return false;
+    bool ex_negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ex_negative = s[i++] == '-';
+    if (i >= s.size()) return false;
+    for (; i < s.size(); ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      ex = std::min(ex * 10 + (s[i] - '0'), 1'000'000L);
+    }
+    if (ex_negative) ex = -ex;
+    exponent = true;
+  }
+  power = ex - (point ? fraction_digits : d);
+  if (!exponent) power -= scale;
+  return true;
+}
+
+template <class T>
+std::int32_t in_real(std::string_view field, int d, int scale, T& out) {
+  std::string digits;
+  long power = 0;
+  bool negative = false;
+  if (!parse_real(field, d, scale, digits, power, negative)) return kInputConversion;
+  const std::string text = (negative ? "-" : "") + digits + "e" + std::to_string(power);
+  T v;
+  if constexpr (std::is_same_v<T, float>) v = std::strtof(text.c_str(), nullptr);
+  else v = std::strtod(text.c_str(), nullptr);
+  const bool nonzero_digits = digits.find_first_not_of('0') != std::string::npos;
+  if (std::isinf(v)) {
+    out = negative ? -std::numeric_limits<T>::max() : std::numeric_limits<T>::max();
+    return kOverflowUnderflow;
+  }
+  out = v;
+  if (v == 0 && nonzero_digits) return kOverflowUnderflow;
+  return kOk;
+}
+
+std::int32_t in_integer(std::string_view field, std::int32_t& out) {
+  const std::string s = without_blanks(field);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size() && i > 0) return kInputConversion;  // a lone sign
+  std::int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return kInputConversion;
+    v = v * 10 + (s[i] - '0');
+    if (v > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1)
+      return kInputConversion;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+    return kInputConversion;
+  out = static_cast<std::int32_t>(v);
+  return kOk;
+}
+
+std::int32_t in_logical(std::string_view field, bool& out) {
+  std::size_t i = field.find_first_not_of(' ');
+  if (i == std::string_view::npos) {
+    out = false;
+    return kOk;
+  }
+  if (field[i] == '.') ++i;
+  const char c = i < field.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(field[i]))) : ' ';
+  if (c != 'T' && c != 'F') return kInputConversion;
+  out = c == 'T';
+  return kOk;
+}
+
+void in_text(std::string_view field, std::span<char> out) {
+  const std::size_t len = out.size();
+  if (field.size() >= len) {
+    std::copy_n(field.end() - static_cast<std::ptrdiff_t>(len), len, out.begin());
+  } else {
+    std::copy(field.begin(), field.end(), out.begin());
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(field.size()), out.end(), ' ');
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Execution of a format over an item list
+// ---------------------------------------------------------------------------
+
+// Walks the format, calling the transfer for each data descriptor while items
+// remain; Transfer supplies: bool items_left(), int32 data(const Node&),
+// int32 literal(const Node&), int32 skip(int), int32 next_record().
+template <class Transfer>
+class Runner {
+ public:
+  Runner(const Format& f, Transfer& t) : f_(f), t_(t) {}
+
+  std::int32_t run() {
+    std::size_t start = 0;
+    while (true) {
+      bool stop = false;
+      for (std::size_t i = start; i < f_.items.size() && !stop; ++i) {
+        if (const std::int32_t st = node(f_.items[i], stop)) return st;
+      }
+      if (stop || !t_.items_left()) return kOk;
+      if (!f_.reversion_has_data) return kInfiniteFormatLoop;
+      if (const std::int32_t st = t_.next_record()) return st;
+      start = f_.reversion;
+    }
+  }
+
+  int scale() const { return scale_; }
+
+ private:
+  std::int32_t node(const Node& n, bool& stop) {
+    if (++steps_ > kMaxSteps) return kInfiniteFormatLoop;
+    switch (n.kind) {
+      case Node::Kind::Data:
+        for (int r = 0; r < n.repeat; ++r) {
+          if (!t_.items_left()) {
+            stop = true;
+            return kOk;
+          }
+          if (r > 0 && ++steps_ > kMaxSteps) return kInfiniteFormatLoop;
+          if (const std::int32_t st = t_.data(n, scale_)) return st;
+        }
+        return kOk;
+      case Node::Kind::Literal:
+        return t_.literal(n);
+      case Node::Kind::Skip:
+        return t_.skip(n.count);
+      case Node::Kind::Scale:
+        scale_ = n.count;
+        return kOk;
+      case Node::Kind::Slash:
+        for (int r = 0; r < n.repeat; ++r)
+          if (const std::int32_t st = t_.next_record()) return st;
+        return kOk;
+      case Node::Kind::Group:
+        for (int r = 0; r < n.repeat; ++r) {
+          for (const Node& c : n.children) {
+            if (const std::int32_t st = node(c, stop)) return st;
+            if (stop) return kOk;
+          }
+        }
+        return kOk;
+    }
+    return kOk;
+  }
+
+  const Format& f_;
+  Transfer& t_;
+  int scale_ = 0;
+  long steps_ = 0;
+};
+
+class Writer {
+ public:
+  Writer(std::span<const FmtArg> items, std::vector<std::string>& out) : items_(items), out_(out) {}
+
+  bool items_left() const { return next_ < items_.size(); }
+
+  std::int32_t data(const Node& n, int scale) {
+    const FmtArg& a = items_[next_++];
+    using K = FmtArg::Kind;
+    const bool is_real = a.kind() == K::Real || a.kind() == K::Double;
+    std::string s;
+    switch (n.letter) {
+      case 'A':
+        if (a.kind() != K::Text) return kFormatTypeMismatch;
+        s = out_text(a.text(), n.w);
+        break;
+      case 'I':
+        if (a.kind() != K::Integer) return kFormatTypeMismatch;
+        s = out_integer(a.integer(), n.w, n.d);
+        break;
+      case 'L':
+        if (a.kind() != K::Logical) return kFormatTypeMismatch;
+        s = out_logical(a.logical(), n.w);
+        break;
+      case 'F':
+        if (!is_real) return kFormatTypeMismatch;
+        s = out_fixed(a.real(), n.w, n.d, scale);
+        break;
+      case 'E':
+      case 'D':
+        if (!is_real) return kFormatTypeMismatch;
+        s = out_exponent(a.real(), n.w, n.d, n.e, scale, n.letter);
+        break;
+      case 'G':
+        if (is_real) s = out_general(a.real(), n.w, n.d, n.e, scale);
+        else if (a.kind() == K::Integer) s = out_integer(a.integer(), n.w, -1);
+        else if (a.kind() == K::Logical) s = out_logical(a.logical(), n.w);
+        else s = out_text(a.text(), n.w);
+        break;
+      default:
+        return kFormatSyntax;
+    }
+    return put(s);
+  }
+
+  std::int32_t literal(const Node& n) { return put(n.text); }
+
+  std::int32_t skip(int count) {
+    pos_ += static_cast<std::size_t>(count);
+    return pos_ > kMaxRecordLength ? kRecordOverflow : kOk;
+  }
+
+  std::int32_t next_record() {
+    total_ += record_.size();
+    if (total_ > kMaxTotalOutput) return kRecordOverflow;
+    out_.push_back(std::move(record_));
+    record_.clear();
+    pos_ = 0;
+    return kOk;
+  }
+
+  void finish() { out_.push_back(std::move(record_)); }
+
+ private:
+  std::int32_t put(const std::string& s) {
+    if (pos_ + s.size() > kMaxRecordLength) return kRecordOverflow;
+    if (record_.size() < pos_) record_.resize(pos_, ' ');
+    record_.replace(pos_, s.size(), s);
+    pos_ += s.size();
+    return kOk;
+  }
+
+  std::span<const FmtArg> items_;
+  std::vector<std::string>& out_;
+  std::size_t next_ = 0;
+  std::string record_;
+  std::size_t pos_ = 0;
+  std::size_t total_ = 0;
+};
+
+class Reader {
+ public:
+  Reader(const RecordSource& source, std::span<const FmtTarget> targets)
+      : source_(source), targets_(targets) {}
+
+  std::int32_t start() { return source_(record_); }
+
+  bool items_left() const { return next_ < targets_.size(); }
+
+  std::int32_t data(const Node& n, int scale) {
+    const FmtTarget& t = targets_[next_++];
+    using K = FmtTarget::Kind;
+    const int w = n.w >= 0 ? n.w : static_cast<int>(t.kind() == K::Text ? t.text().size() : 0);
+    const std::string_view f = field(w);
+    switch (n.letter) {
+      case 'A':
+        if (t.kind() != K::Text) return kFormatTypeMismatch;
+        in_text(f, t.text());
+        return kOk;
+      case 'I':
+        if (t.kind() != K::Integer) return kFormatTypeMismatch;
+        return in_integer(f, t.integer());
+      case 'L':
+        if (t.kind() != K::Logical) return kFormatTypeMismatch;
+        return in_logical(f, t.logical());
+      case 'F':
+      case 'E':
+      case 'D':
+      case 'G':
+        switch (t.kind()) {
+          case K::Real:
+            return in_real(f, n.d, scale, t.real());
+          case K::Double:
+            return in_real(f, n.d, scale, t.real8());
+          case K::Integer:
+            if (n.letter == 'G') return in_integer(f, t.integer());
+            return kFormatTypeMismatch;
+          case K::Logical:
+            if (n.letter == 'G') return in_logical(f, t.logical());
+            return kFormatTypeMismatch;
+          case K::Text:
+            if (n.letter == 'G') {
+              in_text(f, t.text());
+              return kOk;
+            }
+            return kFormatTypeMismatch;
+        }
+        return kFormatTypeMismatch;
+      default:
+        return kFormatSyntax;
+    }
+  }
+
+  // A literal cannot be read into.
+  std::int32_t literal(const Node&) { return kFormatSyntax; }
+
+  std::int32_t skip(int count) {
+    pos_ += static_cast<std::size_t>(count);
+    return kOk;
+  }
+
+  std::int32_t next_record() {
+    pos_ = 0;
+    return source_(record_);
+  }
+
+ private:
+  // The next w columns of the record, blank-padded past its end.
+  std::string_view field(int w) {
+    const auto uw = static_cast<std::size_t>(w);
+    buffer_.assign(uw, ' ');
+    if (pos_ < record_.size()) {
+      const std::size_t n = std::min(uw, record_.size() - pos_);
+      std::copy_n(record_.data() + pos_, n, buffer_.begin());
+    }
+    pos_ += uw;
+    return buffer_;
+  }
+
+  const RecordSource& source_;
+  std::span<const FmtTarget> targets_;
+  std::size_t next_ = 0;
+  std::string record_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+};
+
+bool parse_format(std::string_view text, Format& f) { return Parser(text).parse(f); }
+
+}  // namespace
+
+std::int32_t format_records(std::string_view format, std::span<const FmtArg> items,
+                            std::vector<std::string>& records) {
+  Format f;
+  if (!parse_format(format, f)) return kFormatSyntax;
+  std::vector<std::string> made;
+  Writer w(items, made);
+  Runner<Writer> runner(f, w);
+  if (const std::int32_t st = runner.run()) return st;
+  w.finish();
+  for (std::string& r : made) records.push_back(std::move(r));
+  return kOk;
+}
+
+std::int32_t format_text(std::span<char> text, std::string_view format,
+                         std::span<const FmtArg> items) {
+  std::fill(text.begin(), text.end(), ' ');
+  std::vector<std::string> records;
+  if (const std::int32_t st = format_records(format, items, records)) return st;
+  if (records.size() != 1 || records[0].size() > text.size()) return kRecordOverflow;
+  std::copy(records[0].begin(), records[0].end(), text.begin());
+  return kOk;
+}
+
+std::int32_t read_records(const RecordSource& source, std::string_view format,
+                          std::span<const FmtTarget> targets) {
+  Format f;
+  if (!parse_format(format, f)) return kFormatSyntax;
+  Reader r(source, targets);
+  if (const std::int32_t st = r.start()) return st;
+  Runner<Reader> runner(f, r);
+  return runner.run();
+}
+
+std::int32_t read_text(std::string_view text, std::string_view format,
+                       std::span<const FmtTarget> targets) {
+  bool given = false;
+  const RecordSource one = [&](std::string& record) -> std::int32_t {
+    if (given) return kEndOfFile;
+    given = true;
+    record.assign(text);
+    return kOk;
+  };
+  return read_records(one, format, targets);
+}
+
+}  // namespace torvi::io

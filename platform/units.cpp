@@ -1,0 +1,564 @@
+#include "platform/units.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/file_names.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/io_status.hpp"
+
+static_assert(sizeof(off_t) == 8, "units need 64-bit file offsets");
+
+namespace torvi::io {
+namespace {
+
+// Writes are collected and handed to the system in blocks of this size; reads
+// are served from a window of the same size.
+constexpr std::size_t kBlock = 64 * 1024;
+
+// A connected unit. The logical position `pos` is where the next record is
+// read or written. `after_end` is set when the last read met the end of the
+// file, so that a backspace then moves back before that end only (after the
+// last record). While `writing` is set the file has been cut at the point
+// where the writes began, so that everything written goes at its end:
+// `pending` holds the bytes not yet handed to the system, which belong at
+// `pending_at`, and pos == pending_at + pending.size().
+struct Unit {
+  bool connected = false;
+  int fd = -1;
+  std::string name;
+  Form form = Form::Formatted;
+  bool read_only = false;
+  std::int32_t record_length = 0;
+  bool regular = true;  // a regular file, which can be cut
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  off_t pos = 0;
+  bool after_end = false;
+  bool writing = false;
+  std::string pending;
+  off_t pending_at = 0;
+
+  std::vector<char> window;  // bytes of the file from window_at on
+  off_t window_at = 0;
+};
+
+std::array<Unit, kLastUnit + 1>& units() {
+  // Never destroyed, so that close_all_units can still run at process end.
+  static auto* table = new std::array<Unit, kLastUnit + 1>();
+  return *table;
+}
+
+bool valid_unit(std::int32_t unit) { return unit >= kFirstUnit && unit <= kLastUnit; }
+
+// The operating-system errors of an open, as I/O status codes:
+//   ENOENT 29 (file not found), EEXIST 601 (file exists), EACCES and EPERM
+//   600 (access not allowed), EROFS 607 (read-only file system), ENOSPC 608
+//   (no space), EMFILE and ENFILE 603 (too many open files), ENAMETOOLONG 43
+//   (file name error); every other error is 30 (open failure).
+std::int32_t open_status(int error) {
+  switch (error) {
+    case ENOENT: return kFileNotFound;
+    case EEXIST: return kFileExists;
+    case EACCES:
+    case EPERM: return kAccessNotAllowed;
+    case EROFS: return kReadOnlyFile;
+    case ENOSPC: return kNoSpace;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case ENAMETOOLONG: return kFileNameError;
+    default: return kOpenFailure;
+  }
+}
+
+// A failed write: 608 when the disk is full, 38 otherwise.
+std::int32_t write_status(int error) {
+  return (error == ENOSPC || error == EDQUOT) ? kNoSpace : kWriteError;
+}
+
+std::int32_t write_at(int fd, const char* data, std::size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return write_status(errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    at += n;
+  }
+  return kOk;
+}
+
+// Reads up to size bytes at the offset; fewer only at the end of the file.
+// Returns the count, or -1 on a read error.
+ssize_t read_at(int fd, char* data, std::size_t size, off_t at) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, data + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+std::int32_t flush(Unit& u) {
+  if (u.pending.empty()) return kOk;
+  const std::int32_t status = write_at(u.fd, u.pending.data(), u.pending.size(), u.pending_at);
+  u.pending_at += static_cast<off_t>(u.pending.size());
+  u.pending.clear();
+  return status;
+}
+
+// Ends a run of writes before the unit is read or repositioned.
+std::int32_t stop_writing(Unit& u) {
+  const std::int32_t status = flush(u);
+  u.writing = false;
+  return status;
+}
+
+// Starts a run of writes at the position: the file is cut there (a write
+// makes its record the last one), and a formatted line that lacks its LF is
+// ended first so the new record begins on a line of its own.
+std::int32_t start_writing(Unit& u) {
+  if (u.writing) return kOk;
+  u.window.clear();
+  u.after_end = false;
+  if (u.regular && ftruncate(u.fd, u.pos) != 0) return write_status(errno);
+  u.writing = true;
+  u.pending_at = u.pos;
+  if (u.regular && u.form == Form::Formatted && u.pos > 0) {
+    char last = '\n';
+    if (read_at(u.fd, &last, 1, u.pos - 1) != 1) return kReadError;
+    if (last != '\n') {
+      u.pending.push_back('\n');
+      ++u.pos;
+    }
+  }
+  return kOk;
+}
+
+// Adds bytes at the end of the run of writes.
+std::int32_t put(Unit& u, const char* data, std::size_t size) {
+  if (u.pending.size() + size > kBlock) {
+    if (const std::int32_t status = flush(u); status != kOk) return status;
+  }
+  if (size > kBlock) {
+    const std::int32_t status = write_at(u.fd, data, size, u.pending_at);
+    u.pending_at += static_cast<off_t>(size);
+    u.pos = u.pending_at;
+    return status;
+  }
+  u.pending.append(data, size);
+  u.pos += static_cast<off_t>(size);
+  return kOk;
+}
+
+// Makes the window hold the bytes from the offset on. Returns the number of
+// bytes available there (0 at the end of the file), or -1 on a read error.
+ssize_t fill_window(Unit& u, off_t at) {
+  const off_t end = u.window_at + static_cast<off_t>(u.window.size());
+  if (at >= u.window_at && at < end) return static_cast<ssize_t>(end - at);
+  u.window.resize(kBlock);
+  const ssize_t n = read_at(u.fd, u.window.data(), kBlock, at);
+  u.window.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  u.window_at = at;
+  return n;
+}
+
+// Copies up to size bytes from the offset through the window. Returns the
+// count (less than size only at the end of the file), or -1 on a read error.
+ssize_t read_bytes(Unit& u, char* data, std::size_t size, off_t at) {
+  std::size_t done = 0;
+  while (done < size) {
+    const off_t here = at + static_cast<off_t>(done);
+    if (size - done >= kBlock) {
+      const ssize_t n = read_at(u.fd, data + done, size - done, here);
+      return n < 0 ? -1 : static_cast<ssize_t>(done) + n;
+    }
+    const ssize_t available = fill_window(u, here);
+    if (available < 0) return -1;
+    if (available == 0) break;
+    const std::size_t n = std::min(size - done, static_cast<std::size_t>(available));
+    std::memcpy(data + done, u.window.data() + (here - u.window_at), n);
+    done += n;
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// The connected unit for a transfer or positioning, or a status: 32 for a
+// unit number out of range, 26 for a unit not connected.
+std::int32_t connected_unit(std::int32_t unit, Unit*& u) {
+  if (!valid_unit(unit)) return kInvalidUnit;
+  u = &units()[static_cast<std::size_t>(unit)];
+  return u->connected ? kOk : kOpenRequired;
+}
+
+std::int32_t writable_unit(std::int32_t unit, Form form, Unit*& u) {
+  if (const std::int32_t status = connected_unit(unit, u); status != kOk) return status;
+  if (u->form != form) return kMixedAccess;
+  if (u->read_only) return kWriteToReadOnly;
+  return kOk;
+}
+
+std::int32_t readable_unit(std::int32_t unit, Form form, Unit*& u) {
+  if (const std::int32_t status = connected_unit(unit, u); status != kOk) return status;
+  if (u->form != form) return kMixedAccess;
+  return stop_writing(*u);
+}
+
+std::int32_t next_line(Unit& u, std::string& record) {
+  record.clear();
+  u.after_end = false;
+  bool any = false;
+  for (;;) {
+    const ssize_t available = fill_window(u, u.pos);
+    if (available < 0) return kReadError;
+    if (available == 0) {
+      if (!any) {
+        u.after_end = true;
+        return kEndOfFile;
+      }
+      break;
+    }
+    any = true;
+    const char* start = u.window.data() + (u.pos - u.window_at);
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(available)));
+    if (lf != nullptr) {
+      record.append(start, lf);
+      u.pos += (lf - start) + 1;
+      break;
+    }
+    record.append(start, static_cast<std::size_t>(available));
+    u.pos += available;
+  }
+  if (!record.empty() && record.back() == '\r') record.pop_back();
+  return kOk;
+}
+
+// Writes formatted records, each ended by LF. A record longer than the unit's
+// record length gives 66 and nothing of the call is written.
+std::int32_t write_records(Unit& u, std::span<const std::string_view> records) {
+  if (u.record_length > 0) {
+    for (const std::string_view record : records) {
+      if (record.size() > static_cast<std::size_t>(u.record_length)) return kRecordOverflow;
+    }
+  }
+  if (const std::int32_t status = start_writing(u); status != kOk) return status;
+  for (const std::string_view record : records) {
+    if (std::int32_t status = put(u, record.data(), record.size()); status != kOk) return status;
+    if (std::int32_t status = put(u, "\n", 1); status != kOk) return status;
+  }
+  return kOk;
+}
+
+void little_endian(std::uint32_t value, char bytes[4]) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t from_little_endian(const char bytes[4]) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return value;
+}
+
+// Moves before the formatted record that ends before the position: back to
+// the byte after the LF that precedes it, or to the start of the file.
+std::int32_t backspace_line(Unit& u) {
+  off_t end = u.pos;
+  char last = 0;
+  if (read_at(u.fd, &last, 1, end - 1) != 1) return kBackspaceError;
+  if (last == '\n') --end;  // the LF that ends the record itself
+  std::array<char, 4096> chunk{};
+  while (end > 0) {
+    const off_t start = std::max<off_t>(0, end - static_cast<off_t>(chunk.size()));
+    const auto size = static_cast<std::size_t>(end - start);
+    if (read_at(u.fd, chunk.data(), size, start) != static_cast<ssize_t>(size)) return kBackspaceError;
+    for (std::size_t i = size; i > 0; --i) {
+      if (chunk[i - 1] == '\n') {
+        u.pos = start + static_cast<off_t>(i);
+        return kOk;
+      }
+    }
+    end = start;
+  }
+  u.pos = 0;
+  return kOk;
+}
+
+// Moves before the unformatted record that ends before the position, after
+// checking that its two length markers agree.
+std::int32_t backspace_record(Unit& u) {
+  char marker[4];
+  if (u.pos < 8 || read_at(u.fd, marker, 4, u.pos - 4) != 4) return kBackspaceError;
+  const off_t length = from_little_endian(marker);
+  const off_t start = u.pos - 8 - length;
+  if (start < 0 || read_at(u.fd, marker, 4, start) != 4 || from_little_endian(marker) != length) {
+    return kBackspaceError;
+  }
+  u.pos = start;
+  return kOk;
+}
+
+bool same_file(const Unit& u, const struct stat& info) {
+  return u.connected && u.device == info.st_dev && u.inode == info.st_ino;
+}
+
+void register_exit_close() {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(close_all_units);
+  }
+}
+
+// A nameless file in $TMPDIR (or /tmp when that is unset or blank), unlinked
+// at once so that nothing is left behind however the process ends.
+int open_scratch() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = (dir != nullptr && !trim_text(dir).empty()) ? std::string(trim_text(dir)) : "/tmp";
+  path += "/torvi-scratch-XXXXXX";
+  const int fd = mkostemp(path.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(path.c_str());
+  return fd;
+}
+
+}  // namespace
+
+std::int32_t open_unit(std::int32_t unit, const OpenOptions& options) {
+  if (!valid_unit(unit)) return kInvalidUnit;
+  Unit& u = units()[static_cast<std::size_t>(unit)];
+  const bool scratch = options.status == OpenStatus::Scratch;
+
+  std::string path;
+  if (!scratch) {
+    path = host_path(options.file);
+    if (path.empty()) return kFileNameError;
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+      for (std::int32_t other = kFirstUnit; other <= kLastUnit; ++other) {
+        if (other != unit && same_file(units()[static_cast<std::size_t>(other)], info)) {
+          return kUnitAlreadyOpen;
+        }
+      }
+    }
+  }
+
+  close_unit(unit);
+
+  int fd = -1;
+  if (scratch) {
+    fd = open_scratch();
+  } else {
+    int flags = (options.read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    if (options.status == OpenStatus::New) flags |= O_CREAT | O_EXCL;
+    if (options.status == OpenStatus::Unknown) flags |= O_CREAT;
+    fd = open(path.c_str(), flags, 0666);
+  }
+  if (fd < 0) return open_status(errno);
+
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return kOpenFailure;
+  }
+  off_t position = 0;
+  if (options.append) {
+    position = lseek(fd, 0, SEEK_END);
+    if (position < 0) {
+      close(fd);
+      return kOpenFailure;
+    }
+  }
+
+  register_exit_close();
+  u = Unit{};
+  u.connected = true;
+  u.fd = fd;
+  u.name = scratch ? std::string() : std::string(trim_text(options.file));
+  u.form = options.form;
+  u.read_only = options.read_only;
+  u.record_length = options.record_length;
+  u.regular = S_ISREG(info.st_mode);
+  u.device = info.st_dev;
+  u.inode = info.st_ino;
+  u.pos = position;
+  return kOk;
+}
+
+std::int32_t close_unit(std::int32_t unit) {
+  if (!valid_unit(unit)) return kInvalidUnit;
+  Unit& u = units()[static_cast<std::size_t>(unit)];
+  if (!u.connected) return kOk;
+  std::int32_t status = flush(u);
+  if (close(u.fd) != 0 && status == kOk) status = kCloseError;
+  u = Unit{};
+  return status;
+}
+
+void close_all_units() {
+  for (std::int32_t unit = kFirstUnit; unit <= kLastUnit; ++unit) close_unit(unit);
+}
+
+std::int32_t flush_unit(std::int32_t unit) {
+  if (!valid_unit(unit)) return kInvalidUnit;
+  Unit& u = units()[static_cast<std::size_t>(unit)];
+  return u.connected ? flush(u) : kOk;
+}
+
+std::int32_t rewind_unit(std::int32_t unit) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = connected_unit(unit, u); status != kOk) return status;
+  const std::int32_t status = stop_writing(*u);
+  u->pos = 0;
+  u->after_end = false;
+  return status;
+}
+
+std::int32_t backspace_unit(std::int32_t unit) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = connected_unit(unit, u); status != kOk) return status;
+  if (const std::int32_t status = stop_writing(*u); status != kOk) return status;
+  if (u->after_end) {  // back before the end of the file: after the last record
+    u->after_end = false;
+    return kOk;
+  }
+  if (u->pos == 0) return kOk;
+  return u->form == Form::Formatted ? backspace_line(*u) : backspace_record(*u);
+}
+
+UnitInquiry inquire_unit(std::int32_t unit) {
+  UnitInquiry inquiry;
+  if (!valid_unit(unit)) return inquiry;
+  const Unit& u = units()[static_cast<std::size_t>(unit)];
+  if (!u.connected) return inquiry;
+  inquiry.opened = true;
+  inquiry.name = u.name;
+  inquiry.form = u.form;
+  inquiry.read_only = u.read_only;
+  inquiry.record_length = u.record_length;
+  return inquiry;
+}
+
+std::int32_t inquire_file(std::string_view file) {
+  const std::string path = host_path(file);
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0) return 0;
+  for (std::int32_t unit = kFirstUnit; unit <= kLastUnit; ++unit) {
+    if (same_file(units()[static_cast<std::size_t>(unit)], info)) return unit;
+  }
+  return 0;
+}
+
+std::int32_t write_line(std::int32_t unit, std::string_view record) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = writable_unit(unit, Form::Formatted, u); status != kOk) return status;
+  return write_records(*u, std::span<const std::string_view>(&record, 1));
+}
+
+std::int32_t read_line(std::int32_t unit, std::string& record) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = readable_unit(unit, Form::Formatted, u); status != kOk) return status;
+  return next_line(*u, record);
+}
+
+std::int32_t write_formatted(std::int32_t unit, std::string_view format,
+                             std::span<const FmtArg> items) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = writable_unit(unit, Form::Formatted, u); status != kOk) return status;
+  std::vector<std::string> records;
+  if (const std::int32_t status = format_records(format, items, records); status != kOk) return status;
+  const std::vector<std::string_view> views(records.begin(), records.end());
+  return write_records(*u, views);
+}
+
+std::int32_t write_formatted(std::int32_t unit, std::string_view format,
+                             std::initializer_list<FmtArg> items) {
+  return write_formatted(unit, format, std::span<const FmtArg>(items.begin(), items.size()));
+}
+
+std::int32_t read_formatted(std::int32_t unit, std::string_view format,
+                            std::span<const FmtTarget> targets) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = readable_unit(unit, Form::Formatted, u); status != kOk) return status;
+  return read_records([u](std::string& record) { return next_line(*u, record); }, format, targets);
+}
+
+std::int32_t read_formatted(std::int32_t unit, std::string_view format,
+                            std::initializer_list<FmtTarget> targets) {
+  return read_formatted(unit, format, std::span<const FmtTarget>(targets.begin(), targets.size()));
+}
+
+std::int32_t write_unformatted(std::int32_t unit,
+                               std::initializer_list<std::span<const std::byte>> pieces) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = writable_unit(unit, Form::Unformatted, u); status != kOk) return status;
+  std::uint64_t length = 0;
+  for (const auto& piece : pieces) length += piece.size();
+  if (length > 0x7FFFFFFFu) return kWriteError;  // the marker holds at most 2^31 - 1
+
+  if (const std::int32_t status = start_writing(*u); status != kOk) return status;
+  char marker[4];
+  little_endian(static_cast<std::uint32_t>(length), marker);
+  if (const std::int32_t status = put(*u, marker, 4); status != kOk) return status;
+  for (const auto& piece : pieces) {
+    const auto* data = reinterpret_cast<const char*>(piece.data());
+    if (const std::int32_t status = put(*u, data, piece.size()); status != kOk) return status;
+  }
+  return put(*u, marker, 4);
+}
+
+std::int32_t read_unformatted(std::int32_t unit, std::initializer_list<std::span<std::byte>> pieces,
+                              std::size_t* record_bytes) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = readable_unit(unit, Form::Unformatted, u); status != kOk) return status;
+
+  u->after_end = false;
+  char marker[4];
+  const ssize_t got = read_bytes(*u, marker, 4, u->pos);
+  if (got < 0) return kReadError;
+  if (got == 0) {
+    u->after_end = true;
+    return kEndOfFile;
+  }
+  if (got != 4) return kIllegalUnformatted;
+  const std::uint32_t length = from_little_endian(marker);
+  const off_t data_at = u->pos + 4;
+  const off_t trailer_at = data_at + static_cast<off_t>(length);
+  char trailer[4];
+  const ssize_t got_trailer = read_bytes(*u, trailer, 4, trailer_at);
+  if (got_trailer < 0) return kReadError;
+  if (got_trailer != 4 || from_little_endian(trailer) != length) return kIllegalUnformatted;
+
+  std::size_t left = length;
+  off_t at = data_at;
+  bool short_record = false;
+  for (const auto& piece : pieces) {
+    const std::size_t n = std::min(left, piece.size());
+    if (n > 0 && read_bytes(*u, reinterpret_cast<char*>(piece.data()), n, at) != static_cast<ssize_t>(n)) {
+      return kReadError;
+    }
+    if (n < piece.size()) short_record = true;
+    left -= n;
+    at += static_cast<off_t>(n);
+  }
+  u->pos = trailer_at + 4;
+  if (record_bytes != nullptr) *record_bytes = length;
+  return short_record ? kTooMuchData : kOk;
+}
+
+}  // namespace torvi::io

@@ -1,0 +1,92 @@
+// Numbered units 1 to 99: the record I/O that every subsystem reads and writes
+// its sequential files through.
+//
+// Formatted files hold one record per line, ended by LF; column 1 is written
+// as it is (carriage control is not interpreted) and a trailing CR is removed
+// from every line read. Unformatted files hold each record between two 4-byte
+// little-endian byte counts. Every routine returns a status of io_status.hpp;
+// none throws or crashes on a bad unit, a unit not connected or a bad file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/format.hpp"
+
+namespace torvi::io {
+
+inline constexpr std::int32_t kFirstUnit = 1;
+inline constexpr std::int32_t kLastUnit = 99;
+
+enum class OpenStatus { Old, New, Scratch, Unknown };
+enum class Form { Formatted, Unformatted };
+
+struct OpenOptions {
+  std::string_view file;                  // trailing blanks and NULs ignored; unused for Scratch
+  OpenStatus status = OpenStatus::Unknown;
+  Form form = Form::Formatted;
+  bool read_only = false;                 // action read
+  bool append = false;                    // position append: writes go after the last record
+  std::int32_t record_length = 0;         // > 0: longest formatted record that may be written
+};
+
+// Connects the unit to a file. Old: the file must exist (29 when it does not);
+// New: it must not (601 when it does); Unknown: opened or created; Scratch: a
+// nameless file in $TMPDIR (or /tmp), removed when closed or when the process
+// ends. A unit already connected is closed first. A file already connected to
+// another unit gives 34. The unit is positioned at its first record, or after
+// its last with append.
+std::int32_t open_unit(std::int32_t unit, const OpenOptions& options);
+
+// Disconnects the unit, keeping its file (a scratch file is removed). Closing a
+// unit that is not connected does nothing and returns 0.
+std::int32_t close_unit(std::int32_t unit);
+
+// Flushes and closes every connected unit.
+void close_all_units();
+
+std::int32_t flush_unit(std::int32_t unit);
+std::int32_t rewind_unit(std::int32_t unit);
+// Moves back before the record last read or written; at the first record it
+// does nothing.
+std::int32_t backspace_unit(std::int32_t unit);
+
+struct UnitInquiry {
+  bool opened = false;
+  std::string name;                       // the name as given to open_unit (blank for scratch)
+  Form form = Form::Formatted;
+  bool read_only = false;
+  std::int32_t record_length = 0;
+};
+UnitInquiry inquire_unit(std::int32_t unit);
+
+// The unit connected to the named file, 0 when none is.
+std::int32_t inquire_file(std::string_view file);
+
+// Formatted records.
+std::int32_t write_line(std::int32_t unit, std::string_view record);
+std::int32_t read_line(std::int32_t unit, std::string& record);
+std::int32_t write_formatted(std::int32_t unit, std::string_view format,
+                             std::span<const FmtArg> items);
+std::int32_t write_formatted(std::int32_t unit, std::string_view format,
+                             std::initializer_list<FmtArg> items);
+std::int32_t read_formatted(std::int32_t unit, std::string_view format,
+                            std::span<const FmtTarget> targets);
+std::int32_t read_formatted(std::int32_t unit, std::string_view format,
+                            std::initializer_list<FmtTarget> targets);
+
+// Unformatted records: the pieces are written one after the other as one
+// record. A read fills the pieces in order from one record and skips what the
+// record holds beyond them; a record shorter than the pieces gives 67 (the
+// pieces keep what the record held). record_bytes, when given, receives the
+// record's length in bytes.
+std::int32_t write_unformatted(std::int32_t unit,
+                               std::initializer_list<std::span<const std::byte>> pieces);
+std::int32_t read_unformatted(std::int32_t unit, std::initializer_list<std::span<std::byte>> pieces,
+                              std::size_t* record_bytes = nullptr);
+
+}  // namespace torvi::io

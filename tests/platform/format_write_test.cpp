@@ -1,0 +1,190 @@
+// Output by run-time formats. Every expected text is worked out by hand from
+// the rules of formatted output.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/format.hpp"
+#include "platform/io_status.hpp"
+
+namespace torvi::io {
+namespace {
+
+struct WriteCase {
+  const char* format;
+  std::vector<FmtArg> items;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.format; }
+
+class FormatWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(FormatWrite, MakesTheRecords) {
+  const WriteCase& c = GetParam();
+  std::vector<std::string> records;
+  ASSERT_EQ(format_records(c.format, c.items, records), kOk);
+  EXPECT_EQ(records, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Integers, FormatWrite, ::testing::Values(
+    WriteCase{"(I5)", {42}, {"   42"}},
+    WriteCase{"(I5)", {-42}, {"  -42"}},
+    WriteCase{"(I3)", {1234}, {"***"}},
+    WriteCase{"(I3)", {-99}, {"-99"}},
+    WriteCase{"(I3)", {-100}, {"***"}},
+    WriteCase{"(I5.3)", {7}, {"  007"}},
+    WriteCase{"(I5.3)", {-7}, {" -007"}},
+    WriteCase{"(I4.0)", {0}, {"    "}},
+    WriteCase{"(I1)", {0}, {"0"}},
+    WriteCase{"(I10)", {2147483647}, {"2147483647"}},
+    WriteCase{"(I10)", {std::int32_t{-2147483647 - 1}}, {"**********"}},
+    WriteCase{"(I20)", {std::int64_t{-9000000000}}, {"         -9000000000"}}));
+
+INSTANTIATE_TEST_SUITE_P(Fixed, FormatWrite, ::testing::Values(
+    WriteCase{"(F8.3)", {3.14159}, {"   3.142"}},
+    WriteCase{"(F5.2)", {0.5}, {" 0.50"}},
+    WriteCase{"(F4.2)", {0.5}, {"0.50"}},
+    WriteCase{"(F4.2)", {-0.5}, {"-.50"}},          // no room for the zero
+    WriteCase{"(F3.2)", {-0.5}, {"***"}},
+    WriteCase{"(F5.0)", {10000.0}, {"*****"}},
+    WriteCase{"(F5.0)", {1.0}, {"   1."}},
+    WriteCase{"(F5.0)", {0.0}, {"   0."}},
+    WriteCase{"(F5.2)", {-0.001}, {" 0.00"}},       // prints as zero: no sign
+    WriteCase{"(F5.2)", {-0.0}, {" 0.00"}},
+    WriteCase{"(F6.2)", {2.675}, {"  2.67"}},       // 2.675 is 2.67499999... in binary
+    WriteCase{"(F5.2)", {0.125}, {" 0.13"}},        // an exact half rounds away from zero
+    WriteCase{"(F5.2)", {-0.125}, {"-0.13"}},
+    WriteCase{"(F4.0)", {2.5}, {"  3."}},
+    WriteCase{"(F4.0)", {-2.5}, {" -3."}},
+    WriteCase{"(F4.0)", {0.5}, {"  1."}},
+    WriteCase{"(F6.2)", {9.996}, {" 10.00"}},       // carry into a new digit
+    WriteCase{"(F10.2)", {1.0e30}, {"**********"}},
+    WriteCase{"(F12.4)", {0.1f}, {"      0.1000"}},
+    WriteCase{"(F12.10)", {0.1f}, {"0.1000000015"}},  // the float's own value
+    WriteCase{"(F7.2)", {-123.456f}, {"-123.46"}},
+    WriteCase{"(2PF8.2)", {1.5}, {"  150.00"}},
+    WriteCase{"(-1PF6.3)", {12.5}, {" 1.250"}}));
+
+INSTANTIATE_TEST_SUITE_P(Exponent, FormatWrite, ::testing::Values(
+    WriteCase{"(E10.4)", {1.0}, {"0.1000E+01"}},
+    WriteCase{"(E10.4)", {-1.0}, {"-.1000E+01"}},   // no room for the zero
+    WriteCase{"(E11.4)", {-1.0}, {"-0.1000E+01"}},
+    WriteCase{"(E10.4)", {0.0}, {"0.0000E+00"}},
+    WriteCase{"(E12.3)", {123456.0}, {"   0.123E+06"}},
+    WriteCase{"(E10.3)", {9999.6}, {" 0.100E+05"}},
+    WriteCase{"(E12.4)", {1.0e-120}, {"  0.1000-119"}},  // three-digit exponent
+    WriteCase{"(E12.4E3)", {1.0e5}, {" 0.1000E+006"}},
+    WriteCase{"(E8.2)", {1.0e5}, {"0.10E+06"}},
+    WriteCase{"(E7.2)", {1.0e5}, {".10E+06"}},
+    WriteCase{"(E6.2)", {1.0e5}, {"******"}},
+    WriteCase{"(D12.4)", {2.5}, {"  0.2500D+01"}},
+    WriteCase{"(1PE10.2)", {1234.5}, {"  1.23E+03"}},
+    WriteCase{"(1PE10.2)", {-0.00123}, {" -1.23E-03"}},
+    WriteCase{"(1P,E16.8)", {1.0f}, {"  1.00000000E+00"}},
+    WriteCase{"(2PE12.4)", {1234.5}, {"  12.345E+02"}},
+    WriteCase{"(-1PE12.4)", {1234.5}, {"  0.0123E+05"}},
+    WriteCase{"(5PE10.2)", {1.0}, {"**********"}},  // scale factor out of range
+    WriteCase{"(E10.3)", {-1.0e-30f}, {"-0.100E-29"}}));
+
+INSTANTIATE_TEST_SUITE_P(General, FormatWrite, ::testing::Values(
+    WriteCase{"(G10.4)", {1.0}, {" 1.000    "}},
+    WriteCase{"(G10.4)", {0.5}, {"0.5000    "}},
+    WriteCase{"(G10.4)", {-0.5}, {"-.5000    "}},
+    WriteCase{"(G10.4)", {12345.6}, {"0.1235E+05"}},
+    WriteCase{"(G10.4)", {9999.4}, {" 9999.    "}},
+    WriteCase{"(G10.4)", {9999.6}, {"0.1000E+05"}},   // rounds up to 10^4
+    WriteCase{"(G10.4)", {0.0}, {"0.0000E+00"}},      // zero is not from 0.1 to 10^4
+    WriteCase{"(G10.4)", {0.001}, {"0.1000E-02"}},
+    WriteCase{"(G10.4)", {0.09999}, {"0.9999E-01"}},
+    WriteCase{"(G10.4)", {0.099996}, {"0.1000    "}},  // rounds up to 0.1
+    WriteCase{"(G11.4)", {123.456}, {"  123.5    "}},
+    WriteCase{"(1P,G12.4)", {0.001}, {"  1.0000E-03"}},
+    WriteCase{"(1P,G12.4)", {5.0}, {"   5.000    "}},  // fixed form ignores the scale
+    WriteCase{"(G6.2)", {42}, {"    42"}},
+    WriteCase{"(G3.1)", {true}, {"  T"}},
+    WriteCase{"(G5.1)", {"AB"}, {"   AB"}}));
+
+INSTANTIATE_TEST_SUITE_P(TextsAndLogicals, FormatWrite, ::testing::Values(
+    WriteCase{"(A)", {"HELLO"}, {"HELLO"}},
+    WriteCase{"(A8)", {"AB"}, {"      AB"}},
+    WriteCase{"(A2)", {"ABCD"}, {"AB"}},
+    WriteCase{"(A4,A)", {"AB", "CD"}, {"  ABCD"}},
+    WriteCase{"(L1)", {true}, {"T"}},
+    WriteCase{"(L3)", {false}, {"  F"}},
+    WriteCase{"(1X,'ABC',2X,I2)", {5}, {" ABC   5"}},
+    WriteCase{"('IT''S',A)", {"!"}, {"IT'S!"}},
+    WriteCase{"(\"Q\"\"Q\")", {}, {"Q\"Q"}},
+    WriteCase{"(i2, a 3)", {7, "X"}, {" 7  X"}}));   // blanks and lower case
+
+INSTANTIATE_TEST_SUITE_P(RecordsGroupsAndReversion, FormatWrite, ::testing::Values(
+    WriteCase{"(I2/I2)", {1, 2}, {" 1", " 2"}},
+    WriteCase{"(I2,2/I2)", {1, 2}, {" 1", "", " 2"}},
+    WriteCase{"(I2/)", {1}, {" 1", ""}},
+    WriteCase{"(2I3)", {1, 2, 3, 4, 5}, {"  1  2", "  3  4", "  5"}},
+    WriteCase{"(A4,(2I3))", {"AB", 1, 2, 3, 4, 5}, {"  AB  1  2", "  3  4", "  5"}},
+    WriteCase{"(I2,2(I2,'-'))", {1, 2, 3, 4, 5, 6}, {" 1 2- 3-", " 4- 5-", " 6-"}},
+    WriteCase{"(2(I1,2(I1)))", {1, 2, 3, 4, 5, 6}, {"123456"}},
+    WriteCase{"(A8,4(8X,F8.2))", {"IEND    ", 1.0, 2.0},
+              {"IEND                1.00            2.00"}},   // ends after its last item
+    WriteCase{"(I2,5X)", {1}, {" 1"}},
+    WriteCase{"('1',A)", {}, {"1"}},
+    WriteCase{"(I5)", {}, {""}},
+    WriteCase{"()", {}, {""}},
+    WriteCase{"(A8,1P,4E16.8)", {"GNODE   ", 1.0f, 2.0f, 3.0f, 4.0f},
+              {"GNODE     1.00000000E+00  2.00000000E+00  3.00000000E+00  4.00000000E+00"}},
+    WriteCase{"(8X,1P,4E16.8)", {-0.5f, 1.5e-7f},
+              {"         -5.00000000E-01  1.50000005E-07"}},   // the float's own value
+    WriteCase{"(1PE10.2,(E10.2))", {1.0, 2.0, 3.0}, {"  1.00E+00  2.00E+00", "  3.00E+00"}}));  // scale kept on reversion
+
+TEST(FormatWriteStatus, MalformedFormatsAreRefused) {
+  const char* const bad[] = {
+      "", "I5", "(I5", "(I5,)", "(,I5)", "(Q5)", "(I)", "(F5)", "(F5.)", "(E10.2E0)",
+      "(0I5)", "(I0)", "(0X)", "(-2X)", "('abc)", "(I5 I5)", "(99999I5)", "(I5.7)",
+      "(2())", "(A,,A)", "(((((((((((((((((((I1)))))))))))))))))))",
+  };
+  for (const char* f : bad) {
+    std::vector<std::string> records;
+    EXPECT_EQ(format_records(f, {1}, records), kFormatSyntax) << f;
+    EXPECT_TRUE(records.empty()) << f;
+  }
+}
+
+TEST(FormatWriteStatus, ItemNotSuitingItsDescriptor) {
+  std::vector<std::string> records;
+  EXPECT_EQ(format_records("(I5)", {1.0f}, records), kFormatTypeMismatch);
+  EXPECT_EQ(format_records("(F5.1)", {7}, records), kFormatTypeMismatch);
+  EXPECT_EQ(format_records("(A)", {3}, records), kFormatTypeMismatch);
+  EXPECT_EQ(format_records("(L1)", {"T"}, records), kFormatTypeMismatch);
+  // Reversion without a group goes back to A8, which cannot take a real.
+  EXPECT_EQ(format_records("(A8,4E16.8)", {"X", 1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, records),
+            kFormatTypeMismatch);
+  EXPECT_TRUE(records.empty());
+}
+
+TEST(FormatWriteStatus, FormatsThatCannotEnd) {
+  std::vector<std::string> records;
+  EXPECT_EQ(format_records("('X')", {1}, records), kInfiniteFormatLoop);
+  EXPECT_EQ(format_records("(I1,(1X))", {1, 2}, records), kInfiniteFormatLoop);
+  EXPECT_EQ(format_records("(32767(32767(32767(1P))),I1)", {1}, records), kInfiniteFormatLoop);
+  EXPECT_EQ(format_records("(32767(32767X),I1)", {1}, records), kRecordOverflow);
+  EXPECT_EQ(format_records("(32767(32767(32767A1)))", {}, records), kOk);  // stops at once
+  records.clear();
+  EXPECT_EQ(format_records("(32767(32767(32767('ABCDEFGH'))))", {}, records), kRecordOverflow);
+}
+
+TEST(FormatText, WritesOneRecordIntoAFixedText) {
+  std::array<char, 8> text{};
+  EXPECT_EQ(format_text(text, "(I6)", {42}), kOk);
+  EXPECT_EQ(std::string(text.data(), text.size()), "    42  ");
+  EXPECT_EQ(format_text(text, "(I9)", {42}), kRecordOverflow);
+  EXPECT_EQ(std::string(text.data(), text.size()), "        ");
+  EXPECT_EQ(format_text(text, "(I2/I2)", {1, 2}), kRecordOverflow);
+  EXPECT_EQ(format_text(text, "(I2", {1}), kFormatSyntax);
+}
+
+}  // namespace
+}  // namespace torvi::io
