@@ -1,6 +1,8 @@
 #include "platform/format.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -247,31 +249,37 @@ struct Rounded {
   }
 };
 
-// Splits "%.Ne" output into its significant digits and the exponent of the
-// 0.ddd form.
-void split_scientific(const char* buf, std::string& mant, int& exp) {
+// The first precision+1 significant digits of a positive finite value,
+// correctly rounded, and the exponent of its 0.ddd form.
+void split_scientific(double a, int precision, std::string& mant, int& exp) {
+  std::array<char, 840> buf;
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a,
+                                 std::chars_format::scientific, precision);
   mant.clear();
-  const char* p = buf;
-  for (; *p != 'e' && *p != '\0'; ++p)
+  const char* p = buf.data();
+  for (; p != res.ptr && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') mant.push_back(*p);
-  exp = (*p == 'e') ? std::atoi(p + 1) + 1 : 1;
+  exp = 1;
+  if (p != res.ptr) {
+    int e = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, e);
+    exp = e + 1;
+  }
 }
 
 // Rounds a positive finite value keeping the digits whose place value is at
 // least 10^place (place_of_exp gives that place from the value's exponent).
 template <class PlaceOf>
-Rounded round_decimal(double a, PlaceOf place_of) {
+Rounded round_decimal(double a, PlaceOf place_of, int digits_wanted) {
   constexpr int kExactDigits = 780;   // a double's exact expansion is shorter
-  char small[64];
-  std::snprintf(small, sizeof small, "%.40e", a);
+  // A few digits beyond those kept decide the rounding, except when they read
+  // as an exact half (checked below on the exact expansion).
   std::string mant;
   int exp = 0;
-  split_scientific(small, mant, exp);
+  split_scientific(a, std::clamp(digits_wanted + 3, 4, 40), mant, exp);
   int keep = exp - place_of(exp);
   if (keep + 1 > static_cast<int>(mant.size())) {
-    std::vector<char> big(kExactDigits + 32);
-    std::snprintf(big.data(), big.size(), "%.*e", std::min(keep + 16, kExactDigits), a);
-    split_scientific(big.data(), mant, exp);
+    split_scientific(a, std::min(keep + 16, kExactDigits), mant, exp);
     keep = exp - place_of(exp);
   }
   Rounded r;
@@ -284,11 +292,9 @@ Rounded round_decimal(double a, PlaceOf place_of) {
     if (tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string_view::npos) {
       // Possibly an exact half, or a value just below it rounded up in the
       // printout: decide on the exact expansion.
-      std::vector<char> big(kExactDigits + 32);
-      std::snprintf(big.data(), big.size(), "%.*e", kExactDigits, a);
       std::string exact;
       int exact_exp = 0;
-      split_scientific(big.data(), exact, exact_exp);
+      split_scientific(a, kExactDigits, exact, exact_exp);
       const int k = exact_exp - place_of(exact_exp);
       up = k >= 0 && k < static_cast<int>(exact.size()) && exact[static_cast<std::size_t>(k)] >= '5';
     }
@@ -309,11 +315,15 @@ Rounded round_decimal(double a, PlaceOf place_of) {
 }
 
 Rounded round_places(double a, int place) {
-  return round_decimal(a, [place](int) { return place; });
+  // The decimal exponent is at most one above ceil(e2 log10(2)).
+  int e2 = 0;
+  std::frexp(a, &e2);
+  const int exp_bound = static_cast<int>(std::ceil(e2 * 0.30103)) + 1;
+  return round_decimal(a, [place](int) { return place; }, exp_bound - place);
 }
 
 Rounded round_significant(double a, int n) {
-  return round_decimal(a, [n](int exp) { return exp - n; });
+  return round_decimal(a, [n](int exp) { return exp - n; }, n);
 }
 
 // ---------------------------------------------------------------------------
