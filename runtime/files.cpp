@@ -1,0 +1,330 @@
+#include "runtime/files.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/file_names.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/format.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "runtime/identification.hpp"
+#include "runtime/strings.hpp"
+
+namespace torvi {
+
+namespace {
+
+constexpr std::size_t kFullNameLength = 255;
+constexpr std::size_t kFormLength = 20;
+constexpr std::size_t kPrefixLength = 80;
+constexpr std::size_t kStatusTextLength = 72;
+
+// The scratch-file name prefix, blank until TMPNAM first builds it.
+std::array<char, kPrefixLength> scratch_prefix = [] {
+  std::array<char, kPrefixLength> blank;
+  blank.fill(' ');
+  return blank;
+}();
+
+struct StatusEntry {
+  std::int32_t code;
+  std::string_view message;
+};
+
+// The texts of the I/O status codes.
+constexpr std::array<StatusEntry, 56> kStatusTexts{{
+    {21, "DUPLICATE FILE SPECIFICATIONS"},
+    {22, "INPUT RECORD TOO LONG"},
+    {23, "BACKSPACE ERROR"},
+    {24, "END-OF-FILE DURING READ"},
+    {25, "RECORD NUMBER OUTSIDE RANGE"},
+    {26, "OPEN OR DEFINE FILE REQUIRED"},
+    {27, "TOO MANY RECORDS IN I/O STATEMEMT"},
+    {28, "CLOSE ERROR"},
+    {29, "FILE NOT FOUND"},
+    {30, "OPEN FAILURE"},
+    {31, "MIXED FILE ACCESS MODE"},
+    {32, "INVALID LOGICAL UNIT NUMBER"},
+    {33, "ENDFILE ERROR"},
+    {34, "UNIT ALREADY OPEN"},
+    {35, "SEGMENTED RECORD FORMAT ERROR"},
+    {36, "ATTEMPT TO ACCESS NON-EXISTENT RECORD"},
+    {37, "INCONSISTENT RECORD LENGTH"},
+    {38, "ERROR DURING WRITE"},
+    {39, "ERROR DURING READ"},
+    {40, "RECURSIVE I/O OPERATION"},
+    {41, "INSUFFICIENT VIRTUAL MEMORY"},
+    {42, "NO SUCH DEVICE"},
+    {43, "FILE NAME SPECIFICATION ERROR"},
+    {44, "INCONSISTENT RECORD TYPE"},
+    {45, "KEYWORD VALUE ERROR IN OPEN STATEMENT"},
+    {46, "INCONSISTENT OPEN/CLOSE PARAMETERS"},
+    {47, "WRITE TO READONLY FILE"},
+    {48, "INVALID ARGUMENT TO THE I/O RUN-TIME LIBRARY"},
+    {49, "INVALID KEY SPECIFICATION"},
+    {50, "INCONSISTENT KEY CHANGE OR DUPLICATE KEY"},
+    {51, "INCONSISTENT FILE ORGANIZATION"},
+    {52, "SPECIFIED RECORD LOCKED"},
+    {53, "NO CURRENT RECORD"},
+    {54, "REWRITE ERROR"},
+    {55, "DELETE ERROR"},
+    {56, "UNLOCK ERROR"},
+    {57, "FIND ERROR"},
+    {59, "LIST-DIRECTED I/O SYNTAX ERROR"},
+    {60, "INFINITE FORMAT LOOP"},
+    {61, "FORMAT/VARIABLE-TYPE MISMATCH"},
+    {62, "SYNTAX ERROR IN FORMAT"},
+    {63, "OUTPUT CONVERSION ERROR"},
+    {64, "INPUT CONVERSION ERROR"},
+    {66, "OUTPUT STATEMENT OVERFLOWS RECORD"},
+    {67, "INPUT STATEMENT REQUIRES TOO MUCH DATA"},
+    {68, "VARIABLE FORMAT EXPRESSION VALUE ERROR"},
+    {600, "ACCESS NOT ALLOWED"},
+    {601, "FILE ALREADY EXISTS"},
+    {602, "FILE NOT FOUND"},
+    {603, "TOO MANY OPEN FILES"},
+    {605, "ILLEGAL STRUCTURE FOR UNFORMATTED FILE"},
+    {607, "FILE READ-ONLY OR LOCKED AGAINST WRITING"},
+    {608, "NO SPACE LEFT ON DEVICE"},
+    {612, "FILE NOT OPEN FOR READING OR FILE LOCKED"},
+    {613, "END OF FILE ENCOUNTERED"},
+    {616, "INVALID NUMBER IN INPUT"},
+}};
+
+// The integer right-justified in six columns (asterisks when it does not fit).
+std::array<char, 6> six_columns(std::int32_t value) {
+  std::array<char, 6> field;
+  if (io::format_text(field, "(I6)", {value}) != io::kOk) field.fill('*');
+  return field;
+}
+
+// Splits the form word into the form and the record length that follows an
+// "=" in it (0 without one). Status 0, or the status of an unreadable length.
+std::int32_t split_form(std::string_view form_word, std::array<char, kFormLength>& form,
+                        std::int32_t& record_length) {
+  assign_text(form, form_word);
+  record_length = 0;
+  const std::string_view text = text_view(form);
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return io::kOk;
+  const std::string_view digits = text.substr(equals + 1, 4);
+  std::int32_t length = 0;
+  const std::int32_t status = io::read_text(digits, "(I4)", {length});
+  std::fill(form.begin() + static_cast<std::ptrdiff_t>(equals), form.end(), ' ');
+  if (status != io::kOk) return status;
+  record_length = length;
+  return io::kOk;
+}
+
+// Case-insensitive comparison of a form word with a keyword, trailing blanks
+// ignored, as the open statement compares its keyword values.
+bool same_keyword(std::string_view word, std::string_view keyword) {
+  const std::string_view trimmed = trim_text(word);
+  return std::equal(trimmed.begin(), trimmed.end(), keyword.begin(), keyword.end(),
+                    [](char a, char b) { return ascii_upper(a) == b; });
+}
+
+// The message of strerror_r in either of its forms: the GNU form returns the
+// message (which need not be in the buffer), the XSI form a status.
+[[maybe_unused]] const char* error_message(const char* result, const char*) { return result; }
+[[maybe_unused]] const char* error_message(int result, const char* buffer) {
+  return result == 0 ? buffer : "Unknown error";
+}
+
+}  // namespace
+
+void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+            std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+            std::int32_t& IOSTAT) {
+  std::array<char, kFullNameLength> full_name;
+  FILNAM(DIRECTORY, NAME, EXTENSION, full_name);
+
+  std::array<char, kFormLength> form_text;
+  std::int32_t record_length = 0;
+  const std::int32_t form_status = split_form(FORM, form_text, record_length);
+  if (form_status != io::kOk) {
+    IOSTAT = form_status;
+    return;
+  }
+  if (same_keyword(text_view(form_text), "IEEE-UNFORMATTED")) assign_text(form_text, "UNFORMATTED");
+
+  io::OpenOptions options;
+  options.file = text_view(full_name);
+  options.record_length = std::max<std::int32_t>(record_length, 0);
+  if (same_keyword(text_view(form_text), "FORMATTED")) {
+    options.form = io::Form::Formatted;
+  } else if (same_keyword(text_view(form_text), "UNFORMATTED")) {
+    options.form = io::Form::Unformatted;
+  } else {
+    IOSTAT = io::kKeywordValueError;
+    return;
+  }
+
+  bool keep_previous = false;
+  if (text_equal(STATUS, "OLD")) {
+    options.status = io::OpenStatus::Old;
+  } else if (text_equal(STATUS, "READ")) {
+    options.status = io::OpenStatus::Old;
+    options.read_only = true;
+  } else if (text_equal(STATUS, "APPEND")) {
+    options.status = io::OpenStatus::Old;
+    options.append = true;
+  } else if (text_equal(STATUS, "NEW") || text_equal(STATUS, "PRINT")) {
+    options.status = io::OpenStatus::New;
+    keep_previous = true;
+  } else if (text_equal(STATUS, "SCRATCH")) {
+    options.status = io::OpenStatus::Scratch;
+    options.file = {};
+  } else if (text_equal(STATUS, "UNKNOWN")) {
+    options.status = io::OpenStatus::Unknown;
+  } else {
+    // An unknown status word would otherwise leave the caller's IOSTAT, which
+    // may say success for a unit that was never connected.
+    IOSTAT = io::kKeywordValueError;
+    return;
+  }
+
+  // A file still connected to another unit is not moved aside under that
+  // unit's writes; the open below then refuses it as open elsewhere (34). A
+  // file that cannot be moved aside makes the open fail too (the file still
+  // exists), so the rename's own status is not needed.
+  const std::int32_t holder = keep_previous ? io::inquire_file(text_view(full_name)) : 0;
+  if (keep_previous && text_length(text_view(full_name)) > 0 && (holder == 0 || holder == UNIT)) {
+    const std::string backup = std::string(trim_text(text_view(full_name))) + ".bak";
+    std::int32_t rename_status = 0;
+    RENFIL(text_view(full_name), backup, rename_status);
+  }
+
+  IOSTAT = io::open_unit(UNIT, options);
+  if (IOSTAT == io::kOk && !options.append) IOSTAT = io::rewind_unit(UNIT);
+}
+
+void OPNRED(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+            std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+            std::int32_t& IOSTAT) {
+  const std::string_view status = text_equal(STATUS, "OLD") ? std::string_view("READ") : STATUS;
+  OPNFIL(UNIT, DIRECTORY, NAME, EXTENSION, status, FORM, IOSTAT);
+}
+
+void OPNOLD(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+            std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+            std::int32_t& IOSTAT) {
+  OPNFIL(UNIT, DIRECTORY, NAME, EXTENSION, STATUS, FORM, IOSTAT);
+}
+
+void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+            std::string_view EXTENSION, std::string_view STATUS, std::int32_t& IOSTAT) {
+  const std::string_view status = text_equal(STATUS, "NEW") ? std::string_view("PRINT") : STATUS;
+  OPNFIL(UNIT, DIRECTORY, NAME, EXTENSION, status, "FORMATTED", IOSTAT);
+}
+
+void CLSUNT(std::int32_t UNIT, std::int32_t& IOSTAT) { IOSTAT = io::close_unit(UNIT); }
+
+void CLSFIL(std::int32_t UNIT, std::int32_t& IOSTAT) { CLSUNT(UNIT, IOSTAT); }
+
+void CLSRED(std::int32_t UNIT, std::int32_t& IOSTAT) { CLSUNT(UNIT, IOSTAT); }
+
+void FILNAM(std::string_view DIRECTORY, std::string_view NAME, std::string_view EXTENSION,
+            std::span<char> FULL_NAME) {
+  // Built aside first, so that a result sharing storage with a part is safe.
+  std::string joined;
+  std::size_t position = 0;
+  for (const std::string_view part : {DIRECTORY, NAME, EXTENSION}) {
+    // A part is written only while the position reached is inside the result.
+    const std::string_view text = trim_text(part);
+    if (position < FULL_NAME.size()) joined.append(text);
+    position += text.size();
+  }
+  assign_text(FULL_NAME, joined);
+}
+
+void FILREG(std::string_view, std::string_view, std::string_view, std::string_view) {}
+
+void RENFIL(std::string_view OLD_NAME, std::string_view NEW_NAME, std::int32_t& STATUS) {
+  if (text_length(OLD_NAME) > kFullNameLength || text_length(NEW_NAME) > kFullNameLength) {
+    STATUS = -2;
+    return;
+  }
+  const std::string old_path = io::host_path(OLD_NAME);
+  const std::string new_path = io::host_path(NEW_NAME);
+  if (old_path.empty() || access(old_path.c_str(), F_OK) != 0) {
+    STATUS = 1;
+    return;
+  }
+  // rename replaces an existing target in one step, so a failed rename leaves
+  // the target as it was instead of having removed it first.
+  STATUS = (!new_path.empty() && std::rename(old_path.c_str(), new_path.c_str()) == 0) ? 0 : -1;
+}
+
+void TMPNAM(std::span<char> PREFIX) {
+  if (text_length(text_view(scratch_prefix)) == 0) {
+    std::array<char, kPrefixLength> directory;
+    GETENV("TMPDIR", directory);
+    const std::size_t end = text_length(text_view(directory));
+    if (end > 0 && end < directory.size()) directory[end] = '\\';
+
+    std::array<char, 20> user;
+    USRNAM(user);
+    if (text_length(text_view(user)) == 0) assign_text(user, "TMP");
+
+    std::int32_t pid = 0;
+    GETPID(pid);
+    std::array<char, 10> digits;
+    if (io::format_text(digits, "(I10.10)", {pid}) != io::kOk) digits.fill('0');
+
+    FILNAM(text_view(directory), text_view(user), std::string_view(digits.data() + 6, 4),
+           scratch_prefix);
+  }
+  assign_text(PREFIX, text_view(scratch_prefix));
+}
+
+void GETENV(std::string_view NAME, std::span<char> VALUE) {
+  blank_text(VALUE);
+  const std::string_view name = trim_text(NAME);
+  if (name.empty() || name.size() > 79) return;
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return;
+  assign_text(VALUE, std::string_view(value).substr(0, kFullNameLength));
+}
+
+void GETPID(std::int32_t& PID) {
+  PID = static_cast<std::int32_t>(static_cast<std::uint32_t>(getpid()) & 0x7fffffffU);
+}
+
+void IOSTXT(std::int32_t CODE, std::span<char> TEXT) {
+  blank_text(TEXT);
+  const std::array<char, 6> code = six_columns(CODE);
+  for (const StatusEntry& entry : kStatusTexts) {
+    if (entry.code == CODE) {
+      std::array<char, kStatusTextLength> line;
+      assign_text(line, std::string(text_view(code)) + ":" + std::string(entry.message));
+      assign_text(TEXT, text_view(line));
+      return;
+    }
+  }
+  assign_text(TEXT, "OPERATING SYSTEM MESSAGE NO.:");
+  if (TEXT.size() >= 36) std::copy(code.begin(), code.end(), TEXT.begin() + 30);
+}
+
+void SysErrText(std::int32_t ERRNUM, std::span<char> TEXT, std::int32_t LENGTH) {
+  std::fill(TEXT.begin(), TEXT.end(), '\0');
+  const std::size_t room = std::min(TEXT.size(), static_cast<std::size_t>(std::max(LENGTH, 0)));
+  char buffer[256] = {};
+  const std::string_view text(error_message(strerror_r(ERRNUM, buffer, sizeof buffer), buffer));
+  std::copy_n(text.begin(), std::min(room, text.size()), TEXT.begin());
+}
+
+namespace detail {
+
+void reset_file_routines() { scratch_prefix.fill(' '); }
+
+}  // namespace detail
+
+}  // namespace torvi

@@ -1,0 +1,94 @@
+// Opening and closing the files of numbered units, file names, the scratch
+// file prefix, environment and process facts, and the texts of I/O statuses.
+//
+// Texts come in blank-padded (trailing blanks and NULs do not count) and go
+// out blank-padded or cut to the length of the caller's span. IOSTAT is a
+// status of platform/io_status.hpp: 0 for success.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace torvi {
+
+// Opens UNIT on the file DIRECTORY + NAME + EXTENSION (joined by FILNAM) for
+// sequential access. STATUS (letter case significant) is one of
+//   "OLD"      the file must exist
+//   "READ"     the file must exist; opened for reading only
+//   "APPEND"   the file must exist; writes go after its last record
+//   "NEW"      an existing file is first renamed to the name with ".bak"
+//   "PRINT"    appended (replacing an older backup); then a new file
+//   "SCRATCH"  a nameless file that goes away when closed
+//   "UNKNOWN"  opened when it exists, created otherwise.
+// FORM is "FORMATTED", "UNFORMATTED" or "IEEE-UNFORMATTED" (unformatted); an
+// "=" followed by a number of up to four columns gives the record length of
+// the open. A status word or form outside these opens nothing and gives 45.
+// After a successful open other than "APPEND" the unit is at its first record.
+void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+            std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+            std::int32_t& IOSTAT);
+
+// OPNFIL for reading: status "OLD" becomes "READ".
+void OPNRED(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+            std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+            std::int32_t& IOSTAT);
+
+// OPNFIL with the status passed on unchanged.
+void OPNOLD(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+            std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+            std::int32_t& IOSTAT);
+
+// OPNFIL of a formatted print file: status "NEW" becomes "PRINT".
+void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+            std::string_view EXTENSION, std::string_view STATUS, std::int32_t& IOSTAT);
+
+// Close the unit, keeping its file; IOSTAT is the close status. Closing a unit
+// that is not connected does nothing.
+void CLSFIL(std::int32_t UNIT, std::int32_t& IOSTAT);
+void CLSUNT(std::int32_t UNIT, std::int32_t& IOSTAT);
+void CLSRED(std::int32_t UNIT, std::int32_t& IOSTAT);
+
+// FULL_NAME = DIRECTORY + NAME + EXTENSION, each without trailing blanks and
+// NULs, with nothing put between them; cut at the length of FULL_NAME. When
+// directory and name fill FULL_NAME the extension is dropped.
+void FILNAM(std::string_view DIRECTORY, std::string_view NAME, std::string_view EXTENSION,
+            std::span<char> FULL_NAME);
+
+// Called before result, interface and load files are opened; does nothing.
+void FILREG(std::string_view OPERATION, std::string_view CATEGORY,
+            std::string_view IDENTIFICATION, std::string_view FILE_NAME);
+
+// Renames OLD_NAME to NEW_NAME, replacing a file of the new name. STATUS 0
+// renamed; 1 the old file does not exist (nothing done); -1 the rename failed
+// (nothing changed); -2 a name longer than 255 characters.
+void RENFIL(std::string_view OLD_NAME, std::string_view NEW_NAME, std::int32_t& STATUS);
+
+// The scratch-file name prefix: $TMPDIR followed by "\" when set, then the user
+// name (or "TMP") and the last four digits of the process number. Built on the
+// first call and kept; at most 80 characters.
+void TMPNAM(std::span<char> PREFIX);
+
+// The value of an environment variable, blank when unset or when the name is
+// longer than 79 characters; at most 255 characters of it.
+void GETENV(std::string_view NAME, std::span<char> VALUE);
+
+// The process number with its highest bit cleared.
+void GETPID(std::int32_t& PID);
+
+// The text of an I/O status: the table entry of the code (the code in six
+// columns, ":" and the message), or "OPERATING SYSTEM MESSAGE NO.:" with the
+// code in columns 31 to 36 when the text holds them.
+void IOSTXT(std::int32_t CODE, std::span<char> TEXT);
+
+// The host's message for a run-time library error number, at most LENGTH
+// characters (and no more than TEXT holds); the rest of TEXT is NUL-filled.
+void SysErrText(std::int32_t ERRNUM, std::span<char> TEXT, std::int32_t LENGTH);
+
+namespace detail {
+// Part of reset_runtime_state: forgets the scratch-file name prefix, so that
+// the next TMPNAM builds it again.
+void reset_file_routines();
+}  // namespace detail
+
+}  // namespace torvi

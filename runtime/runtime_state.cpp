@@ -1,0 +1,23 @@
+#include "runtime/runtime_state.hpp"
+
+#include "runtime/arguments.hpp"
+#include "runtime/dates.hpp"
+#include "runtime/files.hpp"
+#include "runtime/named_routines.hpp"
+#include "runtime/tagged_messages.hpp"
+#include "runtime/unit_register.hpp"
+#include "runtime/windup.hpp"
+
+namespace torvi {
+
+void reset_runtime_state() {
+  detail::reset_arguments();
+  detail::reset_dates_and_timers();
+  detail::reset_file_routines();
+  detail::reset_named_routines();
+  detail::reset_tagged_messages();
+  detail::reset_unit_register();
+  detail::reset_windup();
+}
+
+}  // namespace torvi

@@ -1,0 +1,32 @@
+#include "analysis/waves/numerics/machine_constants.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace torvi {
+namespace {
+
+TEST(R1mach, TableHoldsTheSinglePrecisionConstants) {
+  using limits = std::numeric_limits<float>;
+  EXPECT_EQ(R1MACH(1), limits::min());               // 2^-126
+  EXPECT_EQ(R1MACH(1), std::ldexp(1.0f, -126));
+  EXPECT_EQ(R1MACH(2), std::ldexp(1.0f, 127));       // not limits::max()
+  EXPECT_LT(R1MACH(2), limits::max());
+  EXPECT_EQ(R1MACH(3), std::ldexp(1.0f, -24));
+  EXPECT_EQ(R1MACH(3), limits::epsilon() / 2.0f);
+  EXPECT_EQ(R1MACH(4), limits::epsilon());           // 2^-23
+  EXPECT_EQ(R1MACH(4), std::ldexp(1.0f, -23));
+  EXPECT_EQ(R1MACH(5), 0.30103f);
+  EXPECT_NEAR(R1MACH(5), std::log10(2.0), 5.0e-6);
+}
+
+TEST(R1mach, IndexOutsideTheTableGivesNaN) {
+  EXPECT_TRUE(std::isnan(R1MACH(0)));
+  EXPECT_TRUE(std::isnan(R1MACH(6)));
+  EXPECT_TRUE(std::isnan(R1MACH(-1)));
+}
+
+}  // namespace
+}  // namespace torvi

@@ -1,0 +1,580 @@
+#include "runtime/files.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/test_support.hpp"
+#include "platform/host_facts.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "runtime/identification.hpp"
+
+namespace torvi {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
+
+// Sets (or, without a value, removes) an environment variable for the life of
+// the object and restores it after.
+class EnvOverride {
+ public:
+  EnvOverride(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+    if (value) {
+      setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  ~EnvOverride() {
+    if (previous_) {
+      setenv(name_.c_str(), previous_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  EnvOverride(const EnvOverride&) = delete;
+  EnvOverride& operator=(const EnvOverride&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+// A text of n characters, filled with a marker so that untouched places show.
+std::string filled(std::size_t n, char c = '#') { return std::string(n, c); }
+
+std::string padded(std::string text, std::size_t n) {
+  text.resize(n, ' ');
+  return text;
+}
+
+// Every test works in a fresh directory, with a fresh scratch prefix, and
+// leaves no unit connected.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { detail::reset_file_routines(); }
+  void TearDown() override {
+    io::close_all_units();
+    detail::reset_file_routines();
+  }
+
+  test::ScratchDir dir_;
+};
+
+// ------------------------------------------------------------ file names
+
+struct NameCase {
+  const char* label;
+  std::string directory, name, extension;
+  std::size_t length;
+  std::string expected;
+};
+
+TEST(FilesName, JoinsTrimmedPartsAndCutsAtTheResultLength) {
+  const std::vector<NameCase> cases = {
+      {"three parts", "C:\\DATA\\", "MODEL", ".FEM", 20, "C:\\DATA\\MODEL.FEM   "},
+      {"empty directory", "", "MODEL", ".FEM", 12, "MODEL.FEM   "},
+      {"blank directory", "    ", "MODEL", ".FEM", 9, "MODEL.FEM"},
+      {"trailing blanks and NULs", "DIR\\  ", std::string("NAME\0\0", 6), ".EXT ", 12,
+       "DIR\\NAME.EXT"},
+      {"name cut", "ABCD\\", "EFGHIJ", ".FEM", 8, "ABCD\\EFG"},
+      {"directory and name fill it", "ABCD\\", "EFGHIJ", ".FEM", 11, "ABCD\\EFGHIJ"},
+      {"extension cut", "ABCD\\", "EFGHIJ", ".FEM", 13, "ABCD\\EFGHIJ.F"},
+      {"all blank", "", " ", "", 4, "    "},
+  };
+  for (const NameCase& c : cases) {
+    std::string result = filled(c.length);
+    FILNAM(c.directory, c.name, c.extension, result);
+    EXPECT_EQ(result, c.expected) << c.label;
+  }
+}
+
+// ------------------------------------------------------------ opening
+
+TEST_F(FilesTest, NewKeepsEachPreviousFileAsBackup) {
+  fs::create_directory("sub");
+  write_file("sub/deck.lis", "first\n");
+  std::int32_t iostat = -7;
+  OPNFIL(20, "sub\\", "deck", ".lis", "NEW", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_EQ(read_file("sub/deck.lis.bak"), "first\n");
+  EXPECT_EQ(read_file("sub/deck.lis"), "");
+  ASSERT_EQ(io::write_line(20, "second"), io::kOk);
+  CLSFIL(20, iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_EQ(read_file("sub/deck.lis"), "second\n");
+
+  // The second open replaces the older backup with the file just written.
+  OPNFIL(20, "sub\\", "deck", ".lis", "NEW   ", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_EQ(read_file("sub/deck.lis.bak"), "second\n");
+  EXPECT_EQ(read_file("sub/deck.lis"), "");
+}
+
+TEST_F(FilesTest, NewLeavesAFileOpenOnAnotherUnitInPlace) {
+  std::int32_t iostat = -7;
+  OPNFIL(20, "", "busy.lis", "", "NEW", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::write_line(20, "kept"), io::kOk);
+  OPNFIL(21, "", "busy.lis", "", "NEW", "FORMATTED", iostat);
+  EXPECT_EQ(iostat, io::kUnitAlreadyOpen);
+  EXPECT_FALSE(fs::exists("busy.lis.bak"));
+  CLSFIL(20, iostat);
+  EXPECT_EQ(read_file("busy.lis"), "kept\n");
+
+  // Reopening on its own unit closes it first: its records go to the backup.
+  OPNFIL(20, "", "busy.lis", "", "NEW", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::write_line(20, "more"), io::kOk);
+  OPNFIL(20, "", "busy.lis", "", "NEW", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_EQ(read_file("busy.lis.bak"), "more\n");
+}
+
+TEST_F(FilesTest, PrintOpenIsFormattedWithBackup) {
+  write_file("RUN.MLG", "old print\n");
+  std::int32_t iostat = -7;
+  OPNPRT(6, "", "RUN", ".MLG", "NEW", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_EQ(read_file("RUN.MLG.bak"), "old print\n");
+  const io::UnitInquiry unit = io::inquire_unit(6);
+  EXPECT_TRUE(unit.opened);
+  EXPECT_EQ(unit.form, io::Form::Formatted);
+  EXPECT_EQ(unit.name, "RUN.MLG");
+}
+
+TEST_F(FilesTest, NewWithoutAPreviousFileMakesNoBackup) {
+  std::int32_t iostat = -7;
+  OPNFIL(20, "", "fresh.dat", "", "PRINT", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_TRUE(fs::exists("fresh.dat"));
+  EXPECT_FALSE(fs::exists("fresh.dat.bak"));
+}
+
+TEST_F(FilesTest, AppendWritesAfterTheLastRecord) {
+  write_file("log.txt", "one\n");
+  std::int32_t iostat = -7;
+  OPNFIL(30, "", "log", ".txt", "APPEND", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::write_line(30, "two"), io::kOk);
+  CLSUNT(30, iostat);
+  EXPECT_EQ(read_file("log.txt"), "one\ntwo\n");
+}
+
+TEST_F(FilesTest, OldAndReadOpenExistingFilesAtTheirFirstRecord) {
+  write_file("deck.inp", "card 1\ncard 2\n");
+  std::int32_t iostat = -7;
+  std::string line;
+
+  OPNFIL(5, "", "deck.inp", "", "OLD", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::read_line(5, line), io::kOk);
+  EXPECT_EQ(line, "card 1");
+  EXPECT_FALSE(io::inquire_unit(5).read_only);
+
+  OPNFIL(5, "", "deck.inp", "", "READ", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::read_line(5, line), io::kOk);
+  EXPECT_EQ(line, "card 1");
+  EXPECT_EQ(io::write_line(5, "more"), io::kWriteToReadOnly);
+
+  // OPNRED turns "OLD" into "READ"; OPNOLD passes it on.
+  OPNRED(5, "", "deck.inp", "", "OLD", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_TRUE(io::inquire_unit(5).read_only);
+  OPNOLD(5, "", "deck.inp", "", "OLD", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_FALSE(io::inquire_unit(5).read_only);
+  CLSRED(5, iostat);
+  EXPECT_EQ(read_file("deck.inp"), "card 1\ncard 2\n");
+}
+
+TEST_F(FilesTest, MissingFileGivesAStatusWithATableText) {
+  for (const char* status : {"OLD", "READ", "APPEND"}) {
+    std::int32_t iostat = 0;
+    OPNFIL(5, "", "missing.inp", "", status, "FORMATTED", iostat);
+    EXPECT_EQ(iostat, io::kFileNotFound) << status;
+    std::string text = filled(72);
+    IOSTXT(iostat, text);
+    EXPECT_EQ(text, padded("    29:FILE NOT FOUND", 72)) << status;
+  }
+  EXPECT_FALSE(fs::exists("missing.inp"));
+}
+
+TEST_F(FilesTest, UnknownAndScratchOpens) {
+  std::int32_t iostat = -7;
+  OPNFIL(40, "", "made.dat", "", "UNKNOWN", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_TRUE(fs::exists("made.dat"));
+
+  // A scratch open ignores the name: no file of that name appears.
+  OPNFIL(41, "", "never.dat", "", "SCRATCH", "UNFORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_TRUE(io::inquire_unit(41).opened);
+  EXPECT_FALSE(fs::exists("never.dat"));
+}
+
+TEST_F(FilesTest, StatusWordOutsideTheTableOpensNothingAndGives45) {
+  write_file("exists.dat", "keep\n");
+  for (const char* status : {"NEWW", "new", "Old", "", "  OLD"}) {
+    std::int32_t iostat = 0;  // a caller's success must not survive
+    OPNFIL(42, "", "exists.dat", "", status, "FORMATTED", iostat);
+    EXPECT_EQ(iostat, io::kKeywordValueError) << '"' << status << '"';
+    EXPECT_FALSE(io::inquire_unit(42).opened) << status;
+  }
+  EXPECT_EQ(read_file("exists.dat"), "keep\n");
+  EXPECT_FALSE(fs::exists("exists.dat.bak"));
+}
+
+struct FormCase {
+  const char* form;
+  io::Form expected_form;
+  std::int32_t expected_length;
+};
+
+TEST_F(FilesTest, FormWordGivesFormAndRecordLength) {
+  const std::vector<FormCase> cases = {
+      {"FORMATTED", io::Form::Formatted, 0},
+      {"UNFORMATTED", io::Form::Unformatted, 0},
+      {"IEEE-UNFORMATTED", io::Form::Unformatted, 0},
+      {"FORMATTED=132", io::Form::Formatted, 132},
+      {"FORMATTED= 8 0", io::Form::Formatted, 80},    // blanks ignored
+      {"FORMATTED=    ", io::Form::Formatted, 0},     // no record length
+      {"FORMATTED=", io::Form::Formatted, 0},
+      {"FORMATTED=13245", io::Form::Formatted, 1324},  // four columns only
+      {"IEEE-UNFORMATTED=64", io::Form::Unformatted, 64},
+  };
+  for (const FormCase& c : cases) {
+    std::int32_t iostat = -7;
+    OPNFIL(43, "", "form.dat", "", "UNKNOWN", c.form, iostat);
+    ASSERT_EQ(iostat, 0) << c.form;
+    const io::UnitInquiry unit = io::inquire_unit(43);
+    EXPECT_EQ(unit.form, c.expected_form) << c.form;
+    EXPECT_EQ(unit.record_length, c.expected_length) << c.form;
+    CLSFIL(43, iostat);
+  }
+}
+
+TEST_F(FilesTest, RecordLengthLimitsTheRecordsWritten) {
+  std::int32_t iostat = -7;
+  OPNFIL(44, "", "short.dat", "", "NEW", "FORMATTED=5", iostat);
+  ASSERT_EQ(iostat, 0);
+  EXPECT_EQ(io::write_line(44, "12345"), io::kOk);
+  EXPECT_EQ(io::write_line(44, "123456"), io::kRecordOverflow);
+}
+
+TEST_F(FilesTest, UnusableFormWordOpensNothing) {
+  const std::vector<std::pair<const char*, std::int32_t>> cases = {
+      {"BINARY", io::kKeywordValueError},
+      {"", io::kKeywordValueError},
+      {"FORMATTED=12X4", io::kInputConversion},
+  };
+  for (const auto& [form, expected] : cases) {
+    std::int32_t iostat = 0;
+    OPNFIL(45, "", "form.dat", "", "UNKNOWN", form, iostat);
+    EXPECT_EQ(iostat, expected) << form;
+    EXPECT_FALSE(io::inquire_unit(45).opened) << form;
+  }
+  EXPECT_FALSE(fs::exists("form.dat"));
+}
+
+TEST_F(FilesTest, ClosingKeepsTheFileAndAnIdleUnitIsHarmless) {
+  using Closer = void (*)(std::int32_t, std::int32_t&);
+  for (const Closer close : {Closer{CLSFIL}, Closer{CLSUNT}, Closer{CLSRED}}) {
+    std::int32_t iostat = -7;
+    OPNFIL(46, "", "kept.dat", "", "UNKNOWN", "FORMATTED", iostat);
+    ASSERT_EQ(iostat, 0);
+    ASSERT_EQ(io::write_line(46, "line"), io::kOk);
+    close(46, iostat);
+    EXPECT_EQ(iostat, 0);
+    EXPECT_FALSE(io::inquire_unit(46).opened);
+    EXPECT_EQ(read_file("kept.dat"), "line\n");
+    iostat = -7;
+    close(46, iostat);
+    EXPECT_EQ(iostat, 0);
+  }
+}
+
+// ------------------------------------------------------------ rename
+
+TEST_F(FilesTest, RenameReplacesAnExistingTarget) {
+  fs::create_directory("sub");
+  write_file("sub/a.dat", "A");
+  write_file("b.dat", "B");
+  std::int32_t status = 7;
+  RENFIL("sub\\a.dat   ", "b.dat", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file("b.dat"), "A");
+  EXPECT_FALSE(fs::exists("sub/a.dat"));
+}
+
+TEST_F(FilesTest, RenameStatuses) {
+  write_file("b.dat", "B");
+  std::int32_t status = 7;
+  RENFIL("missing.dat", "b.dat", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(read_file("b.dat"), "B");
+
+  RENFIL("b.dat", "nodir/c.dat", status);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(read_file("b.dat"), "B");
+
+  // 255 characters are allowed once trailing blanks and NULs are gone.
+  const std::string longest = filled(255, 'x') + std::string("  \0\0", 4);
+  RENFIL(longest, "b.dat", status);
+  EXPECT_EQ(status, 1);
+  RENFIL(filled(256, 'x'), "c.dat", status);
+  EXPECT_EQ(status, -2);
+  RENFIL("b.dat", filled(256, 'x'), status);
+  EXPECT_EQ(status, -2);
+  EXPECT_EQ(read_file("b.dat"), "B");
+}
+
+// ------------------------------------------------------------ scratch prefix
+
+// The last four of the ten digits of the process number.
+std::string pid_digits() {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%010d", static_cast<int>(getpid() & 0x7fffffff));
+  return std::string(digits + 6, 4);
+}
+
+std::string user_part() {
+  const std::string user = host_user_name().substr(0, 20);
+  return user.empty() ? "TMP" : user;
+}
+
+TEST_F(FilesTest, ScratchPrefixWithoutTmpdirIsUserAndProcessDigits) {
+  EnvOverride tmpdir("TMPDIR", std::nullopt);
+  std::string prefix = filled(80);
+  TMPNAM(prefix);
+  EXPECT_EQ(prefix, padded(user_part() + pid_digits(), 80));
+}
+
+TEST_F(FilesTest, ScratchPrefixIsBuiltOnceUnderTmpdir) {
+  std::string prefix = filled(80);
+  {
+    EnvOverride tmpdir("TMPDIR", "/x/tmp  ");
+    TMPNAM(prefix);
+  }
+  EXPECT_EQ(prefix, padded("/x/tmp\\" + user_part() + pid_digits(), 80));
+
+  EnvOverride other("TMPDIR", "/y");
+  std::string again = filled(30);
+  TMPNAM(again);
+  EXPECT_EQ(again, padded("/x/tmp\\" + user_part() + pid_digits(), 80).substr(0, 30));
+
+  detail::reset_file_routines();
+  TMPNAM(prefix);
+  EXPECT_EQ(prefix, padded("/y\\" + user_part() + pid_digits(), 80));
+}
+
+TEST(FilesProcess, ProcessNumberIsTheHostsWithoutTheTopBit) {
+  std::int32_t pid = -1;
+  GETPID(pid);
+  EXPECT_GE(pid, 0);
+  EXPECT_EQ(pid, static_cast<std::int32_t>(getpid() & 0x7fffffff));
+}
+
+// ------------------------------------------------------------ environment
+
+TEST(FilesEnvironment, ValueIsBlankPaddedAndCut) {
+  EnvOverride set("TORVI_TEST_VALUE", "abc def");
+  std::string value = filled(12);
+  GETENV("TORVI_TEST_VALUE   ", value);
+  EXPECT_EQ(value, "abc def     ");
+  std::string shorter = filled(5);
+  GETENV("TORVI_TEST_VALUE", shorter);
+  EXPECT_EQ(shorter, "abc d");
+
+  EnvOverride unset("TORVI_TEST_UNSET", std::nullopt);
+  GETENV("TORVI_TEST_UNSET", value);
+  EXPECT_EQ(value, filled(12, ' '));
+}
+
+TEST(FilesEnvironment, LongNamesAndLongValues) {
+  const std::string name79 = "TORVI_" + filled(73, 'N');
+  const std::string name80 = name79 + "N";
+  EnvOverride set79(name79, "seventy-nine");
+  EnvOverride set80(name80, "eighty");
+  std::string value = filled(20);
+  GETENV(name79, value);
+  EXPECT_EQ(value, padded("seventy-nine", 20));
+  GETENV(name80, value);
+  EXPECT_EQ(value, filled(20, ' '));
+
+  // At most 255 characters of a value reach even a longer text.
+  EnvOverride long_value("TORVI_TEST_VALUE", filled(300, 'v'));
+  std::string text = filled(300);
+  GETENV("TORVI_TEST_VALUE", text);
+  EXPECT_EQ(text, filled(255, 'v') + filled(45, ' '));
+}
+
+// ------------------------------------------------------------ status texts
+
+struct TableEntry {
+  std::int32_t code;
+  const char* message;
+};
+
+// The I/O status text table as the system prints it.
+const std::vector<TableEntry> kTable = {
+    {21, "DUPLICATE FILE SPECIFICATIONS"},
+    {22, "INPUT RECORD TOO LONG"},
+    {23, "BACKSPACE ERROR"},
+    {24, "END-OF-FILE DURING READ"},
+    {25, "RECORD NUMBER OUTSIDE RANGE"},
+    {26, "OPEN OR DEFINE FILE REQUIRED"},
+    {27, "TOO MANY RECORDS IN I/O STATEMEMT"},
+    {28, "CLOSE ERROR"},
+    {29, "FILE NOT FOUND"},
+    {30, "OPEN FAILURE"},
+    {31, "MIXED FILE ACCESS MODE"},
+    {32, "INVALID LOGICAL UNIT NUMBER"},
+    {33, "ENDFILE ERROR"},
+    {34, "UNIT ALREADY OPEN"},
+    {35, "SEGMENTED RECORD FORMAT ERROR"},
+    {36, "ATTEMPT TO ACCESS NON-EXISTENT RECORD"},
+    {37, "INCONSISTENT RECORD LENGTH"},
+    {38, "ERROR DURING WRITE"},
+    {39, "ERROR DURING READ"},
+    {40, "RECURSIVE I/O OPERATION"},
+    {41, "INSUFFICIENT VIRTUAL MEMORY"},
+    {42, "NO SUCH DEVICE"},
+    {43, "FILE NAME SPECIFICATION ERROR"},
+    {44, "INCONSISTENT RECORD TYPE"},
+    {45, "KEYWORD VALUE ERROR IN OPEN STATEMENT"},
+    {46, "INCONSISTENT OPEN/CLOSE PARAMETERS"},
+    {47, "WRITE TO READONLY FILE"},
+    {49, "INVALID KEY SPECIFICATION"},
+    {50, "INCONSISTENT KEY CHANGE OR DUPLICATE KEY"},
+    {51, "INCONSISTENT FILE ORGANIZATION"},
+    {52, "SPECIFIED RECORD LOCKED"},
+    {53, "NO CURRENT RECORD"},
+    {54, "REWRITE ERROR"},
+    {55, "DELETE ERROR"},
+    {56, "UNLOCK ERROR"},
+    {57, "FIND ERROR"},
+    {59, "LIST-DIRECTED I/O SYNTAX ERROR"},
+    {60, "INFINITE FORMAT LOOP"},
+    {61, "FORMAT/VARIABLE-TYPE MISMATCH"},
+    {62, "SYNTAX ERROR IN FORMAT"},
+    {63, "OUTPUT CONVERSION ERROR"},
+    {64, "INPUT CONVERSION ERROR"},
+    {66, "OUTPUT STATEMENT OVERFLOWS RECORD"},
+    {67, "INPUT STATEMENT REQUIRES TOO MUCH DATA"},
+    {68, "VARIABLE FORMAT EXPRESSION VALUE ERROR"},
+    {600, "ACCESS NOT ALLOWED"},
+    {601, "FILE ALREADY EXISTS"},
+    {602, "FILE NOT FOUND"},
+    {603, "TOO MANY OPEN FILES"},
+    {605, "ILLEGAL STRUCTURE FOR UNFORMATTED FILE"},
+    {607, "FILE READ-ONLY OR LOCKED AGAINST WRITING"},
+    {608, "NO SPACE LEFT ON DEVICE"},
+    {612, "FILE NOT OPEN FOR READING OR FILE LOCKED"},
+    {613, "END OF FILE ENCOUNTERED"},
+    {616, "INVALID NUMBER IN INPUT"},
+};
+
+std::string six_columns(std::int32_t code) {
+  char field[16];
+  std::snprintf(field, sizeof field, "%6d", static_cast<int>(code));
+  return field;
+}
+
+TEST(FilesStatusText, EveryTableEntryByteForByte) {
+  for (const TableEntry& entry : kTable) {
+    const std::string expected = padded(six_columns(entry.code) + ":" + entry.message, 72);
+    std::string text = filled(72);
+    IOSTXT(entry.code, text);
+    EXPECT_EQ(text, expected) << entry.code;
+    std::string wider = filled(80);
+    IOSTXT(entry.code, wider);
+    EXPECT_EQ(wider, padded(expected, 80)) << entry.code;
+  }
+  std::string text = filled(10);
+  IOSTXT(27, text);
+  EXPECT_EQ(text, "    27:TOO");
+}
+
+TEST(FilesStatusText, Code48NamesTheRunTimeLibrary) {
+  std::string text = filled(72);
+  IOSTXT(48, text);
+  EXPECT_EQ(text.substr(0, 7), "    48:");
+  EXPECT_NE(text.find("LIBRARY"), std::string::npos);
+  EXPECT_EQ(text.find("OPERATING SYSTEM"), std::string::npos);
+}
+
+TEST(FilesStatusText, CodesOutsideTheTableGiveTheFallback) {
+  const std::string label = "OPERATING SYSTEM MESSAGE NO.:";
+  for (const std::int32_t code : {58, 65, 604, 606, 609, 610, 611, 614, 615, 0, -1, 20, 69, 617}) {
+    std::string text = filled(72);
+    IOSTXT(code, text);
+    EXPECT_EQ(text, padded(padded(label, 30) + six_columns(code), 72)) << code;
+  }
+  std::string text = filled(36);
+  IOSTXT(58, text);
+  EXPECT_EQ(text, label + "     58");
+  text = filled(35);
+  IOSTXT(58, text);
+  EXPECT_EQ(text, padded(label, 35));
+  text = filled(20);
+  IOSTXT(58, text);
+  EXPECT_EQ(text, label.substr(0, 20));
+  text = filled(40);
+  IOSTXT(1234567, text);
+  EXPECT_EQ(text, padded(padded(label, 30) + "******", 40));
+}
+
+TEST(FilesStatusText, SystemErrorTextIsCutAndNulFilled) {
+  const std::string message = std::strerror(ENOENT);
+  ASSERT_GT(message.size(), 4U);
+  std::string text = filled(message.size() + 10);
+  SysErrText(ENOENT, text, static_cast<std::int32_t>(text.size()));
+  EXPECT_EQ(text, message + std::string(10, '\0'));
+
+  text = filled(20);
+  SysErrText(ENOENT, text, 4);
+  EXPECT_EQ(text, message.substr(0, 4) + std::string(16, '\0'));
+
+  text = filled(3);
+  SysErrText(ENOENT, text, 100);
+  EXPECT_EQ(text, message.substr(0, 3));
+}
+
+// ------------------------------------------------------------ user name
+
+TEST(FilesUserName, AtMostTwentyCharactersBlankPadded) {
+  std::FILE* pipe = popen("id -un 2>/dev/null", "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[256] = {};
+  const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  std::string user = got ? std::string(line) : std::string();
+  while (!user.empty() && user.back() == '\n') user.pop_back();
+  if (user.empty()) GTEST_SKIP() << "id -un gives no user name on this host";
+
+  std::string text = filled(30);
+  USRNAM(text);
+  EXPECT_EQ(text, padded(user.substr(0, 20), 30));
+  std::string shorter = filled(3);
+  USRNAM(shorter);
+  EXPECT_EQ(shorter, padded(user.substr(0, 20), 3));
+}
+
+}  // namespace
+}  // namespace torvi
