@@ -3,7 +3,10 @@
 #include "runtime/arguments.hpp"
 #include "runtime/dates.hpp"
 #include "runtime/files.hpp"
+#include "runtime/frame_windows.hpp"
+#include "runtime/message_module.hpp"
 #include "runtime/named_routines.hpp"
+#include "runtime/print_pages.hpp"
 #include "runtime/tagged_messages.hpp"
 #include "runtime/unit_register.hpp"
 #include "runtime/windup.hpp"
@@ -14,7 +17,10 @@ void reset_runtime_state() {
   detail::reset_arguments();
   detail::reset_dates_and_timers();
   detail::reset_file_routines();
+  detail::reset_frame_windows();
+  detail::reset_message_module();
   detail::reset_named_routines();
+  detail::reset_print_pages();
   detail::reset_tagged_messages();
   detail::reset_unit_register();
   detail::reset_windup();

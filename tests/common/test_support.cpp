@@ -1,5 +1,6 @@
 #include "common/test_support.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -31,6 +32,24 @@ std::string read_file(const std::filesystem::path& file) {
 void write_file(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string mask_columns(std::string line, std::size_t first, std::size_t count, char fill) {
+  if (first == 0 || first > line.size()) return line;
+  const std::size_t begin = first - 1;
+  const std::size_t end = std::min(line.size(), begin + count);
+  for (std::size_t i = begin; i < end; ++i) line[i] = fill;
+  return line;
+}
+
+bool has_shape(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char p = pattern[i];
+    if (p == '9' ? (c < '0' || c > '9') : p == 'A' ? (c < 'A' || c > 'Z') : c != p) return false;
+  }
+  return true;
 }
 
 }  // namespace torvi::test

@@ -1,8 +1,10 @@
 // Helpers shared by the test executables.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace torvi::test {
 
@@ -27,5 +29,15 @@ std::string read_file(const std::filesystem::path& file);
 
 // Writes the bytes as the whole content of a file.
 void write_file(const std::filesystem::path& file, const std::string& bytes);
+
+// The line with COUNT columns from the 1-based column FIRST on replaced by
+// FILL (run-dependent columns such as dates and times); columns beyond the
+// end of the line are left out.
+std::string mask_columns(std::string line, std::size_t first, std::size_t count, char fill = '#');
+
+// True when the text has the shape of the pattern: "9" stands for a digit,
+// "A" for an upper-case letter, any other character for itself
+// ("99-AAA-9999" is the shape of a date such as 05-JUL-2024).
+bool has_shape(std::string_view text, std::string_view pattern);
 
 }  // namespace torvi::test
