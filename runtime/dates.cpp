@@ -139,11 +139,15 @@ std::array<float, 3> measures() {
 }
 
 // The slot of a timer number, after the number check.
-TimerSlot* slot_of(std::int32_t timer, std::string_view name) {
+// The slot of a timer call while timing is on, with the routine name in the
+// slot's 6 columns; null when timing is off or the number is illegal.
+TimerSlot* slot_of(std::int32_t timer, std::string_view name, std::array<char, 6>& slot_name) {
+  if (timer_table.timing_unit == 0) return nullptr;
   if (timer < 1 || timer > kTimerSlots) {
     trace(timer, name, "ILLEGAL INDEX");
     return nullptr;
   }
+  assign_text(slot_name, name);
   return &timer_table.slots[static_cast<std::size_t>(timer - 1)];
 }
 
@@ -247,11 +251,9 @@ void ELPDIF(std::int32_t& VALUE) {
 void CNTDIF(std::int32_t& VALUE) { VALUE = difference(0, VALUE); }
 
 void TIMBGN(std::int32_t ITIMER, std::string_view NAME) {
-  if (timer_table.timing_unit == 0) return;
-  TimerSlot* slot = slot_of(ITIMER, NAME);
-  if (slot == nullptr) return;
   std::array<char, 6> name;
-  assign_text(name, NAME);
+  TimerSlot* slot = slot_of(ITIMER, NAME, name);
+  if (slot == nullptr) return;
   if (name != slot->name) {
     if (slot->calls > 0) {
       trace(ITIMER, NAME, "MIXING SUBROUTINES");
@@ -266,11 +268,9 @@ void TIMBGN(std::int32_t ITIMER, std::string_view NAME) {
 }
 
 void TIMEND(std::int32_t ITIMER, std::string_view NAME) {
-  if (timer_table.timing_unit == 0) return;
-  TimerSlot* slot = slot_of(ITIMER, NAME);
-  if (slot == nullptr) return;
   std::array<char, 6> name;
-  assign_text(name, NAME);
+  TimerSlot* slot = slot_of(ITIMER, NAME, name);
+  if (slot == nullptr) return;
   if (name != slot->name) {
     trace(ITIMER, NAME, "MIXING SUBROUTINES");
     return;
