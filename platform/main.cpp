@@ -1,4 +1,24 @@
-#include "platform/clock.hpp"
+// The process entry of the program: the command line is the program's
+// arguments joined by single blanks, absent when there are none.
+#include <optional>
+#include <string>
 
-// The run frame is attached here once the program entry is built.
-int main() { torvi::io::exit_process(0); }
+#include "dhs/control_area.hpp"
+#include "runtime/program_entry.hpp"
+
+int main(int argc, char** argv) {
+  // The run-time services sit below the data handling system, so the clearing
+  // of its control area at run start is filed with them here.
+  torvi::register_control_area_reset(&torvi::clear_control_area);
+  std::optional<std::string> command_line;
+  for (int i = 1; i < argc; ++i) {
+    if (command_line) {
+      *command_line += ' ';
+      *command_line += argv[i];
+    } else {
+      command_line = std::string(argv[i]);
+    }
+  }
+  return torvi::ProgramEntry(1, 0, command_line ? torvi::OptionalText(*command_line) : std::nullopt,
+                             0);
+}

@@ -1,12 +1,23 @@
-// Identification of the user running the program.
+// Identification of the user, the host and the program version.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace torvi {
 
 // The logged-on user's name, at most 20 characters, blank-padded or cut to the
 // caller's text; blank when the host does not tell. Read once per process.
 void USRNAM(std::span<char> USER);
+
+// Identification lines for the DATE record of interface files and the head of
+// response files: NLINES lines, each LINES.size() / NLINES characters long
+// (the lines lie one after the other in LINES). Four lines of at least 72
+// characters are filled with date and time, program and version, computer and
+// installation, user and account, in upper case; fewer lines or narrower ones
+// come back blank. NLINES below 1 leaves LINES untouched.
+void IDHEAD(std::string_view PRGNAM, std::string_view VERSION,
+            std::string_view VERDAT, std::int32_t NLINES, std::span<char> LINES);
 
 }  // namespace torvi

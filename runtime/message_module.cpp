@@ -11,6 +11,7 @@
 #include "platform/units.hpp"
 #include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
+#include "runtime/program_entry.hpp"
 #include "runtime/unit_register.hpp"
 #include "runtime/walkback.hpp"
 #include "runtime/windup.hpp"
@@ -360,7 +361,7 @@ void MSGILL(std::string_view ROUTINE, std::string_view TEXT, std::int32_t IVALUE
     // the wind-up stop instead of running it again.
     run_windup();
     WALK();
-    io::exit_process(1);
+    ExitProgram(1);
   }
   state.abort_on_misuse = true;
 }
@@ -378,7 +379,7 @@ void MSGSYS(std::string_view ROUTINE) {
   MSGCLR();
   run_windup();
   WALK();
-  io::exit_process(1);
+  ExitProgram(1);
 }
 
 void MSGOUT(std::int32_t CODE, std::int32_t FLAG, std::string_view TEXT) {

@@ -1,12 +1,16 @@
 #include "runtime/runtime_state.hpp"
 
 #include "runtime/arguments.hpp"
+#include "runtime/banner.hpp"
+#include "runtime/configuration.hpp"
 #include "runtime/dates.hpp"
 #include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/message_module.hpp"
 #include "runtime/named_routines.hpp"
 #include "runtime/print_pages.hpp"
+#include "runtime/program_entry.hpp"
+#include "runtime/run_control.hpp"
 #include "runtime/tagged_messages.hpp"
 #include "runtime/unit_register.hpp"
 #include "runtime/windup.hpp"
@@ -15,12 +19,16 @@ namespace torvi {
 
 void reset_runtime_state() {
   detail::reset_arguments();
+  detail::reset_banner();
+  detail::reset_configuration();
   detail::reset_dates_and_timers();
   detail::reset_file_routines();
   detail::reset_frame_windows();
   detail::reset_message_module();
   detail::reset_named_routines();
   detail::reset_print_pages();
+  detail::reset_program_entry();
+  detail::reset_run_control();
   detail::reset_tagged_messages();
   detail::reset_unit_register();
   detail::reset_windup();

@@ -1,0 +1,43 @@
+// Data groups by name: the predefined data-group table and the two lookups
+// that turn a data-group name into its pointer-table header, its number of
+// reference values and its data-group type.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace torvi {
+
+inline constexpr std::int32_t kPredefinedGroups = 200;
+
+// The fixed table of known data groups: names (blank in an empty slot) and
+// data-group codes (units digit: reference values; tens digit: type).
+struct PredefinedDataGroups {
+  std::int32_t count;
+  std::array<std::array<char, 8>, kPredefinedGroups> names;
+  std::array<std::int32_t, kPredefinedGroups> codes;
+};
+const PredefinedDataGroups& predefined_data_groups();
+
+// Slot (1 to 200) of the first predefined data group named IDGR, 0 when none.
+std::int32_t find_predefined_group(std::string_view IDGR);
+
+// Status notes of the lookups.
+inline constexpr std::int32_t kNoPointerTable = 7309;   // known group, no header on the file
+inline constexpr std::int32_t kUnknownDataGroup = 7331;
+
+// Looks the data group up for reading: headers of the selected input file,
+// then of the selected output file, then the predefined table. IND is the
+// header index (0 when none), NREF and IREC come from the data-group code.
+// IERR 0 (header found), 7309 (predefined, no header) or 7331 (unknown).
+void IDGI73(std::string_view IDGR, std::int32_t& IND, std::int32_t& NREF, std::int32_t& IREC,
+            std::int32_t& IERR);
+
+// Looks the data group up for writing: headers of the selected output file,
+// then the predefined table, then a header of another file with that name
+// (7309 with that header's code). Results as for IDGI73.
+void IDGO73(std::string_view IDGR, std::int32_t& IND, std::int32_t& NREF, std::int32_t& IREC,
+            std::int32_t& IERR);
+
+}  // namespace torvi

@@ -1,0 +1,65 @@
+#include "results/sequential_lines.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/fixed_text.hpp"
+#include "platform/format.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+
+namespace torvi {
+
+namespace {
+
+bool known_width(std::int32_t width) {
+  return width == 0 || width == kNarrowField || width == kWideField;
+}
+
+std::array<char, 8> name_field(std::string_view name) {
+  std::array<char, 8> field{};
+  assign_text(field, name);
+  return field;
+}
+
+}  // namespace
+
+std::int32_t write_number_line(std::int32_t unit, std::string_view name,
+                               std::span<const float> values, std::int32_t width) {
+  if (!known_width(width) || values.size() > 4) return io::kFormatSyntax;
+  const auto field = name_field(name);
+  std::vector<io::FmtArg> items;
+  items.reserve(values.size() + 1);
+  items.emplace_back(field);
+  for (const float v : values) items.emplace_back(v);  // widened exactly to print
+  const std::string_view format =
+      width == kWideField ? "(A8,1P,4E24.16)" : "(A8,1P,4E16.8)";
+  return io::write_formatted(unit, format, std::span<const io::FmtArg>(items));
+}
+
+std::int32_t read_number_line(std::int32_t unit, std::span<char, 8> name,
+                              std::span<float, 4> values, std::int32_t width) {
+  if (!known_width(width)) return io::kFormatSyntax;
+  std::string line;
+  const std::int32_t status = io::read_line(unit, line);
+  if (status != io::kOk) return status;
+  const std::string_view format = width == kWideField ? "(A8,4E24.16)" : "(A8,4E16.8)";
+  return io::read_text(line, format,
+                       {std::span<char>(name), values[0], values[1], values[2], values[3]});
+}
+
+std::int32_t write_number_record(std::int32_t unit, std::string_view name,
+                                 std::span<const float, 4> values) {
+  const auto field = name_field(name);
+  return io::write_unformatted(unit, {std::as_bytes(std::span<const char>(field)),
+                                      std::as_bytes(values)});
+}
+
+std::int32_t read_number_record(std::int32_t unit, std::span<char, 8> name,
+                                std::span<float, 4> values) {
+  return io::read_unformatted(unit, {std::as_writable_bytes(std::span<char>(name)),
+                                     std::as_writable_bytes(values)});
+}
+
+}  // namespace torvi

@@ -1,0 +1,130 @@
+#include "runtime/program_entry.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/clock.hpp"
+#include "platform/fixed_text.hpp"
+#include "runtime/frame_windows.hpp"
+#include "runtime/named_routines.hpp"
+#include "runtime/print_pages.hpp"
+#include "runtime/run_control.hpp"
+#include "runtime/unit_register.hpp"
+
+namespace torvi {
+
+struct RUNDEF RUNDEF;
+
+namespace {
+
+constexpr std::string_view kProgramName = "TORVI";
+constexpr std::string_view kVersion = "1.0-01";
+constexpr std::string_view kReleaseDate = "14-DEC-2026";
+
+struct EntryState {
+  AnalysisDriver driver = nullptr;
+  ControlAreaReset control_area_reset = nullptr;
+  RunOutcome outcome = RunOutcome::Normal;
+};
+
+EntryState& state() {
+  static EntryState s;
+  return s;
+}
+
+}  // namespace
+
+std::int32_t exit_status_of(RunOutcome outcome) {
+  return outcome == RunOutcome::Normal ? 0 : 2;
+}
+
+void register_analysis_driver(AnalysisDriver driver) { state().driver = driver; }
+
+void register_control_area_reset(ControlAreaReset reset) { state().control_area_reset = reset; }
+
+void PRGVER(std::span<char> NAME, std::span<char> DESCR, std::span<char> VERSN,
+            std::span<char> IMPUPD, std::span<char> NOTES, std::span<char> RELDAT) {
+  assign_text(NAME, kProgramName);
+  blank_text(DESCR);
+  assign_text(VERSN, kVersion);
+  blank_text(IMPUPD);
+  blank_text(NOTES);
+  assign_text(RELDAT, kReleaseDate);
+}
+
+void AppMain() {
+  EntryState& s = state();
+  s.outcome = RunOutcome::Normal;
+
+  // Run defaults.
+  assign_text(RUNDEF.fem_type, ".FEM");
+  assign_text(RUNDEF.ser_type, ".SER");
+  RUNDEF.input_unit = 5;
+  RUNDEF.print_unit = 6;
+  PAGSTA.lines_per_page = 60;
+  RUNDEF.machine_constant = std::ldexp(1.0f, 127);
+  if (s.control_area_reset != nullptr) s.control_area_reset(RUNDEF.print_unit);
+
+  ProgramIdentification id;
+  PRGVER(id.name, id.description, id.version, id.update, id.notes, id.release_date);
+  NAMVAL("PUT", "INPNAME", "TORVI.INP");
+  NAMVAL("PUT", "OUTNAME", "TORVI.LIS");
+  assign_text(id.style, "LONG");
+  id.ok = 0;
+  IOUNIT(1, RUNDEF.input_unit, RUNDEF.print_unit);
+
+  PRGBGN(text_view(id.name), text_view(id.description), text_view(id.version),
+         text_view(id.update), text_view(id.notes), text_view(id.release_date),
+         text_view(id.style), id.ok);
+  if ((id.ok & 1) != 0) {
+    if (s.driver != nullptr) s.driver(s.outcome);
+    PRGEND(text_view(id.name));
+  } else {
+    // A run start that did not succeed is a failed run, not a stop that
+    // reports success.
+    PRGEND(text_view(id.name));
+    ExitProgram(1);
+  }
+}
+
+RunOutcome last_run_outcome() { return state().outcome; }
+
+void ExitProgram(const std::int32_t& STATUS) {
+  io::exit_process(STATUS);
+}
+
+std::string argument_text_for(OptionalText command_line) {
+  std::string text = "/NOHEADER /NAME=" + std::string(kProgramName);
+  if (command_line) text += *command_line;
+  return text;
+}
+
+std::int32_t ProgramEntry(winsys::Handle instance, winsys::Handle previous,
+                          OptionalText command_line, std::int32_t show) {
+  (void)show;
+  const std::string program_name(kProgramName);
+  if (previous != 0) return 1;
+  RegisterVersionRoutine(&PRGVER);
+  std::int32_t status = 0;
+  RegisterFixedName(PlainRoutine(&AppMain), "AppMain", status);
+  status = 0;
+  {
+    const std::string argument_text = argument_text_for(command_line);
+    if (FrameMain(instance, program_name, argument_text, 1) != 0) {
+      status = 1;
+    } else {
+      AppMain();
+      status = exit_status_of(state().outcome);
+    }
+  }
+  ExitProgram(status);
+}
+
+namespace detail {
+void reset_program_entry() {
+  state() = EntryState();
+  RUNDEF = {};
+}
+}  // namespace detail
+
+}  // namespace torvi

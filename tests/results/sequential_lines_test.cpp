@@ -1,0 +1,157 @@
+#include "results/sequential_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/test_support.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+
+namespace torvi {
+namespace {
+
+constexpr std::int32_t kUnit = 4;
+
+io::OpenOptions options(const char* file, io::Form form = io::Form::Formatted) {
+  io::OpenOptions o;
+  o.file = file;
+  o.form = form;
+  return o;
+}
+
+class SequentialLinesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { io::close_all_units(); }
+
+  // The lines that one write makes, as the file holds them.
+  std::string written(std::string_view name, std::vector<float> values, std::int32_t width) {
+    EXPECT_EQ(io::open_unit(kUnit, options("lines.dat")), 0);
+    EXPECT_EQ(write_number_line(kUnit, name, values, width), 0);
+    EXPECT_EQ(io::close_unit(kUnit), 0);
+    return test::read_file("lines.dat");
+  }
+
+  test::ScratchDir dir_;
+};
+
+// Expected fields worked by hand from the exact value of each float: one digit
+// before the point, 8 (or 16) decimals rounded, a signed two-digit exponent.
+TEST_F(SequentialLinesTest, NarrowFieldsByteExact) {
+  EXPECT_EQ(written("BNLOAD", {1.0F, -2.5F, 0.0F, 0.1F}, 16),
+            "BNLOAD    1.00000000E+00 -2.50000000E+00  0.00000000E+00  1.00000001E-01\n");
+  // 12345.678f is 12345.677734375, 2^100 is 1.2676506002282294...E+30 and
+  // 2^-20 is 9.5367431640625E-07.
+  EXPECT_EQ(written("", {12345.678F, 0x1p100F, -0x1p-20F, 100.0F}, 16),
+            "          1.23456777E+04  1.26765060E+30 -9.53674316E-07  1.00000000E+02\n");
+  // Width 0 is taken as 16; fewer values end the line early.
+  EXPECT_EQ(written("IEND", {1.0F}, 0), "IEND      1.00000000E+00\n");
+  EXPECT_EQ(written("LONGNAME1", {2.0F, 3.0F}, 16),
+            "LONGNAME  2.00000000E+00  3.00000000E+00\n");
+}
+
+TEST_F(SequentialLinesTest, WideFieldsByteExact) {
+  // 0.1f is 0.100000001490116119384765625.
+  EXPECT_EQ(written("GCOORD", {2.0F, 0.1F, -1.0F, 1024.0F}, 24),
+            "GCOORD    2.0000000000000000E+00  1.0000000149011612E-01"
+            " -1.0000000000000000E+00  1.0240000000000000E+03\n");
+}
+
+TEST_F(SequentialLinesTest, UnusableWidthWritesNothing) {
+  io::open_unit(kUnit, options("width.dat"));
+  EXPECT_EQ(write_number_line(kUnit, "GCOORD", std::vector<float>{1.0F}, 20), io::kFormatSyntax);
+  io::close_unit(kUnit);
+  EXPECT_EQ(test::read_file("width.dat"), "");
+}
+
+// Numbers are read by column position under the rules of formatted input.
+TEST_F(SequentialLinesTest, FieldsReadByColumn) {
+  // Columns 1-8, then fields of 16 (the last line: 24) columns.
+  test::write_file("read.dat",
+                   "GNODE   "
+                   "  1.01000000E+02" "             1.5" "        -2.0E+01" "           1.0D0\n"
+                   "        "
+                   "          1.0+05" "               1" "         -0.5E-2\n"
+                   "IEND\n"
+                   "TEXT    "
+                   "  1.0000000000000000E+00" "                     2.5\n");
+  ASSERT_EQ(io::open_unit(kUnit, options("read.dat")), 0);
+  std::array<char, 8> name{};
+  std::array<float, 4> v{};
+
+  ASSERT_EQ(read_number_line(kUnit, name, v, 16), 0);
+  EXPECT_EQ(std::string(name.data(), 8), "GNODE   ");
+  EXPECT_EQ(v, (std::array<float, 4>{101.0F, 1.5F, -20.0F, 1.0F}));
+
+  // A field without a decimal point takes its last eight digits as decimals;
+  // empty fields and a short line read as zero.
+  ASSERT_EQ(read_number_line(kUnit, name, v, 16), 0);
+  EXPECT_EQ(std::string(name.data(), 8), "        ");
+  EXPECT_EQ(v, (std::array<float, 4>{1.0e5F, 1.0e-8F, -0.005F, 0.0F}));
+
+  ASSERT_EQ(read_number_line(kUnit, name, v, 16), 0);
+  EXPECT_EQ(std::string(name.data(), 8), "IEND    ");
+  EXPECT_EQ(v, (std::array<float, 4>{0.0F, 0.0F, 0.0F, 0.0F}));
+
+  ASSERT_EQ(read_number_line(kUnit, name, v, 24), 0);
+  EXPECT_EQ(v, (std::array<float, 4>{1.0F, 2.5F, 0.0F, 0.0F}));
+
+  EXPECT_EQ(read_number_line(kUnit, name, v, 16), io::kEndOfFile);
+}
+
+TEST_F(SequentialLinesTest, UnreadableFieldGivesAStatus) {
+  test::write_file("bad.dat", "GNODE          1.0ABC\n");
+  ASSERT_EQ(io::open_unit(kUnit, options("bad.dat")), 0);
+  std::array<char, 8> name{};
+  std::array<float, 4> v{};
+  EXPECT_GT(read_number_line(kUnit, name, v, 16), 0);
+}
+
+// Formatted lines of nine significant digits give every float back exactly.
+TEST_F(SequentialLinesTest, FormattedLinesGiveTheFloatsBack) {
+  const std::array<float, 4> values = {0.1F, -1.17549435e-38F, 1.0e30F, 16777216.0F};
+  for (const std::int32_t width : {16, 24}) {
+    ASSERT_EQ(io::open_unit(kUnit, options("back.dat")), 0);
+    ASSERT_EQ(write_number_line(kUnit, "BNLOAD", values, width), 0);
+    ASSERT_EQ(io::rewind_unit(kUnit), 0);
+    std::array<char, 8> name{};
+    std::array<float, 4> v{};
+    ASSERT_EQ(read_number_line(kUnit, name, v, width), 0);
+    EXPECT_EQ(v, values) << width;
+    io::close_unit(kUnit);
+  }
+}
+
+// The unformatted line: 4-byte length, 8 characters, four native reals, length.
+TEST_F(SequentialLinesTest, UnformattedLineLayout) {
+  ASSERT_EQ(io::open_unit(kUnit, options("line.bin", io::Form::Unformatted)), 0);
+  const std::array<float, 4> values = {1.0F, -2.0F, 0.5F, 3.0F};
+  ASSERT_EQ(write_number_record(kUnit, "GCOORD", values), 0);
+  ASSERT_EQ(io::close_unit(kUnit), 0);
+
+  const std::string bytes = test::read_file("line.bin");
+  ASSERT_EQ(bytes.size(), 32u);
+  const std::string marker("\x18\x00\x00\x00", 4);
+  EXPECT_EQ(bytes.substr(0, 4), marker);
+  EXPECT_EQ(bytes.substr(4, 8), "GCOORD  ");
+  // 1.0f is 0x3F800000, -2.0f 0xC0000000, 0.5f 0x3F000000, 3.0f 0x40400000.
+  EXPECT_EQ(bytes.substr(12, 16), std::string("\x00\x00\x80\x3F\x00\x00\x00\xC0"
+                                              "\x00\x00\x00\x3F\x00\x00\x40\x40", 16));
+  EXPECT_EQ(bytes.substr(28, 4), marker);
+
+  ASSERT_EQ(io::open_unit(kUnit, options("line.bin", io::Form::Unformatted)), 0);
+  std::array<char, 8> name{};
+  std::array<float, 4> v{};
+  ASSERT_EQ(read_number_record(kUnit, name, v), 0);
+  EXPECT_EQ(std::string(name.data(), 8), "GCOORD  ");
+  EXPECT_EQ(v, values);
+  EXPECT_EQ(read_number_record(kUnit, name, v), io::kEndOfFile);
+}
+
+}  // namespace
+}  // namespace torvi

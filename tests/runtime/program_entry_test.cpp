@@ -1,0 +1,194 @@
+#include "runtime/program_entry.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/test_support.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/units.hpp"
+#include "runtime/print_pages.hpp"
+#include "runtime/runtime_state.hpp"
+
+namespace torvi {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Runs the body in a child process in the current directory, with standard
+// output and standard error going to stdout.txt and stderr.txt; the child's
+// exit status, or -1 when it did not exit.
+int run_child(const std::function<void()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    reset_runtime_state();
+    body();
+    _exit(99);  // the run must end through ExitProgram
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void run_program() { ProgramEntry(1, 0, std::nullopt, 0); }
+
+// A home directory without any ini or configuration file, so that the run
+// does not see the configuration of the machine it runs on.
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr) saved_home_ = home;
+    setenv("HOME", scratch_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_home_.empty())
+      unsetenv("HOME");
+    else
+      setenv("HOME", saved_home_.c_str(), 1);
+  }
+  test::ScratchDir scratch_;
+  std::string saved_home_;
+};
+
+// The line cut before the 1-based column and without trailing blanks: a value
+// of the run (host, user) that ends the line.
+std::string cut_at(const std::string& line, std::size_t column) {
+  std::string head = line.substr(0, std::min(line.size(), column - 1));
+  head.erase(head.find_last_not_of(' ') + 1);
+  return head;
+}
+
+// The run-dependent columns of the banner of a run: processor (line 43),
+// access time and operating system (line 45), user (line 46), installation
+// (line 47).
+std::vector<std::string> masked_banner(std::vector<std::string> lines) {
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (n + 1 == 43 || n + 1 == 45 || n + 1 == 47) lines[n] = cut_at(lines[n], 99);
+    if (n + 1 == 45) lines[n] = test::mask_columns(lines[n], 31, 20);
+    if (n + 1 == 46) lines[n] = cut_at(lines[n], 31);
+  }
+  return lines;
+}
+
+TEST_F(ProgramRun, WritesTheBannerKeepsTheOldPrintFileAndEndsWithStatusZero) {
+  test::write_file("TORVI.INP", "TORV\nEND\n");
+  test::write_file("TORVI.LIS", "an older print file\n");
+
+  EXPECT_EQ(run_child(run_program), 0);
+
+  EXPECT_EQ(test::read_file("TORVI.LIS.bak"), "an older print file\n");
+  const std::vector<std::string> actual = lines_of(test::read_file("TORVI.LIS"));
+  const std::vector<std::string> expected =
+      lines_of(test::read_file(std::string(TORVI_TEST_DATA_DIR) + "/banner_run.lis"));
+  ASSERT_EQ(actual.size(), expected.size());
+  EXPECT_EQ(masked_banner(actual), masked_banner(expected));
+  EXPECT_TRUE(test::has_shape(actual[44].substr(30, 20), "99-AAA-9999 99:99:99")) << actual[44];
+  EXPECT_EQ(test::read_file("stderr.txt"), "");
+}
+
+TEST_F(ProgramRun, WithoutInputFileEndsWithStatusOneAndNamesFileAndStatus) {
+  EXPECT_EQ(run_child(run_program), 1);
+
+  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "Error: Error opening TORVI.INP: 29:FILE NOT FOUND");
+  EXPECT_EQ(errors[1], "Error:     29:FILE NOT FOUND");
+  // The print file was opened before the input file, the banner comes after.
+  EXPECT_EQ(test::read_file("TORVI.LIS"), "");
+}
+
+TEST_F(ProgramRun, BatchRunShowsOneMessageBoxOnly) {
+  EXPECT_EQ(run_child([] { ProgramEntry(1, 0, std::string_view(" /RUN-MODE=BATCH"), 0); }), 1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            std::vector<std::string>{"Error: Error opening TORVI.INP: 29:FILE NOT FOUND"});
+}
+
+TEST_F(ProgramRun, ExitStatusFollowsTheOutcomeTheDriverReports) {
+  test::write_file("TORVI.INP", "TORV\nEND\n");
+  struct Case {
+    AnalysisDriver driver;
+    int status;
+  };
+  const Case cases[] = {
+      {[](RunOutcome&) {}, 0},
+      {[](RunOutcome& outcome) { outcome = RunOutcome::InputErrors; }, 2},
+      {[](RunOutcome& outcome) { outcome = RunOutcome::Aborted; }, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_child([&] {
+                register_analysis_driver(c.driver);
+                run_program();
+              }),
+              c.status);
+  }
+}
+
+TEST_F(ProgramRun, PreviousInstanceReturnsOneAtOnce) {
+  EXPECT_EQ(run_child([] { _exit(ProgramEntry(1, 7, std::nullopt, 0)); }), 1);
+  EXPECT_FALSE(std::filesystem::exists("TORVI.LIS"));
+}
+
+TEST(ProgramEntry, ArgumentTextAppendsTheCommandLineWithoutSeparator) {
+  EXPECT_EQ(argument_text_for(std::nullopt), "/NOHEADER /NAME=TORVI");
+  EXPECT_EQ(argument_text_for(std::string_view(" /ARGFILE=run.arg")),
+            "/NOHEADER /NAME=TORVI /ARGFILE=run.arg");
+  EXPECT_EQ(argument_text_for(std::string_view("input.dat")), "/NOHEADER /NAME=TORVIinput.dat");
+}
+
+TEST(ProgramEntry, IdentificationTextsArePaddedOrCutToTheCallersLength) {
+  std::array<char, 3> name{};
+  std::array<char, 100> description{};
+  std::array<char, 10> version{};
+  std::array<char, 10> update{};
+  std::array<char, 100> notes{};
+  std::array<char, 20> date{};
+  PRGVER(name, description, version, update, notes, date);
+  EXPECT_EQ(std::string(name.data(), 3), "TOR");
+  EXPECT_EQ(std::string(description.data(), 100), std::string(100, ' '));
+  EXPECT_TRUE(test::has_shape(std::string(version.data(), 10), "9.9-99    "));
+  EXPECT_TRUE(test::has_shape(std::string(date.data(), 20), "99-AAA-9999         "));
+}
+
+std::int32_t control_area_print_unit = 0;
+
+TEST_F(ProgramRun, RunDefaultsBeforeTheRunStarts) {
+  test::write_file("TORVI.INP", "TORV\nEND\n");
+  reset_runtime_state();
+  control_area_print_unit = 0;
+  register_control_area_reset([](std::int32_t unit) { control_area_print_unit = unit; });
+  AppMain();
+  io::close_all_units();
+  EXPECT_EQ(text_view(RUNDEF.fem_type), ".FEM      ");
+  EXPECT_EQ(text_view(RUNDEF.ser_type), ".SER      ");
+  EXPECT_EQ(RUNDEF.input_unit, 5);
+  EXPECT_EQ(RUNDEF.print_unit, 6);
+  EXPECT_EQ(RUNDEF.machine_constant, 170141183460469231731687303715884105728.0f);  // 2**127
+  EXPECT_EQ(PAGSTA.lines_per_page, 60);
+  EXPECT_EQ(control_area_print_unit, 6);
+  EXPECT_EQ(last_run_outcome(), RunOutcome::Normal);
+  reset_runtime_state();
+}
+
+}  // namespace
+}  // namespace torvi
