@@ -1,0 +1,179 @@
+#include "dhs/md_open_steps.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "dhs/channel_io.hpp"
+#include "dhs/control_area.hpp"
+#include "dhs/error_report.hpp"
+#include "dhs/pool_words.hpp"
+#include "platform/units.hpp"
+
+namespace torvi {
+
+using pool::fmt;
+using pool::print;
+
+void MDOP00(std::int32_t NMDF, std::int32_t& NWR, std::span<const std::int32_t> MNWS,
+            std::span<const std::int32_t> MMDFU, std::span<std::int32_t> MXPHYS) {
+  if (KELE.IERR < 0) return;
+  auto fail = [](std::int32_t flag, const std::string& cause) {
+    KELE.IERR = flag;
+    if (!cause.empty()) print(cause);
+    DhsErrorReport report;
+    report.routine = "MDOP00";
+    report.flag = flag;
+    report.blank_before_flag = true;
+    report.walk_back = false;
+    report_dhs_error(report);
+  };
+  const auto count = static_cast<std::size_t>(std::max(NMDF, 0));
+  if (MNWS.size() < count || MMDFU.size() < count || MXPHYS.size() < count) {
+    fail(-2, fmt("(5X,A,I8)", {"*** TOO FEW FILE DESCRIPTIONS FOR MD-FILES:", NMDF}));
+    return;
+  }
+  std::fill_n(DHSWRK.work.begin(), DHSWRK.LENGT, 0);
+  if (NWR < 2) NWR = DHSWRK.NWR;
+  DHSWRK.NWR = NWR;
+  DHSWRK.md_files = NMDF;
+  DHSWRK.save_files = 0;
+  DHSWRK.cd_files = 0;
+  DHSWRK.buffers = 0;
+  DHSWRK.buffer_header = 0;
+  DHSPAR.trace_lines = 0;
+  DHSWRK.next_free = 1;
+  DHSPAR.use_clock = 1;
+  std::int32_t nspi = 1;
+  IDHS00("NSPI", nspi, 2);
+
+  for (std::int32_t i = 1; i <= NMDF; ++i) {
+    const std::int32_t k = 19 * i;
+    const auto at = static_cast<std::size_t>(i - 1);
+    const std::int32_t u = std::abs(MMDFU[at]);
+    const std::int32_t code = MNWS[at];
+    if (u == 0) {
+      pool::state_word(k) = -1;
+      pool::attribute(k) = DHSPAR.NIPRL;
+      pool::sector_length(k) = code == 1 ? NWR : code;
+      pool::maximum_length(k) = 0;
+      pool::unit_index_word(k) = 0;
+      pool::prev(k) = pool::next(k) = k;
+      pool::length_in_use(k) = 0;
+      if (KELE.IPSWMD >= 0)
+        print(fmt("(5X,A,I5,A,A,I4)",
+                  {"MD-FILE", i, " RESERVED IO PACKET", " WITH INDEX", DHSWRK.next_free}));
+    } else {
+      if (code == 0) {
+        fail(-6, fmt("(5X,A,I8,A)", {"*** MNWS(I)=0 I=", i, " ILLEGAL FOR STANDARD VERSION ***"}));
+        return;
+      }
+      const std::int32_t sector_words = code < 0 ? -code : (code == 1 ? NWR : code);
+      std::int32_t unit = u, largest = 0;
+      const std::int32_t status = ICSC00(unit, sector_words, largest);
+      if (status < 0) {
+        fail(-1, fmt("(5X,A,I8,A)", {"*** FILE NOT ESTABLISHED. STATUS:", status, " WORDS ***"}));
+        return;
+      }
+      MXPHYS[at] = largest;
+      pool::state_word(k) = 0;
+      pool::attribute(k) = nspi * 1000 + DHSPAR.NIPRL % 1000;
+      pool::sector_length(k) = code < 0 ? -sector_words : sector_words;
+      pool::maximum_length(k) = largest;
+      pool::unit_index_word(k) = k - 18;
+      pool::prev(k) = pool::next(k) = k;
+      pool::length_in_use(k) = 0;
+      if (KELE.IPSWMD >= 0)
+        print(fmt("(5X,A,I5,A,I4,A,I4,A,I12,A,A,I6)",
+                  {"MD-FILE", i, " OPENED ON UNIT", u, " WITH INDEX", k - 18, " MAX LENGTH=",
+                   largest, " WORDS", " AND BLOCKSIZE=", sector_words}));
+    }
+    DHSWRK.next_free += 19;
+  }
+  const std::int32_t free_words = DHSWRK.LENGT - DHSWRK.next_free + 1;
+  if (free_words / (NWR + 5) < 3)
+    fail(-2, fmt("(5X,A,I8,A,A,I5,A)", {"*** BUFFER AREA", free_words, " WORDS TOO SMALL FOR",
+                                         " BUFFER SIZE", NWR + 5, " WORDS ***"}));
+}
+
+void BUOP01() {
+  if (KELE.IERR < 0) return;
+  if (KELE.IPSWAL >= 2) {
+    print("");
+    print("     ENTERING BUOP01");
+  }
+  DHSPAR.use_clock = 1;
+  const std::int32_t nwr = DHSWRK.NWR;
+  const std::int32_t f = DHSWRK.next_free;
+  const std::int32_t length = DHSWRK.LENGT;
+  auto too_small = [&](std::int32_t estimate) {
+    KELE.IERR = -5;
+    for (int i = 0; i < 3; ++i) print("");
+    print(fmt("(A,I3)", {" *** ERROR RETURN FROM BUOP01 *** ERROR FLAG =", -5}));
+    print("");
+    print(fmt("(5X,A,I6,A,I5,A,I5)",
+              {"Insufficient buffer area: LENGTH=", length, " NEXT=", f + 3, " LNGTBF=", nwr + 5}));
+    print(fmt("(4X,A,I8,A,I6,A,I5)", {" BUFFER AREA=", length - f - 3, " BUFFER SIZE=", nwr,
+                                      " NUMBER OF BUFFERS=", estimate}));
+    print("     LEAVING BUOP01");
+  };
+  // The extended buffer area lives outside the main work array; this build
+  // keeps every buffer in the main area and refuses a request for more.
+  if (DHSPAR.LENEXT > nwr) {
+    print("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED.");
+    too_small(0);
+    return;
+  }
+  if (nwr < 1 || f < 1) {
+    too_small(0);
+    return;
+  }
+  const std::int32_t ne = 0;
+  const std::int64_t nm =
+      (static_cast<std::int64_t>(length) - 3 * ne - (f + 3) - 199) / (nwr + 8);
+  if (nm < 3) {
+    too_small(static_cast<std::int32_t>(nm));
+    return;
+  }
+  const std::int32_t h = f + 2;
+  DHSWRK.at(h - 2) = h;
+  DHSWRK.at(h - 1) = h;
+  DHSWRK.buffer_header = h;
+
+  std::int64_t l = 3 * (ne + nm);
+  if (l % 2 == 0) ++l;
+  std::int64_t x = l + 2;
+  for (;; x += 2) {
+    const auto limit = std::llround(std::sqrt(static_cast<double>(x))) + 1;
+    bool prime = true;
+    for (std::int64_t d = 3; d <= limit && prime; d += 2)
+      if (x % d == 0 && x != d) prime = false;
+    if (prime) break;
+  }
+  const auto size = static_cast<std::int32_t>(x);
+  DHSWRK.at(h) = 0;
+  DHSWRK.at(h + 1) = size;
+  if (KELE.IPSWAL >= 0)
+    print(fmt("(4X,A,I6,A,I5)", {" HASHING TABLE WITH ", size, " ENTRIES AT INDEX", h}));
+
+  const std::int32_t b1 = f + size + 7;
+  DHSWRK.next_free = b1;
+  const std::int32_t buffers = (length - (f + size + 5) - 199) / (nwr + 5);
+  for (std::int32_t n = 0; n < buffers; ++n) {
+    const std::int32_t b = b1 + n * (nwr + 5);
+    pool::block_address(b) = 0;
+    pool::owner(b) = 0;
+    pool::stamp(b) = 0;
+    pool::link_tail(h, b);
+  }
+  DHSWRK.buffers = buffers;
+  if (KELE.IPSWAL >= 0)
+    print(fmt("(4X,A,I8,A,I6,A,I5)", {" BUFFER AREA=", length - b1, " BUFFER SIZE=", nwr,
+                                      " NUMBER OF BUFFERS=", buffers}));
+  if (KELE.IPSWAL >= 2) {
+    print("");
+    print("     LEAVING BUOP01");
+  }
+}
+
+}  // namespace torvi
