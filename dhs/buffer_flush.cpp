@@ -1,5 +1,6 @@
 #include "dhs/buffer_flush.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "dhs/buffer_pool.hpp"
+#include "dhs/cd_arrays.hpp"
 #include "dhs/channel_io.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/error_report.hpp"
@@ -80,6 +82,26 @@ void refresh_key_table(std::int32_t ifile) {
   }
 }
 
+// Writes the allocation account of FILE, when it is also kept in the file's
+// "ALLOCATE" entry (state above 1), to its place ISAV in the file.
+void refresh_account(std::int32_t file) {
+  if (KELE.NCDA < 10 || cd_store.arrays < 10) return;
+  if (ICDR00(10, 10 * file + 1) <= 1 || KELE.IERR < 0) return;
+  std::array<std::int32_t, 10> account{};
+  std::int32_t ip = 10 * file + 1;
+  NCDR01(10, ip, 10, account);
+  if (KELE.IERR < 0) return;
+  std::int32_t nspi = 1;
+  IDHS00("NSPI", nspi, 2);
+  if (MDIP02(file) == 1 && nspi == 2)
+    for (std::size_t w = 2; w <= 6; ++w) account[w] = 2 * account[w] - 1;
+  std::array<float, 10> values{};
+  for (std::size_t w = 0; w < 10; ++w) values[w] = std::bit_cast<float>(account[w]);
+  std::int32_t at = account[1];
+  if (at < 1) return;
+  MAWS02(file, at, 10, values);
+}
+
 }  // namespace
 
 void FLSH02(std::int32_t IFILE) {
@@ -100,10 +122,8 @@ void FLSH02(std::int32_t IFILE) {
       refresh_key_table(file);
       if (KELE.IERR < 0) return;
       if (DHSWRK.cd_files != 0) {
-        // The allocation accounts live in the CD-array store, which this
-        // flush cannot read yet: say so rather than leave a stale account.
-        flush_error(-1, {"Allocation account of the file is not refreshed."});
-        return;
+        refresh_account(file);
+        if (KELE.IERR < 0) return;
       }
     }
     if (async_state(k) < 0) {
@@ -264,6 +284,61 @@ void ICHK02(std::int32_t IFILE) {
     state_word(k) = 0;
   }
   if (KELE.IPSWMD >= 1) print("     LEAVING ICHK02");
+}
+
+namespace {
+
+// The word below the packet area: the last word of the main-area buffers.
+std::int32_t packet_floor() {
+  const std::int64_t b1 = first_buffer();
+  const std::int64_t size = DHSWRK.NWR + 5;
+  if (b1 < 1 || size < 6) return DHSWRK.LENGT;
+  const std::int64_t main = (DHSWRK.LENGT - (b1 - 2) - 199) / size;
+  return static_cast<std::int32_t>(b1 - 2 + std::max<std::int64_t>(main, 0) * size - 1);
+}
+
+bool slot_free(std::int32_t x) { return state_word(x) == 0 && prev(x) == 0 && next(x) == 0; }
+
+}  // namespace
+
+std::int32_t IOPK02(std::int32_t INDX) {
+  const std::int32_t floor = packet_floor();
+  if (entry_known(INDX)) {
+    for (std::int32_t x = DHSWRK.LENGT; x - 18 > floor; x -= 19) {
+      if (!slot_free(x)) continue;
+      for (std::int32_t w = 0; w < 19; ++w) DHSWRK.at(x - 18 + w) = DHSWRK.at(INDX - 18 + w);
+      link_head(INDX, x);
+      state_word(x) = 0;
+      return x;
+    }
+  }
+  DhsErrorReport report;
+  report.routine = "IOPK02";
+  report.flag = -1;
+  report.causes = {fmt("(A,I8)", {"No free I/O packet for the file entry INDX=", INDX})};
+  report.walk_back = false;
+  report_dhs_error(report);
+  return -1;
+}
+
+std::int32_t IARL02(std::int32_t INDX) {
+  if (!DHSWRK.holds(INDX - 18, 19)) return 0;
+  const std::int32_t state = state_word(INDX);
+  state_word(INDX) = 0;
+  const std::int32_t entries = 19 * (DHSWRK.md_files + DHSWRK.save_files);
+  if (INDX <= entries) return state;
+  const std::int32_t forward = next(INDX), back = prev(INDX);
+  if (forward == INDX || back == INDX || forward == 0 || back == 0 ||
+      !DHSWRK.holds(forward - 18, 19) || !DHSWRK.holds(back - 18, 19)) {
+    print(fmt("(A,I4)", {" *** ERROR RETURN FROM IARL02 *** ERROR FLAG:", -1}));
+    print(fmt("(A,A,I8,A,I8,A,I8)", {"     Pointer error in chain of I/O packets.", " INDX=", INDX,
+                                     " IPF=", forward, " IPB=", back}));
+    return -1;
+  }
+  if (length_in_use(forward) < length_in_use(INDX)) length_in_use(forward) = length_in_use(INDX);
+  unlink(INDX);
+  length_in_use(INDX) = 0;
+  return state;
 }
 
 }  // namespace torvi

@@ -19,4 +19,17 @@ void HCHK02();
 // Checks the pending transfers of direct MD-file IFILE and clears them.
 void ICHK02(std::int32_t IFILE);
 
+// I/O packets: 19-word copies of a direct file's entry that stand for the
+// file while a transfer is pending. Their slots are counted downwards from
+// word LENGT, above the last buffer of the main area; a slot is free while
+// its state word and both links are 0.
+// IOPK02 returns a free packet holding a copy of entry INDX, linked at the
+// head of INDX's chain with state 0, or -1 (reported) when every slot is
+// taken.
+std::int32_t IOPK02(std::int32_t INDX);
+// IARL02 returns the state word of packet or entry INDX and clears it; a
+// packet is unlinked (its successor's length in use raised to the packet's)
+// and its slot freed. A packet linked to itself gives -1 (reported).
+std::int32_t IARL02(std::int32_t INDX);
+
 }  // namespace torvi

@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "dhs/allocation.hpp"
+#include "dhs/cd_arrays.hpp"
 #include "dhs/channel_io.hpp"
+#include "dhs/md_open_steps.hpp"
 #include "dhs/run_timer.hpp"
+#include "dhs/system_open.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 
@@ -212,7 +216,10 @@ std::int32_t& DHSPAR::word(std::int32_t n) { return this->*kParWords[n - 1]; }
 
 bool DHSWRK::holds(std::int32_t first, std::int32_t count) const {
   const std::int64_t limit = LENGT < kCapacity ? LENGT : kCapacity;
-  return first >= 1 && count >= 0 && static_cast<std::int64_t>(first) + count - 1 <= limit;
+  const std::int64_t last = static_cast<std::int64_t>(first) + count - 1;
+  if (first > kCapacity)
+    return count >= 0 && last <= static_cast<std::int64_t>(kCapacity) + static_cast<std::int64_t>(extended.size());
+  return first >= 1 && count >= 0 && last <= limit;
 }
 
 void IDHS00(std::string_view CPAR, std::int32_t& IPAR, std::int32_t IOP) {
@@ -241,10 +248,16 @@ void reset_dhs_state() {
   DHSWRK.buffers = DHSWRK.md_files = DHSWRK.save_files = DHSWRK.cd_files = 0;
   DHSWRK.entry_size = 19;
   DHSWRK.work.fill(0);
+  DHSWRK.extended.clear();
+  DHSWRK.extended.shrink_to_fit();
   DHSPAR = {};
   dhs_parameter_words = {};
   detail::reset_channel_io();
   detail::reset_run_timer();
+  detail::reset_cd_store();
+  detail::reset_allocation();
+  detail::reset_system_open();
+  detail::reset_extended_area();
 }
 
 }  // namespace torvi

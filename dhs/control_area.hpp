@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace torvi {
 
@@ -70,11 +71,20 @@ struct DHSWRK {
   // Control word N (1 to 11).
   std::int32_t& control(std::int32_t n);
   // Word INDEX (1 to kCapacity) of the main work array.
-  std::int32_t& at(std::int32_t index) { return work[static_cast<std::size_t>(index - 1)]; }
+  // Indexes beyond the main work array address the extended buffer area.
+  std::int32_t& at(std::int32_t index) {
+    if (index > kCapacity) return extended[static_cast<std::size_t>(index - kCapacity - 1)];
+    return work[static_cast<std::size_t>(index - 1)];
+  }
   // True when the words FIRST to FIRST + COUNT - 1 lie inside the part of the
   // main work array in use.
+  // Also true for words wholly inside the extended buffer area.
   bool holds(std::int32_t first, std::int32_t count) const;
-};
+
+  // The extended buffer area: further words kept outside the main work
+  // array, addressed by the indexes kCapacity + 1 onwards. The system open
+  // builds it once per run (sized from the configuration) and keeps it.
+  std::vector<std::int32_t> extended;};
 extern struct DHSWRK DHSWRK;
 
 // The transfer in progress (words 1 to 11) and the tunable parameters (12 to

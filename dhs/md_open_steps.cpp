@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "dhs/channel_io.hpp"
@@ -9,11 +10,71 @@
 #include "dhs/error_report.hpp"
 #include "dhs/pool_words.hpp"
 #include "platform/units.hpp"
+#include "runtime/configuration.hpp"
 
 namespace torvi {
 
 using pool::fmt;
 using pool::print;
+
+namespace {
+
+// The extended buffer area of the run: decided at the first BUOP01, kept for
+// the later ones. FIRST and LAST are its first and last usable word indexes
+// (0 when there is no area).
+bool extended_decided = false;
+std::int32_t extended_first = 0;
+std::int32_t extended_last = 0;
+
+void extended_warning() { print("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED."); }
+
+// Sizes the extended area from the configuration's "DHSBUF" size (bytes) and
+// LENEXT (words); only a size above NWR words gives an area. The area follows
+// the main work array: its word index 1 lies at byte offset kCapacity * NBYIN.
+void prepare_extended_area(std::int32_t nwr) {
+  if (extended_decided) return;
+  extended_decided = true;
+  std::int32_t nbyin = DHSPAR.NBYIN > 0 ? DHSPAR.NBYIN : 4;
+  std::int32_t configured = 0;
+  GETMSZ("DHSBUF", configured);
+  if (configured > 0) {
+    const std::int32_t words = configured / nbyin;
+    if (DHSPAR.LENEXT < 1 || DHSPAR.LENEXT <= words) DHSPAR.LENEXT = words;
+  }
+  const std::int64_t words = DHSPAR.LENEXT;
+  if (nwr >= words) return;
+  const std::int64_t bytes = words * nbyin;
+  const std::int64_t offset = static_cast<std::int64_t>(DHSWRK::kCapacity) * nbyin;
+  // Word indexes are kept in 32-bit words: the area must end below 2^31.
+  if (static_cast<std::int64_t>(DHSWRK::kCapacity) + words > 2147483647) {
+    extended_warning();
+    print(fmt("(2I10)", {static_cast<std::int32_t>(std::min<std::int64_t>(bytes, 2147483647)), 0}));
+    return;
+  }
+  try {
+    DHSWRK.extended.assign(static_cast<std::size_t>(words), 0);
+  } catch (const std::bad_alloc&) {
+    extended_warning();
+    print(fmt("(2I10)", {static_cast<std::int32_t>(std::min<std::int64_t>(bytes, 2147483647)), 0}));
+    return;
+  }
+  extended_first = static_cast<std::int32_t>(offset / nbyin + 3);
+  extended_last = static_cast<std::int32_t>((offset + bytes) / nbyin - 1);
+  if ((static_cast<std::int64_t>(extended_last) - extended_first + 2) / (nwr + 5) < 1) {
+    extended_warning();
+    const auto requested = static_cast<std::int32_t>(std::min<std::int64_t>(bytes, 2147483647));
+    print(fmt("(2I10)", {requested, requested}));
+  }
+}
+
+}  // namespace
+
+namespace detail {
+void reset_extended_area() {
+  extended_decided = false;
+  extended_first = extended_last = 0;
+}
+}  // namespace detail
 
 void MDOP00(std::int32_t NMDF, std::int32_t& NWR, std::span<const std::int32_t> MNWS,
             std::span<const std::int32_t> MMDFU, std::span<std::int32_t> MXPHYS) {
@@ -117,20 +178,16 @@ void BUOP01() {
                                       " NUMBER OF BUFFERS=", estimate}));
     print("     LEAVING BUOP01");
   };
-  // The extended buffer area lives outside the main work array; this build
-  // keeps every buffer in the main area and refuses a request for more.
-  if (DHSPAR.LENEXT > nwr) {
-    print("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED.");
-    too_small(0);
-    return;
-  }
   if (nwr < 1 || f < 1) {
     too_small(0);
     return;
   }
-  const std::int32_t ne = 0;
+  prepare_extended_area(nwr);
+  const std::int64_t ext_words =
+      extended_first > 0 ? static_cast<std::int64_t>(extended_last) - extended_first + 1 : 0;
+  const std::int32_t ne = static_cast<std::int32_t>(std::max<std::int64_t>((ext_words + 1) / (nwr + 5), 0));
   const std::int64_t nm =
-      (static_cast<std::int64_t>(length) - 3 * ne - (f + 3) - 199) / (nwr + 8);
+      (static_cast<std::int64_t>(length) - 3 * static_cast<std::int64_t>(ne) - (f + 3) - 199) / (nwr + 8);
   if (nm < 3) {
     too_small(static_cast<std::int32_t>(nm));
     return;
@@ -170,6 +227,22 @@ void BUOP01() {
   if (KELE.IPSWAL >= 0)
     print(fmt("(4X,A,I8,A,I6,A,I5)", {" BUFFER AREA=", length - b1, " BUFFER SIZE=", nwr,
                                       " NUMBER OF BUFFERS=", buffers}));
+  if (ne > 2) {
+    DHSWRK.at(h) = extended_first;
+    for (std::int32_t n = 0; n < ne; ++n) {
+      const std::int32_t b = extended_first + n * (nwr + 5);
+      pool::block_address(b) = 0;
+      pool::owner(b) = 0;
+      pool::stamp(b) = 0;
+      pool::link_tail(h, b);
+    }
+    DHSWRK.buffers = buffers + ne;
+    if (KELE.IPSWAL >= 0) {
+      print(fmt("(4X,A,I12,A,I6,A,I5)", {" EXTENDED BUFFER AREA=", static_cast<std::int32_t>(ext_words),
+                                         " BUFFER SIZE=", nwr, " NUMBER OF BUFFERS=", ne}));
+      print("");
+    }
+  }
   if (KELE.IPSWAL >= 2) {
     print("");
     print("     LEAVING BUOP01");

@@ -21,8 +21,15 @@ void MDOP00(std::int32_t NMDF, std::int32_t& NWR, std::span<const std::int32_t> 
 
 // Builds the buffer-control header, the hashing table and the main-area
 // buffers from the next free word, all buffers in the free chain, the use
-// clock at 1. Fewer than 3 buffers give IERR -5. The extended buffer area is
-// not built: a LENEXT above NWR is reported and refused (-5).
+// clock at 1. Fewer than 3 buffers give IERR -5. At the first call of the run
+// an extended buffer area is built beside the main work array when the
+// configuration's size of "DHSBUF" (bytes) or LENEXT (words) asks for more
+// than NWR words; more than 2 whole buffers in it join the free chain.
 void BUOP01();
+
+namespace detail {
+// Part of reset_dhs_state: the extended buffer area is decided afresh.
+void reset_extended_area();
+}  // namespace detail
 
 }  // namespace torvi
