@@ -258,9 +258,8 @@ void dump_cleared(std::int32_t file) {
 }
 
 void print_prnt(const std::string& line) {
-  std::vector<char> text(line.begin(), line.end());
-  if (text.empty()) text.push_back(' ');
-  PRNT00(text, static_cast<std::int32_t>(text.size()));
+  std::string text = line.empty() ? std::string(" ") : line;
+  PRNT00(std::span<char>(text.data(), text.size()), static_cast<std::int32_t>(text.size()));
 }
 
 std::int32_t allocate(Variant v, std::int32_t& IFILE, std::int32_t NW) {
