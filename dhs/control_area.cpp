@@ -1,5 +1,7 @@
 #include "dhs/control_area.hpp"
 
+#include "dhs/message_log.hpp"
+
 #include <string>
 
 #include "dhs/allocation.hpp"
@@ -7,7 +9,10 @@
 #include "dhs/channel_io.hpp"
 #include "dhs/md_open_steps.hpp"
 #include "dhs/run_timer.hpp"
+#include "dhs/save_files.hpp"
+#include "dhs/superelement_table.hpp"
 #include "dhs/system_open.hpp"
+#include "dhs/work_areas.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 
@@ -258,6 +263,10 @@ void reset_dhs_state() {
   detail::reset_allocation();
   detail::reset_system_open();
   detail::reset_extended_area();
+  detail::reset_save_files();
+  detail::reset_work_areas();
+  detail::reset_superelement_table();
+  detail::reset_message_log();
 }
 
 }  // namespace torvi

@@ -53,3 +53,12 @@ bool has_shape(std::string_view text, std::string_view pattern) {
 }
 
 }  // namespace torvi::test
+
+namespace torvi::test {
+std::string mask_rest(std::string line, std::size_t first, std::string_view replacement) {
+  if (first < 1 || line.size() < first - 1) return line;
+  line.resize(first - 1);
+  line += replacement;
+  return line;
+}
+}  // namespace torvi::test

@@ -41,3 +41,10 @@ std::string mask_columns(std::string line, std::size_t first, std::size_t count,
 bool has_shape(std::string_view text, std::string_view pattern);
 
 }  // namespace torvi::test
+
+namespace torvi::test {
+// The line with everything from the 1-based column FIRST on replaced by
+// REPLACEMENT (run-dependent text of varying length such as a scratch path);
+// a line shorter than FIRST - 1 columns is kept as it is.
+std::string mask_rest(std::string line, std::size_t first, std::string_view replacement);
+}  // namespace torvi::test

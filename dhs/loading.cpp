@@ -1,0 +1,584 @@
+#include "dhs/loading.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dhs/allocation.hpp"
+#include "dhs/buffer_flush.hpp"
+#include "dhs/cd_allocation.hpp"
+#include "dhs/cd_arrays.hpp"
+#include "dhs/control_area.hpp"
+#include "dhs/error_report.hpp"
+#include "dhs/md_transfers.hpp"
+#include "dhs/pool_words.hpp"
+#include "dhs/run_timer.hpp"
+#include "dhs/save_files.hpp"
+#include "dhs/supermatrices.hpp"
+#include "dhs/work_areas.hpp"
+
+namespace torvi {
+
+using pool::fmt;
+using pool::print;
+
+namespace {
+
+constexpr std::int32_t kDirectoryArray = 41;
+constexpr std::int32_t kAddressTableArray = 42;
+
+void print_values(std::span<const std::int32_t> values, std::size_t per_line, const std::string& indent) {
+  for (std::size_t i = 0; i < values.size(); i += per_line) {
+    std::string line = indent;
+    for (std::size_t j = i; j < std::min(values.size(), i + per_line); ++j) line += fmt("(I10)", {values[j]});
+    print(line);
+  }
+}
+
+std::int32_t take_flag() {
+  const std::int32_t flag = KELE.IERR;
+  KELE.IERR = 0;
+  return flag;
+}
+
+// One word of the stream (the flag of LOAD04 left in IERR).
+std::int32_t load_word() {
+  std::int32_t word[1] = {0};
+  std::int32_t ip = 0;
+  LOAD04(1, 0, ip, word, 0);
+  return word[0];
+}
+
+// The error lines of the loaders that print "*** ERROR RETURN FROM" without a
+// leading blank, with the cause for the flag of a read.
+void read_failure(const char* routine, std::int32_t read_flag) {
+  const std::int32_t flag = read_flag <= -3 ? -3 : -1;
+  KELE.IERR = flag;
+  print(std::string("*** ERROR RETURN FROM ") + routine);
+  print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
+  if (flag == -3)
+    print("     A NON-DATA BLOCK ENCOUNTERED, OR DATA BLOCK NUMBER OUT OF SEQUENCE.");
+  else
+    print("     NEGATIVE ERROR FLAG RECEIVED FROM QUELBA (DHS)");
+}
+
+}  // namespace
+
+void LOAD04(std::int32_t NW, std::int32_t IF, std::int32_t& IP, std::span<std::int32_t> ARRAY,
+            std::int32_t ISTYP) {
+  if (KELE.IERR < 0) return;
+  const std::string entering = fmt("(5X,A,I8,A,I4,A,I10,A,I2)", {"ENTERING LOAD04 : NW=", NW, " IF=", IF,
+                                                                " IP=", IP, " ISTYP=", ISTYP});
+  if (KELE.IPSWSA >= 3) print(entering);
+  if (NW <= 0) return;
+  auto failure = [&](std::int32_t flag) {
+    KELE.IERR = flag;
+    DhsErrorReport r;
+    r.routine = "LOAD04";
+    r.flag = flag;
+    r.argument_line = entering;
+    r.walk_back = false;
+    r.trace = [] { detail::print_save_control(-1); };
+    report_dhs_error(r);
+  };
+  auto& s = SAVCTL;
+  if (ISTYP < 0 || ISTYP > 2) return failure(-3);
+  if (ISTYP == 0 && ARRAY.size() < static_cast<std::size_t>(NW)) return failure(-2);
+  std::int32_t words = NW;
+  bool through_scratch = false;
+  if (ISTYP == 2) {
+    const std::int32_t code = MDPR02(IF);
+    if (KELE.IERR < 0 || code < 1) return failure(-1);
+    words = NW * code;
+    IP = (IP - 1) * code + 1;
+    if (NWSI02(IF) < 0) {
+      if (words > KELE.MAXSUB * KELE.MAXSUB) return failure(-2);
+      through_scratch = true;
+    }
+  }
+  // Words left in the block in use: none in a control block.
+  std::int32_t base = s.buffer(s.IPOBUF);
+  std::int32_t available = 0;
+  if (WORK(base) == kDataBlock) {
+    if (WORK(base + 2) < 0 || WORK(base + 2) > s.NWSR - s.NWBLKH) return failure(-3);
+    available = std::max(0, WORK(base + 2) - (s.IPPBUF - (base + s.NWBLKH)));
+  } else if (WORK(base) != kControlBlock) {
+    return failure(-3);
+  }
+  std::int32_t done = 0;
+  s.remaining = words;
+  while (s.remaining > 0) {
+    if (available == 0) {
+      const std::int32_t other = 3 - s.IPOBUF;
+      TPRD04(s.ISFILE, real_work_area().subspan(static_cast<std::size_t>(s.buffer(other) - 1),
+                                                static_cast<std::size_t>(s.NWSR)));
+      ICHK04(s.ISFILE);
+      if (KELE.IERR < 0) return failure(-1);
+      s.IPOBUF = other;
+      base = s.buffer(other);
+      if (WORK(base) != kDataBlock || WORK(base + 2) < 0 || WORK(base + 2) > s.NWSR - s.NWBLKH) return failure(-3);
+      if (WORK(base + 1) != s.NDBR) return failure(-4);
+      ++s.NDBR;
+      s.IPPBUF = base + s.NWBLKH;
+      available = WORK(base + 2);
+      continue;
+    }
+    const std::int32_t take = std::min(available, s.remaining);
+    const auto from = real_work_area().subspan(static_cast<std::size_t>(s.IPPBUF - 1), static_cast<std::size_t>(take));
+    if (ISTYP == 0)
+      std::copy(from.begin(), from.end(), ARRAY.begin() + done);
+    else if (through_scratch)
+      std::copy(from.begin(), from.end(), real_work_area().begin() + (s.IPAID - 1 + done));
+    else if (ISTYP == 1)
+      NCDW01(IF, IP, take, from);
+    else
+      MAWT02(IF, IP, take, from);
+    if (KELE.IERR < 0) return failure(-1);
+    s.IPPBUF += take;
+    available -= take;
+    s.remaining -= take;
+    done += take;
+  }
+  if (through_scratch) {
+    MAWT02(IF, IP, words, real_work_area().subspan(static_cast<std::size_t>(s.IPAID - 1),
+                                                   static_cast<std::size_t>(words)));
+    ICHK02(IF);
+    if (KELE.IERR < 0) return failure(-1);
+  }
+}
+
+void LMAC04(std::int32_t IFLAG) {
+  if (KELE.IERR < 0) return;
+  if (KELE.IPSWSA >= 3) print(fmt("(A,A,I4)", {" ENTERING LMAC04", " IFLAG  =", IFLAG}));
+  const std::int32_t nw = load_word();
+  if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+  // The table holds the MD-file lengths and seven further words.
+  if (nw < 7 || nw > 7 + 25) return read_failure("LMAC04", -3);
+  std::vector<std::int32_t> table(static_cast<std::size_t>(nw));
+  std::int32_t ip = 0;
+  LOAD04(nw, 0, ip, table, 0);
+  if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+  const std::int32_t nmdf = nw - 7;
+  std::int32_t nwmac = 0;
+  if (IFLAG != -4) {
+    nwmac = load_word();
+    if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+    // The saved words are passed over through the free part of CD-array 8.
+    std::int32_t at = IACD03(8, 0);
+    if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+    LOAD04(nwmac, 8, at, {}, 1);
+    if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+  } else {
+    const auto tail = std::span<const std::int32_t>(table).subspan(static_cast<std::size_t>(nmdf + 3));
+    const std::int32_t saved[4] = {tail[0], tail[1], tail[2], tail[3]};
+    const std::int32_t current[4] = {DHSWRK.entry_size, cd_store.directory_entry, DHSWRK.md_files, cd_store.arrays};
+    for (int i = 0; i < 4; ++i) {
+      if (saved[i] == current[i]) continue;
+      KELE.IERR = -13 + i;
+      print("*** ERROR RETURN FROM LMAC04");
+      print(fmt("(5X,A,I3)", {"ERROR FLAG =", KELE.IERR}));
+      print(" *** ERROR IN DATA FROM SAVE FILE ***");
+      print(fmt("(4I10)", {saved[0], saved[1], saved[2], saved[3]}));
+      print(fmt("(4I10)", {current[0], current[1], current[2], current[3]}));
+      return;
+    }
+    for (std::int32_t i = 1; i <= nmdf; ++i) pool::length_in_use(19 * i) = table[static_cast<std::size_t>(i - 1)];
+    KELE.word(30) = table[static_cast<std::size_t>(nmdf)];
+    KELE.word(38) = table[static_cast<std::size_t>(nmdf + 1)];
+    KELE.NELT = table[static_cast<std::size_t>(nmdf + 2)];
+    nwmac = load_word();
+    if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+    // The accounts come from the save file; every CD-array keeps its
+    // current allocation.
+    const std::int32_t p = 10 * DHSWRK.md_files + 11;
+    std::vector<std::int32_t> kept(static_cast<std::size_t>(cd_store.arrays));
+    std::int32_t at = p;
+    NCDR01(10, at, cd_store.arrays, kept);
+    if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+    at = 1;
+    LOAD04(nwmac, 10, at, {}, 1);
+    if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+    if (cd_store.arrays >= 10) kept[9] = IFNW03(10, 4);
+    at = p;
+    NCDW01(10, at, cd_store.arrays, kept);
+    if (KELE.IERR < 0) return read_failure("LMAC04", take_flag());
+    if (KELE.IPSWSA >= 7) {
+      print(fmt("(A,I8)", {" LMAC04: NWMAC OG IARR", nwmac}));
+      print_values(kept, 10, "");
+    }
+  }
+  if (KELE.IPSWSA >= 3) print(fmt("(A,A,I8)", {" LEAVING  LMAC04", " NWMAC   =", nwmac}));
+}
+
+void LCMD09(std::int32_t IA, std::int32_t ISTYP, std::int32_t& IPA, std::int32_t& NWA, std::int32_t IFLAG) {
+  if (KELE.IERR < 0) return;
+  if (KELE.IPSWSA >= 3) print(fmt("(A,A,3I8)", {" ENTERING LCMD09", " IA,ISTYP,IFLAG  =", IA, ISTYP, IFLAG}));
+  if (IA <= 0 || ISTYP < 1 || ISTYP > 2) {
+    KELE.IERR = -2;
+    print("*** ERROR RETURN FROM LCMD09");
+    print(fmt("(5X,A,I3)", {"ERROR FLAG =", -2}));
+    if (KELE.IPSWSA < 3)
+      print(fmt("(5X,A,2(/5X,A,I8))", {"INPUT ARGUMENT IN ERROR", "IA    =", IA, "ISTYP =", ISTYP}));
+    return;
+  }
+  NWA = load_word();
+  if (KELE.IERR < 0) return read_failure("LCMD09", take_flag());
+  if (NWA < 0 || NWA % 3 != 0) return read_failure("LCMD09", -3);
+  IPA = IACD03(IA, NWA);
+  if (KELE.IERR < 0) return read_failure("LCMD09", take_flag());
+  std::int32_t at = IPA;
+  for (std::int32_t t = 0; t < NWA; t += 3) {
+    std::int32_t file = load_word();
+    const std::int32_t words = load_word();
+    const std::int32_t saved = load_word();
+    if (KELE.IERR < 0) return read_failure("LCMD09", take_flag());
+    std::int32_t pointer = 0;
+    const bool left_out = ISTYP == 2 && IFLAG < 0;
+    if (words != 0 && file != 0) {
+      if (ISTYP == 1) {
+        pointer = IACD03(file, words);
+      } else if (!left_out) {
+        pointer = IAMD03(file, words);
+      } else {
+        pointer = saved;
+        if (IFLAG == -3) file += 4;
+      }
+      if (KELE.IERR < 0) return read_failure("LCMD09", take_flag());
+    }
+    SCDW00(IA, at, file);
+    SCDW00(IA, at, pointer);
+    SCDW00(IA, at, words);
+    if (KELE.IERR < 0) return read_failure("LCMD09", take_flag());
+    if (words != 0 && !left_out) {
+      std::int32_t ip = pointer;
+      LOAD04(words, file, ip, {}, ISTYP);
+      if (KELE.IERR < 0) return read_failure("LCMD09", take_flag());
+    }
+  }
+  if (KELE.IPSWSA >= 3) print(fmt("(A,A,2I8)", {" LEAVING  LCMD09", " IPA,NWA   =", IPA, NWA}));
+}
+
+void LSPM04(std::int32_t& IARR, std::int32_t& IP, std::int32_t& IFILE) {
+  if (KELE.IERR < 0) return;
+  if (KELE.IPSWSA >= 3) print(fmt("(5X,A,I4)", {"ENTERING LSPM04 : IFILE =", IFILE}));
+  auto failure = [](std::int32_t flag) {
+    KELE.IERR = flag;
+    DhsErrorReport r;
+    r.routine = "LSPM04";
+    r.flag = flag;
+    r.walk_back = false;
+    report_dhs_error(r);
+  };
+  auto read_flag = [] { return take_flag() <= -3 ? -3 : -1; };
+  const std::int32_t kind = load_word();
+  if (KELE.IERR < 0) return failure(read_flag());
+  if (kind != 10 && kind != 20) return failure(-5);
+  // The directory, piece by piece into new room of CD-array 41.
+  std::vector<std::int32_t> d(3);
+  auto piece = [&](std::size_t first, std::int32_t count) {
+    d.resize(first + static_cast<std::size_t>(count));
+    std::int32_t at = 0;
+    LOAD04(count, 0, at, std::span<std::int32_t>(d).subspan(first), 0);
+    if (KELE.IERR < 0) return false;
+    const std::int32_t position = IACD03(kDirectoryArray, count);
+    if (KELE.IERR < 0) return false;
+    if (first == 0) IP = position;
+    return true;
+  };
+  if (!piece(0, 3)) return failure(read_flag());
+  const std::int32_t it = d[2];
+  if (it > 1 && !piece(3, 4)) return failure(read_flag());
+  if (it > 1 && it != 105) {
+    const std::int32_t nrp = d[5], ncp = d[6];
+    if (nrp < 0 || nrp > 1000000 || (it >= 5 && (ncp < 1 || ncp > 1000000))) return failure(-5);
+    if (!piece(7, nrp + 1)) return failure(read_flag());
+    if (it >= 5 && !piece(static_cast<std::size_t>(8 + nrp), ncp + 1)) return failure(read_flag());
+  }
+  IARR = kDirectoryArray;
+  if (it > 1 && it != 105) {
+    const std::int32_t length = supermatrix::table_entries(it, d[5], d[6]) + 2;
+    std::vector<std::int32_t> table(static_cast<std::size_t>(length));
+    std::int32_t at = 0;
+    LOAD04(length, 0, at, table, 0);
+    if (KELE.IERR < 0) return failure(read_flag());
+    const std::int32_t ipma = IACD03(kAddressTableArray, length);
+    if (KELE.IERR < 0) return failure(-1);
+    d[3] = kAddressTableArray;
+    d[4] = ipma;
+    table[0] = IFILE;
+    table[1] = 0;
+    at = ipma;
+    NCDW01(kAddressTableArray, at, length, table);
+    at = IP;
+    NCDW01(kDirectoryArray, at, static_cast<std::int32_t>(d.size()), d);
+    if (KELE.IERR < 0) return failure(-1);
+    if (kind == 10) {
+      ALSM03(kDirectoryArray, IP, IFILE);
+      if (KELE.IERR < 0) return failure(take_flag() == -3 ? -5 : -1);
+      at = ipma;
+      NCDR01(kAddressTableArray, at, length, table);
+      if (KELE.IERR < 0) return failure(-1);
+      const std::vector<std::int32_t> sizes = supermatrix::submatrix_words(d);
+      for (std::size_t j = 0; j < sizes.size(); ++j) {
+        std::int32_t address = table[j + 2];
+        if (address <= 0) continue;
+        LOAD04(sizes[j], IFILE, address, {}, 2);
+        if (KELE.IERR < 0) return failure(read_flag());
+      }
+    }
+  } else if (it == 105) {
+    if (kind == 10) {
+      std::int32_t file = d[3];
+      const std::int32_t address = IAMD03(file, d[5] * d[6]);
+      if (KELE.IERR < 0) return failure(-1);
+      IFILE = file;
+      d[3] = file;
+      d[4] = address;
+      std::int32_t at = address;
+      LOAD04(d[5] * d[6], file, at, {}, 2);
+      if (KELE.IERR < 0) return failure(read_flag());
+    } else {
+      d[3] = IFILE;
+    }
+    std::int32_t at = IP;
+    NCDW01(kDirectoryArray, at, 7, d);
+    if (KELE.IERR < 0) return failure(-1);
+  } else {
+    std::int32_t at = IP;
+    NCDW01(kDirectoryArray, at, 3, d);
+    if (KELE.IERR < 0) return failure(-1);
+  }
+  if (KELE.IPSWSA >= 3) print(fmt("(5X,A,I4,A,I8)", {"LEAVING LSPM04 : IARR =", IARR, " IP =", IP}));
+}
+
+void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_t> MPMARK,
+            std::int32_t NNMARK, std::span<const std::int32_t> MNMARK, std::int32_t IARR, std::int32_t IFILE,
+            std::int32_t IAF, std::int32_t IAFREE, std::int32_t& IPFREE, std::int32_t& LDSTOP) {
+  if (KELE.IERR < 0) return;
+  auto pairs = [](std::span<const std::int32_t> marks, std::int32_t count) {
+    return marks.first(std::min<std::size_t>(marks.size(), 2 * static_cast<std::size_t>(std::max(count, 0))));
+  };
+  auto entering = [&] {
+    print("");
+    print(fmt("(A,I3,A,I3,A,I3,A,I3,A,I3,A,I4,A,I4)",
+              {"  ENTERING ADDF04 : IFLAG=", IFLAG, " IARR=", IARR, " IFILE=", IFILE, " IAF=", IAF,
+               " IAFREE=", IAFREE, " NPMARK=", NPMARK, " NNMARK=", NNMARK}));
+    print(fmt("(A,I7)", {"  -LDSTOP", LDSTOP}));
+    if (NPMARK > 0) {
+      print("");
+      print("      MPMARK=");
+      print_values(pairs(MPMARK, NPMARK), 10, "     ");
+    }
+    if (NNMARK > 0) {
+      print("");
+      print("      MNMARK=");
+      print_values(pairs(MNMARK, NNMARK), 10, "     ");
+    }
+  };
+  static float clock = 0.0f, cpu = 0.0f, channel = 0.0f;
+  if (KELE.IPSWSA > 0) {
+    entering();
+    TIMU00(clock, cpu, channel, 2);
+  }
+  std::int32_t loaded = 0, ignored = 0, in_error = 0;
+  const std::int32_t idatyp = IFLAG > 0 ? 1 : (LDSTOP >= 0 ? -3 : -4);
+  std::int32_t ifil = std::abs(IFILE) + (idatyp == -3 ? 4 : 0);
+  LDSTOP = 0;
+  const std::int32_t isfile = std::abs(IFLAG);
+  const std::int32_t list_array = std::abs(IAFREE);
+  std::int32_t nfree = 0;
+  std::int32_t flag = 0;
+  auto finish = [&] {
+    if (flag != 0) {
+      KELE.IERR = flag;
+      for (int i = 0; i < 3; ++i) print("");
+      print(" *** ERROR RETURN FROM ADDF04 ***");
+      print("");
+      print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
+      entering();
+    }
+    if (KELE.IPSWSA > 0) {
+      print("");
+      print(fmt("(5X,A,I4)", {"FINISHED LOADING OF FILE", isfile}));
+      print(fmt("(5X,A,I8)", {"NO. OF RECORDS LOADED   :", loaded}));
+      print(fmt("(5X,A,I8)", {"NO. OF RECORDS IGNORED  :", ignored}));
+      print(fmt("(5X,A,I8)", {"NO. OF RECORDS IN ERROR :", in_error}));
+      print(fmt("(5X,A,I8,A,I8)", {"LEAVING ADDF04 : IPFREE=", IPFREE, " NFREE=", nfree}));
+      TIMU00(clock, cpu, channel, 3);
+    }
+  };
+  if (IFLAG == 0 || isfile > KELE.NSF || isfile > DHSWRK.save_files || NPMARK < 1 || NNMARK < 0 ||
+      MPMARK.size() < 2 * static_cast<std::size_t>(NPMARK) ||
+      MNMARK.size() < 2 * static_cast<std::size_t>(NNMARK) || IAFREE == 0 || IARR > KELE.NCDA ||
+      list_array > KELE.NCDA || IARR == list_array || ifil > KELE.NMDF) {
+    flag = -2;
+    return finish();
+  }
+  if (IAFREE > 0) {
+    IPFREE = IACD03(IAFREE, 0);
+    if (KELE.IERR < 0) {
+      flag = -1;
+      return finish();
+    }
+  }
+  std::int32_t list_at = IPFREE;
+  auto append = [&](std::span<const std::int32_t> item) {
+    NCDW01(list_array, list_at, static_cast<std::int32_t>(item.size()), item);
+    nfree += static_cast<std::int32_t>(item.size());
+  };
+  auto matches = [](std::span<const std::int32_t> marks, std::int32_t count, const std::int32_t* mark) {
+    for (std::int32_t j = 0; j < count; ++j) {
+      const std::int32_t a = marks[static_cast<std::size_t>(2 * j)], b = marks[static_cast<std::size_t>(2 * j + 1)];
+      if ((a == 0 || a == mark[0]) && (b == 0 || b == mark[1])) return true;
+    }
+    return false;
+  };
+  SADM04(isfile);
+  TPRW04(isfile);
+  std::int32_t icon = 0;
+  std::int32_t mark[2] = {0, 0};
+  LCON04(icon, mark);
+  while (KELE.IERR >= 0 && flag == 0 && icon != 1 && icon != -1) {
+    if (icon < -1) {
+      print("");
+      print(" *** WARNING FROM ADDF04 ***");
+      print(fmt("(5X,A,I3)", {"ERROR FLAG =", 1}));
+      print(fmt("(5X,A,2I8)", {"ERROR WHEN PROCESSING RECORD WITH ID. MARK", mark[0], mark[1]}));
+    }
+    if (!matches(MPMARK, NPMARK, mark) || matches(MNMARK, NNMARK, mark)) {
+      ++ignored;
+      if (KELE.IPSWSA >= 2) print(fmt("(5X,A,2I8,A)", {"SAVE RECORD WITH ID. MARK", mark[0], mark[1], " IGNORED"}));
+      icon = 1;
+      LCON04(icon, mark);
+      continue;
+    }
+    if (KELE.IPSWSA >= 2) print(fmt("(5X,A,2I8,A)", {"SAVE RECORD WITH ID. MARK", mark[0], mark[1], " ACCEPTED"}));
+    std::int32_t next_icon = 0;  // 0 loaded, else the ICON of a record in error
+    // The flag of a read or load: -1 ends the load, READ_ERROR marks the
+    // record in error with ICON 2, other negatives with ICON 1.
+    auto judge = [&](std::int32_t f, std::int32_t icon2_flag) {
+      if (f == -1) flag = -1;
+      else next_icon = f == icon2_flag ? 2 : 1;
+    };
+    if (mark[0] != 0) {
+      // Element types belong to the finite element library, which this
+      // program does not hold: such a record cannot be loaded.
+      next_icon = 1;
+    } else {
+      const std::int32_t nmask = SAVCTL.NMASK;
+      const std::vector<std::int32_t> mask(SAVCTL.MASK.begin(), SAVCTL.MASK.begin() + nmask);
+      std::int32_t i = 0;
+      while (flag == 0 && next_icon == 0 && i + 5 <= nmask) {
+        const std::int32_t code = mask[static_cast<std::size_t>(i)];
+        const std::int32_t words = code <= 10 ? 5 : 6;
+        if (i + words > nmask) {
+          next_icon = 1;
+          break;
+        }
+        std::vector<std::int32_t> item(mask.begin() + i, mask.begin() + i + words);
+        const char* loaded_text = "LOADED FREE CD OR MD";
+        if (code <= 10) {
+          loaded_text = "LOADED FREE SUPERMATRIX";
+          std::int32_t array = 0, position = 0;
+          LSPM04(array, position, ifil);
+          if (KELE.IERR < 0) {
+            judge(take_flag(), -2);
+          } else {
+            item[3] = array;
+            item[4] = position;
+            append(item);
+          }
+        } else if (code == 13 || code == 111) {
+          loaded_text = "LOADED FREE DATA TYPE 111";
+          if (code == 13) {
+            LMAC04(idatyp);
+          } else {
+            std::int32_t ipa = 0, nwa = 0;
+            LCMD09(item[3], 1, ipa, nwa, idatyp);
+            if (KELE.IERR >= 0) {
+              item[4] = ipa;
+              item[5] = nwa;
+              append(item);
+            }
+          }
+          if (KELE.IERR < 0) judge(take_flag(), -3);
+        } else {
+          const std::int32_t kind = code - 10;
+          const std::int32_t saved_code = load_word();
+          if (KELE.IERR < 0) {
+            judge(take_flag(), -3);
+          } else if (saved_code != code) {
+            next_icon = 2;
+          } else {
+            std::int32_t file = item[3], pointer = item[4];
+            const std::int32_t count = item[5];
+            if (kind == 1 && IARR >= 0) {
+              file = IARR;
+              pointer = IACD03(IARR, count);
+            } else if (kind == 2 && idatyp < 0) {
+              print(" *** ERROR IN CODE ADDF04, SAVE FILE CONTAINS MD DATA");
+              print(fmt("(A,I4,A,I4,A,I4)", {" IDATYP=", idatyp, " IFIL=", ifil, " IFLAG=", IFLAG}));
+              flag = -1;
+            } else if (kind == 2 && IFILE >= 0) {
+              file = ifil;
+              pointer = IAMD03(file, count);
+            }
+            if (kind == 1 && file == list_array) flag = -2;
+            if (KELE.IERR < 0) flag = -1;
+            if (flag == 0) {
+              std::int32_t at = pointer;
+              LOAD04(count, file, at, {}, kind);
+              if (KELE.IERR < 0) {
+                judge(take_flag(), -3);
+              } else {
+                item[3] = file;
+                item[4] = pointer;
+                append(item);
+              }
+            }
+          }
+        }
+        if (KELE.IERR < 0) flag = -1;
+        if (flag == 0 && next_icon == 0 && KELE.IPSWSA >= 3) {
+          print(fmt("(5X,A,A)", {loaded_text, " WITH MASK="}));
+          print_values(item, 10, "");
+        }
+        i += words;
+      }
+    }
+    if (flag != 0) break;
+    if (next_icon == 0) {
+      ++loaded;
+      if (KELE.IPSWSA >= 2) print(fmt("(5X,A,2I8,A)", {"SAVE RECORD WITH ID. MARK", mark[0], mark[1], " LOADED"}));
+      icon = 0;
+    } else {
+      print("");
+      print(" *** WARNING FROM ADDF04 ***");
+      print(fmt("(5X,A,I3)", {"ERROR FLAG =", 2}));
+      print(fmt("(5X,A,2I8)", {"ERROR WHEN PROCESSING RECORD WITH ID. MARK", mark[0], mark[1]}));
+      ++in_error;
+      KELE.IERR = 0;
+      if (in_error > 1000) {
+        flag = -6;
+        break;
+      }
+      icon = next_icon;
+    }
+    LCON04(icon, mark);
+  }
+  if (flag == 0 && KELE.IERR < 0) flag = -1;
+  if (flag == 0) {
+    if (IAFREE > 0) {
+      const std::int32_t start = IACD03(IAFREE, nfree);
+      if (KELE.IERR < 0 || (nfree > 0 && start != IPFREE)) flag = -1;
+    }
+    if (flag == 0) TPMB04(isfile);
+    if (flag == 0 && KELE.IERR < 0) flag = -1;
+  }
+  LDSTOP = nfree;
+  if (flag != 0) KELE.IERR = 0;
+  finish();
+}
+
+}  // namespace torvi

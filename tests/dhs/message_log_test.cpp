@@ -1,0 +1,73 @@
+#include "dhs/message_log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dhs_fixture.hpp"
+
+namespace torvi {
+namespace {
+
+class MessageLog : public test::DhsTest {
+ protected:
+  void TearDown() override {
+    detail::reset_message_log();
+    DhsTest::TearDown();
+  }
+  static std::vector<std::string> log_lines() {
+    std::istringstream in(test::read_file("QUELBA.MLG"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(MessageLog, WithoutALogUnitTheMessageIsPrinted) {
+  CMSG00("Unable to open file x");
+  EXPECT_EQ(printed(), (std::vector<std::string>{" ROUTINE CMSG00 CALLED:", " Unable to open file x"}));
+  EXPECT_FALSE(std::filesystem::exists("QUELBA.MLG"));
+}
+
+TEST_F(MessageLog, TheDatedLineLayout) {
+  io::DateTime when;
+  when.year = 2010;
+  when.month = 4;
+  when.day = 3;
+  when.hour = 9;
+  when.minute = 5;
+  when.second = 7;
+  EXPECT_EQ(message_log_line("Read error", when), " Read error DATE  3/04-2010 TIME  9:05:07");
+  when = {2026, 12, 31, 23, 59, 58, 0};
+  EXPECT_EQ(message_log_line("", when), "  DATE 31/12-2026 TIME 23:59:58");
+}
+
+TEST_F(MessageLog, LinesAreAppendedToTheLogAndEchoed) {
+  test::write_file("QUELBA.MLG", " an earlier run\n");
+  message_log_unit = 41;
+  CMSG00("first message");
+  CMSG00("second message");
+  const std::vector<std::string> lines = log_lines();
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[0], " an earlier run");
+  EXPECT_TRUE(test::has_shape(lines[1], " first message DATE 99/99-9999 TIME 99:99:99") ||
+              test::has_shape(lines[1], " first message DATE  9/99-9999 TIME 99:99:99") ||
+              test::has_shape(lines[1], " first message DATE 99/99-9999 TIME  9:99:99") ||
+              test::has_shape(lines[1], " first message DATE  9/99-9999 TIME  9:99:99"))
+      << lines[1];
+  EXPECT_EQ(lines[2].substr(0, 20), " second message DATE");
+  EXPECT_EQ(printed(), (std::vector<std::string>{lines[1], lines[2]}));
+}
+
+TEST_F(MessageLog, TheFirstMessageCreatesTheLog) {
+  message_log_unit = 41;
+  CMSG00("created");
+  ASSERT_EQ(log_lines().size(), 1U);
+  EXPECT_EQ(log_lines()[0].substr(0, 13), " created DATE");
+}
+
+}  // namespace
+}  // namespace torvi

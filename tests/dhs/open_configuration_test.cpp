@@ -1,0 +1,75 @@
+// The system open sized by the configuration: the configured size of the
+// buffer "DHSBUF" (bytes) decides the extended buffer area.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "dhs/control_area.hpp"
+#include "dhs/system_open.hpp"
+#include "dhs_fixture.hpp"
+#include "runtime/configuration.hpp"
+#include "runtime/run_control.hpp"
+
+namespace torvi {
+namespace {
+
+class OpenConfiguration : public test::DhsTest {
+ protected:
+  void SetUp() override {
+    DhsTest::SetUp();
+    if (const char* home = std::getenv("HOME")) saved_home_ = home;
+    setenv("HOME", dir_.path().c_str(), 1);
+    const std::filesystem::path family = dir_.path() / "family";
+    std::filesystem::create_directories(family / "etc");
+    test::write_file(dir_.path() / "zeplo.ini", "[Zeplo]\nZEPLO_HOME=" + family.string() + "/\n");
+    config_ = family / "etc" / "z80cnfg";
+  }
+  void TearDown() override {
+    if (saved_home_) setenv("HOME", saved_home_->c_str(), 1);
+    else unsetenv("HOME");
+    DhsTest::TearDown();
+  }
+  // Reads the configuration LINES, then opens one scratch MD-file of 16-word
+  // sectors in a main work array of 400 words.
+  void open_configured(const std::string& lines) {
+    test::write_file(config_, lines);
+    PRGNAM("PUT", "TORVI");
+    std::int32_t status = 0;
+    CFGFIL(99, "TORVI", status);
+    DHSWRK.LENGT = 400;
+    std::int32_t nsf = 0, nwr = 16;
+    std::array<std::int32_t, 1> mnws{1};
+    const std::array<std::int32_t, 1> units{-21};
+    OPEN00(0, 1, nsf, nwr, {}, mnws, {}, units, {});
+  }
+  std::filesystem::path config_;
+  std::optional<std::string> saved_home_;
+};
+
+TEST_F(OpenConfiguration, ConfiguredSizeGivesTheExtendedBuffers) {
+  // 428 bytes = 107 words: usable words 3 to 106, (104 + 1) / 21 = 5
+  // buffers beside the 6 of the main area.
+  open_configured("  MSIZE-TORVI-DHSBUF 428\n");
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(DHSPAR.LENEXT, 107);
+  EXPECT_EQ(DHSWRK.buffers, 11);
+  EXPECT_TRUE(printed_line("     EXTENDED BUFFER AREA=         104 BUFFER SIZE=    16 NUMBER OF BUFFERS=    5"));
+}
+
+TEST_F(OpenConfiguration, SizeUpToOneBufferGivesNoArea) {
+  open_configured("  MSIZE-TORVI-DHSBUF 64\n");  // 16 words: not more than NWR
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_TRUE(DHSWRK.extended.empty());
+  // Main area only: a table of 23 slots (3 x 7 = 21, 23 prime), then
+  // (400 - (20 + 23 + 5) - 199) / 21 = 7 buffers.
+  EXPECT_EQ(DHSWRK.buffers, 7);
+  EXPECT_FALSE(printed_line("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED."));
+}
+
+}  // namespace
+}  // namespace torvi
