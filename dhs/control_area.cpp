@@ -1,13 +1,12 @@
 #include "dhs/control_area.hpp"
 
-#include "dhs/message_log.hpp"
-
 #include <string>
 
 #include "dhs/allocation.hpp"
 #include "dhs/cd_arrays.hpp"
 #include "dhs/channel_io.hpp"
 #include "dhs/md_open_steps.hpp"
+#include "dhs/message_log.hpp"
 #include "dhs/run_timer.hpp"
 #include "dhs/save_files.hpp"
 #include "dhs/superelement_table.hpp"
