@@ -10,11 +10,13 @@
 #include "dhs/cd_allocation.hpp"
 #include "dhs/cd_arrays.hpp"
 #include "dhs/control_area.hpp"
+#include "dhs/element_types.hpp"
 #include "dhs/error_report.hpp"
 #include "dhs/md_transfers.hpp"
 #include "dhs/pool_words.hpp"
 #include "dhs/run_timer.hpp"
 #include "dhs/save_files.hpp"
+#include "dhs/superelement_table.hpp"
 #include "dhs/supermatrices.hpp"
 #include "dhs/work_areas.hpp"
 
@@ -352,6 +354,456 @@ void LSPM04(std::int32_t& IARR, std::int32_t& IP, std::int32_t& IFILE) {
   if (KELE.IPSWSA >= 3) print(fmt("(5X,A,I4,A,I8)", {"LEAVING LSPM04 : IARR =", IARR, " IP =", IP}));
 }
 
+
+void LTYP04(std::int32_t IELT, std::int32_t IAF, std::int32_t& IFILE, std::int32_t IFLAG) {
+  if (KELE.IERR < 0) return;
+  namespace et = element_types;
+  const std::int32_t nmask = std::clamp(SAVCTL.NMASK, 0, 100);
+  const std::vector<std::int32_t> mask(SAVCTL.MASK.begin(), SAVCTL.MASK.begin() + nmask);
+  const std::string entering = fmt("(5X,A,A,I6,A,I4,A,I4,A,I4)", {"ENTERING LTYP04 :", "IELT =", IELT, " IAF =", IAF,
+                                                                   " IFILE =", IFILE, " IFLAG =", IFLAG});
+  if (KELE.IPSWSA >= 3) {
+    print(entering);
+    print("     MASK =");
+    print_values(mask, 10, "");
+  }
+  std::size_t imask = 0;
+  std::int32_t element = IELT;  // the element the items address
+  auto failure = [&](std::int32_t flag) {
+    KELE.IERR = flag;
+    DhsErrorReport r;
+    r.routine = "LTYP04";
+    r.flag = flag;
+    r.walk_back = false;
+    r.argument_line = entering;
+    report_dhs_error(r);
+    print("     MASK =");
+    print_values(mask, 10, "");
+    print(fmt("(5X,A,I4)", {"ERROR OCCURRING WHEN IMASK =", static_cast<std::int32_t>(imask + 1)}));
+    if (IELT < 0)
+      print(fmt("(5X,A,I6,A,I6)", {"LOADING OF ELEMENT TYPE NO.", element, " BEING SUBELEMENT OF ELEMENT TYPE NO.",
+                                   -IELT}));
+  };
+  // The flag of a routine called: -1 and -2 stay, lower ones become -3 (-4
+  // for a supermatrix).
+  auto called = [&](bool supermatrix = false) {
+    const std::int32_t f = take_flag();
+    failure(f >= -2 ? f : (supermatrix && f < -3 ? -4 : -3));
+  };
+  const std::int32_t length = KELE.element_entry_length;
+  auto entry_at = [&](std::int32_t n) { return et::entry_start(element) + n - 1; };
+  auto put = [](std::int32_t array, std::int32_t at, std::int32_t value) { SCDW00(array, at, value); };
+  auto supermatrix = [&](std::int32_t& position) {
+    std::int32_t array = 0;
+    LSPM04(array, position, IFILE);
+  };
+  // The descriptor of ELEMENT: position and length from its entry.
+  auto descriptor = [&] {
+    return std::pair{ICDR00(et::kElementTable, entry_at(length - 1)), ICDR00(et::kElementTable, entry_at(length))};
+  };
+  if (IELT == 0) {
+    imask = mask.size();
+    return failure(-1);
+  }
+  if (length < 7 || (IELT < 0 && (mask.empty() || (mask[0] != 1 && mask[0] != 5)))) return failure(-5);
+  bool done = false;
+  // One walk of the mask for an element type, one per member for a
+  // superelement; the stream ends each member walk with a number 0.
+  for (std::int32_t walk = 0; !done && walk <= std::max(KELE.NELT, 0) + 1; ++walk) {
+    for (imask = 0; !done && imask < mask.size();) {
+      const std::int32_t code = mask[imask];
+      const std::int32_t words = et::item_words(mask, imask);
+      if (words == 0) return failure(-5);
+      if (code == 1) {
+        const std::int32_t e = load_word();
+        if (KELE.IERR < 0) return called();
+        if (e < 0) return failure(-6);
+        if (e == 0) {
+          done = true;
+          break;
+        }
+        if (IELT > 0 && e != IELT) return failure(-8);
+        element = e;
+        const std::int32_t code_word = load_word();
+        const std::int32_t saved_length = load_word();
+        if (KELE.IERR < 0) return called();
+        if (code_word != 1) return failure(-8);
+        if (saved_length != length) return failure(-9);
+        KELE.NELT = std::max(KELE.NELT, e);
+        std::int32_t at = entry_at(1);
+        CDAC01(et::kElementTable, at, length, 0);
+        at = entry_at(1);
+        LOAD04(5, et::kElementTable, at, {}, 1);
+        if (KELE.IERR < 0) return called();
+        for (std::int32_t n = 6; n <= length - 2; ++n) {
+          const std::int32_t r = load_word();
+          if (KELE.IERR < 0) return called();
+          if (r <= 0) continue;
+          std::int32_t position = 0;
+          supermatrix(position);
+          if (KELE.IERR < 0) return called(true);
+          put(et::kElementTable, entry_at(n), position);
+        }
+        std::int32_t last[2] = {0, 0};
+        at = 0;
+        LOAD04(2, 0, at, last, 0);
+        if (KELE.IERR < 0) return called();
+        const std::int32_t dlength = last[1];
+        if (dlength < 0) return failure(-7);
+        std::int32_t dpos = 0;
+        if (dlength > 0) {
+          dpos = IACD03(et::kDescriptors, dlength);
+          at = dpos;
+          if (KELE.IERR >= 0) CDAC01(et::kDescriptors, at, dlength, 0);
+          if (KELE.IERR < 0) return called();
+        }
+        put(et::kElementTable, entry_at(length - 1), dpos);
+        put(et::kElementTable, entry_at(length), dlength);
+        if (KELE.IERR < 0) return called();
+        const std::int32_t nsub = ICDR00(et::kElementTable, entry_at(1));
+        if (KELE.IERR < 0) return called();
+        std::int32_t next = 1;
+        if (dlength > 0 && nsub < 1) {
+          std::vector<std::int32_t> head(4);
+          at = dpos;
+          LOAD04(4, et::kDescriptors, at, {}, 1);
+          at = dpos;
+          if (KELE.IERR >= 0) NCDR01(et::kDescriptors, at, 4, head);
+          if (KELE.IERR < 0) return called();
+          const std::int32_t more = head[1], refs = head[2];
+          if (more < 0 || refs < 0 || 4 + more + 3 * refs > dlength) return failure(-7);
+          at = dpos + 4;
+          LOAD04(more, et::kDescriptors, at, {}, 1);
+          if (KELE.IERR < 0) return called();
+          for (std::int32_t r = 0; r < refs; ++r) {
+            const std::int32_t count = load_word();
+            if (KELE.IERR < 0) return called();
+            if (count < 0) return failure(-8);
+            std::int32_t place = IACD03(IAF, count);
+            if (KELE.IERR < 0) return called();
+            const std::int32_t reference[3] = {IAF, place, count};
+            std::int32_t ref_at = dpos + 4 + more + 3 * r;
+            NCDW01(et::kDescriptors, ref_at, 3, reference);
+            LOAD04(count, IAF, place, {}, 1);
+            if (KELE.IERR < 0) return called();
+          }
+          next = 5 + more + 3 * refs;
+        } else if (dlength > 0) {
+          if (dlength < 100) return failure(-7);
+          at = dpos + 50;
+          LOAD04(50, et::kDescriptors, at, {}, 1);
+          if (KELE.IERR < 0) return called();
+          next = 101;
+        }
+        for (std::int32_t n = next; n <= dlength; ++n) {
+          const std::int32_t r = load_word();
+          if (KELE.IERR < 0) return called();
+          if (r <= 0) continue;
+          std::int32_t position = 0;
+          supermatrix(position);
+          if (KELE.IERR < 0) return called(true);
+          put(et::kDescriptors, dpos + n - 1, position);
+        }
+        if (KELE.IERR < 0) return called();
+        if (nsub > 0) {
+          // The superelement's tables, their presence and lengths taken from
+          // its area in CD-array 13 once that is loaded.
+          std::vector<std::int32_t> a13;
+          auto word_of = [&](std::int32_t array, std::int32_t i) {
+            return ICDR00(array, ICDR00(et::kDescriptors, dpos + array - 1) + i - 1);
+          };
+          for (const std::int32_t array : et::kTableOrder) {
+            if (array != 13 && !et::table_present(array, a13)) continue;
+            const std::int32_t expected = et::table_length(array, a13, nsub, word_of);
+            const std::int32_t count = load_word();
+            if (KELE.IERR < 0) return called();
+            if (count != expected || count < 0) return failure(-8);
+            std::int32_t place = IACD03(array, count);
+            if (KELE.IERR < 0) return called();
+            put(et::kDescriptors, dpos + array - 1, place);
+            LOAD04(count, array, place, {}, 1);
+            if (KELE.IERR < 0) return called();
+            if (array == 13) {
+              a13.resize(static_cast<std::size_t>(count));
+              place = ICDR00(et::kDescriptors, dpos + 12);
+              NCDR01(13, place, count, a13);
+              if (KELE.IERR < 0) return called();
+            }
+          }
+        }
+      } else if (code == 3) {
+        const std::int32_t n = load_word();
+        if (KELE.IERR < 0) return called();
+        if (n < 0) return failure(-8);
+        auto [dpos, dlength] = descriptor();
+        if (KELE.IERR < 0) return called();
+        if (element > KELE.NELT || (dpos == 0 && dlength == 0)) {
+          print(fmt("(A,I8,A,I8,A,I8)", {"     ALLOCATING MPLCD FOR IELT:", element, " NELT:", KELE.NELT, " ICODE", code}));
+          std::int32_t at = entry_at(1);
+          if (element > KELE.NELT) {
+            CDAC01(et::kElementTable, at, length, 0);
+            KELE.NELT = element;
+          }
+          dpos = IACD03(et::kDescriptors, 250);
+          dlength = 250;
+          at = dpos;
+          if (KELE.IERR >= 0) CDAC01(et::kDescriptors, at, 250, 0);
+          put(et::kElementTable, entry_at(length - 1), dpos);
+          put(et::kElementTable, entry_at(length), dlength);
+          if (KELE.IERR < 0) return called();
+        }
+        if (dpos < 0 || (dpos == 0 && dlength != 0) || dlength < 35) return failure(-7);
+        const std::int32_t start = IACD03(33, n);
+        if (KELE.IERR < 0) return called();
+        put(et::kDescriptors, dpos + 32, start);
+        put(et::kDescriptors, dpos + 33, n);
+        std::int32_t at = start;
+        LOAD04(n, 33, at, {}, 1);
+        if (KELE.IERR < 0) return called();
+        for (const std::int32_t array : {32, 34, 35}) {
+          const std::int32_t place = IACD03(array, n);
+          if (KELE.IERR < 0) return called();
+          if (place != start) return failure(-7);
+          at = place;
+          LOAD04(n, array, at, {}, 1);
+          if (KELE.IERR < 0) return called();
+        }
+      } else if (code == 5) {
+        const std::int32_t e = load_word();
+        if (KELE.IERR < 0) return called();
+        if (e < 1) {
+          done = true;
+          break;
+        }
+        if (IELT > 0 && e != IELT) return failure(-8);
+        element = e;
+        const std::int32_t n = load_word();
+        if (KELE.IERR < 0) return called();
+        if (n <= 0) return failure(-6);
+        if (n != mask[imask + 1]) return failure(-8);
+        std::int32_t position = 0;
+        supermatrix(position);
+        if (KELE.IERR < 0) return called(true);
+        if (n <= 100) {
+          if (n > length) return failure(-8);
+          put(et::kElementTable, entry_at(n), position);
+        } else {
+          const auto [dpos, dlength] = descriptor();
+          const std::int32_t nsub = ICDR00(et::kElementTable, entry_at(1));
+          if (KELE.IERR < 0) return called();
+          if (dpos <= 0) return failure(-7);
+          std::int32_t word = n;
+          if (nsub < 1) word = ICDR00(et::kDescriptors, dpos + 1) + 3 * ICDR00(et::kDescriptors, dpos + 2) + n - 96;
+          if (KELE.IERR < 0) return called();
+          if (word < 1 || word > dlength) return failure(-7);
+          put(et::kDescriptors, dpos + word - 1, position);
+        }
+      } else if (code == 4 || code == 8) {
+        const std::int32_t n = load_word();
+        if (KELE.IERR < 0) return called();
+        if (n != mask[imask + 1]) return failure(-8);
+        const std::int32_t entry_length = KELE.load_entry_length;
+        const std::int32_t set_length = KELE.words_per_load_set;
+        const auto [dpos, dlength] = descriptor();
+        if (KELE.IERR < 0) return called();
+        if (dpos <= 0 || dlength < 34) return failure(-7);
+        const std::int32_t start = ICDR00(et::kDescriptors, dpos + 32);
+        if (KELE.IERR < 0) return called();
+        for (std::int32_t e = 0; e < n; ++e) {
+          std::vector<std::int32_t> entry(static_cast<std::size_t>(entry_length), 0);
+          entry[0] = element;
+          const std::int32_t rest = load_word();
+          if (KELE.IERR < 0) return called();
+          if (rest != entry_length - 3) return failure(-8);
+          std::int32_t at = 0;
+          LOAD04(rest, 0, at, std::span<std::int32_t>(entry).subspan(3), 0);
+          const std::int32_t matrix = load_word();
+          if (KELE.IERR < 0) return called();
+          if (matrix > 0) {
+            supermatrix(entry[1]);
+            if (KELE.IERR < 0) return called(true);
+          }
+          const std::int32_t count = load_word();
+          if (KELE.IERR < 0) return called();
+          if (count < 0) return failure(-8);
+          std::vector<std::int32_t> refs(static_cast<std::size_t>(count));
+          at = 0;
+          LOAD04(count, 0, at, refs, 0);
+          if (KELE.IERR < 0) return called();
+          std::vector<std::int32_t> multiples(refs.size(), 1);
+          if (count > 0 && start > 0) {
+            at = start;
+            NCDR01(33, at, count, multiples);
+            if (KELE.IERR < 0) return called();
+          }
+          for (std::size_t j = 0; j < refs.size(); ++j) {
+            if (refs[j] <= 0) continue;
+            const std::int32_t sets = multiples[j] < 0 ? -multiples[j] : 1;
+            const std::int32_t place = IACD03(40, sets * set_length);
+            if (KELE.IERR < 0) return called();
+            for (std::int32_t t = 0; t < sets; ++t) {
+              std::vector<std::int32_t> set(static_cast<std::size_t>(set_length), 0);
+              at = 0;
+              LOAD04(2, 0, at, set, 0);
+              for (std::int32_t w = 3; w <= set_length && KELE.IERR >= 0; ++w) {
+                if (load_word() > 0 && KELE.IERR >= 0) supermatrix(set[static_cast<std::size_t>(w - 1)]);
+              }
+              if (KELE.IERR < 0) return called(true);
+              at = place + t * set_length;
+              NCDW01(40, at, set_length, set);
+              if (KELE.IERR < 0) return called();
+            }
+            refs[j] = place;
+          }
+          if (count > 0) {
+            entry[2] = IACD03(39, count);
+            at = entry[2];
+            if (KELE.IERR >= 0) NCDW01(39, at, count, refs);
+            if (KELE.IERR < 0) return called();
+          }
+          if (entry_length >= 8 && entry[6] > 0) {
+            const std::int32_t words61 = load_word();
+            if (KELE.IERR < 0) return called();
+            if (words61 < 0) return failure(-8);
+            entry[6] = IACD03(61, words61);
+            at = entry[6];
+            if (KELE.IERR >= 0) LOAD04(words61, 61, at, {}, 1);
+            if (KELE.IERR < 0) return called();
+          }
+          // The new entry goes at the end of the table (from word 1).
+          std::int32_t position = KELE.NMARS * entry_length + 1;
+          at = position;
+          NCDW01(et::kLoadTable, at, entry_length, entry);
+          if (KELE.IERR < 0) return called();
+          ++KELE.NMARS;
+          // An older entry of the same element with the same two
+          // identifiers (words 5 and 6) is replaced.
+          for (std::int32_t k = 1; k < KELE.NMARS && entry_length >= 6; ++k) {
+            std::vector<std::int32_t> old(static_cast<std::size_t>(entry_length));
+            at = (k - 1) * entry_length + 1;
+            NCDR01(et::kLoadTable, at, entry_length, old);
+            if (KELE.IERR < 0) return called();
+            if (old[0] != element || old[4] != entry[4] || old[5] != entry[5]) continue;
+            if (IFLAG >= 0) {
+              RMAR03((k - 1) * entry_length + 1);
+              if (KELE.IERR < 0) return called();
+              position -= entry_length;
+              print(fmt("(5X,A,I6,A)", {"RELEASED DATA OF ELEMENT TYPE NO.", element, " WITH MASK="}));
+              print_values(std::span<const std::int32_t>(mask).subspan(imask, static_cast<std::size_t>(words)), 10,
+                           "");
+              if (KELE.IPSWSA >= 0)
+                print(fmt("(5X,A,I6,A,I6,A,I8,A,I8,A,I8,A,I8)",
+                          {"RELEASED MARS ARRAY NO. =", k, " NMARS=", KELE.NMARS, "ID1=", entry[4], " ID2=", entry[5],
+                           " IPL=", position, " IPPMA=", entry[1]}));
+            } else {
+              print(fmt("(5X,A,I6,A,I6,A,I6,A,I8,A,I8,A,I8)",
+                        {"MERGE RETRACK DATA FOR IELT=", element, " IMARS=", k, " NMARS=", KELE.NMARS, " ID1=",
+                         entry[4], " ID2=", entry[5], " IPL=", position}));
+            }
+            break;
+          }
+        }
+      } else if (code > 100) {
+        std::int32_t used = 0;
+        LSES09(element, std::span<const std::int32_t>(mask).subspan(imask), used, IFLAG);
+        if (KELE.IERR < 0) return called();
+      } else if (code != -5) {
+        return failure(-5);
+      }
+      if (KELE.IERR < 0) return called();
+      if (code != -5 && KELE.IPSWSA >= 2) {
+        print(fmt("(5X,A,I6,A)", {"LOADED DATA OF ELEMENT TYPE NO.", element, " WITH MASK="}));
+        print_values(std::span<const std::int32_t>(mask).subspan(imask, static_cast<std::size_t>(words)), 10, "");
+      }
+      imask += static_cast<std::size_t>(words);
+    }
+    if (IELT > 0) done = true;
+  }
+  // A superelement record holds each member once: a walk that never meets
+  // the closing number has read more members than the system can hold.
+  if (!done) return failure(-8);
+  if (KELE.IPSWSA >= 3) print("     LEAVING LTYP04");
+}
+
+void RMAR03(std::int32_t IP38) {
+  if (KELE.IERR < 0) return;
+  namespace et = element_types;
+  if (KELE.IPSWAL > 0) print(fmt("(A,A,I8)", {" ENTERING RMAR03", " IP38 =", IP38}));
+  if (IP38 <= 0) {
+    KELE.IERR = -2;
+    print(" *** ERROR RETURN FROM RMAR03 ***");
+    print(fmt("(A,I3)", {" ERROR FLAG =", -2}));
+    return;
+  }
+  const std::int32_t entry_length = KELE.load_entry_length;
+  const std::int32_t set_length = KELE.words_per_load_set;
+  // A failed release is a warning: the work goes on.
+  auto released = [] {
+    if (KELE.IERR >= 0) return;
+    const std::int32_t flag = take_flag();
+    print(" *** WARNING FROM RMAR03 ***");
+    print(fmt("(A,I3)", {" ERROR FLAG =", flag}));
+    print("     Failure to release data.");
+  };
+  const std::int32_t ielt = ICDR00(et::kLoadTable, IP38);
+  const std::int32_t matrix = ICDR00(et::kLoadTable, IP38 + 1);
+  const std::int32_t area39 = ICDR00(et::kLoadTable, IP38 + 2);
+  std::int32_t descriptor = 0, count = 0, start32 = 0, keep = 0;
+  if (KELE.IERR >= 0 && ielt >= 1) {
+    descriptor = ICDR00(et::kElementTable, et::entry_start(ielt) + KELE.element_entry_length - 2);
+    if (KELE.IERR >= 0 && descriptor > 0) {
+      start32 = ICDR00(et::kDescriptors, descriptor + 32);
+      count = ICDR00(et::kDescriptors, descriptor + 33);
+      keep = ICDR00(et::kDescriptors, descriptor + 101);
+    }
+  }
+  released();
+  if (area39 > 0 && count > 0) {
+    for (std::int32_t j = count; j >= 1; --j) {
+      const std::int32_t reference = ICDR00(39, area39 + j - 1);
+      const std::int32_t multiple = start32 > 0 ? ICDR00(33, start32 + j - 1) : 0;
+      released();
+      if (reference <= 0) continue;
+      const std::int32_t sets = multiple < 0 ? -multiple : 1;
+      for (std::int32_t s = 0; s < sets; ++s)
+        for (std::int32_t w = 3; w <= set_length; ++w) {
+          const std::int32_t m = ICDR00(40, reference + s * set_length + w - 1);
+          if (KELE.IERR >= 0 && m > 0) RESM03(et::kSupermatrices, m);
+          released();
+        }
+      RECD03(40, reference, sets * set_length);
+      released();
+    }
+    RECD03(39, area39, count);
+    released();
+  }
+  if (matrix > 0 && matrix != keep) {
+    RESM03(et::kSupermatrices, matrix);
+    released();
+  }
+  // The later entries move down by one entry; the table starts at word 1.
+  const std::int32_t end = KELE.NMARS * entry_length;
+  for (std::int32_t from = IP38 + entry_length; from <= end && KELE.IERR >= 0; ++from) {
+    const std::int32_t word = ICDR00(et::kLoadTable, from);
+    std::int32_t to = from - entry_length;
+    if (KELE.IERR >= 0) SCDW00(et::kLoadTable, to, word);
+  }
+  released();
+  if (IP38 <= end) KELE.NMARS = std::max(KELE.NMARS - 1, 0);
+  if (KELE.IPSWAL > 0) {
+    print(fmt("(A,A,I8,A,I8)", {" LEAVING  RMAR03", " NMARS =", KELE.NMARS, " MPMARS :", 1}));
+    for (std::int32_t k = 1; k <= KELE.NMARS; ++k) {
+      std::vector<std::int32_t> row(static_cast<std::size_t>(std::min(entry_length, 10)));
+      std::int32_t at = (k - 1) * entry_length + 1;
+      NCDR01(et::kLoadTable, at, static_cast<std::int32_t>(row.size()), row);
+      released();
+      std::string line = fmt("(A,I4,A)", {" IMARS =", k, " :"});
+      for (const std::int32_t v : row) line += fmt("(I10)", {v});
+      print(line);
+    }
+  }
+}
+
 void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_t> MPMARK,
             std::int32_t NNMARK, std::span<const std::int32_t> MNMARK, std::int32_t IARR, std::int32_t IFILE,
             std::int32_t IAF, std::int32_t IAFREE, std::int32_t& IPFREE, std::int32_t& LDSTOP) {
@@ -462,9 +914,12 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
       else next_icon = f == icon2_flag ? 2 : 1;
     };
     if (mark[0] != 0) {
-      // Element types belong to the finite element library, which this
-      // program does not hold: such a record cannot be loaded.
-      next_icon = 1;
+      LTYP04(mark[0], IAF, ifil, idatyp);
+      if (KELE.IERR < 0) {
+        const std::int32_t f = take_flag();
+        if (f == -1 || f < -7) flag = f == -1 ? -1 : f;
+        else next_icon = f == -2 ? 2 : 1;
+      }
     } else {
       const std::int32_t nmask = SAVCTL.NMASK;
       const std::vector<std::int32_t> mask(SAVCTL.MASK.begin(), SAVCTL.MASK.begin() + nmask);

@@ -42,4 +42,21 @@ void LCMD09(std::int32_t IA, std::int32_t ISTYP, std::int32_t& IPA, std::int32_t
 // IFILE (returned as the file used).
 void LSPM04(std::int32_t& IARR, std::int32_t& IP, std::int32_t& IFILE);
 
+// Loads the element-type data of the record being read (its mask in SAVCTL):
+// element type IELT, or with IELT negative the member types of superelement
+// -IELT up to the closing number 0. Descriptor areas go to CD-array IAF,
+// supermatrices to MD-file IFILE (returned as the file used); IFLAG the load
+// mode. Flags: -1 a lower routine failed or IELT 0, -2 a lower argument
+// error, -3 a lower failure, -4 a supermatrix fault, -5 a mask item that
+// cannot be loaded, -6 a saved element number below 0 or a reference of 0
+// or less, -7 a missing or inconsistent descriptor, -8 saved words that do
+// not match the item or the element, -9 another element-table entry length.
+void LTYP04(std::int32_t IELT, std::int32_t IAF, std::int32_t& IFILE, std::int32_t IFLAG);
+
+// Removes the element load table entry at word IP38 of CD-array 38 (the
+// table starts at word 1; NMARS entries of KELE word 34 words), releasing
+// its load sets, supermatrices and CD-array 39 area; later entries move
+// down. Failed releases are warnings.
+void RMAR03(std::int32_t IP38);
+
 }  // namespace torvi

@@ -34,6 +34,8 @@ namespace {
 constexpr std::int32_t kEntryLimit = 300;
 // At most this many entries are read from one key table.
 constexpr std::int32_t kEntryCountLimit = 1000;
+// Continuation files being opened, one inside the other.
+std::int32_t extend_depth = 0;
 
 std::int32_t system_precision() {
   std::int32_t nspi = 1;
@@ -556,14 +558,46 @@ void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::str
       p = next_p;
       continue;
     } else if (head.key == "EXTEND" && keyword != "RESTART") {
+      // The file goes on in a continuation file, opened in the slot that
+      // the file's link names (minus that slot's entry index).
+      std::vector<std::int32_t> d;
+      if (!read_data(file, p, head, d) || d.size() < 5) break;
+      std::array<char, kPackedTextMaxCharacters> name{};
+      std::int32_t nchar = 0, nwords = 0;
+      TPAK73(name, nchar, std::span<std::int32_t>(d).subspan(4), nwords, 2);
+      const std::string cname(trim_text(std::string_view(name.data(), static_cast<std::size_t>(std::max(nchar, 0)))));
       const std::int32_t link = continuation(k);
-      if (link >= 0) {
-        print("");
-        error_end("MAOP02", -7, {"Extension file control packet not defined.",
-                                 "Unable to open Extension file:"});
+      const std::int32_t kc = -link;
+      const std::int32_t cfile = kc / 19;
+      // The slot must be another MD-file entry with a unit of its own.
+      const std::int32_t cunit = link < 0 && kc % 19 == 0 && cfile >= 1 && cfile <= DHSWRK.md_files && cfile != file
+                                     ? DHSWRK.at(kc - 16)
+                                     : 0;
+      if (cfile >= 1 && cfile <= DHSWRK.md_files && link < 0 && maximum_length(kc) != 0 && length_in_use(kc) != 0) {
+        error_end("MAOP02", -208, {fmt("(A,I8)", {"*** File is open, IFILE:", cfile})});
         return;
       }
-      // Continuation files are not written by this program.
+      if (cunit <= 0 || extend_depth >= DHSWRK.md_files) {
+        print("");
+        error_end("MAOP02", -7, {"Extension file control packet not defined.",
+                                 "Unable to open Extension file: " + cname});
+        return;
+      }
+      continuation(k) = kc;
+      std::array<char, 8> cstat{};
+      assign_text(cstat, "EXTEND");
+      std::int32_t nwsc = NWSC;
+      ++extend_depth;
+      MAOP02(cfile, nwsc, IUNIT > 0 ? cunit : -cunit, cname, cstat);
+      --extend_depth;
+      if (KELE.IERR < 0) {
+        continuation(k) = link;
+        return;
+      }
+      // The continuation holds at most the length its entry gives, and is
+      // read only when this file is.
+      const std::int32_t limit = d[0] > 0 ? std::min(d[0], std::abs(maximum_length(kc))) : std::abs(maximum_length(kc));
+      maximum_length(kc) = (keyword == "READ" || maximum_length(k) < 0) ? -limit : limit;
       break;
     } else {
       break;

@@ -8,11 +8,13 @@
 #include "dhs/allocation.hpp"
 #include "dhs/cd_arrays.hpp"
 #include "dhs/control_area.hpp"
+#include "dhs/element_types.hpp"
 #include "dhs/error_report.hpp"
 #include "dhs/md_transfers.hpp"
 #include "dhs/pool_words.hpp"
 #include "dhs/run_timer.hpp"
 #include "dhs/save_files.hpp"
+#include "dhs/superelement_table.hpp"
 #include "dhs/supermatrices.hpp"
 #include "dhs/work_areas.hpp"
 
@@ -256,6 +258,260 @@ void SSPM04(std::int32_t IARR, std::int32_t IP, std::int32_t IFLAG) {
   if (KELE.IPSWSA >= 3) print(" LEAVING  SSPM04");
 }
 
+
+namespace {
+
+// Words [IP, IP + NW) of CD-array IA, or nothing with IERR set.
+std::vector<std::int32_t> read_words(std::int32_t ia, std::int32_t ip, std::int32_t nw) {
+  std::vector<std::int32_t> words(static_cast<std::size_t>(std::max(nw, 0)));
+  if (nw > 0) NCDR01(ia, ip, nw, words);
+  return words;
+}
+
+// One word and the supermatrix it references in CD-array 41, or one word 0.
+void store_reference(std::int32_t reference, bool left_out, std::int32_t isfile) {
+  if (reference > 0 && !left_out) {
+    store_word(reference);
+    SSPM04(element_types::kSupermatrices, reference, isfile);
+  } else {
+    store_word(0);
+  }
+}
+
+
+// The entries of the element load table named by a code-4 or code-8 item
+// (ITEM: code, n, n positions, for code 8 the value v), with their load
+// sets, supermatrices and CD-array 61 areas.
+void save_load_entries(std::int32_t ielt, std::span<const std::int32_t> item, std::int32_t descriptor,
+                       std::int32_t isfile) {
+  const std::int32_t n = item[1];
+  const std::int32_t entry_length = KELE.load_entry_length;
+  const std::int32_t set_length = KELE.words_per_load_set;
+  const std::int32_t start = ICDR00(12, descriptor + 32);
+  const std::int32_t count = ICDR00(12, descriptor + 33);
+  if (KELE.IERR < 0) return;
+  if (entry_length < 3 || set_length < 2 || count < 0) {
+    KELE.IERR = -2;
+    return;
+  }
+  store_word(n);
+  for (std::int32_t e = 0; e < n && KELE.IERR >= 0; ++e) {
+    const std::int32_t position = item[static_cast<std::size_t>(2 + e)];
+    const std::vector<std::int32_t> entry = read_words(38, position, entry_length);
+    if (KELE.IERR < 0) return;
+    (void)ielt;
+    store_word(entry_length - 3);
+    std::int32_t ip = 0;
+    STOR04(entry_length - 3, 0, ip, std::span<const std::int32_t>(entry).subspan(3), 0);
+    store_reference(entry[1], false, isfile);
+    if (KELE.IERR < 0) return;
+    std::vector<std::int32_t> refs = entry[2] > 0 ? read_words(39, entry[2], count) : std::vector<std::int32_t>{};
+    if (KELE.IERR < 0) return;
+    std::vector<std::int32_t> multiples = start > 0 && !refs.empty() ? read_words(33, start, count) : refs;
+    if (KELE.IERR < 0) return;
+    if (item[0] == 8) {
+      // Only the references of the elements whose word in CD-array 32 has
+      // the absolute value v are kept.
+      const std::vector<std::int32_t> elements = start > 0 && !refs.empty() ? read_words(32, start, count) : refs;
+      if (KELE.IERR < 0) return;
+      for (std::size_t j = 0; j < refs.size(); ++j)
+        if (std::abs(elements[j]) != item[static_cast<std::size_t>(2 + n)]) refs[j] = 0;
+    }
+    store_word(static_cast<std::int32_t>(refs.size()));
+    ip = 0;
+    STOR04(static_cast<std::int32_t>(refs.size()), 0, ip, refs, 0);
+    for (std::size_t j = 0; j < refs.size() && KELE.IERR >= 0; ++j) {
+      if (refs[j] <= 0) continue;
+      const std::int32_t sets = multiples[j] < 0 ? -multiples[j] : 1;
+      for (std::int32_t t = 0; t < sets && KELE.IERR >= 0; ++t) {
+        const std::vector<std::int32_t> set = read_words(40, refs[j] + t * set_length, set_length);
+        if (KELE.IERR < 0) return;
+        store_word(set[0]);
+        store_word(set[1]);
+        for (std::int32_t w = 3; w <= set_length && KELE.IERR >= 0; ++w)
+          store_reference(set[static_cast<std::size_t>(w - 1)], false, isfile);
+      }
+    }
+    if (KELE.IERR < 0) return;
+    if (entry_length >= 8 && entry[6] > 0) {
+      const std::int32_t length = ICDR00(61, entry[6]);
+      if (KELE.IERR < 0) return;
+      store_word(length);
+      ip = entry[6];
+      STOR04(length, 61, ip, {}, 1);
+    }
+  }
+}
+
+}  // namespace
+
+void STYP04(std::int32_t IELT, std::int32_t NMASK, std::span<const std::int32_t> MASK, std::int32_t ISFILE) {
+  if (KELE.IERR < 0) return;
+  namespace et = element_types;
+  const std::span<const std::int32_t> mask =
+      MASK.first(std::min<std::size_t>(MASK.size(), static_cast<std::size_t>(std::clamp(NMASK, 0, 100))));
+  if (KELE.IPSWSA >= 3) {
+    print(fmt("(A,A,I6,A,I6,A,I4)", {" ENTERING STYP04 :", " IELT =", IELT, " IFLAG =", ISFILE, " NMASK =", NMASK}));
+    print("     MASK =");
+    print_values(mask, 10, 10, "");
+  }
+  std::size_t imask = 0;
+  auto failure = [&](std::int32_t flag) {
+    KELE.IERR = flag;
+    DhsErrorReport r;
+    r.routine = "STYP04";
+    r.flag = flag;
+    r.walk_back = false;
+    r.causes.push_back(fmt("(5X,A,I6)", {"ELEMENT TYPE IS", IELT}));
+    r.causes.push_back(fmt("(5X,A,A,I4)", {"CURRENTLY PROCESSING", " ELEMENT NO.", static_cast<std::int32_t>(imask + 1)}));
+    r.causes.push_back("     OF MASK. MASK =");
+    report_dhs_error(r);
+    print_values(mask, 10, 10, "");
+  };
+  // The flag of a routine called: -1 stays, -3 becomes -5, others -3.
+  auto called = [&] {
+    const std::int32_t f = take_flag();
+    failure(f == -1 ? -1 : (f == -3 ? -5 : -3));
+  };
+  const std::int32_t length = KELE.element_entry_length;
+  if (IELT < 1 || IELT > KELE.NELT || length < 7) return failure(-2);
+  std::vector<std::int32_t> entry = read_words(et::kElementTable, et::entry_start(IELT), length);
+  if (KELE.IERR < 0) return called();
+  auto word = [&](std::int32_t n) { return entry[static_cast<std::size_t>(n - 1)]; };
+  const std::int32_t nsub = word(1);
+  const std::int32_t descriptor = word(length - 1);
+  const std::int32_t descriptor_length = word(length);
+  if (descriptor <= 0) return failure(-2);
+  std::vector<std::int32_t> desc = read_words(et::kDescriptors, descriptor, descriptor_length);
+  if (KELE.IERR < 0) return called();
+  auto dword = [&](std::int32_t n) {
+    return n >= 1 && n <= descriptor_length ? desc[static_cast<std::size_t>(n - 1)] : 0;
+  };
+  // The mask rules: code 1 first, -5 only after 1 or -5, 3 at most once and
+  // before 4 or 8, at most one of 4 and 8.
+  {
+    bool seen3 = false, seen48 = false;
+    std::int32_t previous = 0;
+    for (imask = 0; imask < mask.size();) {
+      const std::int32_t code = mask[imask];
+      const std::int32_t words = et::item_words(mask, imask);
+      const bool bad = words == 0 || (code == 1 && imask != 0) ||
+                       (code == -5 && previous != 1 && previous != -5) || (code == 3 && (seen3 || seen48)) ||
+                       ((code == 4 || code == 8) && seen48);
+      if (bad) return failure(-3);
+      seen3 = seen3 || code == 3;
+      seen48 = seen48 || code == 4 || code == 8;
+      previous = code;
+      imask += static_cast<std::size_t>(words);
+    }
+  }
+  // The reference numbers that -5 items leave out of the element record.
+  std::vector<std::int32_t> left_out;
+  for (std::size_t i = 1; i + 1 < mask.size() && mask[0] == 1 && mask[i] == -5; i += 2) left_out.push_back(mask[i + 1]);
+  auto is_left_out = [&](std::int32_t n) { return std::find(left_out.begin(), left_out.end(), n) != left_out.end(); };
+  for (imask = 0; imask < mask.size();) {
+    const std::int32_t code = mask[imask];
+    std::int32_t words = et::item_words(mask, imask);
+    if (code == 1) {
+      store_word(IELT);
+      store_word(1);
+      store_word(length);
+      std::int32_t ip = 0;
+      STOR04(5, 0, ip, entry, 0);
+      for (std::int32_t n = 6; n <= length - 2 && KELE.IERR >= 0; ++n) store_reference(word(n), is_left_out(n), ISFILE);
+      store_word(word(length - 1));
+      store_word(descriptor_length);
+      if (KELE.IERR < 0) return called();
+      std::int32_t next = 1;
+      if (descriptor_length > 0 && nsub < 1) {
+        // A basic element type: its head, then each referenced array area.
+        const std::int32_t head = dword(2) + 4;
+        const std::int32_t refs = dword(3);
+        if (head < 4 || refs < 0 || head + 3 * refs > descriptor_length) return failure(-2);
+        STOR04(head, 0, ip, desc, 0);
+        for (std::int32_t r = 0; r < refs && KELE.IERR >= 0; ++r) {
+          const std::int32_t at = head + 3 * r + 1;
+          std::int32_t array = dword(at), position = dword(at + 1);
+          const std::int32_t count = dword(at + 2);
+          store_word(count);
+          STOR04(count, array, position, {}, 1);
+        }
+        next = head + 3 * refs + 1;
+      } else if (descriptor_length > 0) {
+        if (descriptor_length < 100) return failure(-2);
+        ip = 0;
+        STOR04(50, 0, ip, std::span<const std::int32_t>(desc).subspan(50), 0);
+        next = 101;
+      }
+      if (KELE.IERR < 0) return called();
+      for (std::int32_t n = next; n <= descriptor_length && KELE.IERR >= 0; ++n)
+        store_reference(dword(n), is_left_out(100 + n - next + 1), ISFILE);
+      if (KELE.IERR < 0) return called();
+      if (nsub > 0) {
+        // The superelement's tables, each as its length and its words.
+        if (dword(13) <= 0) return failure(-2);
+        const std::vector<std::int32_t> a13 = read_words(13, dword(13), KELE.superelement_area);
+        if (KELE.IERR < 0) return called();
+        // A table present by its descriptor word must be present by its
+        // counts too, else loading would read the stream out of step.
+        const bool has21 = dword(21) > 0, has27 = dword(27) > 0;
+        if (dword(21) < 0 || dword(27) < 0 || has21 != et::table_present(21, a13) ||
+            has27 != et::table_present(27, a13))
+          return failure(-2);
+        auto word_of = [&](std::int32_t array, std::int32_t i) { return ICDR00(array, dword(array) + i - 1); };
+        for (const std::int32_t array : et::kTableOrder) {
+          if (!et::table_present(array, a13)) continue;
+          if (dword(array) <= 0) return failure(-2);
+          const std::int32_t count = et::table_length(array, a13, nsub, word_of);
+          if (KELE.IERR < 0) return called();
+          if (count < 0) return failure(-2);
+          store_word(count);
+          std::int32_t at = dword(array);
+          STOR04(count, array, at, {}, 1);
+          if (KELE.IERR < 0) return called();
+        }
+      }
+    } else if (code == 3) {
+      const std::int32_t count = dword(34), start = dword(33);
+      if (start < 0) return failure(-6);
+      store_word(count);
+      for (const std::int32_t array : {33, 32, 34, 35}) {
+        std::int32_t at = start;
+        STOR04(count, array, at, {}, 1);
+      }
+      if (KELE.IERR < 0) return called();
+    } else if (code == 5) {
+      const std::int32_t n = mask[imask + 1];
+      std::int32_t reference = 0;
+      if (n >= 1 && n <= 100 && n <= length) reference = word(n);
+      else if (n > 100) reference = dword(nsub < 1 ? dword(2) + 3 * dword(3) + n - 96 : n);
+      if (reference <= 0) return failure(-2);
+      store_word(IELT);
+      store_word(n);
+      SSPM04(et::kSupermatrices, reference, ISFILE);
+      if (KELE.IERR < 0) return called();
+    } else if (code == 4 || code == 8) {
+      save_load_entries(IELT, mask.subspan(imask, static_cast<std::size_t>(words)), descriptor, ISFILE);
+      if (KELE.IERR < 0) {
+        // A supermatrix inside the load tables is reported as such.
+        const std::int32_t f = take_flag();
+        print(fmt("(5X,A,I4,A,I4,A,I8)", {"FROM SSPM04 IERR=", f, " IMNSA=", static_cast<std::int32_t>(imask + 1),
+                                           " IMACD=", descriptor}));
+        return failure(f == -2 ? -3 : (f == -1 ? -1 : -7));
+      }
+    } else if (code > 100) {
+      SSES09(IELT, mask.subspan(imask), words, ISFILE);
+      if (KELE.IERR < 0) return called();
+    }
+    if (code != -5 && KELE.IPSWSA >= 2) {
+      print(fmt("(5X,A,I6,A)", {"SAVED DATA OF ELEMENT TYPE NO.", IELT, " WITH MASK="}));
+      print_values(mask.subspan(imask, static_cast<std::size_t>(words)), 10, 10, "");
+    }
+    imask += static_cast<std::size_t>(std::max(words, 1));
+  }
+  if (KELE.IPSWSA >= 3) print(" LEAVING STYP04");
+}
+
 void SAVE04(std::int32_t ISFILE, std::span<const std::int32_t> MARK, std::int32_t NMASK,
             std::span<const std::int32_t> MASK) {
   if (KELE.IERR < 0) return;
@@ -292,12 +548,81 @@ void SAVE04(std::int32_t ISFILE, std::span<const std::int32_t> MARK, std::int32_
       if (KELE.IERR < 0) flag = -1;
     }
   }
-  if (flag == 0 && mark1 != 0) {
-    // Element types and superelements belong to the finite element library,
-    // which this program does not hold: no element-type record can be built.
-    flag = -3;
+  // The flag of STYP04 as SAVE04 reports it.
+  auto element_flag = [&] {
+    const std::int32_t f = take_flag();
+    flag = f == -1 ? -1 : ((f == -2 || f == -5) ? -5 : -3);
+  };
+  if (flag == 0 && mark1 > 0) {
+    STYP04(mark1, NMASK, MASK, ISFILE);
+    if (KELE.IERR < 0) element_flag();
+  } else if (flag == 0 && mark1 < 0) {
+    namespace et = element_types;
+    const std::int32_t length = KELE.element_entry_length;
+    auto count_of = [&](std::int32_t ielt) { return ICDR00(et::kElementTable, et::entry_start(ielt)); };
+    const std::int32_t nsub = count_of(-mark1);
+    if (KELE.IERR < 0) {
+      take_flag();
+      flag = -1;
+    } else if (nsub > 0) {
+      const std::int32_t descriptor = ICDR00(et::kElementTable, et::entry_start(-mark1) + length - 2);
+      const std::int32_t members_at = KELE.IERR < 0 || descriptor <= 0 ? 0 : ICDR00(et::kDescriptors, descriptor + 13);
+      std::vector<std::int32_t> members(static_cast<std::size_t>(nsub));
+      if (KELE.IERR >= 0 && members_at > 0) {
+        std::int32_t ip = members_at;
+        NCDR01(14, ip, nsub, members);
+      }
+      if (KELE.IERR < 0 || members_at <= 0) {
+        take_flag();
+        flag = -1;
+      }
+      for (std::size_t j = 0; flag == 0 && j < members.size(); ++j) {
+        const std::int32_t member = members[j];
+        if (std::find(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(j), member) !=
+            members.begin() + static_cast<std::ptrdiff_t>(j))
+          continue;
+        if (member < 1 || member > KELE.NELT) {
+          flag = -4;
+          break;
+        }
+        const std::int32_t own = count_of(member);
+        if (KELE.IERR < 0) {
+          take_flag();
+          flag = -1;
+        } else if (own == 0) {
+          STYP04(member, NMASK, MASK, ISFILE);
+          if (KELE.IERR < 0) element_flag();
+        }
+      }
+      if (flag == 0) {
+        store_word(0);
+        if (KELE.IERR < 0) flag = take_flag() == -2 ? -3 : -1;
+      }
+    } else if (nsub == 0) {
+      KELE.IERR = 1;
+      for (int j = 0; j < 3; ++j) print("");
+      print(" *** WARNING FROM SAVE04 ***");
+      print("");
+      print(fmt("(5X,A,I3)", {"ERROR FLAG =", 1}));
+      print("     THIS CALL ON SAVE04 IGNORED");
+      entering();
+    } else {
+      const std::int32_t parent = -nsub;
+      if (parent > KELE.NELT) {
+        flag = -4;
+      } else {
+        const std::int32_t own = count_of(parent);
+        if (KELE.IERR < 0) {
+          take_flag();
+          flag = -1;
+        } else if (own == 0) {
+          STYP04(parent, NMASK, MASK, ISFILE);
+          if (KELE.IERR < 0) element_flag();
+        }
+      }
+    }
   }
-  if (flag == 0) {
+  if (flag == 0 && mark1 == 0) {
     std::int32_t i = 1;
     while (flag == 0 && i + 4 <= NMASK) {
       imask = i;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace torvi {
 
@@ -26,6 +27,22 @@ extern struct ISELTY ISELTY;
 // The first word of the entry whose word 2 is IELT; 0 when IELT is 0 or less,
 // no entry has it, or the table cannot be read.
 std::int32_t FSEL09(std::int32_t IELT);
+
+// Saves the superelement data of the element-type mask item ITEM (code
+// first: 101 the table entry and a superelement's own arrays, 102 and 103 a
+// directory of arrays, 104 to 106 words of a CD-array, 107 the area in
+// CD-array 69); IAMASK the mask words the item uses. IFLAG is the save file
+// argument (negative leaves out MD-file data). Flags: -1 a routine called
+// failed, -2 a position of 0 or less where an area is required, -3 an
+// unknown code.
+void SSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t& IAMASK, std::int32_t IFLAG);
+
+// Loads what SSES09 saved for ITEM into new room (codes 105 and 106 in
+// place) and points the descriptor at it. IFLAG the load mode. Flags: -1 a
+// routine called failed or an unknown code, -2 a block that is not a data
+// block, -3 a data block out of sequence, -4 a saved length that does not fit
+// the element's data.
+void LSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t& IAMASK, std::int32_t IFLAG);
 
 // Loads one entry from the save record being read and puts it into the
 // table (IPIAS its first word). IER: 0 done, 1 a trans-element without its

@@ -230,6 +230,55 @@ TEST_F(MdFiles, RefusalsAndNotes) {
   EXPECT_EQ(KELE.IERR, -201);
 }
 
+TEST_F(MdFiles, ExtendEntryOpensTheContinuationFileInItsSlot) {
+  const std::int32_t kQuel = chars("QUEL"), kBa = chars("BA  ");
+  const std::vector<std::int32_t> iend{2051, chars("IEND"), chars("    "), 5, 0, 0, 0, 0};
+  // File a: identification (2000 words in use), then EXTEND: a continuation
+  // of at most 5000 words named "b.kaq" (5 characters in 3 packed words,
+  // header 5 * 256 + 3), L = 1 + 4 + 3.
+  std::vector<std::int32_t> a{2051, kQuel, kBa, 5, 2000, 1, 1, 0,
+                              2051, chars("EXTE"), chars("ND  "), 8, 5000, 0, 0, 0, 1283, chars("b.ka"), chars("q   ")};
+  a.insert(a.end(), iend.begin(), iend.end());
+  a.resize(2048, 0);
+  write_words("a.kaq", a);
+  std::vector<std::int32_t> b{2051, kQuel, kBa, 5, 3000, 1, 1, 0};
+  b.insert(b.end(), iend.begin(), iend.end());
+  b.resize(3072, 0);
+  write_words("b.kaq", b);
+
+  // Without a link to a slot the continuation cannot be opened.
+  EXPECT_EQ(open(3, "a.kaq", "OLD", 0), "OLD");
+  EXPECT_EQ(KELE.IERR, -7);
+  EXPECT_TRUE(printed_line("     Unable to open Extension file: b.kaq"));
+  KELE.IERR = 0;
+  MACL02(3);
+  KELE.IERR = 0;
+
+  // Slot 4 (entry index 76) with unit 14.
+  pool::continuation(k_of(3)) = -k_of(4);
+  DHSWRK.at(k_of(4) - 16) = 14;
+  EXPECT_EQ(open(3, "a.kaq", "OLD", 0), "OLD");
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(pool::continuation(k_of(3)), k_of(4));
+  EXPECT_EQ(pool::length_in_use(k_of(4)), 3000);
+  EXPECT_EQ(pool::maximum_length(k_of(4)), 5000);
+  // Closing the file closes its continuation and sets the link back.
+  MACL02(3);
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(pool::maximum_length(k_of(4)), 0);
+  EXPECT_EQ(pool::continuation(k_of(3)), -k_of(4));
+
+  // A continuation that leads back to the file is refused as open.
+  b.insert(b.begin() + 8, a.begin() + 8, a.begin() + 19);
+  b.resize(3072);
+  write_words("b.kaq", b);
+  pool::continuation(k_of(4)) = -k_of(3);
+  DHSWRK.at(k_of(3) - 16) = 13;
+  open(3, "a.kaq", "OLD", 0);
+  EXPECT_EQ(KELE.IERR, -208);
+  EXPECT_EQ(pool::continuation(k_of(3)), -k_of(4));
+}
+
 TEST_F(MdFiles, CloseAllClosesEveryFileOnce) {
   for (std::int32_t i = 2; i <= 7; ++i) EXPECT_EQ(open(i, "", "SCRATCH", 9 + i), "EMPTY");
   ASSERT_EQ(KELE.IERR, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -67,6 +68,27 @@ TEST_F(MessageLog, TheFirstMessageCreatesTheLog) {
   CMSG00("created");
   ASSERT_EQ(log_lines().size(), 1U);
   EXPECT_EQ(log_lines()[0].substr(0, 13), " created DATE");
+}
+
+TEST_F(MessageLog, UndatedLinesWordTextsAndThePlaceholder) {
+  // Without a log unit: the message, the call line, no file.
+  MSGA00("no log");
+  MSGW00();
+  EXPECT_EQ(printed(), (std::vector<std::string>{" no log", " ROUTINE MSGA00 CALLED:", " DUMMY ROUTINE MSGW00 CALLED:"}));
+  EXPECT_FALSE(std::filesystem::exists("QUELBA.MLG"));
+  // With a log unit the 121-column line is appended undated.
+  test::write_file("QUELBA.MLG", " an earlier run\n");
+  message_log_unit = 41;
+  MSGA00("kept");
+  ASSERT_EQ(log_lines().size(), 2U);
+  EXPECT_EQ(log_lines()[1], " kept" + std::string(116, ' '));
+  // N = 9 converts (9 - 1) / 4 = 2 words; the rest of the 120 columns stay
+  // blank before the date.
+  std::int32_t words[3];
+  std::memcpy(words, "DISKFULLXXXX", 12);
+  log_word_text(9, words);
+  ASSERT_EQ(log_lines().size(), 3U);
+  EXPECT_EQ(log_lines()[2].substr(0, 127), " DISKFULL" + std::string(112, ' ') + " DATE ");
 }
 
 }  // namespace

@@ -20,14 +20,14 @@ class SaveFileTest : public DhsTest {
  protected:
   static constexpr std::int32_t kBlock = 128;
 
-  void open_system() {
+  void open_system(std::int32_t ncda = 50) {
     DHSWRK.LENGT = 200000;
     KELE.MAXSUB = 4;
     std::vector<std::int32_t> mnws{1};
     const std::vector<std::int32_t> mcdfu{8, 9}, mmdfu{10}, mnwsr{kBlock}, msfu{-12};
     std::int32_t nsf = 1, nwr = 64;
     KELE.IPSWAL = KELE.IPSWMD = KELE.IPSWCD = KELE.IPSWSA = -1;
-    OPEN00(50, 1, nsf, nwr, mnwsr, mnws, mcdfu, mmdfu, msfu);
+    OPEN00(ncda, 1, nsf, nwr, mnwsr, mnws, mcdfu, mmdfu, msfu);
     KELE.IPSWAL = KELE.IPSWMD = KELE.IPSWCD = KELE.IPSWSA = 0;
     ASSERT_EQ(KELE.IERR, 0);
   }

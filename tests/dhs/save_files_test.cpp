@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,344 @@ TEST_F(SaveFileTest, EmptyFileLoadsNothing) {
   EXPECT_TRUE(printed_line("     NO. OF RECORDS IGNORED  :       0"));
   EXPECT_TRUE(printed_line("     NO. OF RECORDS IN ERROR :       0"));
   EXPECT_EQ(position(), kBlock);
+}
+
+
+// Element type 2, a basic type, in an element table of 14-word entries:
+// entry words 3 to 5 are 7, 8, 9; word 6 references a supermatrix (a
+// 3-word directory in CD-array 41) and word 8 another one, which the masks
+// leave out. Its 40-word descriptor keeps 30 words after the first four
+// (words 33 and 34 the start and count of its parallel arrays), one array
+// reference (4 words of CD-array 5) in words 35 to 37, and in word 38 a
+// further supermatrix reference.
+class ElementTypeRecordTest : public SaveFileTest {
+ protected:
+  void SetUp() override {
+    SaveFileTest::SetUp();
+    open_system();
+    KELE.NELT = 2;
+    matrix6_ = put({1, 2, 1});
+    matrix8_ = put({3, 4, 1});
+    matrix38_ = put({5, 6, 0});
+    area_ = IACD03(5, 4);
+    std::int32_t ip = area_;
+    NCDW01(5, ip, 4, area_words_);
+    for (const std::int32_t a : {32, 33, 34, 35}) {
+      const std::int32_t at = IACD03(a, 3);
+      ASSERT_EQ(at, 1);
+      ip = at;
+      const std::vector<std::int32_t> words{a * 10 + 1, a * 10 + 2, a * 10 + 3};
+      NCDW01(a, ip, 3, words);
+    }
+    descriptor_.assign(40, 0);
+    for (std::int32_t i = 1; i <= 34; ++i) descriptor_[i - 1] = 100 + i;
+    descriptor_[1] = 30;
+    descriptor_[2] = 1;
+    descriptor_[32] = 1;
+    descriptor_[33] = 3;
+    descriptor_[34] = 5;
+    descriptor_[35] = area_;
+    descriptor_[36] = 4;
+    descriptor_[37] = matrix38_;
+    descriptor_at_ = IACD03(12, 40);
+    ip = descriptor_at_;
+    NCDW01(12, ip, 40, descriptor_);
+    std::vector<std::int32_t> table(28, 0);
+    const std::vector<std::int32_t> entry{0, 1, 7, 8, 9, matrix6_, 0, matrix8_, 0, 0, 0, 0, descriptor_at_, 40};
+    std::copy(entry.begin(), entry.end(), table.begin() + 14);
+    ip = 1;
+    NCDW01(11, ip, 28, table);
+    ASSERT_EQ(KELE.IERR, 0);
+  }
+
+  static std::int32_t put(const std::vector<std::int32_t>& directory) {
+    const std::int32_t at = IACD03(41, 3);
+    std::int32_t ip = at;
+    NCDW01(41, ip, 3, directory);
+    return at;
+  }
+  static std::vector<std::int32_t> words(std::int32_t array, std::int32_t at, std::int32_t n) {
+    std::vector<std::int32_t> w(static_cast<std::size_t>(n));
+    NCDR01(array, at, n, w);
+    return w;
+  }
+  // Loads every record of the file; returns the records loaded (from the
+  // print) through IERR and the counts.
+  void load_all() {
+    const std::int32_t accept[2] = {0, 0};
+    std::int32_t ipfree = 0, ldstop = 0;
+    KELE.IPSWSA = 1;
+    ADDF04(1, 1, accept, 0, {}, 6, 1, 6, 7, ipfree, ldstop);
+    KELE.IPSWSA = 0;
+  }
+
+  std::int32_t matrix6_ = 0, matrix8_ = 0, matrix38_ = 0, area_ = 0, descriptor_at_ = 0;
+  std::vector<std::int32_t> descriptor_;
+  const std::vector<std::int32_t> area_words_{61, 62, 63, 64};
+};
+
+TEST_F(ElementTypeRecordTest, ElementTypeRoundTripsIntoNewRoom) {
+  const std::int32_t mark[2] = {2, 40};
+  // The record, then -5 leaving out entry word 8, the parallel arrays, the
+  // supermatrix of entry word 6 once more and entry words 3 and 4 in place.
+  const std::vector<std::int32_t> mask{1, -5, 8, 3, 5, 6, 105, 11, 3, 2};
+  SAVE04(1, mark, static_cast<std::int32_t>(mask.size()), mask);
+  ASSERT_EQ(KELE.IERR, 0);
+  load_all();
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_TRUE(printed_line("     NO. OF RECORDS LOADED   :       1"));
+  const std::vector<std::int32_t> entry = words(11, 15, 14);
+  EXPECT_EQ((std::vector<std::int32_t>(entry.begin(), entry.begin() + 5)),
+            (std::vector<std::int32_t>{0, 1, 7, 8, 9}));
+  // Word 6 names a copy of its directory in new room; word 8 was left out.
+  EXPECT_GT(entry[5], matrix38_);
+  EXPECT_EQ(words(41, entry[5], 3), (std::vector<std::int32_t>{1, 2, 1}));
+  EXPECT_EQ(entry[7], 0);
+  EXPECT_EQ(entry[13], 40);
+  EXPECT_GT(entry[12], descriptor_at_);
+  const std::vector<std::int32_t> desc = words(12, entry[12], 40);
+  EXPECT_EQ((std::vector<std::int32_t>(desc.begin(), desc.begin() + 32)),
+            (std::vector<std::int32_t>(descriptor_.begin(), descriptor_.begin() + 32)));
+  // The parallel arrays stand at a new common start, 4, after words 1 to 3.
+  EXPECT_EQ(desc[32], 4);
+  EXPECT_EQ(desc[33], 3);
+  for (const std::int32_t a : {32, 33, 34, 35})
+    EXPECT_EQ(words(a, 4, 3), (std::vector<std::int32_t>{a * 10 + 1, a * 10 + 2, a * 10 + 3})) << a;
+  // The array reference now names the load array 6 and the new area there.
+  EXPECT_EQ(desc[34], 6);
+  EXPECT_EQ(desc[36], 4);
+  EXPECT_EQ(words(6, desc[35], 4), area_words_);
+  EXPECT_EQ(words(41, desc[37], 3), (std::vector<std::int32_t>{5, 6, 0}));
+  EXPECT_NE(desc[37], matrix38_);
+}
+
+TEST_F(ElementTypeRecordTest, SuperelementRecordHoldsEachBasicMemberOnce) {
+  // Element 3: a superelement of three members (2, 2 and itself, not basic)
+  // listed in CD-array 14 through its descriptor word 14.
+  KELE.NELT = 3;
+  const std::int32_t members = IACD03(14, 3);
+  std::int32_t ip = members;
+  NCDW01(14, ip, 3, std::vector<std::int32_t>{2, 2, 3});
+  std::vector<std::int32_t> desc(14, 0);
+  desc[13] = members;
+  const std::int32_t at = IACD03(12, 14);
+  ip = at;
+  NCDW01(12, ip, 14, desc);
+  std::vector<std::int32_t> entry(14, 0);
+  entry[0] = 3;
+  entry[12] = at;
+  entry[13] = 14;
+  ip = 29;
+  NCDW01(11, ip, 14, entry);
+  const std::int32_t mark[2] = {-3, 41};
+  const std::vector<std::int32_t> mask{1, 5, 6};
+  SAVE04(1, mark, 3, mask);
+  ASSERT_EQ(KELE.IERR, 0);
+  // Member 2 is reloaded from a cleared entry.
+  ip = 15;
+  CDAC01(11, ip, 14, 0);
+  load_all();
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_TRUE(printed_line("     NO. OF RECORDS LOADED   :       1"));
+  const std::vector<std::int32_t> loaded = words(11, 15, 14);
+  EXPECT_EQ(loaded[2], 7);
+  EXPECT_EQ(words(41, loaded[5], 3), (std::vector<std::int32_t>{1, 2, 1}));
+  EXPECT_EQ(words(41, loaded[7], 3), (std::vector<std::int32_t>{3, 4, 1}));
+  // A member outside the element table ends the save with -4; a basic
+  // element type named as a superelement is a warning.
+  ip = members + 1;
+  SCDW00(14, ip, 5);
+  SAVE04(1, std::vector<std::int32_t>{-3, 42}, 3, mask);
+  EXPECT_EQ(KELE.IERR, -4);
+  KELE.IERR = 0;
+  SAVE04(1, std::vector<std::int32_t>{-2, 43}, 3, mask);
+  EXPECT_EQ(KELE.IERR, 1);
+  EXPECT_TRUE(printed_line("     THIS CALL ON SAVE04 IGNORED"));
+}
+
+TEST_F(ElementTypeRecordTest, MasksAgainstTheRulesAreRefused) {
+  const std::int32_t mark[2] = {2, 43};
+  const std::vector<std::vector<std::int32_t>> masks{
+      {3, 1},          // code 1 not first
+      {1, 3, -5, 8},   // -5 after another item
+      {1, 3, 3},       // code 3 twice
+      {1, 4, 1, 1, 3}, // code 3 after code 4
+      {1, 2}};         // unknown code
+  for (const auto& mask : masks) {
+    KELE.IERR = 0;
+    SAVE04(1, mark, static_cast<std::int32_t>(mask.size()), mask);
+    EXPECT_EQ(KELE.IERR, -3) << mask[1];
+  }
+  // The records in error are closed and the file still reads to its end.
+  KELE.IERR = 0;
+  load_all();
+  EXPECT_EQ(KELE.IERR, 0);
+  EXPECT_TRUE(printed_line("     NO. OF RECORDS IN ERROR :       5"));
+}
+
+TEST_F(ElementTypeRecordTest, LoadTableEntryRoundTripsAndReplacesItsNamesake) {
+  // One load table entry of element 2 (identifiers 7 and 8 in words 5 and
+  // 6): its supermatrix is the one of entry word 6, its CD-array 39 area
+  // names one load set, whose word 3 references a supermatrix.
+  const std::int32_t a39 = IACD03(39, 3);
+  const std::int32_t s40 = IACD03(40, 15);
+  std::int32_t ip = a39;
+  NCDW01(39, ip, 3, std::vector<std::int32_t>{s40, 0, 0});
+  std::vector<std::int32_t> set(15, 0);
+  set[0] = 401;
+  set[1] = 402;
+  set[2] = matrix38_;
+  ip = s40;
+  NCDW01(40, ip, 15, set);
+  ip = 1;
+  NCDW01(38, ip, 6, std::vector<std::int32_t>{2, matrix6_, a39, 4, 7, 8});
+  KELE.NMARS = 1;
+  const std::int32_t mark[2] = {2, 44};
+  const std::vector<std::int32_t> mask{1, 3, 4, 1, 1};
+  SAVE04(1, mark, 5, mask);
+  ASSERT_EQ(KELE.IERR, 0);
+  load_all();
+  ASSERT_EQ(KELE.IERR, 0);
+  // The loaded entry took the place of the old one.
+  EXPECT_EQ(KELE.NMARS, 1);
+  EXPECT_TRUE(printed_line("     RELEASED DATA OF ELEMENT TYPE NO.     2 WITH MASK="));
+  const std::vector<std::int32_t> entry = words(38, 1, 6);
+  EXPECT_EQ(entry[0], 2);
+  EXPECT_EQ((std::vector<std::int32_t>{entry[3], entry[4], entry[5]}), (std::vector<std::int32_t>{4, 7, 8}));
+  EXPECT_EQ(words(41, entry[1], 3), (std::vector<std::int32_t>{1, 2, 1}));
+  EXPECT_NE(entry[2], a39);
+  const std::vector<std::int32_t> refs = words(39, entry[2], 3);
+  EXPECT_NE(refs[0], s40);
+  EXPECT_EQ((std::vector<std::int32_t>{refs[1], refs[2]}), (std::vector<std::int32_t>{0, 0}));
+  const std::vector<std::int32_t> loaded = words(40, refs[0], 15);
+  EXPECT_EQ((std::vector<std::int32_t>{loaded[0], loaded[1]}), (std::vector<std::int32_t>{401, 402}));
+  EXPECT_EQ(words(41, loaded[2], 3), (std::vector<std::int32_t>{5, 6, 0}));
+  EXPECT_EQ(std::vector<std::int32_t>(loaded.begin() + 3, loaded.end()), std::vector<std::int32_t>(12, 0));
+}
+
+TEST_F(ElementTypeRecordTest, LoadTableEntryIsRemovedWithItsAreas) {
+  // Element 2's parallel arrays (descriptor words 33, 34) have one element
+  // word, 1, in CD-array 33 at word 1: one load set per reference.
+  const std::int32_t a39 = IACD03(39, 3);
+  const std::int32_t s40 = IACD03(40, 15);
+  std::int32_t ip = a39;
+  NCDW01(39, ip, 3, std::vector<std::int32_t>{s40, 0, 0});
+  const std::vector<std::int32_t> table{2, 0, a39, 4, 5, 6, 2, 0, 0, 11, 12, 13};
+  ip = 1;
+  NCDW01(38, ip, 12, table);
+  KELE.NMARS = 2;
+  KELE.IPSWAL = 1;
+  RMAR03(1);
+  KELE.IPSWAL = 0;
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(KELE.NMARS, 1);
+  EXPECT_EQ(words(38, 1, 6), (std::vector<std::int32_t>{2, 0, 0, 11, 12, 13}));
+  // Both areas were the topmost ones of their arrays: the pointers drop.
+  EXPECT_EQ(IACD03(40, 0), s40);
+  EXPECT_EQ(IACD03(39, 0), a39);
+  EXPECT_TRUE(printed_line(" IMARS =   1 :         2         0         0        11        12        13"));
+  RMAR03(0);
+  EXPECT_EQ(KELE.IERR, -2);
+}
+
+// Element type 1, a superelement of one member, with its tables 13 to 17 and
+// its own arrays; the superelement table (NIAS 5) in CD-array 90.
+class SuperelementArraysTest : public SaveFileTest {
+ protected:
+  void SetUp() override {
+    SaveFileTest::SetUp();
+    open_system(99);
+    KELE.NELT = 1;
+    desc_.assign(100, 0);
+    for (std::int32_t i = 51; i <= 100; ++i) desc_[i - 1] = 5000 + i;
+    // W(1) 2, W(13) 1, W(31) 3 (one triple), W(35) 1; the rest 0.
+    std::vector<std::int32_t> a13(36, 0);
+    a13[0] = 2;
+    a13[12] = 1;
+    a13[30] = 3;
+    a13[34] = 1;
+    area(13, a13);
+    area(14, {2});
+    area(15, {151, 152, 153});
+    area(16, {1, 3});  // word NSUB + 1 = 3: table 17 holds 2 words
+    area(17, {171, 172});
+    cd5_ = IACD03(5, 2);
+    std::int32_t ip = cd5_;
+    NCDW01(5, ip, 2, std::vector<std::int32_t>{55501, 55502});
+    area(60, {5, cd5_, 2});
+    area(69, {691});
+    area(55, {551});
+    area(77, {771, 772});
+    area(53, {531});
+    area(54, {541});
+    area(76, {761});
+    area(84, {1, 9, 0});  // F = 1, G = word 3 = 0: 2 words
+    area(85, {851, 852, 853, 854});
+    const std::int32_t at = IACD03(12, 100);
+    ip = at;
+    NCDW01(12, ip, 100, desc_);
+    std::vector<std::int32_t> entry(14, 0);
+    entry[0] = 1;
+    entry[1] = 3;
+    entry[12] = at;
+    entry[13] = 100;
+    ip = 1;
+    NCDW01(11, ip, 14, entry);
+    ISELTY = {1, 5, 90};
+    ip = 1;
+    NCDW01(90, ip, 5, std::vector<std::int32_t>{10, 1, 2, 0, 0});
+    ASSERT_EQ(KELE.IERR, 0);
+  }
+  // Words of CD-array K for the superelement, named by descriptor word K.
+  void area(std::int32_t k, const std::vector<std::int32_t>& words) {
+    const std::int32_t at = IACD03(k, static_cast<std::int32_t>(words.size()));
+    std::int32_t ip = at;
+    NCDW01(k, ip, static_cast<std::int32_t>(words.size()), words);
+    desc_[static_cast<std::size_t>(k - 1)] = at;
+    saved_[k] = words;
+  }
+  static std::vector<std::int32_t> words(std::int32_t array, std::int32_t at, std::int32_t n) {
+    std::vector<std::int32_t> w(static_cast<std::size_t>(n));
+    NCDR01(array, at, n, w);
+    return w;
+  }
+  std::vector<std::int32_t> desc_;
+  std::map<std::int32_t, std::vector<std::int32_t>> saved_;
+  std::int32_t cd5_ = 0;
+};
+
+TEST_F(SuperelementArraysTest, TablesAndOwnArraysRoundTripIntoNewRoom) {
+  const std::int32_t mark[2] = {1, 60};
+  const std::vector<std::int32_t> mask{1, 101};
+  SAVE04(1, mark, 2, mask);
+  ASSERT_EQ(KELE.IERR, 0);
+  const std::int32_t accept[2] = {1, 60};
+  std::int32_t ipfree = 0, ldstop = 0;
+  ADDF04(1, 1, accept, 0, {}, 6, 1, 6, 7, ipfree, ldstop);
+  ASSERT_EQ(KELE.IERR, 0);
+  const std::vector<std::int32_t> entry = words(11, 1, 14);
+  ASSERT_EQ(entry[13], 100);
+  const std::vector<std::int32_t> desc = words(12, entry[12], 100);
+  for (const auto& [k, expected] : saved_) {
+    if (k == 60) continue;
+    EXPECT_NE(desc[static_cast<std::size_t>(k - 1)], desc_[static_cast<std::size_t>(k - 1)]) << k;
+    EXPECT_EQ(words(k, desc[static_cast<std::size_t>(k - 1)], static_cast<std::int32_t>(expected.size()) - (k == 84)),
+              std::vector<std::int32_t>(expected.begin(), expected.end() - (k == 84)))
+        << k;
+  }
+  // The directory names a new area of CD-array 5 with the saved words.
+  const std::vector<std::int32_t> triple = words(60, desc[59], 3);
+  EXPECT_EQ(triple[0], 5);
+  EXPECT_NE(triple[1], cd5_);
+  EXPECT_EQ(triple[2], 2);
+  EXPECT_EQ(words(5, triple[1], 2), (std::vector<std::int32_t>{55501, 55502}));
+  // Arrays without a position stay without one; the other descriptor words
+  // from 51 on are kept.
+  for (const std::int32_t k : {57, 61, 67, 82}) EXPECT_EQ(desc[static_cast<std::size_t>(k - 1)], 0) << k;
+  EXPECT_EQ(desc[55], 5056);
+  EXPECT_EQ(desc[99], 5100);
+  // The table entry came back marked as loaded.
+  EXPECT_EQ(words(90, 1, 5), (std::vector<std::int32_t>{10, 1, 2, 0, -1}));
 }
 
 class SuperelementTableTest : public SaveFileTest {
