@@ -32,6 +32,10 @@ struct DhsErrorReport {
 };
 void report_dhs_error(const DhsErrorReport& report);
 
+// A failed call: IERR becomes FLAG and the error return of ROUTINE is printed
+// with the argument line (none when empty), without the walk-back.
+void fail_call(std::string_view routine, std::int32_t flag, const std::string& argument_line = {});
+
 // The report of the channel layer: ERROR_LINE (when not empty) on the print
 // unit; then MESSAGE to the message log and the printer, its first five
 // characters replaced by " *** " for the transfer routines; then, when the

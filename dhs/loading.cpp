@@ -264,14 +264,7 @@ void LCMD09(std::int32_t IA, std::int32_t ISTYP, std::int32_t& IPA, std::int32_t
 void LSPM04(std::int32_t& IARR, std::int32_t& IP, std::int32_t& IFILE) {
   if (KELE.IERR < 0) return;
   if (KELE.IPSWSA >= 3) print(fmt("(5X,A,I4)", {"ENTERING LSPM04 : IFILE =", IFILE}));
-  auto failure = [](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport r;
-    r.routine = "LSPM04";
-    r.flag = flag;
-    r.walk_back = false;
-    report_dhs_error(r);
-  };
+  auto failure = [](std::int32_t flag) { fail_call("LSPM04", flag); };
   auto read_flag = [] { return take_flag() <= -3 ? -3 : -1; };
   const std::int32_t kind = load_word();
   if (KELE.IERR < 0) return failure(read_flag());
@@ -370,13 +363,7 @@ void LTYP04(std::int32_t IELT, std::int32_t IAF, std::int32_t& IFILE, std::int32
   std::size_t imask = 0;
   std::int32_t element = IELT;  // the element the items address
   auto failure = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport r;
-    r.routine = "LTYP04";
-    r.flag = flag;
-    r.walk_back = false;
-    r.argument_line = entering;
-    report_dhs_error(r);
+    fail_call("LTYP04", flag, entering);
     print("     MASK =");
     print_values(mask, 10, "");
     print(fmt("(5X,A,I4)", {"ERROR OCCURRING WHEN IMASK =", static_cast<std::int32_t>(imask + 1)}));

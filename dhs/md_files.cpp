@@ -16,6 +16,7 @@
 #include "dhs/channel_io.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/error_report.hpp"
+#include "dhs/key_table_entries.hpp"
 #include "dhs/md_transfers.hpp"
 #include "dhs/packed_text.hpp"
 #include "dhs/pool_words.hpp"
@@ -55,24 +56,7 @@ void error_end(std::string_view routine, std::int32_t flag, std::vector<std::str
   report_dhs_error(report);
 }
 
-std::array<std::int32_t, 3> packed_key(std::string_view key) {
-  std::array<char, 8> text{};
-  assign_text(text, key);
-  std::array<std::int32_t, 3> words{};
-  std::int32_t nchar = 0, nwords = 0;
-  TPAK73(text, nchar, words, nwords, 1);
-  return words;
-}
 
-// Writes one key table entry (KEY, length word, DATA) at word IP of FILE.
-void write_entry(std::int32_t file, std::int32_t& ip, std::string_view key,
-                 std::span<const std::int32_t> data) {
-  std::vector<float> words;
-  for (const std::int32_t w : packed_key(key)) words.push_back(std::bit_cast<float>(w));
-  words.push_back(std::bit_cast<float>(static_cast<std::int32_t>(data.size()) + 1));
-  for (const std::int32_t w : data) words.push_back(std::bit_cast<float>(w));
-  MAWS02(file, ip, static_cast<std::int32_t>(words.size()), words);
-}
 
 // The head of the entry at word P: its key and its length word. False when the
 // words cannot be read within the length in use or are no packed key.

@@ -29,16 +29,6 @@ std::span<std::int32_t> block_buffer(std::int32_t n) {
                                   static_cast<std::size_t>(SAVCTL.NWSR));
 }
 
-void fail(const char* routine, std::int32_t flag, const std::string& entering) {
-  KELE.IERR = flag;
-  DhsErrorReport r;
-  r.routine = routine;
-  r.flag = flag;
-  r.argument_line = entering;
-  r.walk_back = false;
-  report_dhs_error(r);
-}
-
 void warn(const char* routine, std::int32_t flag) {
   print("");
   print(std::string(" *** WARNING FROM ") + routine + " ***");
@@ -115,7 +105,7 @@ void SADM04(std::int32_t ISFILE) {
       std::fill_n(real_work_area().begin(), need, 0);
     }
   }
-  if (flag != 0) fail("SADM04", flag, entering);
+  if (flag != 0) fail_call("SADM04", flag, entering);
   if (KELE.IPSWSA >= 3) print("     LEAVING SADM04");
 }
 
@@ -123,7 +113,7 @@ void TPWT04(std::int32_t ISFILE, std::span<const std::int32_t> block) {
   if (KELE.IERR < 0) return;
   const std::string entering = fmt("(5X,A,I4)", {"ENTERING TPWT04 : ISFILE=", ISFILE});
   if (KELE.IPSWSA >= 4) print(entering);
-  if (!in_range(ISFILE)) return fail("TPWT04", -1, entering);
+  if (!in_range(ISFILE)) return fail_call("TPWT04", -1, entering);
   const std::int32_t k = save_file_entry(ISFILE);
   const std::int32_t unit = pool::unit_index_word(k);
   const std::int32_t nwsr = pool::sector_length(k);
@@ -131,7 +121,7 @@ void TPWT04(std::int32_t ISFILE, std::span<const std::int32_t> block) {
   // block (direct) or the length of the sequential unit.
   const std::int32_t used = sequential(k) ? ITPC00(unit) : position(k);
   if (used >= 0 && static_cast<std::int64_t>(used) + nwsr > pool::maximum_length(k)) {
-    fail("TPWT04", -5, "");
+    fail_call("TPWT04", -5, "");
     print(fmt("(5X,A,I3,A,I4,A,I10,A)", {"SAVE FILE NO.", ISFILE, " ON UNIT NO.", unit,
                                          " IS TOO SMALL ( ASSIGNED WITH", pool::maximum_length(k), " WORDS)"}));
     print(fmt("(5X,I8,A,I10,A)", {nwsr > 0 ? used / nwsr : 0, " BLOCKS (", used,
@@ -147,7 +137,7 @@ void TPWT04(std::int32_t ISFILE, std::span<const std::int32_t> block) {
     if (status > 0) position(k) += status;
     pool::length_in_use(k) = std::max(pool::length_in_use(k), position(k));
   }
-  if (status < 0) return fail("TPWT04", status, entering);
+  if (status < 0) return fail_call("TPWT04", status, entering);
   if (KELE.IPSWSA >= 4)
     print(fmt("(5X,A,I8,A,I10)", {"LEAVING TPWT04 : ISTAT=", status, " IPOS=", position(k)}));
 }
@@ -156,7 +146,7 @@ void TPRD04(std::int32_t ISFILE, std::span<std::int32_t> block) {
   if (KELE.IERR < 0) return;
   const std::string entering = fmt("(5X,A,I4)", {"ENTERING TPRD04 : ISFILE=", ISFILE});
   if (KELE.IPSWSA >= 4) print(entering);
-  if (!in_range(ISFILE)) return fail("TPRD04", -1, entering);
+  if (!in_range(ISFILE)) return fail_call("TPRD04", -1, entering);
   const std::int32_t k = save_file_entry(ISFILE);
   const std::int32_t unit = pool::unit_index_word(k);
   std::int32_t status = 0;
@@ -166,7 +156,7 @@ void TPRD04(std::int32_t ISFILE, std::span<std::int32_t> block) {
     status = IINP00(unit, pool::sector_length(k), block, position(k), unit);
     if (status > 0) position(k) += status;
   }
-  if (status < 0) return fail("TPRD04", status, entering);
+  if (status < 0) return fail_call("TPRD04", status, entering);
   if (KELE.IPSWSA >= 4)
     print(fmt("(5X,A,I8,A,I10)", {"LEAVING TPRD04 : ISTAT=", status, " IPOS=", position(k)}));
 }
@@ -175,7 +165,7 @@ void TPMB04(std::int32_t ISFILE) {
   if (KELE.IERR < 0) return;
   const std::string entering = fmt("(5X,A,I4)", {"ENTERING TPMB04 : ISFILE=", ISFILE});
   if (KELE.IPSWSA >= 4) print(entering);
-  if (!in_range(ISFILE)) return fail("TPMB04", -1, entering);
+  if (!in_range(ISFILE)) return fail_call("TPMB04", -1, entering);
   const std::int32_t k = save_file_entry(ISFILE);
   const std::int32_t unit = pool::unit_index_word(k);
   std::int32_t status = 0;
@@ -186,7 +176,7 @@ void TPMB04(std::int32_t ISFILE) {
     position(k) = std::max(0, position(k) - pool::sector_length(k));
     if (pool::maximum_length(k) > 0) status = ICMT00(unit);
   }
-  if (status < 0) return fail("TPMB04", status, entering);
+  if (status < 0) return fail_call("TPMB04", status, entering);
   if (KELE.IPSWSA >= 4)
     print(fmt("(5X,A,I8,A,I10,A,I10)", {"LEAVING TPMB04 : ISTAT=", status, " IPOS=", position(k), " MRC=",
                                         pool::length_in_use(k)}));
@@ -196,14 +186,14 @@ void TPRW04(std::int32_t ISFILE) {
   if (KELE.IERR < 0) return;
   const std::string entering = fmt("(5X,A,I4)", {"ENTERING TPRW04 : ISFILE=", ISFILE});
   if (KELE.IPSWSA >= 4) print(entering);
-  if (!in_range(ISFILE)) return fail("TPRW04", -1, entering);
+  if (!in_range(ISFILE)) return fail_call("TPRW04", -1, entering);
   const std::int32_t k = save_file_entry(ISFILE);
   std::int32_t status = 0;
   if (sequential(k))
     status = ITPR00(pool::unit_index_word(k));
   else
     position(k) = 0;
-  if (status < 0) return fail("TPRW04", status, entering);
+  if (status < 0) return fail_call("TPRW04", status, entering);
   if (KELE.IPSWSA >= 4) print(fmt("(5X,A,I8)", {"LEAVING TPRW04 : ISTAT=", status}));
 }
 
@@ -239,7 +229,7 @@ void SCON04(std::span<const std::int32_t> MARK, std::int32_t NMASK, std::span<co
   // The control block must hold its header, the mask count and the mask.
   if (MARK.size() < 2 || NMASK < 1 || NMASK > 100 || MASK.size() < static_cast<std::size_t>(NMASK) ||
       4 + NMASK > s.NWSR) {
-    fail("SCON04", -1, "");
+    fail_call("SCON04", -1, "");
     return;
   }
   s.IPOBUF = 1;
@@ -251,7 +241,7 @@ void SCON04(std::span<const std::int32_t> MARK, std::int32_t NMASK, std::span<co
   for (std::int32_t i = 0; i < NMASK; ++i) WORK(b + 4 + i) = MASK[static_cast<std::size_t>(i)];
   CLOS04();
   if (KELE.IERR < 0) {
-    fail("SCON04", -1, "");
+    fail_call("SCON04", -1, "");
     return;
   }
   WORK(b) = kDataBlock;
@@ -304,7 +294,7 @@ void SDUM04() {
     WORK(b) = WORK(b + 1) = WORK(b + 2) = 0;
     CLOS04();
   }
-  if (KELE.IERR < 0) return fail("SDUM04", -1, "");
+  if (KELE.IERR < 0) return fail_call("SDUM04", -1, "");
   if (KELE.IPSWSA >= 3) print("     LEAVING SDUM04");
 }
 
@@ -318,7 +308,7 @@ void LCON04(std::int32_t& ICON, std::span<std::int32_t> MARK) {
       print(fmt("(5X,A,I4,A,2I8)", {"LEAVING LCON04 : ICON =", ICON, " MARK =", MARK[0], MARK[1]}));
   };
   if (ICON > 2) {
-    fail("LCON04", -1, "");
+    fail_call("LCON04", -1, "");
     ICON = 0;
     return leave();
   }
@@ -337,7 +327,7 @@ void LCON04(std::int32_t& ICON, std::span<std::int32_t> MARK) {
       TPRD04(s.ISFILE, block_buffer(1));
       ICHK04(s.ISFILE);
       if (KELE.IERR == -1 || KELE.IERR == -2) {
-        fail("LCON04", -1, "");
+        fail_call("LCON04", -1, "");
         ICON = 0;
         return leave();
       }

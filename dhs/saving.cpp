@@ -36,16 +36,6 @@ void print_values(std::span<const std::int32_t> values, std::size_t per_line, in
   }
 }
 
-void fail(const char* routine, std::int32_t flag, const std::string& entering) {
-  KELE.IERR = flag;
-  DhsErrorReport r;
-  r.routine = routine;
-  r.flag = flag;
-  r.argument_line = entering;
-  r.walk_back = false;
-  report_dhs_error(r);
-}
-
 // The flag left by a lower routine, IERR cleared.
 std::int32_t take_flag() {
   const std::int32_t flag = KELE.IERR;
@@ -209,23 +199,23 @@ void SSPM04(std::int32_t IARR, std::int32_t IP, std::int32_t IFLAG) {
   const std::string entering =
       fmt("(A,I4,A,I8,A,I4)", {" ENTERING SSPM04: IARR=", IARR, " IP=", IP, " IFLAG=", IFLAG});
   if (KELE.IPSWSA >= 3) print(entering);
-  if (IARR < 1 || IARR > KELE.NCDA || IP <= 0) return fail("SSPM04", -2, entering);
+  if (IARR < 1 || IARR > KELE.NCDA || IP <= 0) return fail_call("SSPM04", -2, entering);
   const std::int32_t kind = IFLAG < 0 ? 20 : 10;
   const std::vector<std::int32_t> dir = supermatrix::read_directory(IARR, IP);
-  if (KELE.IERR < 0 || dir.empty()) return fail("SSPM04", -1, entering);
+  if (KELE.IERR < 0 || dir.empty()) return fail_call("SSPM04", -1, entering);
   const std::int32_t it = dir[2];
   // Counts that no directory can hold would make the stream unreadable.
   if (it > 1 && it != 105 &&
       (static_cast<std::int64_t>(dir.size()) != supermatrix::directory_length(it, dir[5], it >= 5 ? dir[6] : -1) ||
        supermatrix::table_entries(it, dir[5], dir[6]) < 0))
-    return fail("SSPM04", -3, entering);
+    return fail_call("SSPM04", -3, entering);
   store_word(kind);
   std::int32_t ip = 0;
   STOR04(static_cast<std::int32_t>(dir.size()), 0, ip, dir, 0);
-  if (KELE.IERR < 0) return fail("SSPM04", -1, entering);
+  if (KELE.IERR < 0) return fail_call("SSPM04", -1, entering);
   if (it == 105) {
     const std::int32_t file = dir[3];
-    if (file < 1 || file > KELE.NMDF) return fail("SSPM04", -1, entering);
+    if (file < 1 || file > KELE.NMDF) return fail_call("SSPM04", -1, entering);
     if (kind == 10) {
       std::int32_t at = dir[4];
       STOR04(dir[5] * dir[6], file, at, {}, 2);
@@ -233,14 +223,14 @@ void SSPM04(std::int32_t IARR, std::int32_t IP, std::int32_t IFLAG) {
   } else if (it > 1) {
     const std::int32_t ma = dir[3];
     const std::int32_t ipma = dir[4];
-    if (ma < 1 || ma > KELE.NCDA || ipma <= 0) return fail("SSPM04", -3, entering);
+    if (ma < 1 || ma > KELE.NCDA || ipma <= 0) return fail_call("SSPM04", -3, entering);
     const std::int32_t length = supermatrix::table_entries(it, dir[5], dir[6]) + 2;
     std::vector<std::int32_t> table(static_cast<std::size_t>(length));
     std::int32_t at = ipma;
     NCDR01(ma, at, length, table);
-    if (KELE.IERR < 0) return fail("SSPM04", -1, entering);
+    if (KELE.IERR < 0) return fail_call("SSPM04", -1, entering);
     const std::int32_t file = table[0];
-    if (file < 1 || file > KELE.NMDF) return fail("SSPM04", -1, entering);
+    if (file < 1 || file > KELE.NMDF) return fail_call("SSPM04", -1, entering);
     ip = 0;
     STOR04(length, 0, ip, table, 0);
     if (kind == 10 && it > 5) {
@@ -254,7 +244,7 @@ void SSPM04(std::int32_t IARR, std::int32_t IP, std::int32_t IFLAG) {
       }
     }
   }
-  if (KELE.IERR < 0) return fail("SSPM04", -1, entering);
+  if (KELE.IERR < 0) return fail_call("SSPM04", -1, entering);
   if (KELE.IPSWSA >= 3) print(" LEAVING  SSPM04");
 }
 

@@ -108,16 +108,6 @@ bool directory_valid(std::span<const std::int32_t> d, bool release) {
   return it != 5 || pointers_valid(d.subspan(static_cast<std::size_t>(8 + nrp)), ncp);
 }
 
-void error_head(const char* routine, std::int32_t flag, const std::string& entering) {
-  KELE.IERR = flag;
-  DhsErrorReport r;
-  r.routine = routine;
-  r.flag = flag;
-  r.argument_line = entering;
-  r.walk_back = false;
-  report_dhs_error(r);
-}
-
 // The dump of a directory after an error, with the error flag cleared for it.
 void dump_after_error(std::int32_t mdi, std::int32_t ipmdi) {
   const std::int32_t flag = KELE.IERR;
@@ -166,7 +156,7 @@ void ALSM03(std::int32_t MDI, std::int32_t IPMDI, std::int32_t& IFILE) {
       fmt("(5X,A,I5,A,I9,A,I5)", {"ENTERING ALSM03 : MDI=", MDI, " IPMDI=", IPMDI, " IFILE=", IFILE});
   if (KELE.IPSWAL >= 1) print(entering);
   auto failure = [&](std::int32_t flag) {
-    error_head("ALSM03", flag, entering);
+    fail_call("ALSM03", flag, entering);
     if (flag == -2) return;
     dump_after_error(MDI, IPMDI);
     print(fmt("(5X,A,2I4)", {"VALUES OF ELEMENTS MAXSUB AND NCDA OF COMMON/KELE/ :", KELE.MAXSUB, KELE.NCDA}));
@@ -234,7 +224,7 @@ void RESM03(std::int32_t MDI, std::int32_t IPMDI) {
   if (KELE.IPSWAL >= 2) print(entering);
   if (KELE.IPSWAL >= 1) print(fmt("(5X,A,I8)", {"RELEASE OF MATRIX WITH POINTER TO MDI =", IPMDI}));
   auto failure = [&](std::int32_t flag) {
-    error_head("RESM03", flag, entering);
+    fail_call("RESM03", flag, entering);
     if (flag != -2) dump_after_error(MDI, IPMDI);
   };
   if (MDI < 1 || MDI > KELE.NCDA || IPMDI < 1) return failure(-2);
