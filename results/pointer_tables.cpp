@@ -418,7 +418,7 @@ void complete_list(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, s
         const std::size_t k = static_cast<std::size_t>(i);
         if (!read_value(p + (at[k] - 1) * step, bits))
           return fail(-7324, "     Error reading from pointer table.");
-        r[k] = raw ? bits : nint(std::bit_cast<float>(bits));
+        r[k] = nint(std::bit_cast<float>(bits));  // references are reals in raw records too
       }
       // A reference outside the table would address a word beyond it.
       if (r[0] < 1 || r[0] > n1 || r[1] < 1 || r[1] > n2 || (NREF == 3 && (r[2] < 1 || r[2] > n3)))
