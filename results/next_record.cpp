@@ -9,6 +9,7 @@
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
 #include "results/record_fetch.hpp"
+#include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/text_records.hpp"
 
@@ -53,7 +54,11 @@ void GREC73(std::span<char> IDGR, std::int32_t& NWR, std::span<float> RECORD, st
   IERR = 0;
   const std::int32_t file_in = detail::input_database();
   if (file_in == 0) {
-    // The sequential media are read elsewhere; only the database is served.
+    const Medium medium = slot_medium(RFPTAB.INSEL);
+    if (medium == Medium::Formatted || medium == Medium::Unformatted) {
+      std::int32_t room = LENREC;
+      return read_sequential_record(caller_policy(), IDGR, NWR, RECORD, room, IERR);
+    }
     IERR = -7308;
     print("     Impossible file type for operation.");
     return error_return(IERR);

@@ -19,6 +19,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
+#include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/toolkit_services.hpp"
 
@@ -580,7 +581,11 @@ void CHNK73(std::string_view IDGR, std::span<const std::int32_t> IREF, std::int3
 void PTAB73(std::string_view CNAME, std::span<const std::int32_t> ITAB, std::int32_t ICODE,
             std::int32_t& IERR) {
   const std::int32_t file = output_file();
-  if (file == 0) return;  // the sequential declarations are written elsewhere
+  if (file == 0) {
+    // On the sequential media the table is a declaration record.
+    write_declaration(CNAME, ITAB, ICODE);
+    return;
+  }
   std::array<char, 8> name{};
   assign_text(name, CNAME);
   const std::string nm(text_view(name));

@@ -13,6 +13,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
+#include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/text_records.hpp"
 
@@ -226,6 +227,11 @@ void GREM73(std::string_view IDGR, std::int32_t& NWR, std::span<const std::int32
   std::int32_t IND = 0, NREF = 0, ITYPE = 0, st = 0;
   IDGI73(nm, IND, NREF, ITYPE, st);
   if (detail::input_database() == 0) {
+    const Medium medium = slot_medium(RFPTAB.INSEL);
+    if (medium == Medium::Formatted || medium == Medium::Unformatted) {
+      std::int32_t room = LENREC;
+      return read_sequential_part(caller_policy(), nm, NWR, RECORD, room, IERR);
+    }
     IERR = -7308;
     print("     Impossible file type for operation.");
     return error_return("GREM73", IERR);

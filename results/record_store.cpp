@@ -17,6 +17,7 @@
 #include "results/data_groups.hpp"
 #include "results/pointer_tables.hpp"
 #include "results/record_fetch.hpp"
+#include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 
 namespace torvi {
@@ -113,6 +114,9 @@ void PRES73(std::string_view CNAME, std::int32_t NWREC, std::span<const float> R
   Store s{std::string(text_view(text)), 0, {}, IERR};
   const std::int32_t out = RFPTAB.OUTSEL;
   if (out <= 0 || !text_equal(text_view(RFTAB.FTYPE[static_cast<std::size_t>(out - 1)]), "QUELBA")) {
+    const Medium medium = slot_medium(out);
+    if (medium == Medium::Formatted || medium == Medium::Unformatted)
+      return write_sequential_record(caller_policy(), CNAME, NWREC, RREC, LENREC, IERR);
     print("     Impossible file type.");
     return s.fail(-7308);
   }
@@ -411,6 +415,11 @@ void PREM73(std::string_view IDGR, std::int32_t NWR, std::span<const std::int32_
   };
   const std::int32_t out = RFPTAB.OUTSEL;
   if (out <= 0 || !text_equal(text_view(RFTAB.FTYPE[static_cast<std::size_t>(out - 1)]), "QUELBA")) {
+    const Medium medium = slot_medium(out);
+    if (medium == Medium::Formatted || medium == Medium::Unformatted) {
+      std::int32_t room = NREC;
+      return write_sequential_part(caller_policy(), IDGR, NWR, RECORD, room, IERR);
+    }
     IERR = -7308;
     print("     Impossible file type for operation.");
     return error_return();

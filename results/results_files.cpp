@@ -13,6 +13,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/pointer_tables.hpp"
+#include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/toolkit_services.hpp"
 #include "runtime/files.hpp"
@@ -273,6 +274,7 @@ void SRES73(std::int32_t& IFILIN, std::string_view CTYPIN, std::int32_t& IFILOU,
       } else if (IPRINT >= 1) {
         print("     Input  result file is " + in_type + " unit" + field(IFILIN, 4));
       }
+      if (in_type != "QUELBA") detail::clear_sequential_slot(free);
       RFPTAB.FILNO[at(free)] = IFILIN;
       assign_text(RFTAB.FTYPE[at(free)], in_type);
       blank_text(RFTAB.SLNAME[at(free)]);
@@ -308,6 +310,7 @@ void SRES73(std::int32_t& IFILIN, std::string_view CTYPIN, std::int32_t& IFILOU,
   if (out_type == "FORMATTED" || out_type == "UNFORMATTED") {
     RFPTAB.OUTSEL = free;
     if (IPRINT >= 1) print("     Output result file is " + out_type + " unit" + field(IFILOU, 4));
+    detail::clear_sequential_slot(free);
     RFPTAB.FILNO[at(free)] = IFILOU;
     assign_text(RFTAB.FTYPE[at(free)], out_type);
     if (out_type == "UNFORMATTED") RFPTAB.RECSIZE[at(free)] = 1024;

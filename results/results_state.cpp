@@ -2,6 +2,7 @@
 
 #include "results/pointer_tables.hpp"
 #include "results/results_files.hpp"
+#include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/toolkit_services.hpp"
 
@@ -12,6 +13,7 @@ void reset_results_state() {
   detail::reset_results_files();
   detail::reset_pointer_tables();
   detail::reset_toolkit_services();
+  detail::reset_sequential_media();
 }
 
 }  // namespace torvi

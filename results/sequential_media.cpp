@@ -1,0 +1,1137 @@
+#include "results/sequential_media.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "dhs/control_area.hpp"
+#include "dhs/packed_text.hpp"
+#include "platform/conversions.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/format.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "results/data_groups.hpp"
+#include "results/pointer_tables.hpp"
+#include "results/sequential_lines.hpp"
+#include "results/slot_table.hpp"
+#include "runtime/files.hpp"
+
+namespace torvi {
+namespace {
+
+constexpr SequentialPolicy kCallerPolicy{"GREC73", "GREM73", "     GREC73, IDGR: ", true,
+                                         false, false, false, false};
+constexpr SequentialPolicy kTransferPolicy{"GREC73_R", "GREM73_R", "     GREC73_R, IDGR: ", false,
+                                           true, true, true, true};
+
+constexpr std::int32_t kTdLineMax = 64;  // characters of a line of a text-description record
+
+// Counters of a text record that a writer cut short: the next line, the number
+// of lines, the characters per line and whether the lines carry 8 leading
+// blank columns (text-description groups).
+struct TextCounters {
+  std::int32_t next = 0;
+  std::int32_t count = 0;
+  std::int32_t chars = kTextLine;
+  bool indented = false;
+};
+
+struct InstanceState {
+  std::array<std::array<char, 8>, kResultSlots> names{};
+  std::array<std::array<float, 4>, kResultSlots> values{};
+  std::array<TextCounters, kResultSlots> writing{};
+};
+
+InstanceState caller_state;    // the caller's read-ahead is the slot table's own
+InstanceState transfer_state;  // read-ahead and counters of the transfer
+
+// A name of blanks (or NULs) only.
+bool is_blank(const std::array<char, 8>& name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
+
+bool is_transfer(const SequentialPolicy& p) { return &p == &kTransferPolicy; }
+InstanceState& state(const SequentialPolicy& p) { return is_transfer(p) ? transfer_state : caller_state; }
+std::size_t at(std::int32_t slot) { return static_cast<std::size_t>(slot - 1); }
+
+std::array<char, 8>& ahead_name(const SequentialPolicy& p, std::int32_t k) {
+  return is_transfer(p) ? transfer_state.names[at(k)] : RFTAB.SLNAME[at(k)];
+}
+std::array<float, 4>& ahead_values(const SequentialPolicy& p, std::int32_t k) {
+  return is_transfer(p) ? transfer_state.values[at(k)] : RFPTAB.SLVAL[at(k)];
+}
+
+std::string field(std::int64_t value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+void print(std::string_view line) { io::write_line(KELE.IW, line); }
+
+void error_line(std::string_view routine, std::int32_t IERR) {
+  print(" *** ERROR RETURN FROM " + std::string(routine) + ", ERROR FLAG =" + field(IERR, 6));
+}
+
+std::string name8(std::string_view name) {
+  std::array<char, 8> text{};
+  assign_text(text, name);
+  return std::string(text_view(text));
+}
+
+bool starts_format(std::string_view name) { return name.substr(0, 6) == "FORMAT"; }
+bool is_control_name(std::string_view name) { return text_equal(name, "IEND") || starts_format(name); }
+
+// Line width for a number width of the slot: 16 or less gives 16 columns.
+std::int32_t line_width(std::int32_t width) { return width <= kNarrowField ? kNarrowField : width; }
+
+std::int32_t unit_of(std::int32_t slot) { return RFPTAB.FILNO[at(slot)]; }
+
+// Data-group type and number of reference values for the sequential media; an
+// unknown name counts as type 0. Returns the lookup's status.
+std::int32_t look_up(std::string_view name, std::int32_t& NREF, std::int32_t& ITYPE) {
+  std::int32_t IND = 0, st = 0;
+  IDGI73(name, IND, NREF, ITYPE, st);
+  if (st == kUnknownDataGroup) {
+    ITYPE = 0;
+    NREF = 0;
+  }
+  return st;
+}
+
+// Word i (from 1) of a record held in a span, 0 beyond it.
+float word_of(std::span<const float> rec, std::int32_t i) {
+  return i >= 1 && i <= static_cast<std::int32_t>(rec.size()) ? rec[static_cast<std::size_t>(i - 1)] : 0.0F;
+}
+
+// ---------------------------------------------------------------- reading
+
+struct Reader {
+  const SequentialPolicy& p;
+  std::int32_t k;  // input slot
+  bool formatted;
+  std::span<float> rec;
+  std::int32_t room;  // words of rec the caller made available
+  std::int32_t& IERR;
+  std::string_view routine;
+
+  void put(std::int32_t i, float v) {
+    if (i >= 1 && i <= room) rec[static_cast<std::size_t>(i - 1)] = v;
+  }
+
+  // A read failure: status, messages and the error line.
+  void read_error(std::int32_t status) {
+    const std::int32_t unit = unit_of(k);
+    if (formatted) {
+      IERR = -7326;
+      print("     Error reading formatted results file.");
+      std::string line = "     I/O Status value:" + field(status, 6);
+      if (p.unit_in_read_error && routine == p.reader) line += " Unit" + field(unit, 4);
+      print(line);
+    } else {
+      IERR = -7327;
+      print("     Error reading unformatted results file.");
+      print("     Status" + field(status, 8) + " Unit" + field(unit, 4) + " Record length" +
+            field(RFPTAB.RECSIZE[at(k)], 8));
+    }
+    if (routine == p.reader) {
+      std::array<char, 72> text{};
+      IOSTXT(status, text);
+      print("     " + std::string(text_view(text)));
+    }
+    error_line(routine, IERR);
+  }
+
+  // A record whose length is known ended early (by the end of the file or by
+  // the next named line): refused, so that no caller takes stale words for
+  // data.
+  void cut_by_end(std::string_view name, std::int32_t expected, std::int32_t got) {
+    IERR = formatted ? -7326 : -7327;
+    print("     Record cut short in the file. IDGR: " + std::string(name) + " NWREC:" + field(expected, 8) +
+          " READ:" + field(got, 8));
+    error_line(routine, IERR);
+  }
+
+  // One line of name and four values (formatted at the slot's width, or the
+  // given width).
+  std::int32_t line(std::array<char, 8>& name, std::array<float, 4>& v, std::int32_t width) {
+    v.fill(0.0F);
+    blank_text(name);
+    const std::int32_t unit = unit_of(k);
+    return formatted ? read_number_line(unit, name, v, line_width(width)) : read_number_record(unit, name, v);
+  }
+  std::int32_t line(std::array<char, 8>& name, std::array<float, 4>& v) {
+    return line(name, v, RFPTAB.FWIDTH[at(k)]);
+  }
+
+  // One text line of `chars` characters (formatted: after `skip` columns).
+  std::int32_t text_line(std::span<char> out, std::int32_t skip) {
+    blank_text(out);
+    const std::int32_t unit = unit_of(k);
+    if (formatted) {
+      std::string text;
+      const std::int32_t st = io::read_line(unit, text);
+      if (st != io::kOk) return st;
+      const std::size_t from = std::min(text.size(), static_cast<std::size_t>(skip));
+      assign_text(out, std::string_view(text).substr(from, out.size()));
+      return io::kOk;
+    }
+    return io::read_unformatted(unit, {std::as_writable_bytes(out)});
+  }
+
+  // Packs a text line into the record from word `pos`; the words used, 0 when
+  // they do not fit.
+  std::int32_t pack(std::span<char> text, std::int32_t pos) {
+    std::array<std::int32_t, kPackedTextMaxWords> words{};
+    std::int32_t nchar = 0, nw = 0;
+    TPAK73(text, nchar, words, nw, 1);
+    if (nw <= 0 || pos + nw - 1 > room) return 0;
+    for (std::int32_t i = 0; i < nw; ++i) put(pos + i, std::bit_cast<float>(words[static_cast<std::size_t>(i)]));
+    return nw;
+  }
+
+  // n words from record word `from` on as continuation lines of four; false
+  // after a failure (IERR set). Words past n on the last line are dropped.
+  bool continuation_lines(std::string_view name, std::int32_t from, std::int32_t n, std::int32_t width) {
+    for (std::int32_t done = 0; done < n; done += 4) {
+      std::array<char, 8> nm{};
+      std::array<float, 4> v{};
+      const std::int32_t st = line(nm, v, width);
+      if (st == io::kEndOfFile) {
+        cut_by_end(name, n, done);
+        return false;
+      }
+      if (st != io::kOk) {
+        read_error(st);
+        return false;
+      }
+      for (std::int32_t i = 0; i < 4 && done + i < n; ++i) put(from + done + i, v[static_cast<std::size_t>(i)]);
+    }
+    return true;
+  }
+
+  // n reals of one unformatted record into record word `from` on.
+  bool body_record(std::int32_t from, std::int32_t n) {
+    if (n <= 0) return true;
+    if (from < 1 || from + n - 1 > room) {
+      read_error(io::kInvalidArgument);
+      return false;
+    }
+    const std::int32_t st = io::read_unformatted(
+        unit_of(k), {std::as_writable_bytes(rec.subspan(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(n)))});
+    if (st != io::kOk) {
+      read_error(st);
+      return false;
+    }
+    return true;
+  }
+};
+
+void refuse_long_part(std::string_view routine, std::string_view name, std::int32_t left, std::int32_t LENREC,
+                      std::int32_t& IERR) {
+  IERR = -7304;
+  if (RFPTAB.IPRINT >= 1)
+    print("     Record is too long to fit in record array. IDGR: " + std::string(name) + " LEFT:" + field(left, 8) +
+          " LENREC:" + field(LENREC, 8));
+  error_line(routine, IERR);
+}
+
+// ---------------------------------------------------------------- writing
+
+struct Writer {
+  const SequentialPolicy& p;
+  std::int32_t o;  // output slot
+  bool formatted;
+  std::string name;
+  std::vector<float> rec;  // the caller's words, zero beyond them
+  std::int32_t& IERR;
+  std::string_view routine;
+
+  float w(std::int32_t i) const { return word_of(rec, i); }
+  std::int32_t unit() const { return unit_of(o); }
+  std::int32_t width() const { return RFPTAB.FWIDTH[at(o)]; }
+
+  bool check(std::int32_t st) {
+    if (st == io::kOk) return true;
+    if (formatted) {
+      IERR = -7316;
+      print("     Error writing to formatted results file.");
+    } else {
+      IERR = -7317;
+      print("     Error writing to unformatted results file.");
+    }
+    print("     I/O Status value:" + field(st, 6));
+    if (routine == "PRES73") {
+      print(" *** ERROR RETURN FROM PRES73, ERROR FLAG =" + field(IERR, 6) + field(KELE.IERR, 6));
+      print("     Pointer table error. IDGR: " + name);
+    } else {
+      error_line(routine, IERR);
+    }
+    return false;
+  }
+
+  std::array<float, 4> four(std::int32_t from) const {
+    return {w(from), w(from + 1), w(from + 2), w(from + 3)};
+  }
+
+  // A line of the name (blank for a continuation) and words from..to (at most
+  // four), formatted at the width or as one unformatted record of four reals.
+  bool line(std::string_view nm, std::int32_t from, std::int32_t to, std::int32_t fw) {
+    const auto v = four(from);
+    if (!formatted) return check(write_number_record(unit(), nm, v));
+    const std::size_t n = static_cast<std::size_t>(std::clamp(to - from + 1, 0, 4));
+    return check(write_number_line(unit(), nm, std::span<const float>(v.data(), n), line_width(fw)));
+  }
+
+  // Words from..to as continuation lines of four.
+  bool continuation(std::int32_t from, std::int32_t to, std::int32_t fw) {
+    for (std::int32_t i = from; i <= to; i += 4)
+      if (!line("", i, std::min(i + 3, to), fw)) return false;
+    return true;
+  }
+
+  // A control line ("IEND", "FORMAT...") of n values in fixed point.
+  bool control(std::int32_t n) {
+    std::vector<io::FmtArg> items;
+    std::array<char, 8> nm{};
+    assign_text(nm, name);
+    items.emplace_back(std::span<const char>(nm));
+    for (std::int32_t i = 1; i <= std::clamp(n, 0, 4); ++i) items.emplace_back(w(i));
+    const std::string_view format = p.narrow_control_fields ? "(A8,4(8X,F8.2))" : "(A8,4F16.2)";
+    return check(io::write_formatted(unit(), format, std::span<const io::FmtArg>(items)));
+  }
+
+  bool text(std::span<const char> chars, bool indented) {
+    if (formatted) {
+      std::string line = indented ? std::string(8, ' ') : std::string();
+      line.append(chars.data(), chars.size());
+      return check(io::write_line(unit(), line));
+    }
+    return check(io::write_unformatted(unit(), {std::as_bytes(chars)}));
+  }
+
+  // Unpacks the segment at word pos into `out`; its words, 0 when the words
+  // there are no packed text.
+  std::int32_t unpack(std::int32_t pos, std::span<char> out) const {
+    std::array<std::int32_t, kPackedTextMaxWords> words{};
+    std::size_t n = 0;
+    for (; n < words.size() && pos + static_cast<std::int32_t>(n) <= static_cast<std::int32_t>(rec.size()); ++n)
+      words[n] = std::bit_cast<std::int32_t>(rec[static_cast<std::size_t>(pos - 1) + n]);
+    std::int32_t nchar = 0, nw = 0;
+    blank_text(out);
+    TPAK73(out, nchar, std::span<std::int32_t>(words.data(), n), nw, 2);
+    return nchar > 0 ? nw : 0;
+  }
+
+  // Text lines c.next..c.count from word pos on; stops (7304) before a line
+  // whose segment would pass `limit`. Returns false on an error.
+  bool text_lines(TextCounters& c, std::int32_t& pos, std::int32_t& LENREC) {
+    std::array<char, kTextLine> buffer{};
+    const std::size_t chars = static_cast<std::size_t>(std::clamp(c.chars, 0, kTextLine));
+    for (std::int32_t line_no = c.next; line_no <= c.count; ++line_no) {
+      const std::int32_t nw = unpack(pos, std::span<char>(buffer.data(), c.indented ? kTdLineMax : kTextLine));
+      if (nw <= 0) {
+        IERR = formatted ? -7316 : -7317;
+        print("     Text record is not packed text. IDGR: " + name + " LINE:" + field(line_no, 6));
+        error_line(routine, IERR);
+        return false;
+      }
+      if (!text(std::span<const char>(buffer.data(), chars), c.indented && formatted)) return false;
+      pos += nw;
+      if (line_no < c.count && pos + nw - 1 > LENREC) {
+        IERR = 7304;
+        LENREC = pos - 1;
+        c.next = line_no + 1;
+        return true;
+      }
+    }
+    c = TextCounters{};
+    return true;
+  }
+};
+
+bool sequential_medium(Medium m) { return m == Medium::Formatted || m == Medium::Unformatted; }
+
+}  // namespace
+
+const SequentialPolicy& caller_policy() { return kCallerPolicy; }
+const SequentialPolicy& transfer_policy() { return kTransferPolicy; }
+
+Medium slot_medium(std::int32_t slot) {
+  if (slot <= 0 || slot > kResultSlots) return Medium::None;
+  const std::string_view type = trim_text(text_view(RFTAB.FTYPE[at(slot)]));
+  if (type == "QUELBA") return Medium::Database;
+  if (type == "FORMATTED") return Medium::Formatted;
+  if (type == "UNFORMATTED") return Medium::Unformatted;
+  return type.empty() ? Medium::None : Medium::Other;
+}
+
+void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t& NWREC,
+                            std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
+  IERR = 0;
+  NWREC = 0;
+  const std::int32_t k = RFPTAB.INSEL;
+  const Medium medium = slot_medium(k);
+  if (!sequential_medium(medium)) {
+    IERR = -7308;
+    print("     Impossible file type for operation. " +
+          (k > 0 ? std::string(text_view(RFTAB.FTYPE[at(k)])) : std::string()));
+    return error_line(p.reader, IERR);
+  }
+  const std::int32_t room = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RREC.size())));
+  Reader r{p, k, medium == Medium::Formatted, RREC, room, IERR, p.reader};
+  std::array<char, 8>& ahead = ahead_name(p, k);
+  std::array<float, 4>& ahead_val = ahead_values(p, k);
+
+  for (;;) {
+    // Step 2: the line read ahead, or the next header line.
+    std::array<char, 8> nm{};
+    std::array<float, 4> v{};
+    if (!is_blank(ahead)) {
+      nm = ahead;
+      blank_text(ahead);
+      v = ahead_val;
+    } else {
+      const std::int32_t st = r.line(nm, v);
+      if (st == io::kEndOfFile) {
+        IERR = -7301;
+        print("     End of result file data.");
+        return;
+      }
+      if (st != io::kOk) return r.read_error(st);
+    }
+    assign_text(CNAME, text_view(nm));
+    const std::string name(trim_text(text_view(nm)));
+    for (std::int32_t i = 0; i < 4; ++i) r.put(i + 1, v[static_cast<std::size_t>(i)]);
+    if (RFPTAB.IPRINT > 1) print(std::string(p.trace) + name);
+    if (RFPTAB.IPRINT > 2) {
+      std::string line(is_transfer(p) ? 21 : 19, ' ');
+      line += std::string(text_view(nm));
+      for (const float x : v) {
+        std::array<char, 16> f{};
+        io::format_text(f, "(1P,E16.8)", {x});
+        line += std::string(f.data(), f.size());
+      }
+      print(line);
+    }
+    NWREC = nint(v[0]);
+
+    // Step 4: a declaration.
+    if (NWREC < 0) {
+      std::int32_t NREF = 0, ITYPE = 0;
+      const std::int32_t lst = look_up(name, NREF, ITYPE);
+      const bool declaration = !(p.declare_only_new_groups && r.formatted) ||
+                               ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
+                                ITYPE != 4);
+      if (declaration) {
+        const std::int32_t L = -NWREC;
+        if (L > room) {
+          IERR = r.formatted ? -7326 : -7327;
+          print("     Declaration record longer than the record array. IDGR: " + name + " L:" + field(L, 8) +
+                " LENREC:" + field(room, 8));
+          return error_line(p.reader, IERR);
+        }
+        if (L >= 5) {
+          const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField) : r.body_record(5, L - 4);
+          if (!ok) return;
+        }
+        auto word = [&](std::int32_t i) { return i <= room ? RREC[static_cast<std::size_t>(i - 1)] : 0.0F; };
+        std::int32_t code = 0;
+        std::array<std::int32_t, 3> dims{};
+        if (L >= 4) {
+          code = nint(word(2));
+          dims = {nint(word(3)), nint(word(4)), L >= 5 ? nint(word(5)) : 0};
+        } else {
+          code = L - 1;
+          dims = {nint(word(2)), nint(word(3)), 0};
+        }
+        const std::int32_t out = RFPTAB.OUTSEL;
+        if (L >= 4) {
+          // The field width of the output follows the declaration's own (the
+          // word after the dimensions), or else the input's.
+          const std::int32_t nref = std::abs(code % 10);
+          std::int32_t width = RFPTAB.FWIDTH[at(k)];
+          if (L > nref + 2) {
+            width = nint(word(nref + 3));
+            if (width == kWideField) code = code % 100 + 200;
+          }
+          if (out > 0) RFPTAB.FWIDTH[at(out)] = width;
+        }
+        std::int32_t st = 0;
+        PTAB73(name, dims, code, st);
+        if (st < 0) {
+          IERR = st;
+          return error_line(p.reader, IERR);
+        }
+        IERR = 0;
+        NWREC = 0;
+        continue;
+      }
+    }
+
+    // Step 5: control records and the names read by their own rules.
+    if (name == "IEND") {
+      const std::int32_t w1 = nint(v[0]);
+      if (w1 == 0 || w1 == 2 || w1 == 4) {
+        IERR = 7301;
+        NWREC = 0;
+        if (RFPTAB.IPRINT >= 1) print("     End of result file data.");
+        return;
+      }
+      if (w1 == 1) {
+        IERR = 7302;
+        NWREC = 0;
+        if (RFPTAB.IPRINT >= 1) print("     End of superelement results.");
+        return;
+      }
+      return;  // an ordinary record named "IEND"
+    }
+    if (name == "ENDFILE") {
+      IERR = -7301;
+      NWREC = 0;
+      print("     End of result file data.");
+      return;
+    }
+    if (name == "IRECSIZE") {
+      RFPTAB.RECSIZE[at(k)] = nint(v[1]);
+      continue;
+    }
+    if (name.empty()) {
+      print("     Unsupported data type ignored. " + std::string(text_view(nm)) + field(nint(v[0]), 8));
+      continue;
+    }
+    if (starts_format(name)) {
+      std::int32_t& width = RFPTAB.FWIDTH[at(k)];
+      bool ordinary = false;
+      if (name == "FORMAT16") {
+        width = kNarrowField;
+        continue;
+      } else if (name == "FORMAT24") {
+        width = kWideField;
+      } else {
+        const std::int32_t t = itrunc(v[1]);
+        if (t <= kNarrowField) {
+          width = itrunc(v[0]);
+          continue;
+        }
+        if (t == kWideField) width = itrunc(v[0]);
+        else ordinary = true;
+      }
+      if (!ordinary) {
+        IERR = 7354;
+        NWREC = 0;
+        return;
+      }
+    }
+    if (name == "TEXT" || name == "DATE") {
+      if (RFPTAB.IPRINT >= 1) print(std::string(p.trace) + name);
+      for (std::int32_t i = 4; i >= 1; --i) r.put(i + 1, v[static_cast<std::size_t>(i - 1)]);
+      NWREC = 5;
+      const std::int32_t lines = nint(v[2]);
+      std::int32_t pos = 6;
+      std::array<char, kTextLine> text{};
+      for (std::int32_t line_no = 1; line_no <= lines; ++line_no) {
+        const std::int32_t st = r.text_line(text, 0);
+        if (st == io::kEndOfFile) return r.cut_by_end(name, lines, line_no - 1);
+        if (st != io::kOk) return r.read_error(st);
+        if (RFPTAB.IPRINT >= 1) print("     " + std::string(text_view(text)));
+        const std::int32_t nw = r.pack(text, pos);
+        if (nw == 0) return refuse_long_part(p.reader, name, lines, room, IERR);
+        NWREC += nw;
+        pos += nw;
+        if (line_no < lines && pos + nw - 1 > room) {
+          IERR = 7304;
+          LENREC = pos - 1;
+          r.put(1, static_cast<float>(NWREC));
+          ahead_val[1] = 0.0F;
+          ahead_val[2] = static_cast<float>(line_no + 1);
+          ahead_val[3] = static_cast<float>(lines);
+          return;
+        }
+      }
+      r.put(1, static_cast<float>(NWREC));
+      return;
+    }
+    if (name == "BNWALO" || name == "BEWALO1") {
+      for (std::int32_t i = 4; i >= 1; --i) r.put(i + 1, v[static_cast<std::size_t>(i - 1)]);
+      const std::int64_t h3 = nint(v[2]), h4 = nint(v[3]);
+      std::int64_t NW = name == "BNWALO" ? h4 * (h3 + 1) + 5 : h4 * (3 * h3 + 4) + 6;
+      NW = std::clamp<std::int64_t>(NW, 5, 2147483647);
+      r.put(1, static_cast<float>(NW));
+      if (NW > room) {
+        if (!r.formatted) {
+          // One body record cannot be handed over in parts.
+          refuse_long_part(p.reader, name, static_cast<std::int32_t>(NW), room, IERR);
+          return;
+        }
+        IERR = 7304;
+        NWREC = room;
+      } else {
+        NWREC = static_cast<std::int32_t>(NW);
+      }
+      const bool ok = r.formatted ? r.continuation_lines(name, 6, NWREC - 5, kNarrowField) : r.body_record(6, NWREC - 5);
+      if (!ok) return;
+      if (IERR != 7304) IERR = 0;
+      return;
+    }
+
+    // Step 6: an ordinary data record, read by its type.
+    std::int32_t NREF = 0, ITYPE = 0;
+    const std::int32_t note = look_up(name, NREF, ITYPE);
+    IERR = note > 0 ? note : 0;
+    if (ITYPE == 4 && NREF <= 1) {
+      // Text description: name lines then text lines, C characters each.
+      if (RFPTAB.IPRINT > 2) print(std::string(p.trace) + name);
+      const std::int32_t w3 = nint(v[2]), w4 = nint(v[3]);
+      const std::int32_t L1 = w3 / 100, C1 = std::clamp(w3 % 100, 0, kTdLineMax);
+      const std::int32_t L2 = w4 / 100, C2 = std::clamp(w4 % 100, 0, kTdLineMax);
+      std::int32_t pos = 5;
+      std::array<char, kTdLineMax> text{};
+      auto one = [&](std::int32_t C, std::int32_t expected, std::int32_t got) -> std::int32_t {
+        blank_text(text);
+        const std::int32_t st = r.text_line(std::span<char>(text.data(), static_cast<std::size_t>(C)), 8);
+        if (st == io::kEndOfFile) return r.cut_by_end(name, expected, got), -1;
+        if (st != io::kOk) return r.read_error(st), -1;
+        if (RFPTAB.IPRINT > 2) print("     " + std::string(text_view(text)));
+        return r.pack(text, pos);
+      };
+      for (std::int32_t i = 1; i <= L1; ++i) {
+        const std::int32_t nw = one(C1, L1, i - 1);
+        if (nw < 0) return;
+        if (nw == 0) {
+          refuse_long_part(p.reader, name, L1, room, IERR);
+          return;
+        }
+        pos += nw;
+      }
+      for (std::int32_t i = 1; i <= L2; ++i) {
+        const std::int32_t nw = one(C2, L2, i - 1);
+        if (nw < 0) return;
+        if (nw == 0) {
+          refuse_long_part(p.reader, name, L2, room, IERR);
+          return;
+        }
+        pos += nw;
+        if (i < L2 && pos + nw - 1 > room) {
+          IERR = 7304;
+          LENREC = pos - 1;
+          NWREC = pos - 1;
+          ahead_val[1] = static_cast<float>(C2);
+          ahead_val[2] = static_cast<float>(i + 1);
+          ahead_val[3] = static_cast<float>(L2);
+          return;
+        }
+      }
+      NWREC = pos - 1;
+      r.put(1, static_cast<float>(NWREC));
+      return;
+    }
+    if (ITYPE == 0 || ITYPE == 1) {
+      const std::int32_t NW = NWREC;
+      std::int32_t n = NW;
+      ahead_val[0] = 0.0F;
+      const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
+      if (r.formatted || RECSIZE <= 0) {
+        if (NW > room) {
+          IERR = 7304;
+          n = room / 4 * 4;
+          ahead_val[0] = static_cast<float>(NW - n);
+        }
+        NWREC = n;
+        if (n <= 4) return;
+        if (r.formatted) {
+          if (!r.continuation_lines(name, 5, n - 4, RFPTAB.FWIDTH[at(k)])) return;
+          return;
+        }
+        // Unformatted without "IRECSIZE": lines of 4 words under a blank name.
+        for (std::int32_t pos = 5; pos <= n; pos += 4) {
+          std::array<char, 8> cn{};
+          std::array<float, 4> cv{};
+          const std::int32_t st = r.line(cn, cv);
+          if (st == io::kEndOfFile) {
+            assign_text(ahead, "ENDFILE");
+            ahead_val = {};
+            return r.cut_by_end(name, NW, pos - 1);
+          }
+          if (st != io::kOk) return r.read_error(st);
+          if (!is_blank(cn)) {
+            ahead = cn;
+            ahead_val = cv;
+            return r.cut_by_end(name, NW, pos - 1);
+          }
+          for (std::int32_t i = 0; i < 4 && pos + i <= n; ++i) r.put(pos + i, cv[static_cast<std::size_t>(i)]);
+        }
+        return;
+      }
+      std::int32_t left = NW - 4, pos = 5;
+      while (left > 0) {
+        const std::int32_t chunk = std::min(RECSIZE, left);
+        if (pos - 1 + chunk > room) {
+          IERR = 7304;
+          NWREC = pos - 1;
+          ahead_val[0] = static_cast<float>(left);
+          return;
+        }
+        if (!r.body_record(pos, chunk)) return;
+        if (RFPTAB.IPRINT > 2)
+          print(std::string(p.trace) + name + field(pos, 8) + field(pos + chunk - 1, 8) + field(chunk, 8));
+        pos += chunk;
+        left -= chunk;
+      }
+      ahead_val[0] = 0.0F;
+      return;
+    }
+    // Types 2, 3, 5 (and type 4 with two or more reference values).
+    for (std::int32_t i = 4; i >= 1; --i) r.put(i + 1, v[static_cast<std::size_t>(i - 1)]);
+    r.put(1, 5.0F);
+    NWREC = 5;
+    for (std::int32_t pos = 6;; pos += 4) {
+      if (pos + 3 > room) {
+        IERR = 7304;
+        LENREC = pos - 1;
+        return;
+      }
+      std::array<char, 8> cn{};
+      std::array<float, 4> cv{};
+      const std::int32_t st = r.line(cn, cv);
+      if (st == io::kEndOfFile) {
+        assign_text(ahead, "ENDFILE");
+        ahead_val = {};
+        return;
+      }
+      if (st != io::kOk) return r.read_error(st);
+      if (!is_blank(cn)) {
+        ahead = cn;
+        ahead_val = cv;
+        return;
+      }
+      for (std::int32_t i = 0; i < 4; ++i) r.put(pos + i, cv[static_cast<std::size_t>(i)]);
+      NWREC = pos + 3;
+      r.put(1, static_cast<float>(NWREC));
+    }
+  }
+}
+
+void read_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std::int32_t& NWREC,
+                          std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
+  IERR = 0;
+  NWREC = 0;
+  const std::string name(trim_text(name8(CNAME)));
+  std::int32_t NREF = 0, ITYPE = 0;
+  const std::int32_t note = look_up(name, NREF, ITYPE);
+  const std::int32_t k = RFPTAB.INSEL;
+  const Medium medium = slot_medium(k);
+  if (!sequential_medium(medium)) {
+    IERR = -7308;
+    print("     Impossible file type for operation. ");
+    return error_line(p.part_reader, IERR);
+  }
+  if (RFPTAB.IPRINT > 3) print("     GREM73, IDGR: " + name);
+  IERR = note > 0 ? note : 0;
+  const std::int32_t room = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RREC.size())));
+  Reader r{p, k, medium == Medium::Formatted, RREC, room, IERR, p.part_reader};
+  std::array<char, 8>& ahead = ahead_name(p, k);
+  std::array<float, 4>& val = ahead_values(p, k);
+
+  if (ITYPE == 4 && NREF <= 1) {
+    const std::int32_t first = nint(val[2]), last = nint(val[3]);
+    const std::int32_t chars = nint(val[1]);
+    const bool indented = chars > 0;
+    const std::int32_t C = indented ? std::min(chars, kTdLineMax) : kTextLine;
+    std::array<char, kTextLine> text{};
+    std::int32_t pos = 1;
+    for (std::int32_t line_no = first; line_no >= 1 && line_no <= last; ++line_no) {
+      blank_text(text);
+      const std::int32_t st = r.text_line(std::span<char>(text.data(), static_cast<std::size_t>(C)), indented ? 8 : 0);
+      if (st == io::kEndOfFile) return r.cut_by_end(name, last, line_no - 1);
+      if (st != io::kOk) return r.read_error(st);
+      if (RFPTAB.IPRINT >= 1) print("     " + std::string(text_view(text)));
+      const std::int32_t nw = r.pack(std::span<char>(text.data(), indented ? kTdLineMax : kTextLine), pos);
+      if (nw == 0) return refuse_long_part(p.part_reader, name, last - line_no + 1, room, IERR);
+      pos += nw;
+      NWREC = pos - 1;
+      if (line_no < last && pos + nw - 1 > room) {
+        IERR = 7304;
+        LENREC = pos - 1;
+        val[2] = static_cast<float>(line_no + 1);
+        return;
+      }
+    }
+    val[1] = val[2] = val[3] = 0.0F;
+    return;
+  }
+  if (ITYPE == 0 || ITYPE == 1) {
+    const std::int32_t left = nint(val[0]);
+    const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
+    if (r.formatted || RECSIZE <= 0) {
+      std::int32_t n = left;
+      if (left > room) {
+        if (room < 4) return refuse_long_part(p.part_reader, name, left, room, IERR);
+        IERR = 7304;
+        n = room / 4 * 4;
+        val[0] = static_cast<float>(left - n);
+      } else {
+        val[0] = 0.0F;
+      }
+      NWREC = std::max(n, 0);
+      if (r.formatted) {
+        r.continuation_lines(name, 1, NWREC, RFPTAB.FWIDTH[at(k)]);
+        return;
+      }
+      for (std::int32_t pos = 1; pos <= NWREC; pos += 4) {
+        std::array<char, 8> cn{};
+        std::array<float, 4> cv{};
+        const std::int32_t st = r.line(cn, cv);
+        if (st == io::kEndOfFile) {
+          assign_text(ahead, "ENDFILE");
+          val = {};
+          return r.cut_by_end(name, NWREC, pos - 1);
+        }
+        if (st != io::kOk) return r.read_error(st);
+        if (!is_blank(cn)) {
+          ahead = cn;
+          val = cv;
+          return r.cut_by_end(name, NWREC, pos - 1);
+        }
+        for (std::int32_t i = 0; i < 4 && pos + i <= NWREC; ++i) r.put(pos + i, cv[static_cast<std::size_t>(i)]);
+      }
+      return;
+    }
+    if (!(left <= room || RECSIZE <= room)) return refuse_long_part(p.part_reader, name, left, room, IERR);
+    std::int32_t rest = left, pos = 1;
+    while (rest > 0) {
+      const std::int32_t chunk = std::min(RECSIZE, rest);
+      if (pos - 1 + chunk > room) {
+        IERR = 7304;
+        NWREC = pos - 1;
+        val[0] = static_cast<float>(rest);
+        return;
+      }
+      if (!r.body_record(pos, chunk)) return;
+      pos += chunk;
+      rest -= chunk;
+      NWREC = pos - 1;
+    }
+    val[0] = 0.0F;
+    return;
+  }
+  // Types 2, 3, 5: continuation lines up to the next named line.
+  for (std::int32_t pos = 1;; pos += 4) {
+    if (pos + 3 > room) {
+      IERR = 7304;
+      LENREC = pos - 1;
+      return;
+    }
+    std::array<char, 8> cn{};
+    std::array<float, 4> cv{};
+    const std::int32_t st = r.line(cn, cv);
+    if (st == io::kEndOfFile) {
+      assign_text(ahead, "ENDFILE");
+      val = {};
+      if (pos == 1) IERR = 7332;
+      return;
+    }
+    if (st != io::kOk) return r.read_error(st);
+    if (!is_blank(cn)) {
+      ahead = cn;
+      val = cv;
+      if (pos == 1) IERR = 7332;
+      return;
+    }
+    for (std::int32_t i = 0; i < 4; ++i) r.put(pos + i, cv[static_cast<std::size_t>(i)]);
+    NWREC = pos + 3;
+  }
+}
+
+void write_sequential_record(const SequentialPolicy& p, std::string_view CNAME, std::int32_t NWREC,
+                             std::span<const float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
+  IERR = 0;
+  const std::int32_t o = RFPTAB.OUTSEL;
+  const Medium medium = slot_medium(o);
+  const std::string name(trim_text(name8(CNAME)));
+  if (!sequential_medium(medium)) {
+    IERR = -7308;
+    print("     Impossible file type.");
+    print(" *** ERROR RETURN FROM PRES73, ERROR FLAG =" + field(IERR, 6) + field(KELE.IERR, 6));
+    return;
+  }
+  const std::int32_t avail = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RREC.size())));
+  Writer wr{p, o, medium == Medium::Formatted, name,
+            std::vector<float>(RREC.begin(), RREC.begin() + avail), IERR, "PRES73"};
+  assign_text(state(p).names[at(o)], name);
+  if (!is_transfer(p)) assign_text(RFTAB.SLNAME[at(o)], name);
+  if (RFPTAB.IPRINT >= 3) print("     PRES73, IDGR: " + name + field(NWREC, 8));
+
+  std::int32_t NREF = 0, ITYPE = 0;
+  std::int32_t NW = nint(wr.w(1));
+  const bool control = is_control_name(name);
+  if (name == "IRECSIZE") {
+    ITYPE = 0;
+    if (!wr.formatted) RFPTAB.RECSIZE[at(o)] = nint(wr.w(2));
+  } else if (control) {
+    // Control records are short and whole: their word 1 is a value, not a length.
+    ITYPE = 0;
+    NW = wr.formatted ? NWREC : 4;
+  } else {
+    look_up(name, NREF, ITYPE);
+  }
+  const std::int32_t fw = wr.width();
+  TextCounters& counters = state(p).writing[at(o)];
+
+  if (ITYPE == 4 && NREF == 0) {
+    // DATE and TEXT: words 2-5 in 16-column fields, then the lines.
+    if (wr.formatted) {
+      if (!wr.line(name, 2, 5, kNarrowField)) return;
+    } else {
+      const std::array<float, 4> v = wr.four(2);
+      if (!wr.check(write_number_record(wr.unit(), name, v))) return;
+    }
+    counters = TextCounters{1, nint(wr.w(4)), kTextLine, false};
+    std::int32_t pos = 6;
+    wr.text_lines(counters, pos, LENREC);
+  } else if (ITYPE == 4 && NREF == 1) {
+    // Text description: word 1 becomes 4.0; the lines are not cut.
+    if (!wr.rec.empty()) wr.rec[0] = 4.0F;
+    if (wr.formatted) {
+      if (!wr.line(name, 1, 4, kNarrowField)) return;
+    } else {
+      const std::array<float, 4> v = wr.four(1);
+      if (!wr.check(write_number_record(wr.unit(), name, v))) return;
+    }
+    const std::int32_t w3 = nint(wr.w(3)), w4 = nint(wr.w(4));
+    std::int32_t pos = 5, limit = std::numeric_limits<std::int32_t>::max();
+    TextCounters names{1, w3 / 100, std::clamp(w3 % 100, 0, kTdLineMax), true};
+    TextCounters lines{1, w4 / 100, std::clamp(w4 % 100, 0, kTdLineMax), true};
+    if (!wr.text_lines(names, pos, limit)) return;
+    if (!wr.text_lines(lines, pos, limit)) return;
+    counters = TextCounters{};
+  } else if (ITYPE == 4 && wr.formatted) {
+    // Two or more reference values: not written on the formatted medium.
+  } else if (ITYPE == 0 || ITYPE == 1) {
+    std::int32_t n = std::min(NWREC, LENREC);
+    if (wr.formatted) {
+      if (LENREC < NW) {
+        IERR = 7304;
+        n = n / 4 * 4;
+        LENREC = n;
+      }
+      if (control) {
+        if (!wr.control(n)) return;
+      } else if (n <= 4) {
+        if (!wr.line(name, 1, n, fw)) return;
+      } else if (!wr.line(name, 1, 4, fw) || !wr.continuation(5, n, fw)) {
+        return;
+      }
+    } else {
+      const std::array<float, 4> v = wr.four(1);
+      if (!wr.check(write_number_record(wr.unit(), name, v))) return;
+      if (RFPTAB.IPRINT >= 4)
+        print("     " + field(nint(v[0]), 8) + field(nint(v[1]), 8) + field(nint(v[2]), 8) + field(nint(v[3]), 8));
+      const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(o)];
+      std::int32_t left = std::min(NW, LENREC) - 4, pos = 5;
+      if (RECSIZE <= 0) {
+        // Without a record size the reader expects lines of four.
+        if (left > 0 && !wr.continuation(5, 4 + left, fw)) return;
+        if (LENREC < NWREC) {
+          IERR = 7304;
+          LENREC = std::max(4 + left, 4);
+        }
+      } else {
+        while (left > 0) {
+          const std::int32_t chunk = std::min(left, RECSIZE);
+          const std::span<const float> body(wr.rec.data() + (pos - 1), static_cast<std::size_t>(chunk));
+          if (!wr.check(io::write_unformatted(wr.unit(), {std::as_bytes(body)}))) return;
+          pos += chunk;
+          left -= chunk;
+          if (left < RECSIZE && LENREC < NWREC) {
+            IERR = 7304;
+            LENREC = pos - 1;
+            break;
+          }
+        }
+      }
+    }
+  } else {
+    // Types 2, 3, 5 (and type 4 of two or more reference values, unformatted).
+    std::int32_t n = std::min(NWREC, LENREC);
+    if (LENREC < NW) {
+      IERR = 7304;
+      n = (n - 1) / 4 * 4 + 1;
+      LENREC = n;
+    }
+    if (wr.formatted) {
+      if (!wr.line(name, 2, std::min(n, 5), fw)) return;
+      if (n > 5 && !wr.continuation(6, n, fw)) return;
+    } else {
+      const std::array<float, 4> v = wr.four(2);
+      if (!wr.check(write_number_record(wr.unit(), name, v))) return;
+      blank_text(state(p).names[at(o)]);
+      if ((name == "BNWALO" || name == "BEWALO1") && IERR == 0) {
+        // The reader takes the data words of these two in one record.
+        const std::int32_t body = std::max(n - 5, 0);
+        std::vector<float> words(static_cast<std::size_t>(body));
+        for (std::int32_t i = 0; i < body; ++i) words[static_cast<std::size_t>(i)] = wr.w(6 + i);
+        if (body > 0 && !wr.check(io::write_unformatted(wr.unit(), {std::as_bytes(std::span<const float>(words))})))
+          return;
+      } else if (n > 5 && !wr.continuation(6, n, fw)) {
+        return;
+      }
+    }
+  }
+  if (name == "IEND" && p.blank_name_after_iend) blank_text(state(p).names[at(o)]);
+  if (starts_format(name) && IERR >= 0) RFPTAB.FWIDTH[at(o)] = itrunc(wr.w(2));
+}
+
+void write_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std::int32_t NWREC,
+                           std::span<const float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
+  IERR = 0;
+  const std::int32_t o = RFPTAB.OUTSEL;
+  const Medium medium = slot_medium(o);
+  const std::string name(trim_text(name8(CNAME)));
+  if (!sequential_medium(medium)) {
+    IERR = -7308;
+    print("     Impossible file type for operation.");
+    return error_line("PREM73", IERR);
+  }
+  if (RFPTAB.IPRINT >= 4) print("     PREM73, IDGR: " + name);
+  std::int32_t NREF = 0, ITYPE = 0;
+  look_up(name, NREF, ITYPE);
+  const std::int32_t avail = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RREC.size())));
+  Writer wr{p, o, medium == Medium::Formatted, name,
+            std::vector<float>(RREC.begin(), RREC.begin() + avail), IERR, "PREM73"};
+  if (!wr.formatted) {
+    if (name == "IRECSIZE") {
+      IERR = -7339;
+      print("     Impossible data group type. IDGR: " + name);
+      return error_line("PREM73", IERR);
+    }
+    blank_text(state(p).names[at(o)]);
+  }
+  const std::int32_t fw = wr.width();
+  if (ITYPE == 4 && NREF <= 1) {
+    TextCounters& counters = state(p).writing[at(o)];
+    if (counters.count < counters.next || counters.next < 1) return;
+    std::int32_t pos = 1;
+    wr.text_lines(counters, pos, LENREC);
+    return;
+  }
+  const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(o)];
+  if (!wr.formatted && (ITYPE == 0 || ITYPE == 1) && RECSIZE > 0) {
+    std::int32_t n = NWREC;
+    if (LENREC < NWREC) {
+      n = LENREC / RECSIZE * RECSIZE;
+      if (n <= 0) return refuse_long_part("PREM73", name, NWREC, LENREC, IERR);
+      IERR = 7304;
+      LENREC = n;
+    }
+    for (std::int32_t pos = 1; pos <= n; pos += RECSIZE) {
+      const std::int32_t chunk = std::min(RECSIZE, n - pos + 1);
+      const std::span<const float> body(wr.rec.data() + (pos - 1), static_cast<std::size_t>(chunk));
+      if (!wr.check(io::write_unformatted(wr.unit(), {std::as_bytes(body)}))) return;
+    }
+    return;
+  }
+  std::int32_t n = NWREC;
+  if (LENREC < NWREC) {
+    IERR = 7304;
+    n = LENREC / 4 * 4;
+    LENREC = n;
+  }
+  if (n > 0) wr.continuation(1, n, fw);
+}
+
+bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITAB, std::int32_t ICODE) {
+  const std::int32_t o = RFPTAB.OUTSEL;
+  const Medium medium = slot_medium(o);
+  if (!sequential_medium(medium)) return true;
+  const bool formatted = medium == Medium::Formatted;
+  const std::string name(trim_text(name8(CNAME)));
+  const std::int32_t P = ICODE / 100 <= 0 ? 1 : ICODE / 100;
+  const std::int32_t NREF = std::clamp(std::abs(ICODE % 10), 0, 3);
+  if (formatted && P == 1 && find_predefined_group(name) > 0) return true;
+  auto dim = [&](std::int32_t i) {
+    return i < static_cast<std::int32_t>(ITAB.size()) ? static_cast<float>(ITAB[static_cast<std::size_t>(i)]) : 0.0F;
+  };
+  std::vector<float> values;
+  if (ICODE < 0) {
+    // Short form: the reader takes |word 1| - 1 as the number of reference
+    // values, so word 1 is -(1 + that number).
+    values = {static_cast<float>(-1 - NREF), dim(0), 0.0F, 0.0F};
+  } else {
+    const std::int32_t n = std::max(P == 2 ? NREF + 3 : NREF + 2, 4);
+    values.assign(static_cast<std::size_t>(n), 0.0F);
+    values[0] = static_cast<float>(-n);
+    values[1] = static_cast<float>(P == 2 ? ICODE : ICODE % 100);
+    for (std::int32_t i = 0; i < NREF; ++i) values[static_cast<std::size_t>(2 + i)] = dim(i);
+    if (P == 2) values[static_cast<std::size_t>(2 + NREF)] = 24.16F;
+  }
+  const std::int32_t unit = unit_of(o);
+  const std::int32_t n = static_cast<std::int32_t>(values.size());
+  std::int32_t st = io::kOk;
+  if (formatted) {
+    st = write_number_line(unit, name, std::span<const float>(values.data(), 4), kNarrowField);
+    for (std::int32_t i = 4; st == io::kOk && i < n; i += 4)
+      st = write_number_line(unit, "", std::span<const float>(values.data() + i, static_cast<std::size_t>(std::min(4, n - i))),
+                             kNarrowField);
+  } else {
+    std::array<float, 4> first{values[0], values[1], values[2], values[3]};
+    st = write_number_record(unit, name, first);
+    if (st == io::kOk && n > 4)
+      st = io::write_unformatted(unit, {std::as_bytes(std::span<const float>(values.data() + 4, static_cast<std::size_t>(n - 4)))});
+  }
+  if (st == io::kOk && P == 2 && ICODE >= 0) {
+    std::int32_t& width = RFPTAB.FWIDTH[at(o)];
+    if (width <= kNarrowField || width == kWideField) {
+      if (formatted) {
+        st = io::write_formatted(unit, "(A8,2(8X,F8.2))", {"FORMAT24", 2.0F, 24.16F});
+      } else {
+        const std::array<float, 4> v{2.0F, 24.16F, values[2], values[3]};
+        st = write_number_record(unit, "FORMAT24", v);
+      }
+      width = kWideField;
+    }
+  }
+  if (st != io::kOk) {
+    print(formatted ? "     Error writing to formatted results file." : "     Error writing to unformatted results file.");
+    print("     I/O Status value:" + field(st, 6));
+    return false;
+  }
+  if (RFPTAB.IPRINT >= 2) {
+    std::string line = "     Pointer table information stored. IDGR: " + name + field(ICODE, 8);
+    for (std::int32_t i = 0; i < NREF; ++i) line += field(static_cast<std::int64_t>(dim(i)), 8);
+    print(line);
+  }
+  return true;
+}
+
+namespace detail {
+void clear_sequential_slot(std::int32_t slot) {
+  if (slot < 1 || slot > kResultSlots) return;
+  RFPTAB.FWIDTH[at(slot)] = 0;
+  RFPTAB.RECSIZE[at(slot)] = 0;
+  RFPTAB.SLVAL[at(slot)].fill(0.0F);
+  for (InstanceState* s : {&caller_state, &transfer_state}) {
+    blank_text(s->names[at(slot)]);
+    s->values[at(slot)].fill(0.0F);
+    s->writing[at(slot)] = TextCounters{};
+  }
+}
+
+void reset_sequential_media() {
+  caller_state = InstanceState{};
+  transfer_state = InstanceState{};
+  for (auto& n : caller_state.names) blank_text(n);
+  for (auto& n : transfer_state.names) blank_text(n);
+}
+}  // namespace detail
+
+}  // namespace torvi

@@ -1,0 +1,78 @@
+// Reading and writing result records on the sequential media (formatted and
+// unformatted interface files): the one-line read-ahead, the control records,
+// the declarations of data groups, the line forms by data-group type and the
+// cutting of long records into parts.
+//
+// One implementation serves two instances: the record routines that callers
+// use (GREC73, GREM73, PRES73, PREM73 on a sequential file) and the private
+// instances of the whole-file transfer. The instances differ only by a small
+// policy (trace and error names, control-line form, declaration rule, rule
+// for references outside a table) and each keeps its own read-ahead and
+// continuation state, so that a transfer leaves a caller's reading alone.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace torvi {
+
+struct SequentialPolicy {
+  std::string_view reader;          // name in the error lines of the record reader
+  std::string_view part_reader;     // name in the error lines of the part reader
+  std::string_view trace;           // record reader trace, e.g. "     GREC73, IDGR: "
+  bool unit_in_read_error;          // the formatted read error names the unit
+  bool narrow_control_fields;       // control lines as 8 blanks and F8.2 per value (else F16.2)
+  bool blank_name_after_iend;       // the output slot's name is blanked after "IEND"
+  bool declare_only_new_groups;     // formatted input: declaration only for a group without header
+                                    // whose type is not 2, 3 or 4; else an ordinary record
+  bool outside_table_is_note;       // database part store: reference outside the table is 7305
+};
+
+// The instance that callers use through GREC73, GREM73, PRES73 and PREM73;
+// its read-ahead is the slot table's SLNAME and SLVAL.
+const SequentialPolicy& caller_policy();
+// The private instance of the whole-file transfer, with state of its own.
+const SequentialPolicy& transfer_policy();
+
+// Medium of a slot (0 when none is selected).
+enum class Medium { None, Database, Formatted, Unformatted, Other };
+Medium slot_medium(std::int32_t slot);
+
+// The next record of the sequential input file: CNAME receives its name, NWREC
+// the words placed in RREC (LENREC of them available; on a record of type 2,
+// 3, 5 or a text record cut short LENREC returns the words stored).
+void read_sequential_record(const SequentialPolicy& policy, std::span<char> CNAME, std::int32_t& NWREC,
+                            std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR);
+
+// The next part of the record last read, from word 1 of RREC. NWREC receives
+// the words of the part.
+void read_sequential_part(const SequentialPolicy& policy, std::string_view CNAME, std::int32_t& NWREC,
+                          std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR);
+
+// Writes record RREC (NWREC words, LENREC available) of CNAME on the
+// sequential output file; LENREC returns the words written when cut short.
+void write_sequential_record(const SequentialPolicy& policy, std::string_view CNAME, std::int32_t NWREC,
+                             std::span<const float> RREC, std::int32_t& LENREC, std::int32_t& IERR);
+
+// Writes the next part (NWREC words of RREC, LENREC available) of the record
+// last written.
+void write_sequential_part(const SequentialPolicy& policy, std::string_view CNAME, std::int32_t NWREC,
+                           std::span<const float> RREC, std::int32_t& LENREC, std::int32_t& IERR);
+
+// The declaration record of data group CNAME (dimensions ITAB, code ICODE) on
+// the sequential output file, followed by "FORMAT24" in precision 2. A
+// formatted file gets none for a predefined group of precision 1. False on a
+// write error.
+bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITAB, std::int32_t ICODE);
+
+namespace detail {
+// A slot taken for a new sequential file: no width, record size, read-ahead
+// or text counters of the file it held before.
+void clear_sequential_slot(std::int32_t slot);
+// Part of reset_results_state: the private instance's read-ahead and the
+// writers' text-line counters cleared.
+void reset_sequential_media();
+}  // namespace detail
+
+}  // namespace torvi

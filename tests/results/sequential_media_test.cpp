@@ -1,0 +1,324 @@
+// Result records on the sequential media: the reading of hand-typed fixture
+// files (record layouts by type, control records, declarations, long records
+// in parts, damaged files) and the lines the writer produces.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "dhs/packed_text.hpp"
+#include "sequential_fixture.hpp"
+
+namespace torvi {
+namespace {
+
+using test::number_line;
+
+class SequentialMedia : public test::SequentialTest {
+ protected:
+  bool printed_starting(const std::string& prefix) const {
+    for (const std::string& line : printed())
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+};
+
+std::vector<float> counting(std::int32_t from, std::int32_t to) {
+  std::vector<float> v(static_cast<std::size_t>(to - from + 1));
+  std::iota(v.begin(), v.end(), static_cast<float>(from));
+  return v;
+}
+
+// A type-0 record of NW words 1, 2, ..., NW except word 1 = NW, four to a line.
+std::vector<std::string> counting_record(const std::string& name, std::int32_t NW, std::int32_t lines_given) {
+  std::vector<std::string> lines;
+  for (std::int32_t i = 1, line = 0; i <= NW && line < lines_given; i += 4, ++line) {
+    std::vector<double> v;
+    for (std::int32_t j = i; j <= std::min(i + 3, NW); ++j) v.push_back(j == 1 ? NW : j);
+    lines.push_back(number_line(i == 1 ? name : "", v));
+  }
+  return lines;
+}
+
+struct Step {
+  bool part;                  // GREM73 of the named record instead of GREC73
+  std::int32_t room;          // array size
+  std::int32_t status;
+  std::string name;
+  std::int32_t nwr;
+  std::vector<float> words;   // expected words (all of them), unchecked when empty
+};
+
+struct Case {
+  const char* title;
+  std::vector<std::string> lines;
+  std::vector<Step> steps;
+  const char* printed;        // start of a line the print file must hold, or nullptr
+};
+
+std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<float> record_3000(std::int32_t from, std::int32_t to) {
+  std::vector<float> v = counting(from, to);
+  if (from == 1) v[0] = 3000.0F;
+  return v;
+}
+
+TEST_F(SequentialMedia, FormattedFixturesReadAsTheFormatLaysThemOut) {
+  const std::string iend0 = "IEND                0.00";
+  const std::vector<Case> cases = {
+      {"type-2 record of 7 words reads back as 9, words 8 and 9 zero",
+       {number_line("GCOORD", {2, 3, 4, 5}), number_line("", {6, 7}), iend0},
+       {{false, 64, 7309, "GCOORD", 9, {9, 2, 3, 4, 5, 6, 7, 0, 0}}, {false, 64, 7301, "IEND", 0, {}}},
+       nullptr},
+      {"3000 words in parts of 1028, 1024 and 948",
+       plus(counting_record("BIGREC", 3000, 1000), {iend0}),
+       {{false, 1028, 7304, "BIGREC", 1028, record_3000(1, 1028)},
+        {true, 1024, 7304, "BIGREC", 1024, record_3000(1029, 2052)},
+        {true, 1024, 7331, "BIGREC", 948, record_3000(2053, 3000)},
+        {false, 64, 7301, "IEND", 0, {}}},
+       nullptr},
+      {"IEND with value 3 is a record, with 1 the end of a superelement",
+       {"IEND                3.00", "IEND                1.00"},
+       {{false, 64, 0, "IEND", 3, {3, 0, 0}}, {false, 64, 7302, "IEND", 0, {}}},
+       nullptr},
+      {"FORMAT24 returns 7354; the next record and its continuation are read at width 24",
+       {"FORMAT24            2.00           24.16", number_line("GCOORD", {1.5, -3.125, 1.0e10, 2.0e-7}, 24),
+        number_line("", {6.25, 7, 8, 9}, 24), iend0},
+       {{false, 64, 7354, "FORMAT24", 0, {}},
+        {false, 64, 7309, "GCOORD", 9, {9, 1.5F, -3.125F, 1.0e10F, 2.0e-7F, 6.25F, 7, 8, 9}},
+        {false, 64, 7301, "IEND", 0, {}}},
+       nullptr},
+      {"a blank name where a record begins is skipped with its message",
+       {number_line("", {1, 2, 3, 4}), iend0},
+       {{false, 64, 7301, "IEND", 0, {}}},
+       "     Unsupported data type ignored."},
+      {"a type-2 record filling the array: the next part meets the next name",
+       {number_line("GCOORD", {1, 2, 3, 4}), number_line("", {5, 6, 7, 8}), iend0},
+       {{false, 9, 7304, "GCOORD", 9, {9, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {true, 64, 7332, "GCOORD", 0, {}},
+        {false, 64, 7301, "IEND", 0, {}}},
+       nullptr},
+      {"ENDFILE read ahead ends the record, then the file",
+       {number_line("GCOORD", {1, 2, 3, 4}), "ENDFILE"},
+       {{false, 64, 7309, "GCOORD", 5, {5, 1, 2, 3, 4}}, {false, 64, -7301, "ENDFILE", 0, {}}},
+       nullptr},
+      {"a record cut short by the end of the file is an error, not stale words",
+       counting_record("BIGREC", 12, 2),
+       {{false, 64, -7326, "BIGREC", 12, {}}},
+       "     Record cut short in the file. IDGR: BIGREC"},
+      {"a declaration longer than the array is refused",
+       {number_line("GCOORD", {-1.0e6, 21, 4, 0}), number_line("", {0, 0, 0, 0})},
+       {{false, 64, -7326, "GCOORD", -1000000, {}}},
+       "     Declaration record longer than the record array. IDGR: GCOORD"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string file = "case" + std::to_string(++n) + ".dat";
+    test::write_file(file, test::joined(c.lines));
+    select_input(file);
+    for (const Step& s : c.steps) {
+      const Got g = s.part ? next_part(s.name, s.room) : next_record(s.room);
+      EXPECT_EQ(g.status, s.status);
+      EXPECT_EQ(g.name, s.name);
+      EXPECT_EQ(g.nwr, s.nwr);
+      if (!s.words.empty()) {
+        EXPECT_EQ(g.words, s.words);
+      }
+    }
+    if (c.printed != nullptr) {
+      EXPECT_TRUE(printed_starting(c.printed));
+    }
+    io::close_unit(kIn);
+    std::int32_t release = -kIn, none = 0, st = 0;
+    SRES73(release, "FORMATTED", none, "DEFAULT", 0, st);
+  }
+}
+
+TEST_F(SequentialMedia, DeclarationCreatesTheTableOnTheDatabaseOutput) {
+  test::write_file("decl.dat", test::joined({number_line("BNLOAD", {-4, 52, 10, 6}), "IEND                0.00"}));
+  select_input("decl.dat");
+  EXPECT_EQ(next_record(64).status, 7301);
+  std::int32_t IND = 0, NREF = 0, ITYPE = 0, st = 0;
+  IDGO73("BNLOAD", IND, NREF, ITYPE, st);
+  ASSERT_GT(IND, 0);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(RFPTAB.hdr(IND + kNRTAB - 1) % 100, 52);
+  EXPECT_EQ(RFPTAB.hdr(IND + kNWALL - 1), 10);
+  EXPECT_EQ(RFPTAB.hdr(IND + kNWALL2 - 1), 6);
+}
+
+TEST_F(SequentialMedia, UnformattedFileWithoutRecordSizeHoldsLinesOfFour) {
+  // Written with the unit layer directly: a header record and continuation
+  // records of 8 characters and four reals.
+  ASSERT_EQ(io::open_unit(kIn, options("plain.bin", false)), 0);
+  auto record = [](const char* name, std::array<float, 4> v) {
+    std::array<char, 8> n{};
+    assign_text(n, name);
+    io::write_unformatted(kIn, {std::as_bytes(std::span<const char>(n)), std::as_bytes(std::span<const float>(v))});
+  };
+  record("BIGREC", {10, 2, 3, 4});
+  record("", {5, 6, 7, 8});
+  record("", {9, 10, 77, 88});
+  record("IEND", {0, 0, 0, 0});
+  io::close_unit(kIn);
+  select_input("plain.bin", false);
+  const Got g = next_record(64);
+  EXPECT_EQ(g.status, 7331);
+  EXPECT_EQ(g.nwr, 10);
+  EXPECT_EQ(g.words, (std::vector<float>{10, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(next_record(64).status, 7301);
+}
+
+// The writer's lines, worked by hand from the layouts.
+TEST_F(SequentialMedia, FormattedWriterLines) {
+  select_output("out.dat");
+  auto put = [](const char* name, std::vector<float> rec, std::int32_t len) {
+    std::int32_t st = -1;
+    PRES73(name, static_cast<std::int32_t>(rec.size()), rec, len, st);
+    return st;
+  };
+  EXPECT_EQ(put("FORMAT16", {16.8F}, 1), 0);
+  EXPECT_EQ(put("IEND", {1, 0, 0, 0}, 4), 0);
+  EXPECT_EQ(put("GCOORD", {7, 2, 3, 4, 5, 6, 7}, 7), 0);
+  EXPECT_EQ(put("BIGREC", {5, 2, 3, 4, 5}, 5), 0);
+  io::close_unit(kOut);
+  EXPECT_EQ(test::file_lines("out.dat"),
+            (std::vector<std::string>{"FORMAT16           16.80",
+                                      "IEND                1.00            0.00            0.00            0.00",
+                                      number_line("GCOORD", {2, 3, 4, 5}), number_line("", {6, 7}),
+                                      number_line("BIGREC", {5, 2, 3, 4}), number_line("", {5})}));
+}
+
+TEST_F(SequentialMedia, LongRecordWrittenInPartsReadsBackWhole) {
+  select_output("long.dat");
+  std::vector<float> rec = counting(1, 3000);
+  rec[0] = 3000.0F;
+  std::int32_t len = 1028, st = -1;
+  PRES73("BIGREC", 3000, rec, len, st);
+  EXPECT_EQ(st, 7304);
+  EXPECT_EQ(len, 1028);
+  const std::array<std::int32_t, 1> none{0};
+  PREM73("BIGREC", 1972, none, 0, 1029, std::span<const float>(rec).subspan(1028), 1972, st);
+  EXPECT_EQ(st, 0);
+  io::close_unit(kOut);
+  // A header line and 749 continuation lines, as typed independently.
+  EXPECT_EQ(test::file_lines("long.dat"), counting_record("BIGREC", 3000, 1000));
+}
+
+TEST_F(SequentialMedia, DeclarationsByMedium) {
+  const std::array<std::int32_t, 1> four{4};
+  const std::array<std::int32_t, 1> seven{7};
+  std::int32_t st = 0;
+  select_output("decl.dat");
+  PTAB73("GCOORD", four, 21, st);   // predefined, precision 1: no declaration
+  PTAB73("XPREC", seven, 221, st);  // precision 2: declaration and "FORMAT24"
+  EXPECT_EQ(RFPTAB.FWIDTH[static_cast<std::size_t>(RFPTAB.OUTSEL - 1)], 24);
+  io::close_unit(kOut);
+  EXPECT_EQ(test::file_lines("decl.dat"),
+            (std::vector<std::string>{number_line("XPREC", {-4, 221, 7, static_cast<double>(24.16F)}),
+                                      "FORMAT24            2.00           24.16"}));
+
+  select_output("decl.bin", false);
+  PTAB73("GCOORD", four, 21, st);
+  io::close_unit(kOut);
+  ASSERT_EQ(io::open_unit(kOut, options("decl.bin", false)), 0);
+  std::array<char, 8> name{};
+  std::array<float, 4> v{};
+  ASSERT_EQ(io::read_unformatted(kOut, {std::as_writable_bytes(std::span<char>(name)),
+                                        std::as_writable_bytes(std::span<float>(v))}),
+            0);
+  EXPECT_EQ(text_view(name), "GCOORD  ");
+  EXPECT_EQ(v, (std::array<float, 4>{-4, 21, 4, 0}));
+}
+
+// A text record cut by the writer continues from counters of the output file,
+// also when no input file is selected.
+TEST_F(SequentialMedia, TextRecordWrittenInPartsWithoutInputFile) {
+  ASSERT_EQ(RFPTAB.INSEL, 0);
+  select_output("text.dat");
+  const std::vector<std::string> texts = {"FIRST LINE", "SECOND LINE", "THIRD LINE"};
+  std::vector<float> rec{62, 1, 0, 3, 72};
+  for (const std::string& t : texts) {
+    std::array<char, 72> line{};
+    assign_text(line, t);
+    std::array<std::int32_t, 21> words{};
+    std::int32_t nchar = 0, nw = 0;
+    TPAK73(line, nchar, words, nw, 1);
+    ASSERT_EQ(nw, 19);
+    for (std::int32_t i = 0; i < nw; ++i) rec.push_back(std::bit_cast<float>(words[static_cast<std::size_t>(i)]));
+  }
+  std::int32_t len = 42, st = -1;
+  PRES73("DATE", 62, rec, len, st);
+  EXPECT_EQ(st, 7304);
+  EXPECT_EQ(len, 24);
+  const std::array<std::int32_t, 1> none{0};
+  PREM73("DATE", 38, none, 0, 25, std::span<const float>(rec).subspan(24), 38, st);
+  EXPECT_EQ(st, 0);
+  io::close_unit(kOut);
+  std::vector<std::string> expected{number_line("DATE", {1, 0, 3, 72})};
+  for (const std::string& t : texts) expected.push_back(t + std::string(72 - t.size(), ' '));
+  EXPECT_EQ(test::file_lines("text.dat"), expected);
+}
+
+// A text-description record: a header of 4.0, the reference and the line
+// counts (100 x lines + characters), then each line after 8 blank columns.
+TEST_F(SequentialMedia, TextDescriptionRecordRoundTrip) {
+  select_output("td.dat");
+  const std::vector<std::string> texts = {"NODE NAMES", "FIRST TEXT LINE HERE", "SECOND TEXT LINE    "};
+  std::vector<float> rec{55, 5, 110, 220};
+  for (const std::string& t : texts) {
+    std::array<char, 64> line{};
+    assign_text(line, t);
+    std::array<std::int32_t, 21> words{};
+    std::int32_t nchar = 0, nw = 0;
+    TPAK73(line, nchar, words, nw, 1);
+    ASSERT_EQ(nw, 17);
+    for (std::int32_t i = 0; i < nw; ++i) rec.push_back(std::bit_cast<float>(words[static_cast<std::size_t>(i)]));
+  }
+  std::int32_t len = 55, st = -1;
+  PRES73("TDNODE", 55, rec, len, st);
+  EXPECT_EQ(st, 0);
+  PRES73("IEND", 4, std::vector<float>{0, 0, 0, 0}, len = 4, st);
+  io::close_unit(kOut);
+  const std::vector<std::string> lines = test::file_lines("td.dat");
+  ASSERT_EQ(lines.size(), 5U);
+  EXPECT_EQ(lines[0], number_line("TDNODE", {4, 5, 110, 220}));
+  EXPECT_EQ(lines[1], "        NODE NAMES");
+  EXPECT_EQ(lines[2], "        FIRST TEXT LINE HERE");
+  EXPECT_EQ(lines[3], "        SECOND TEXT LINE    ");
+
+  select_input("td.dat");
+  const Got g = next_record(64);
+  EXPECT_EQ(g.name, "TDNODE");
+  EXPECT_EQ(g.nwr, 55);
+  ASSERT_EQ(g.words.size(), rec.size());
+  for (std::size_t i = 0; i < rec.size(); ++i)
+    EXPECT_EQ(std::bit_cast<std::int32_t>(g.words[i]), std::bit_cast<std::int32_t>(rec[i])) << "word " << i + 1;
+}
+
+TEST_F(SequentialMedia, UnformattedTypeTwoRecordIsPaddedAndReadsBackAsNine) {
+  select_output("two.bin", false);
+  std::vector<float> rec{7, 2, 3, 4, 5, 6, 7};
+  std::int32_t len = 7, st = -1;
+  PRES73("GCOORD", 7, rec, len, st);
+  EXPECT_EQ(st, 0);
+  PRES73("IEND", 4, std::vector<float>{0, 0, 0, 0}, len = 4, st);
+  io::close_unit(kOut);
+  select_input("two.bin", false);
+  const Got g = next_record(64);
+  EXPECT_EQ(g.nwr, 9);
+  EXPECT_EQ(g.words, (std::vector<float>{9, 2, 3, 4, 5, 6, 7, 0, 0}));
+  EXPECT_EQ(next_record(64).status, 7301);
+}
+
+}  // namespace
+}  // namespace torvi

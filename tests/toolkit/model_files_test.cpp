@@ -1,0 +1,200 @@
+// Naming, opening and reading the sequential files of a model: results-file
+// names, the form detection of the open, and the copy of model, results
+// interface and loads files into the working database.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model_database_fixture.hpp"
+#include "platform/io_status.hpp"
+#include "toolkit/model_files.hpp"
+
+namespace torvi {
+namespace {
+
+using test::ModelDatabaseTest;
+using ModelFilesTest = ModelDatabaseTest;
+
+TEST(ResultsFileNames, KafrnmJoinsNumberAndReferenceAsTheFieldAllows) {
+  struct Case {
+    std::int32_t IHREF, ISENUM;
+    std::size_t width;
+    const char* name;
+    std::int32_t ierr;
+  };
+  const std::vector<Case> cases{
+      {1, 12, 20, "R12", 0},   {3, 12, 20, "R12H3", 0},   {3, 12, 3, "H3", 0},
+      {3, 12, 5, "R12H3", 0},  {3, 12, 4, "H3", 0},       {1, 12, 2, "", -1},
+      {123, 4567, 3, "", -1},  {0, 12, 20, "", -2},       {3, 0, 20, "", -3},
+      {2, -5, 20, "", -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.IHREF) + "/" + std::to_string(c.ISENUM) + " in " + std::to_string(c.width));
+    std::vector<char> name(c.width, 'x');
+    std::int32_t ierr = 99;
+    KAFRNM(c.IHREF, c.ISENUM, name, ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    EXPECT_EQ(std::string(trim_text(text_view(name))), c.name);
+  }
+}
+
+// ------------------------------------------------------------------ form detection
+
+class ModelFileOpen : public ModelDatabaseTest {
+ protected:
+  struct Opened {
+    std::int32_t ios = 99;
+    std::string form, full_name;
+  };
+  static Opened open(std::string_view letter, std::int32_t number, std::string_view form, std::int32_t print) {
+    Opened o;
+    std::array<char, 11> f{};
+    assign_text(f, form);
+    std::array<char, 512> full{};
+    KAFOPF("", letter, number, f, kModelUnit, print, full, o.ios);
+    o.form = std::string(trim_text(text_view(f)));
+    o.full_name = std::string(trim_text(text_view(full)));
+    return o;
+  }
+  // The first record on the model unit after the open.
+  static std::string first_name(bool formatted) {
+    std::array<char, 8> name{};
+    if (formatted) {
+      std::string line;
+      EXPECT_EQ(io::read_line(kModelUnit, line), 0);
+      return line.substr(0, 8);
+    }
+    std::array<float, 4> values{};
+    EXPECT_EQ(io::read_unformatted(kModelUnit, {std::as_writable_bytes(std::span<char>(name)),
+                                                std::as_writable_bytes(std::span<float>(values))}),
+              0);
+    return std::string(name.data(), name.size());
+  }
+};
+
+TEST_F(ModelFileOpen, AFileInTheOtherFormIsReopenedOnceWithANote) {
+  copy_model(t1_model());
+  write_model("T2.FEM", read_model(t1_model()), false);
+
+  Opened o = open("T", 1, "FORMATTED", 1);
+  EXPECT_EQ(o.ios, 0);
+  EXPECT_EQ(o.form, "FORMATTED");
+  EXPECT_EQ(o.full_name, "T1.FEM");
+  EXPECT_EQ(first_name(true), "DATE    ");
+  EXPECT_EQ(count_containing("is not a"), 0u);
+
+  o = open("T", 2, "FORMATTED", 1);
+  EXPECT_EQ(o.ios, 0);
+  EXPECT_EQ(o.form, "UNFORMATTED");
+  EXPECT_EQ(first_name(false), "DATE    ");
+  EXPECT_EQ(count_containing("T2.FEM is not a FORMATTED file."), 1u);
+  EXPECT_EQ(count_containing("Trying UNFORMATTED read instead."), 1u);
+
+  // The other way round, and without the note when the print switch is 0.
+  o = open("T", 1, "UNFORMATTED", 0);
+  EXPECT_EQ(o.ios, 0);
+  EXPECT_EQ(o.form, "FORMATTED");
+  EXPECT_EQ(first_name(true), "DATE    ");
+  EXPECT_EQ(count_containing("is not a"), 1u);
+}
+
+TEST_F(ModelFileOpen, MissingEmptyAndUnreadableFilesAnswerTheirStatus) {
+  test::write_file("T3.FEM", "");
+  test::write_file("T4.FEM", "NOT A MODEL FILE IN EITHER FORM, JUST A LINE OF WORDS\n");
+  EXPECT_EQ(open("T", 9, "FORMATTED", 0).ios, io::kFileNotFound);
+  EXPECT_EQ(open("T", 3, "FORMATTED", 0).ios, io::kEndOfFile);
+  const Opened o = open("T", 4, "FORMATTED", 1);
+  EXPECT_GT(o.ios, 0);
+  EXPECT_FALSE(io::inquire_unit(kModelUnit).opened);
+  EXPECT_EQ(count_containing("Trying UNFORMATTED read instead."), 1u);
+}
+
+// ------------------------------------------------------------------ reading
+
+TEST_F(ModelFilesTest, IllegalFileTypeAndMissingFilesFail) {
+  open_empty_database();
+  std::int32_t ierr = 0;
+  KAFREH("", "", 1, "XYZ", "NONE", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(count_containing("KAFREH called with illegal FILTYP: XYZ. It must be FEM, KAF or KAU."), 1u);
+  KAFRET("", 2, 5, "FEMX", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(count_containing("KAFRET called with illegal FILTYP: FEMX. It must be FEM, KAF or KAU."), 1u);
+
+  KAFREH("", "", 6, "FEM", "NONE", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  KAFRET("", 2, 5, "FEM", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  KAFREH("", "", 6, "KAF", "NONE", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(count_containing("Cannot read T6.FEM"), 1u);
+  EXPECT_EQ(count_containing("Cannot read T5.FEM"), 1u);
+  EXPECT_EQ(count_containing("Cannot read R6.KAF"), 1u);
+}
+
+TEST_F(ModelFilesTest, AMissingLoadsFileIsANote) {
+  open_empty_database();
+  ASSERT_EQ(store_hierarch(1, 12, 1, 1, {}), 0);
+  std::int32_t ierr = 0;
+  KAFREL("", 1, "FORMATTED", kDatabase, kModelUnit, -1, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(count_containing("Cannot read"), 0u);
+  KAFREL("", 1, "FORMATTED", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(count_containing("Cannot read L12.FEM"), 1u);
+}
+
+// The fixture model's node 4 at (20, 0, 50), as the database returns it.
+const std::vector<float> kNode4{5, 4, 20, 0, 50};
+
+TEST_F(ModelFilesTest, UnformattedModelFileIsReadLikeTheFormattedOne) {
+  write_model("T1.FEM", read_model(t1_model()), false);
+  std::int32_t ierr = 0;
+  GEOKAQ("", 1, kDatabase, kModelUnit, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(fetch("HIERARCH", 1).words, (std::vector<float>{8, 1, 1, 1, 1, 1, 1, 0}));
+  ASSERT_EQ(select(1), 0);
+  EXPECT_EQ(fetch("GCOORD", 4).words, kNode4);
+  EXPECT_EQ(fetch("GNODE", 4).words, (std::vector<float>{5, 104, 4, 6, 123456}));
+}
+
+TEST_F(ModelFilesTest, ResultsInterfaceFileIsReadUnderItsResultsName) {
+  open_empty_database();
+  std::filesystem::copy_file(t1_model(), "R1.KAF");
+  std::int32_t ierr = 99;
+  KAFREH("", "", 1, "KAF", "NONE", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  ASSERT_EQ(select(1), 0);
+  EXPECT_EQ(fetch("GCOORD", 4).words, kNode4);
+}
+
+TEST_F(ModelFilesTest, LoadsFileIsAddedToTheSuperelementsData) {
+  copy_model(t1_model());
+  write_model("L1.FEM",
+              {{"IDENT", {1, 1, 0, 0}, {}},
+               {"BNLOAD", {3, 1, 0, 0, 4, 6, 10.5f, -20, 30, 0.25f, 0, 60}, {}},
+               {"IEND", {0}, {}}},
+              true);
+  std::int32_t ierr = 0;
+  GEOKAQ("", 1, kDatabase, kModelUnit, ierr);
+  ASSERT_EQ(ierr, 0);
+  KAFREL("", 1, "FORMATTED", kDatabase, kModelUnit, 1, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(count_containing("Reading L1.FEM"), 1u);
+  ASSERT_EQ(select(1), 0);
+  std::vector<float> words(32, -99.0f);
+  std::int32_t nwr = 0, st = 0;
+  const std::array<std::int32_t, 2> key{3, 4};  // load case, node
+  GRES73("BNLOAD", nwr, key, 2, words, 32, st);
+  ASSERT_EQ(st == 0 || st == 7352, true) << st;
+  ASSERT_EQ(nwr, 13);
+  EXPECT_EQ(std::vector<float>(words.begin() + 7, words.begin() + 13),
+            (std::vector<float>{10.5f, -20, 30, 0.25f, 0, 60}));
+  EXPECT_EQ(fetch("GCOORD", 4).words, kNode4);
+}
+
+}  // namespace
+}  // namespace torvi

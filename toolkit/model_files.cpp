@@ -1,0 +1,401 @@
+#include "toolkit/model_files.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+
+#include "platform/conversions.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "results/record_fetch.hpp"
+#include "results/results_files.hpp"
+#include "results/superelements.hpp"
+#include "results/whole_file_transfer.hpp"
+#include "runtime/files.hpp"
+#include "runtime/message_module.hpp"
+#include "runtime/strings.hpp"
+#include "toolkit/toolkit_start.hpp"
+
+namespace torvi {
+namespace {
+
+constexpr std::int32_t kStatusRecordTooLong = 7304;
+constexpr std::int32_t kStatusOutsideTable = 7305;
+constexpr std::int32_t kStatusNoRecord = 7306;
+constexpr std::int32_t kStatusNoTable = 7309;
+
+// The integer as left-justified digits.
+std::string digits(std::int32_t value) {
+  std::array<char, 12> text{};
+  std::int32_t length = 0;
+  INTTXT(value, "LE", text, 12, length);
+  return std::string(trim_text(text_view(text)));
+}
+
+std::string extension_of(std::string_view type) {
+  std::array<char, 20> ext{};
+  KAFEXT(type, ext);
+  return std::string(trim_text(text_view(ext)));
+}
+
+// A whole-file transfer from a sequential file ended at the end of the file's
+// data (7301) or of the superelement (7302); any other non-zero status ended it
+// early.
+bool transferred(std::int32_t st) { return st == 0 || st == 7301 || st == 7302; }
+
+// A selection succeeded: no error and a slot was free.
+bool selected(std::int32_t st) { return st >= 0 && st != kNoFreeSlot; }
+
+bool select_files(std::int32_t in, std::string_view in_form, std::int32_t out, std::string_view out_form,
+                  std::int32_t print) {
+  std::int32_t fin = in, fout = out, st = 0;
+  SRES73(fin, in_form, fout, out_form, print, st);
+  return selected(st);
+}
+
+bool select_database(std::int32_t IFKAQ, std::int32_t print) {
+  return select_files(IFKAQ, "QUELBA", IFKAQ, "QUELBA", print);
+}
+
+// Releases the input slot of the sequential file on IFIN.
+void release_input(std::int32_t IFIN, std::string_view form, std::int32_t print) {
+  std::int32_t fin = -IFIN, fout = 0, st = 0;
+  SRES73(fin, form, fout, "DEFAULT", print, st);
+}
+
+void report_reading(std::string_view full_name) {
+  MSGPUT("Reading");
+  MSGADD(1, trim_text(full_name));
+  MSGUSE(0);
+}
+
+void report_cannot_read(std::int32_t ios, std::string_view full_name) {
+  MSGOPR(ios);
+  MSGPUT("Cannot read");
+  MSGADD(1, trim_text(full_name));
+  MSGUSE(2);
+}
+
+void report_illegal_filtyp(std::string_view routine, std::string_view FILTYP) {
+  MSGPUT(std::string(routine) + " called with illegal FILTYP:");
+  MSGADD(1, trim_text(FILTYP));
+  MSGADD(0, ". It must be FEM, KAF or KAU.");
+  MSGUSE(5);
+}
+
+// Closes the sequential unit; a failing close adds its status text.
+void close_input(std::int32_t IFIN) {
+  std::int32_t ios = 0;
+  CLSFIL(IFIN, ios);
+  if (ios != 0) {
+    MSGOPR(ios);
+    MSGUSE(1);
+  }
+}
+
+enum class FileType { Fem, Kaf, Kau, Other };
+
+FileType file_type(std::string_view FILTYP) {
+  const std::string_view t = trim_text(FILTYP);
+  if (t == "FEM") return FileType::Fem;
+  if (t == "KAF") return FileType::Kaf;
+  if (t == "KAU") return FileType::Kau;
+  return FileType::Other;
+}
+
+// The opened sequential file: its form and full name.
+struct OpenedFile {
+  std::array<char, 11> form{};
+  std::array<char, 512> full_name{};
+};
+
+// Opens the file of a superelement as step 1 of the top and lower reads do.
+// FEM: "T" + number through KAFOPF; KAF, KAU: the results-file name of the
+// reference, opened for reading. Returns the I/O status (0 opened).
+std::int32_t open_superelement_file(std::string_view PREFIX, std::string_view FNAME, std::int32_t IHREF,
+                                    std::int32_t ISENUM, FileType type, std::int32_t IFIN,
+                                    std::int32_t IPRINT, OpenedFile& f) {
+  std::int32_t ios = 0;
+  if (type == FileType::Fem) {
+    assign_text(f.form, "FORMATTED");
+    if (ISENUM > 0) KAFOPF(PREFIX, "T", ISENUM, f.form, IFIN, IPRINT, f.full_name, ios);
+    else KAFOPF(PREFIX, FNAME, 0, f.form, IFIN, IPRINT, f.full_name, ios);
+    return ios;
+  }
+  const std::string_view kind = type == FileType::Kaf ? "KAF" : "KAU";
+  assign_text(f.form, type == FileType::Kaf ? "FORMATTED" : "UNFORMATTED");
+  std::array<char, 512> name{};
+  if (ISENUM > 0) {
+    std::int32_t st = 0;
+    KAFRNM(IHREF, ISENUM, name, st);
+    if (st != 0) assign_text(name, FNAME);
+  } else {
+    assign_text(name, FNAME);
+  }
+  const std::string ext = extension_of(kind);
+  FILNAM(PREFIX, text_view(name), ext, f.full_name);
+  FILREG("PUT-IDENT", type == FileType::Kaf ? "RESULT-FILE+KAF" : "RESULT-FILE+KAU", trim_text(text_view(name)),
+         trim_text(text_view(f.full_name)));
+  OPNRED(IFIN, PREFIX, text_view(name), ext, "OLD", trim_text(text_view(f.form)), ios);
+  return ios;
+}
+
+// The superelement number of reference IHREF in the working database: word 3
+// of its HIERARCH record or, for the top without one, of the first IDENT.
+bool superelement_number(std::int32_t IHREF, std::int32_t& number) {
+  std::int32_t ref = 0, st = 0;
+  CSEL73(ref, st);
+  if (st < 0) return false;
+  std::array<float, 3> words{};
+  std::int32_t nwr = 0;
+  const std::array<std::int32_t, 1> key{IHREF};
+  GREM73("HIERARCH", nwr, key, 1, 3, std::span<float>(words).first(1), 1, st);
+  if ((st == kStatusOutsideTable || st == kStatusNoRecord || st == kStatusNoTable) && IHREF == 1) {
+    const std::array<std::int32_t, 1> first{1};
+    GREM73("IDENT", nwr, first, 1, 3, std::span<float>(words).first(1), 1, st);
+  }
+  if (st != 0 && st != kStatusRecordTooLong) return false;
+  if (nwr < 1) return false;
+  number = nint(words[0]);
+  return true;
+}
+
+}  // namespace
+
+void KAFRNM(std::int32_t IHREF, std::int32_t ISENUM, std::span<char> FNAME, std::int32_t& IERR) {
+  blank_text(FNAME);
+  if (IHREF < 1) {
+    IERR = -2;
+    return;
+  }
+  if (ISENUM <= 0) {
+    IERR = -3;
+    return;
+  }
+  IERR = 0;
+  const std::string number = digits(ISENUM), reference = digits(IHREF);
+  const std::string plain = "R" + number;
+  const std::string full = plain + "H" + reference;
+  const std::string alone = "H" + reference;
+  if (IHREF == 1 && plain.size() <= FNAME.size()) {
+    assign_text(FNAME, plain);
+  } else if (IHREF != 1 && full.size() <= FNAME.size()) {
+    assign_text(FNAME, full);
+  } else if (IHREF != 1 && alone.size() <= FNAME.size()) {
+    assign_text(FNAME, alone);
+  } else {
+    IERR = -1;
+  }
+}
+
+void KAFOPF(std::string_view PREFIX, std::string_view FLETTER, std::int32_t ISENUM,
+            std::span<char> FFORM, std::int32_t IUNIT, std::int32_t IPRINT, std::span<char> FULLNM,
+            std::int32_t& IOS) {
+  // The name is the letter and the number's digits, or the letter alone.
+  std::string name(trim_text(FLETTER));
+  if (ISENUM >= 1) name += digits(ISENUM);
+  const std::string ext = extension_of("FEM");
+  FILNAM(PREFIX, name, ext, FULLNM);
+  FILREG("PUT-IDENT", "FEM-FILES", name, trim_text(text_view(FULLNM)));
+
+  bool formatted = !text_equal(trim_text(text_view(FFORM)), "UNFORMATTED");
+  for (bool retried = false;; retried = true) {
+    OPNOLD(IUNIT, PREFIX, name, ext, "OLD", formatted ? "FORMATTED" : "UNFORMATTED", IOS);
+    if (IOS != 0) return;
+    // Test read of the first record: a name of 8 characters and four reals.
+    std::array<char, 8> head{};
+    std::array<float, 4> values{};
+    if (formatted) {
+      IOS = io::read_formatted(IUNIT, "(A8,4E16.8)", {head, values[0], values[1], values[2], values[3]});
+    } else {
+      IOS = io::read_unformatted(IUNIT, {std::as_writable_bytes(std::span<char>(head)),
+                                         std::as_writable_bytes(std::span<float>(values))});
+    }
+    if (IOS == 0 || IOS == io::kEndOfFile) {
+      io::rewind_unit(IUNIT);
+      assign_text(FFORM, formatted ? "FORMATTED" : "UNFORMATTED");
+      return;
+    }
+    std::int32_t ignored = 0;
+    CLSFIL(IUNIT, ignored);
+    if (retried) return;
+    if (IPRINT > 0) {
+      MSGPUT(trim_text(text_view(FULLNM)));
+      MSGADD(1, "is not a");
+      MSGADD(1, formatted ? "FORMATTED" : "UNFORMATTED");
+      MSGADD(1, "file.");
+      MSGPUT("Trying");
+      MSGADD(1, formatted ? "UNFORMATTED" : "FORMATTED");
+      MSGADD(1, "read instead.");
+      MSGUSE(0);
+    }
+    formatted = !formatted;
+  }
+}
+
+void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM,
+            std::string_view FILTYP, std::string_view LFORM, std::int32_t IFKAQ, std::int32_t IFIN,
+            std::int32_t IPRINT, std::int32_t& IERR) {
+  IERR = 0;
+  const FileType type = file_type(FILTYP);
+  if (type == FileType::Other) {
+    report_illegal_filtyp("KAFREH", FILTYP);
+    IERR = -1;
+    return;
+  }
+  OpenedFile f;
+  if (const std::int32_t ios = open_superelement_file(PREFIX, FNAME, 1, ISENUM, type, IFIN, IPRINT, f); ios != 0) {
+    std::int32_t ignored = 0;
+    CLSFIL(IFIN, ignored);
+    report_cannot_read(ios, text_view(f.full_name));
+    IERR = -1;
+    return;
+  }
+  const std::int32_t print = std::max(IPRINT - 2, 0);
+  const std::string form(trim_text(text_view(f.form)));
+  auto fail = [&] {
+    IERR = -1;
+    close_input(IFIN);
+  };
+  if (!select_files(IFIN, form, IFKAQ, "QUELBA", print)) return fail();
+  if (IPRINT == 1) report_reading(text_view(f.full_name));
+  std::int32_t st = 0;
+  MRES73(2, st);
+  if (!transferred(st)) return fail();
+  PSEL73(1, st);
+  if (st < 0) return fail();
+
+  if (type == FileType::Fem) {
+    close_input(IFIN);
+    release_input(IFIN, form, print);
+    if (!text_equal(trim_text(LFORM), "NONE")) {
+      std::int32_t lerr = 0;
+      KAFREL(PREFIX, 1, LFORM, IFKAQ, IFIN, -IPRINT, lerr);
+      if (lerr < 0) IERR = -1;
+    } else if (!select_database(IFKAQ, print)) {
+      IERR = -1;
+    }
+    return;
+  }
+
+  // A results interface file: a file carrying exactly one HIERARCH record is
+  // read a second time with the first copy option.
+  if (!select_database(IFKAQ, print)) return fail();
+  std::int32_t nrec = 0, nref = 0;
+  std::array<std::int32_t, 3> dims{};
+  GNRC73("HIERARCH", nrec, dims, nref, st);
+  if (st != 0 && st != kStatusNoTable) return fail();
+  if (st == 0 && nrec == 1) {
+    io::rewind_unit(IFIN);
+    if (!select_files(IFIN, form, IFKAQ, "QUELBA", print)) return fail();
+    MRES73(1, st);
+    if (!transferred(st)) return fail();
+    PSEL73(1, st);
+    if (st < 0) return fail();
+    RSEL73(st);
+    if (st < 0) return fail();
+    if (!select_database(IFKAQ, print)) return fail();
+  }
+  close_input(IFIN);
+}
+
+void KAFRET(std::string_view PREFIX, std::int32_t IHREF, std::int32_t ISENUM,
+            std::string_view FILTYP, std::int32_t IFKAQ, std::int32_t IFIN, std::int32_t IPRINT,
+            std::int32_t& IERR) {
+  IERR = 0;
+  const std::int32_t print = std::max(IPRINT - 2, 0);
+  if (!select_database(IFKAQ, print)) {
+    IERR = -1;
+    return;
+  }
+  std::int32_t number = ISENUM;
+  if (number <= 0 && !superelement_number(IHREF, number)) {
+    IERR = -1;
+    return;
+  }
+  const FileType type = file_type(FILTYP);
+  if (type == FileType::Other) {
+    report_illegal_filtyp("KAFRET", FILTYP);
+    IERR = -1;
+    return;
+  }
+  OpenedFile f;
+  if (const std::int32_t ios = open_superelement_file(PREFIX, "", IHREF, number, type, IFIN, IPRINT, f); ios != 0) {
+    std::int32_t ignored = 0;
+    CLSFIL(IFIN, ignored);
+    report_cannot_read(ios, text_view(f.full_name));
+    IERR = -1;
+    return;
+  }
+  const std::string form(trim_text(text_view(f.form)));
+  std::int32_t st = 0;
+  bool ok = select_files(IFIN, form, IFKAQ, "QUELBA", print);
+  if (ok && IPRINT > 0) report_reading(text_view(f.full_name));
+  if (ok) {
+    MRES73(1, st);
+    ok = transferred(st);
+  }
+  if (ok) {
+    PSEL73(IHREF, st);
+    ok = st >= 0;
+  }
+  if (ok) {
+    RSEL73(st);
+    ok = st >= 0;
+  }
+  close_input(IFIN);
+  release_input(IFIN, form, print);
+  if (!select_database(IFKAQ, print)) ok = false;
+  if (!ok) IERR = -1;
+}
+
+void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
+            std::int32_t IFKAQ, std::int32_t IFIN, std::int32_t IPRINT, std::int32_t& IERR) {
+  IERR = 0;
+  const std::int32_t print = std::max(std::abs(IPRINT) - 2, 0);
+  std::int32_t number = 0;
+  if (!select_database(IFKAQ, print) || !superelement_number(IHREF, number)) {
+    IERR = -1;
+    return;
+  }
+  std::array<char, 11> form{};
+  assign_text(form, trim_text(LFORM));
+  std::array<char, 512> full_name{};
+  std::int32_t ios = 0;
+  KAFOPF(PREFIX, "L", number, form, IFIN, std::abs(IPRINT), full_name, ios);
+  if (ios != 0) {
+    std::int32_t ignored = 0;
+    CLSFIL(IFIN, ignored);
+    IERR = 1;
+    if (IPRINT >= 0) report_cannot_read(ios, text_view(full_name));
+    return;
+  }
+  const std::string used(trim_text(text_view(form)));
+  std::int32_t st = 0;
+  bool ok = true;
+  std::int32_t ref = IHREF;
+  CSEL73(ref, st);
+  if (st < 0) ok = false;
+  if (ok) ok = select_files(IFIN, used, IFKAQ, "QUELBA", print);
+  if (ok && IPRINT != 0) report_reading(text_view(full_name));
+  if (ok) {
+    MRES73(11, st);
+    ok = transferred(st);
+  }
+  if (ok) {
+    PSEL73(IHREF, st);
+    ok = st >= 0;
+  }
+  if (ok) {
+    RSEL73(st);
+    ok = st >= 0;
+  }
+  close_input(IFIN);
+  release_input(IFIN, used, print);
+  if (!select_database(IFKAQ, print)) ok = false;
+  if (!ok) IERR = -1;
+}
+
+}  // namespace torvi

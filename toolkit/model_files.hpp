@@ -1,0 +1,56 @@
+// Naming, opening and reading the sequential interface files of a model: the
+// results-file names (KAFRNM), the open of a model or loads file with the
+// detection of its form (KAFOPF), and the copy of the top superelement's file
+// (KAFREH), of a lower superelement's file (KAFRET) and of a superelement's
+// loads file (KAFREL) into the working database, whose pointer tables are then
+// saved under the superelement's hierarchy reference.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace torvi {
+
+// The results-file name of superelement number ISENUM at hierarchy reference
+// IHREF: "R" n for reference 1, else "R" n "H" h, or "H" h when that alone
+// fits FNAME. IERR 0; -1 the name does not fit; -2 IHREF < 1; -3 ISENUM <= 0.
+// FNAME is blank on every error.
+void KAFRNM(std::int32_t IHREF, std::int32_t ISENUM, std::span<char> FNAME, std::int32_t& IERR);
+
+// Opens the file FLETTER + ISENUM (FLETTER alone as the name when ISENUM < 1)
+// with the FEM extension under PREFIX on IUNIT as an old file in the form
+// FFORM ("FORMATTED" or "UNFORMATTED"), test-reads its first record and
+// rewinds. A read error in the form asked for switches the form once (with a
+// two-line note when IPRINT > 0). FFORM returns the form used, FULLNM the
+// joined name, IOS the status: 0, -1 (the file is empty) or an I/O error. The
+// unit is left open on success and on end of file, closed on an error after
+// the open.
+void KAFOPF(std::string_view PREFIX, std::string_view FLETTER, std::int32_t ISENUM,
+            std::span<char> FFORM, std::int32_t IUNIT, std::int32_t IPRINT, std::span<char> FULLNM,
+            std::int32_t& IOS);
+
+// Copies the file of the top superelement (hierarchy reference 1) into the
+// working database IFKAQ: the model file "T" + ISENUM for FILTYP "FEM", the
+// results interface file KAFRNM(1, ISENUM) for "KAF" (formatted) and "KAU"
+// (unformatted); FNAME is the name when ISENUM <= 0. LFORM "FORMATTED" or
+// "UNFORMATTED" reads the loads file too, "NONE" does not. IERR 0 or -1.
+void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM,
+            std::string_view FILTYP, std::string_view LFORM, std::int32_t IFKAQ, std::int32_t IFIN,
+            std::int32_t IPRINT, std::int32_t& IERR);
+
+// Copies the file of the superelement at hierarchy reference IHREF with the
+// superelement number ISENUM (taken from the database when ISENUM <= 0) into
+// the working database. IERR 0 or -1.
+void KAFRET(std::string_view PREFIX, std::int32_t IHREF, std::int32_t ISENUM,
+            std::string_view FILTYP, std::int32_t IFKAQ, std::int32_t IFIN, std::int32_t IPRINT,
+            std::int32_t& IERR);
+
+// Copies the loads file "L" n of the superelement at hierarchy reference
+// IHREF in the form LFORM. IERR 0; 1 (a note) when the file cannot be opened;
+// -1 on failure. IPRINT negative suppresses the "Cannot read" report, not 0
+// prints "Reading".
+void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
+            std::int32_t IFKAQ, std::int32_t IFIN, std::int32_t IPRINT, std::int32_t& IERR);
+
+}  // namespace torvi
