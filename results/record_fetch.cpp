@@ -230,7 +230,7 @@ void GREM73(std::string_view IDGR, std::int32_t& NWR, std::span<const std::int32
     const Medium medium = slot_medium(RFPTAB.INSEL);
     if (medium == Medium::Formatted || medium == Medium::Unformatted) {
       std::int32_t room = LENREC;
-      return read_sequential_part(caller_policy(), nm, NWR, RECORD, room, IERR);
+      return read_sequential_part(caller_policy(), nm, NWR, IPREC, RECORD, room, IERR);
     }
     IERR = -7308;
     print("     Impossible file type for operation.");

@@ -5,6 +5,7 @@
 #include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/toolkit_services.hpp"
+#include "results/whole_file_transfer.hpp"
 
 namespace torvi {
 
@@ -14,6 +15,7 @@ void reset_results_state() {
   detail::reset_pointer_tables();
   detail::reset_toolkit_services();
   detail::reset_sequential_media();
+  detail::reset_whole_file_transfer();
 }
 
 }  // namespace torvi

@@ -104,12 +104,33 @@ std::int32_t look_up(std::string_view name, std::int32_t& NREF, std::int32_t& IT
   return st;
 }
 
+// Words of an array the routines may use: the size the caller gives, within
+// the array itself.
+std::int32_t usable_words(std::int32_t LENREC, std::size_t size) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(size)));
+}
+
+// The words of an array the writers may use, copied.
+std::vector<float> copy_of(std::span<const float> RREC, std::int32_t LENREC) {
+  const auto words = RREC.first(static_cast<std::size_t>(usable_words(LENREC, RREC.size())));
+  return {words.begin(), words.end()};
+}
+
 // Word i (from 1) of a record held in a span, 0 beyond it.
 float word_of(std::span<const float> rec, std::int32_t i) {
   return i >= 1 && i <= static_cast<std::int32_t>(rec.size()) ? rec[static_cast<std::size_t>(i - 1)] : 0.0F;
 }
 
 // ---------------------------------------------------------------- reading
+
+void refuse_long_part(std::string_view routine, std::string_view name, std::int32_t left, std::int32_t LENREC,
+                      std::int32_t& IERR) {
+  IERR = -7304;
+  if (RFPTAB.IPRINT >= 1)
+    print("     Record is too long to fit in record array. IDGR: " + std::string(name) + " LEFT:" + field(left, 8) +
+          " LENREC:" + field(LENREC, 8));
+  error_line(routine, IERR);
+}
 
 struct Reader {
   const SequentialPolicy& p;
@@ -215,6 +236,126 @@ struct Reader {
     return true;
   }
 
+  // Words 1-4 of the header line moved to words 2-5 (the length word of the
+  // record is not on the file).
+  void shift_header(const std::array<float, 4>& v) {
+    for (std::int32_t i = 4; i >= 1; --i) put(i + 1, v[static_cast<std::size_t>(i - 1)]);
+  }
+
+  // Text lines first..last of `chars` characters (formatted: after `skip`
+  // columns), each packed into the record from word `pos` on (64 characters
+  // wide after a skip, else 72) and echoed after "     " when the print
+  // switch reaches `echo`. With `cut`, stops before a line when the segment
+  // just packed, counted once more, would pass the array: IERR 7304 and the
+  // number of that next line is returned. 0 when all lines are read, -1 after
+  // a failure (IERR set).
+  std::int32_t text_lines(std::string_view name, std::int32_t first, std::int32_t last, std::int32_t chars,
+                          std::int32_t skip, std::int32_t& pos, std::int32_t echo, bool cut) {
+    std::array<char, kTextLine> text{};
+    const std::span<char> packed(text.data(), static_cast<std::size_t>(skip > 0 ? kTdLineMax : kTextLine));
+    const std::size_t read = static_cast<std::size_t>(std::clamp(chars, 0, static_cast<std::int32_t>(packed.size())));
+    for (std::int32_t line_no = first; line_no >= 1 && line_no <= last; ++line_no) {
+      blank_text(text);
+      const std::int32_t st = text_line(packed.first(read), skip);
+      if (st == io::kEndOfFile) return cut_by_end(name, last, line_no - 1), -1;
+      if (st != io::kOk) return read_error(st), -1;
+      if (RFPTAB.IPRINT >= echo) print("     " + std::string(text_view(packed)));
+      const std::int32_t nw = pack(packed, pos);
+      if (nw == 0) return refuse_long_part(routine, name, last - line_no + 1, room, IERR), -1;
+      pos += nw;
+      if (cut && line_no < last && pos + nw - 1 > room) {
+        IERR = 7304;
+        return line_no + 1;
+      }
+    }
+    return 0;
+  }
+
+  // Words from..to of a type 0 or 1 record in unformatted lines of four under
+  // a blank name. A named line (kept as the line read ahead) or the end of the
+  // file ("ENDFILE" read ahead) before the last word is refused: the record is
+  // shorter than its length word. False after a failure.
+  bool lines_of_four(std::string_view name, std::int32_t from, std::int32_t to, std::int32_t expected) {
+    std::array<char, 8>& ahead = ahead_name(p, k);
+    std::array<float, 4>& val = ahead_values(p, k);
+    for (std::int32_t pos = from; pos <= to; pos += 4) {
+      std::array<char, 8> cn{};
+      std::array<float, 4> cv{};
+      const std::int32_t st = line(cn, cv);
+      if (st == io::kEndOfFile) {
+        assign_text(ahead, "ENDFILE");
+        val = {};
+        return cut_by_end(name, expected, pos - 1), false;
+      }
+      if (st != io::kOk) return read_error(st), false;
+      if (!is_blank(cn)) {
+        ahead = cn;
+        val = cv;
+        return cut_by_end(name, expected, pos - 1), false;
+      }
+      for (std::int32_t i = 0; i < 4 && pos + i <= to; ++i) put(pos + i, cv[static_cast<std::size_t>(i)]);
+    }
+    return true;
+  }
+
+  // The words left of a type 0 or 1 record in body records of the smaller of
+  // RECSIZE and the words left, from record word `pos` on. Stops before a
+  // record that would pass the array: IERR 7304, the words still unread in
+  // SLVAL word 1. False after a read error.
+  bool body_records(std::string_view name, std::string_view trace, std::int32_t RECSIZE, std::int32_t& pos,
+                    std::int32_t left) {
+    std::array<float, 4>& val = ahead_values(p, k);
+    val[0] = 0.0F;
+    while (left > 0) {
+      const std::int32_t chunk = std::min(RECSIZE, left);
+      if (pos - 1 + chunk > room) {
+        IERR = 7304;
+        val[0] = static_cast<float>(left);
+        return true;
+      }
+      if (!body_record(pos, chunk)) return false;
+      if (RFPTAB.IPRINT > 2)
+        print(std::string(trace) + std::string(name) + field(pos, 8) + field(pos + chunk - 1, 8) + field(chunk, 8));
+      pos += chunk;
+      left -= chunk;
+    }
+    return true;
+  }
+
+  // Continuation lines of four words under a blank name (types 2, 3, 5) into
+  // record word `pos` on, at the current width, up to the next named line
+  // (kept as the line read ahead) or the end of the file ("ENDFILE" read
+  // ahead). Stops before a line that would pass the array: IERR 7304 and
+  // LENREC the words placed. After each line NWREC = base + the position of
+  // its last word. The number of lines read, -1 after a read error.
+  std::int32_t open_lines(std::int32_t pos, std::int32_t base, std::int32_t& NWREC, std::int32_t& LENREC) {
+    std::array<char, 8>& ahead = ahead_name(p, k);
+    std::array<float, 4>& val = ahead_values(p, k);
+    for (std::int32_t lines = 0;; ++lines, pos += 4) {
+      if (pos + 3 > room) {
+        IERR = 7304;
+        LENREC = pos - 1;
+        return lines;
+      }
+      std::array<char, 8> cn{};
+      std::array<float, 4> cv{};
+      const std::int32_t st = line(cn, cv);
+      if (st == io::kEndOfFile) {
+        assign_text(ahead, "ENDFILE");
+        val = {};
+        return lines;
+      }
+      if (st != io::kOk) return read_error(st), -1;
+      if (!is_blank(cn)) {
+        ahead = cn;
+        val = cv;
+        return lines;
+      }
+      for (std::int32_t i = 0; i < 4; ++i) put(pos + i, cv[static_cast<std::size_t>(i)]);
+      NWREC = base + pos + 3;
+    }
+  }
+
   // n reals of one unformatted record into record word `from` on.
   bool body_record(std::int32_t from, std::int32_t n) {
     if (n <= 0) return true;
@@ -232,14 +373,6 @@ struct Reader {
   }
 };
 
-void refuse_long_part(std::string_view routine, std::string_view name, std::int32_t left, std::int32_t LENREC,
-                      std::int32_t& IERR) {
-  IERR = -7304;
-  if (RFPTAB.IPRINT >= 1)
-    print("     Record is too long to fit in record array. IDGR: " + std::string(name) + " LEFT:" + field(left, 8) +
-          " LENREC:" + field(LENREC, 8));
-  error_line(routine, IERR);
-}
 
 // ---------------------------------------------------------------- writing
 
@@ -248,7 +381,7 @@ struct Writer {
   std::int32_t o;  // output slot
   bool formatted;
   std::string name;
-  std::vector<float> rec;  // the caller's words, zero beyond them
+  std::vector<float> rec;  // a copy of the caller's words, zero beyond them
   std::int32_t& IERR;
   std::string_view routine;
 
@@ -383,8 +516,7 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
           (k > 0 ? std::string(text_view(RFTAB.FTYPE[at(k)])) : std::string()));
     return error_line(p.reader, IERR);
   }
-  const std::int32_t room = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RREC.size())));
+  const std::int32_t room = usable_words(LENREC, RREC.size());
   Reader r{p, k, medium == Medium::Formatted, RREC, room, IERR, p.reader};
   std::array<char, 8>& ahead = ahead_name(p, k);
   std::array<float, 4>& ahead_val = ahead_values(p, k);
@@ -430,7 +562,10 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
                                ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
                                 ITYPE != 4);
       if (declaration) {
-        const std::int32_t L = -NWREC;
+        // The most negative word 1 has no positive counterpart: take it as
+        // the largest length, which no array holds.
+        const std::int32_t L = NWREC == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
+                                                                                 : -NWREC;
         if (L > room) {
           IERR = r.formatted ? -7326 : -7327;
           print("     Declaration record longer than the record array. IDGR: " + name + " L:" + field(L, 8) +
@@ -531,38 +666,28 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
     }
     if (name == "TEXT" || name == "DATE") {
       if (RFPTAB.IPRINT >= 1) print(std::string(p.trace) + name);
-      for (std::int32_t i = 4; i >= 1; --i) r.put(i + 1, v[static_cast<std::size_t>(i - 1)]);
-      NWREC = 5;
+      r.shift_header(v);
       const std::int32_t lines = nint(v[2]);
       std::int32_t pos = 6;
-      std::array<char, kTextLine> text{};
-      for (std::int32_t line_no = 1; line_no <= lines; ++line_no) {
-        const std::int32_t st = r.text_line(text, 0);
-        if (st == io::kEndOfFile) return r.cut_by_end(name, lines, line_no - 1);
-        if (st != io::kOk) return r.read_error(st);
-        if (RFPTAB.IPRINT >= 1) print("     " + std::string(text_view(text)));
-        const std::int32_t nw = r.pack(text, pos);
-        if (nw == 0) return refuse_long_part(p.reader, name, lines, room, IERR);
-        NWREC += nw;
-        pos += nw;
-        if (line_no < lines && pos + nw - 1 > room) {
-          IERR = 7304;
-          LENREC = pos - 1;
-          r.put(1, static_cast<float>(NWREC));
-          ahead_val[1] = 0.0F;
-          ahead_val[2] = static_cast<float>(line_no + 1);
-          ahead_val[3] = static_cast<float>(lines);
-          return;
-        }
-      }
+      const std::int32_t next = r.text_lines(name, 1, lines, kTextLine, 0, pos, 1, true);
+      if (next < 0) return;
+      NWREC = pos - 1;
       r.put(1, static_cast<float>(NWREC));
+      if (next > 0) {
+        LENREC = pos - 1;
+        ahead_val[1] = 0.0F;
+        ahead_val[2] = static_cast<float>(next);
+        ahead_val[3] = static_cast<float>(lines);
+      }
       return;
     }
     if (name == "BNWALO" || name == "BEWALO1") {
-      for (std::int32_t i = 4; i >= 1; --i) r.put(i + 1, v[static_cast<std::size_t>(i - 1)]);
-      const std::int64_t h3 = nint(v[2]), h4 = nint(v[3]);
-      std::int64_t NW = name == "BNWALO" ? h4 * (h3 + 1) + 5 : h4 * (3 * h3 + 4) + 6;
-      NW = std::clamp<std::int64_t>(NW, 5, 2147483647);
+      r.shift_header(v);
+      // Counts from the file: worked in double, so that no product of two
+      // 32-bit values can overflow, and held to 5..2147483647 words.
+      const double h3 = nint(v[2]), h4 = nint(v[3]);
+      const double words = name == "BNWALO" ? h4 * (h3 + 1) + 5 : h4 * (3 * h3 + 4) + 6;
+      const std::int64_t NW = static_cast<std::int64_t>(std::clamp(words, 5.0, 2147483647.0));
       r.put(1, static_cast<float>(NW));
       if (NW > room) {
         if (!r.formatted) {
@@ -570,12 +695,17 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
           refuse_long_part(p.reader, name, static_cast<std::int32_t>(NW), room, IERR);
           return;
         }
+        // Cut after whole lines, as GREM73 goes on with the next line: the
+        // words of a line cut in two would be lost.
         IERR = 7304;
-        NWREC = room;
+        NWREC = room >= 5 ? 1 + (room - 1) / 4 * 4 : room;
       } else {
         NWREC = static_cast<std::int32_t>(NW);
       }
-      const bool ok = r.formatted ? r.continuation_lines(name, 6, NWREC - 5, kNarrowField) : r.body_record(6, NWREC - 5);
+      // Formatted at the file's width, as the writer writes any type-2 record
+      // and as GREM73 reads the rest of a cut one.
+      const bool ok = r.formatted ? r.continuation_lines(name, 6, NWREC - 5, RFPTAB.FWIDTH[at(k)])
+                                  : r.body_record(6, NWREC - 5);
       if (!ok) return;
       if (IERR != 7304) IERR = 0;
       return;
@@ -592,43 +722,18 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
       const std::int32_t L1 = w3 / 100, C1 = std::clamp(w3 % 100, 0, kTdLineMax);
       const std::int32_t L2 = w4 / 100, C2 = std::clamp(w4 % 100, 0, kTdLineMax);
       std::int32_t pos = 5;
-      std::array<char, kTdLineMax> text{};
-      auto one = [&](std::int32_t C, std::int32_t expected, std::int32_t got) -> std::int32_t {
-        blank_text(text);
-        const std::int32_t st = r.text_line(std::span<char>(text.data(), static_cast<std::size_t>(C)), 8);
-        if (st == io::kEndOfFile) return r.cut_by_end(name, expected, got), -1;
-        if (st != io::kOk) return r.read_error(st), -1;
-        if (RFPTAB.IPRINT > 2) print("     " + std::string(text_view(text)));
-        return r.pack(text, pos);
-      };
-      for (std::int32_t i = 1; i <= L1; ++i) {
-        const std::int32_t nw = one(C1, L1, i - 1);
-        if (nw < 0) return;
-        if (nw == 0) {
-          refuse_long_part(p.reader, name, L1, room, IERR);
-          return;
-        }
-        pos += nw;
-      }
-      for (std::int32_t i = 1; i <= L2; ++i) {
-        const std::int32_t nw = one(C2, L2, i - 1);
-        if (nw < 0) return;
-        if (nw == 0) {
-          refuse_long_part(p.reader, name, L2, room, IERR);
-          return;
-        }
-        pos += nw;
-        if (i < L2 && pos + nw - 1 > room) {
-          IERR = 7304;
-          LENREC = pos - 1;
-          NWREC = pos - 1;
-          ahead_val[1] = static_cast<float>(C2);
-          ahead_val[2] = static_cast<float>(i + 1);
-          ahead_val[3] = static_cast<float>(L2);
-          return;
-        }
-      }
+      if (r.text_lines(name, 1, L1, C1, 8, pos, 3, false) < 0) return;
+      const std::int32_t next = r.text_lines(name, 1, L2, C2, 8, pos, 3, true);
+      if (next < 0) return;
       NWREC = pos - 1;
+      if (next > 0) {
+        // Word 1 keeps the value read; the rest follows through GREM73.
+        LENREC = pos - 1;
+        ahead_val[1] = static_cast<float>(C2);
+        ahead_val[2] = static_cast<float>(next);
+        ahead_val[3] = static_cast<float>(L2);
+        return;
+      }
       r.put(1, static_cast<float>(NWREC));
       return;
     }
@@ -646,82 +751,29 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
         NWREC = n;
         if (n <= 4) return;
         if (r.formatted) {
-          if (!r.continuation_lines(name, 5, n - 4, RFPTAB.FWIDTH[at(k)])) return;
-          return;
-        }
-        // Unformatted without "IRECSIZE": lines of 4 words under a blank name.
-        for (std::int32_t pos = 5; pos <= n; pos += 4) {
-          std::array<char, 8> cn{};
-          std::array<float, 4> cv{};
-          const std::int32_t st = r.line(cn, cv);
-          if (st == io::kEndOfFile) {
-            assign_text(ahead, "ENDFILE");
-            ahead_val = {};
-            return r.cut_by_end(name, NW, pos - 1);
-          }
-          if (st != io::kOk) return r.read_error(st);
-          if (!is_blank(cn)) {
-            ahead = cn;
-            ahead_val = cv;
-            return r.cut_by_end(name, NW, pos - 1);
-          }
-          for (std::int32_t i = 0; i < 4 && pos + i <= n; ++i) r.put(pos + i, cv[static_cast<std::size_t>(i)]);
+          r.continuation_lines(name, 5, n - 4, RFPTAB.FWIDTH[at(k)]);
+        } else {
+          // Unformatted without "IRECSIZE": lines of 4 words under a blank name.
+          r.lines_of_four(name, 5, n, NW);
         }
         return;
       }
-      std::int32_t left = NW - 4, pos = 5;
-      while (left > 0) {
-        const std::int32_t chunk = std::min(RECSIZE, left);
-        if (pos - 1 + chunk > room) {
-          IERR = 7304;
-          NWREC = pos - 1;
-          ahead_val[0] = static_cast<float>(left);
-          return;
-        }
-        if (!r.body_record(pos, chunk)) return;
-        if (RFPTAB.IPRINT > 2)
-          print(std::string(p.trace) + name + field(pos, 8) + field(pos + chunk - 1, 8) + field(chunk, 8));
-        pos += chunk;
-        left -= chunk;
-      }
-      ahead_val[0] = 0.0F;
+      std::int32_t pos = 5;
+      if (r.body_records(name, p.trace, RECSIZE, pos, NW - 4) && IERR == 7304) NWREC = pos - 1;
       return;
     }
     // Types 2, 3, 5 (and type 4 with two or more reference values).
-    for (std::int32_t i = 4; i >= 1; --i) r.put(i + 1, v[static_cast<std::size_t>(i - 1)]);
-    r.put(1, 5.0F);
+    r.shift_header(v);
     NWREC = 5;
-    for (std::int32_t pos = 6;; pos += 4) {
-      if (pos + 3 > room) {
-        IERR = 7304;
-        LENREC = pos - 1;
-        return;
-      }
-      std::array<char, 8> cn{};
-      std::array<float, 4> cv{};
-      const std::int32_t st = r.line(cn, cv);
-      if (st == io::kEndOfFile) {
-        assign_text(ahead, "ENDFILE");
-        ahead_val = {};
-        return;
-      }
-      if (st != io::kOk) return r.read_error(st);
-      if (!is_blank(cn)) {
-        ahead = cn;
-        ahead_val = cv;
-        return;
-      }
-      for (std::int32_t i = 0; i < 4; ++i) r.put(pos + i, cv[static_cast<std::size_t>(i)]);
-      NWREC = pos + 3;
-      r.put(1, static_cast<float>(NWREC));
-    }
+    r.open_lines(6, 0, NWREC, LENREC);
+    r.put(1, static_cast<float>(NWREC));
+    return;
   }
 }
 
 void read_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std::int32_t& NWREC,
-                          std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
+                          std::int32_t IPREC, std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
   IERR = 0;
-  NWREC = 0;
   const std::string name(trim_text(name8(CNAME)));
   std::int32_t NREF = 0, ITYPE = 0;
   const std::int32_t note = look_up(name, NREF, ITYPE);
@@ -734,40 +786,31 @@ void read_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std
   }
   if (RFPTAB.IPRINT > 3) print("     GREM73, IDGR: " + name);
   IERR = note > 0 ? note : 0;
-  const std::int32_t room = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RREC.size())));
+  const std::int32_t room = usable_words(LENREC, RREC.size());
   Reader r{p, k, medium == Medium::Formatted, RREC, room, IERR, p.part_reader};
-  std::array<char, 8>& ahead = ahead_name(p, k);
   std::array<float, 4>& val = ahead_values(p, k);
 
   if (ITYPE == 4 && NREF <= 1) {
+    // Text lines from the counters of the cut record; NWREC comes in holding
+    // the words already delivered and grows by the words of this part.
     const std::int32_t first = nint(val[2]), last = nint(val[3]);
     const std::int32_t chars = nint(val[1]);
     const bool indented = chars > 0;
-    const std::int32_t C = indented ? std::min(chars, kTdLineMax) : kTextLine;
-    std::array<char, kTextLine> text{};
     std::int32_t pos = 1;
-    for (std::int32_t line_no = first; line_no >= 1 && line_no <= last; ++line_no) {
-      blank_text(text);
-      const std::int32_t st = r.text_line(std::span<char>(text.data(), static_cast<std::size_t>(C)), indented ? 8 : 0);
-      if (st == io::kEndOfFile) return r.cut_by_end(name, last, line_no - 1);
-      if (st != io::kOk) return r.read_error(st);
-      if (RFPTAB.IPRINT >= 1) print("     " + std::string(text_view(text)));
-      const std::int32_t nw = r.pack(std::span<char>(text.data(), indented ? kTdLineMax : kTextLine), pos);
-      if (nw == 0) return refuse_long_part(p.part_reader, name, last - line_no + 1, room, IERR);
-      pos += nw;
-      NWREC = pos - 1;
-      if (line_no < last && pos + nw - 1 > room) {
-        IERR = 7304;
-        LENREC = pos - 1;
-        val[2] = static_cast<float>(line_no + 1);
-        return;
-      }
+    const std::int32_t next =
+        r.text_lines(name, first, last, indented ? std::min(chars, kTdLineMax) : kTextLine, indented ? 8 : 0, pos, 1, true);
+    if (next < 0) return;
+    NWREC += pos - 1;
+    if (next > 0) {
+      LENREC = pos - 1;
+      val[2] = static_cast<float>(next);
+      return;
     }
     val[1] = val[2] = val[3] = 0.0F;
     return;
   }
   if (ITYPE == 0 || ITYPE == 1) {
+    NWREC = 0;
     const std::int32_t left = nint(val[0]);
     const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
     if (r.formatted || RECSIZE <= 0) {
@@ -783,71 +826,20 @@ void read_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std
       NWREC = std::max(n, 0);
       if (r.formatted) {
         r.continuation_lines(name, 1, NWREC, RFPTAB.FWIDTH[at(k)]);
-        return;
-      }
-      for (std::int32_t pos = 1; pos <= NWREC; pos += 4) {
-        std::array<char, 8> cn{};
-        std::array<float, 4> cv{};
-        const std::int32_t st = r.line(cn, cv);
-        if (st == io::kEndOfFile) {
-          assign_text(ahead, "ENDFILE");
-          val = {};
-          return r.cut_by_end(name, NWREC, pos - 1);
-        }
-        if (st != io::kOk) return r.read_error(st);
-        if (!is_blank(cn)) {
-          ahead = cn;
-          val = cv;
-          return r.cut_by_end(name, NWREC, pos - 1);
-        }
-        for (std::int32_t i = 0; i < 4 && pos + i <= NWREC; ++i) r.put(pos + i, cv[static_cast<std::size_t>(i)]);
+      } else {
+        r.lines_of_four(name, 1, NWREC, NWREC);
       }
       return;
     }
     if (!(left <= room || RECSIZE <= room)) return refuse_long_part(p.part_reader, name, left, room, IERR);
-    std::int32_t rest = left, pos = 1;
-    while (rest > 0) {
-      const std::int32_t chunk = std::min(RECSIZE, rest);
-      if (pos - 1 + chunk > room) {
-        IERR = 7304;
-        NWREC = pos - 1;
-        val[0] = static_cast<float>(rest);
-        return;
-      }
-      if (!r.body_record(pos, chunk)) return;
-      pos += chunk;
-      rest -= chunk;
-      NWREC = pos - 1;
-    }
-    val[0] = 0.0F;
+    std::int32_t pos = 1;
+    if (r.body_records(name, "     GREM73, IDGR: ", RECSIZE, pos, left)) NWREC = pos - 1;
     return;
   }
-  // Types 2, 3, 5: continuation lines up to the next named line.
-  for (std::int32_t pos = 1;; pos += 4) {
-    if (pos + 3 > room) {
-      IERR = 7304;
-      LENREC = pos - 1;
-      return;
-    }
-    std::array<char, 8> cn{};
-    std::array<float, 4> cv{};
-    const std::int32_t st = r.line(cn, cv);
-    if (st == io::kEndOfFile) {
-      assign_text(ahead, "ENDFILE");
-      val = {};
-      if (pos == 1) IERR = 7332;
-      return;
-    }
-    if (st != io::kOk) return r.read_error(st);
-    if (!is_blank(cn)) {
-      ahead = cn;
-      val = cv;
-      if (pos == 1) IERR = 7332;
-      return;
-    }
-    for (std::int32_t i = 0; i < 4; ++i) r.put(pos + i, cv[static_cast<std::size_t>(i)]);
-    NWREC = pos + 3;
-  }
+  // Types 2, 3, 5: continuation lines up to the next named line; NWREC is the
+  // record position of the last word delivered.
+  NWREC = IPREC - 1;
+  if (r.open_lines(1, IPREC - 1, NWREC, LENREC) == 0 && IERR != 7304) IERR = 7332;
 }
 
 void write_sequential_record(const SequentialPolicy& p, std::string_view CNAME, std::int32_t NWREC,
@@ -862,16 +854,16 @@ void write_sequential_record(const SequentialPolicy& p, std::string_view CNAME, 
     print(" *** ERROR RETURN FROM PRES73, ERROR FLAG =" + field(IERR, 6) + field(KELE.IERR, 6));
     return;
   }
-  const std::int32_t avail = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RREC.size())));
-  Writer wr{p, o, medium == Medium::Formatted, name,
-            std::vector<float>(RREC.begin(), RREC.begin() + avail), IERR, "PRES73"};
-  assign_text(state(p).names[at(o)], name);
-  if (!is_transfer(p)) assign_text(RFTAB.SLNAME[at(o)], name);
+  Writer wr{p, o, medium == Medium::Formatted, name, copy_of(RREC, LENREC), IERR, "PRES73"};
+  std::array<char, 8>& next_name = ahead_name(p, o);  // the output slot's SLNAME
+  assign_text(next_name, name);
   if (RFPTAB.IPRINT >= 3) print("     PRES73, IDGR: " + name + field(NWREC, 8));
 
   std::int32_t NREF = 0, ITYPE = 0;
-  std::int32_t NW = nint(wr.w(1));
+  // Negative counts count as none.
+  std::int32_t NW = std::max(nint(wr.w(1)), 0);
+  NWREC = std::max(NWREC, 0);
+  LENREC = std::max(LENREC, 0);
   const bool control = is_control_name(name);
   if (name == "IRECSIZE") {
     ITYPE = 0;
@@ -898,9 +890,12 @@ void write_sequential_record(const SequentialPolicy& p, std::string_view CNAME, 
     std::int32_t pos = 6;
     wr.text_lines(counters, pos, LENREC);
   } else if (ITYPE == 4 && NREF == 1) {
-    // Text description: word 1 becomes 4.0; the lines are not cut.
-    if (!wr.rec.empty()) wr.rec[0] = 4.0F;
+    // Text description. Formatted: word 1 becomes 4.0 and the lines are not
+    // cut (the whole record is expected). Unformatted: words 1-4 as given,
+    // and the text lines are cut as those of DATE and TEXT; PREM73 writes
+    // the rest in lines of the same length.
     if (wr.formatted) {
+      if (!wr.rec.empty()) wr.rec[0] = 4.0F;
       if (!wr.line(name, 1, 4, kNarrowField)) return;
     } else {
       const std::array<float, 4> v = wr.four(1);
@@ -909,10 +904,9 @@ void write_sequential_record(const SequentialPolicy& p, std::string_view CNAME, 
     const std::int32_t w3 = nint(wr.w(3)), w4 = nint(wr.w(4));
     std::int32_t pos = 5, limit = std::numeric_limits<std::int32_t>::max();
     TextCounters names{1, w3 / 100, std::clamp(w3 % 100, 0, kTdLineMax), true};
-    TextCounters lines{1, w4 / 100, std::clamp(w4 % 100, 0, kTdLineMax), true};
     if (!wr.text_lines(names, pos, limit)) return;
-    if (!wr.text_lines(lines, pos, limit)) return;
-    counters = TextCounters{};
+    counters = TextCounters{1, w4 / 100, std::clamp(w4 % 100, 0, kTdLineMax), true};
+    wr.text_lines(counters, pos, wr.formatted ? limit : LENREC);
   } else if (ITYPE == 4 && wr.formatted) {
     // Two or more reference values: not written on the formatted medium.
   } else if (ITYPE == 0 || ITYPE == 1) {
@@ -938,24 +932,32 @@ void write_sequential_record(const SequentialPolicy& p, std::string_view CNAME, 
       const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(o)];
       std::int32_t left = std::min(NW, LENREC) - 4, pos = 5;
       if (RECSIZE <= 0) {
-        // Without a record size the reader expects lines of four.
-        if (left > 0 && !wr.continuation(5, 4 + left, fw)) return;
+        // Without a record size the reader expects lines of four; a record
+        // cut short ends after a whole line, so that PREM73 goes on with the
+        // next one.
+        std::int32_t last = 4 + std::max(left, 0);
+        if (LENREC < NWREC) last = last / 4 * 4;
+        if (last > 4 && !wr.continuation(5, last, fw)) return;
         if (LENREC < NWREC) {
           IERR = 7304;
-          LENREC = std::max(4 + left, 4);
+          LENREC = std::min(last, LENREC);
         }
       } else {
+        // Body records of RECSIZE reals; a shorter one only as the last of
+        // the record, since the reader takes the records of the rest in
+        // RECSIZE reals. When the array ends first, the rest follows through
+        // PREM73 from the last word written.
         while (left > 0) {
           const std::int32_t chunk = std::min(left, RECSIZE);
+          if (chunk < RECSIZE && LENREC < NWREC) break;
           const std::span<const float> body(wr.rec.data() + (pos - 1), static_cast<std::size_t>(chunk));
           if (!wr.check(io::write_unformatted(wr.unit(), {std::as_bytes(body)}))) return;
           pos += chunk;
           left -= chunk;
-          if (left < RECSIZE && LENREC < NWREC) {
-            IERR = 7304;
-            LENREC = pos - 1;
-            break;
-          }
+        }
+        if (LENREC < NWREC) {
+          IERR = 7304;
+          LENREC = std::min(pos - 1, LENREC);
         }
       }
     }
@@ -973,7 +975,7 @@ void write_sequential_record(const SequentialPolicy& p, std::string_view CNAME, 
     } else {
       const std::array<float, 4> v = wr.four(2);
       if (!wr.check(write_number_record(wr.unit(), name, v))) return;
-      blank_text(state(p).names[at(o)]);
+      blank_text(next_name);
       if ((name == "BNWALO" || name == "BEWALO1") && IERR == 0) {
         // The reader takes the data words of these two in one record.
         const std::int32_t body = std::max(n - 5, 0);
@@ -986,7 +988,7 @@ void write_sequential_record(const SequentialPolicy& p, std::string_view CNAME, 
       }
     }
   }
-  if (name == "IEND" && p.blank_name_after_iend) blank_text(state(p).names[at(o)]);
+  if (name == "IEND" && p.blank_name_after_iend) blank_text(next_name);
   if (starts_format(name) && IERR >= 0) RFPTAB.FWIDTH[at(o)] = itrunc(wr.w(2));
 }
 
@@ -1004,17 +1006,14 @@ void write_sequential_part(const SequentialPolicy& p, std::string_view CNAME, st
   if (RFPTAB.IPRINT >= 4) print("     PREM73, IDGR: " + name);
   std::int32_t NREF = 0, ITYPE = 0;
   look_up(name, NREF, ITYPE);
-  const std::int32_t avail = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RREC.size())));
-  Writer wr{p, o, medium == Medium::Formatted, name,
-            std::vector<float>(RREC.begin(), RREC.begin() + avail), IERR, "PREM73"};
+  Writer wr{p, o, medium == Medium::Formatted, name, copy_of(RREC, LENREC), IERR, "PREM73"};
   if (!wr.formatted) {
     if (name == "IRECSIZE") {
       IERR = -7339;
       print("     Impossible data group type. IDGR: " + name);
       return error_line("PREM73", IERR);
     }
-    blank_text(state(p).names[at(o)]);
+    blank_text(ahead_name(p, o));
   }
   const std::int32_t fw = wr.width();
   if (ITYPE == 4 && NREF <= 1) {
@@ -1042,8 +1041,11 @@ void write_sequential_part(const SequentialPolicy& p, std::string_view CNAME, st
   }
   std::int32_t n = NWREC;
   if (LENREC < NWREC) {
-    IERR = 7304;
+    // Fewer than four words of room: a cut with nothing written would leave
+    // the caller asking for the same part again.
     n = LENREC / 4 * 4;
+    if (n <= 0) return refuse_long_part("PREM73", name, NWREC, LENREC, IERR);
+    IERR = 7304;
     LENREC = n;
   }
   if (n > 0) wr.continuation(1, n, fw);
@@ -1094,7 +1096,10 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
       if (formatted) {
         st = io::write_formatted(unit, "(A8,2(8X,F8.2))", {"FORMAT24", 2.0F, 24.16F});
       } else {
-        const std::array<float, 4> v{2.0F, 24.16F, values[2], values[3]};
+        // At width 24 the values after 2.0 and 24.16 are zeros, else they
+        // repeat values 3 and 4 of the declaration; none carries a meaning.
+        const bool wide = width == kWideField;
+        const std::array<float, 4> v{2.0F, 24.16F, wide ? 0.0F : values[2], wide ? 0.0F : values[3]};
         st = write_number_record(unit, "FORMAT24", v);
       }
       width = kWideField;

@@ -45,10 +45,13 @@ Medium slot_medium(std::int32_t slot);
 void read_sequential_record(const SequentialPolicy& policy, std::span<char> CNAME, std::int32_t& NWREC,
                             std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR);
 
-// The next part of the record last read, from word 1 of RREC. NWREC receives
-// the words of the part.
+// The next part of the record last read, from word 1 of RREC; IPREC is the
+// record position of its first word. NWREC receives the words of a part of a
+// type 0 or 1 record, the record position of the last word delivered for
+// types 2, 3 and 5, and grows by the words delivered for a text record (it
+// comes in holding the words delivered before).
 void read_sequential_part(const SequentialPolicy& policy, std::string_view CNAME, std::int32_t& NWREC,
-                          std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR);
+                          std::int32_t IPREC, std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR);
 
 // Writes record RREC (NWREC words, LENREC available) of CNAME on the
 // sequential output file; LENREC returns the words written when cut short.

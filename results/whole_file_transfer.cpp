@@ -59,7 +59,15 @@ void read_part(std::string_view CNAME, std::int32_t& NWREC, std::span<const std:
                std::int32_t IPREC, std::span<float> buffer, std::int32_t& LENREC, std::int32_t& IERR) {
   if (slot_medium(RFPTAB.INSEL) == Medium::Database)
     return GREM73(CNAME, NWREC, IREF, NREF, IPREC, buffer, LENREC, IERR);
-  read_sequential_part(transfer_policy(), CNAME, NWREC, buffer, LENREC, IERR);
+  // The sequential reader counts a part of a type 2, 3 or 5 record from the
+  // start of the record and adds the words of a text part to the value given;
+  // the transfer works with the words of the part.
+  std::int32_t type = 0, nref = 0, IND = 0, st = 0;
+  IDGI73(CNAME, IND, nref, type, st);
+  NWREC = 0;
+  read_sequential_part(transfer_policy(), CNAME, NWREC, IPREC, buffer, LENREC, IERR);
+  const bool counted_from_start = st != kUnknownDataGroup && type != 0 && type != 1 && !(type == 4 && nref <= 1);
+  if (counted_from_start) NWREC = std::max(NWREC - (IPREC - 1), 0);
 }
 
 void write_record(std::string_view CNAME, std::int32_t NWREC, std::span<const float> buffer, std::int32_t& LENREC,
@@ -95,6 +103,10 @@ void write_part(std::string_view CNAME, std::int32_t NWREC, std::span<const std:
 }
 
 }  // namespace
+
+namespace detail {
+void reset_whole_file_transfer() { memory = TransferMemory{}; }
+}  // namespace detail
 
 void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
   IERR = 0;

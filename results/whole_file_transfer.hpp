@@ -11,4 +11,10 @@ namespace torvi {
 // IOPT selects the transfer option; IERR 0 on success, negative on error.
 void MRES73(std::int32_t IOPT, std::int32_t& IERR);
 
+namespace detail {
+// Part of reset_results_state: the type and precision the transfer keeps from
+// call to call.
+void reset_whole_file_transfer();
+}  // namespace detail
+
 }  // namespace torvi

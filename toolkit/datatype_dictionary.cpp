@@ -172,7 +172,9 @@ DatatypeDictionary build_dictionary() {
       if (name.empty()) continue;
       assign_text(e.name, name);
       assign_text(e.category, c.name);
-      const bool description_record = name.substr(0, 2) == "TD";
+      // The name-and-description records: the TD records and TSLAYER, whose
+      // records carry name and text lines alike.
+      const bool description_record = name.substr(0, 2) == "TD" || name == "TSLAYER";
       const bool structure_concept = name.substr(0, 4) == "SPRO";
       const bool family = c.name == "SERI" || c.name == "WHYD" || c.name == "MELE";
       e.properties[0] = description_record || structure_concept || family || listed(name, kP1Names) ? 1 : 0;
@@ -335,40 +337,44 @@ void KAFSRC(std::string_view DTNAME, std::int32_t& NWR, std::span<const std::int
   }
 }
 
+std::int32_t dictionary_entry(std::int32_t IOPT, DictionaryColumns& c) {
+  std::int32_t ierr = 0;
+  KAFDIC(IOPT, c.name, c.category, c.description, c.p1, c.p2, c.p3, c.nkeyd, c.nkeye, c.nrefs,
+         c.key_kinds, c.key_positions, c.key_codes, c.ref_kinds, c.ref_positions, c.ref_codes, ierr);
+  return ierr;
+}
+
+bool walk_dictionary(const std::function<bool(const DictionaryColumns&)>& visit) {
+  DictionaryColumns entry;
+  for (std::int32_t option = 1;; option = 2) {
+    const std::int32_t st = dictionary_entry(option, entry);
+    if (st == -3) continue;
+    if ((st != 0 && st != 1) || text_equal(text_view(entry.name), kUnknownName)) return false;
+    if (visit(entry)) return true;
+    if (st == 1) return false;
+  }
+}
+
 void KAFLDS(std::int32_t& LCHIGH, std::int32_t& IERR) {
   LCHIGH = 0;
   IERR = 0;
-  std::array<char, 8> name{};
-  std::array<char, 4> category{};
-  std::array<char, 50> description{};
-  std::int32_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0, st = 0;
-  std::array<std::array<char, 4>, kMaxKeyFields> kinds{};
-  std::array<std::int32_t, kMaxKeyFields> positions{}, codes{};
-  std::array<std::array<char, 4>, kMaxReferenceFields> rkinds{};
-  std::array<std::int32_t, kMaxReferenceFields> rpositions{}, rcodes{};
-  for (std::int32_t option = 1;; option = 2) {
-    KAFDIC(option, name, category, description, p1, p2, p3, p4, p5, p6, kinds, positions, codes,
-           rkinds, rpositions, rcodes, st);
-    if (st == -3) continue;
-    if (st != 0 && st != 1) break;
-    if (text_equal(text_view(name), kUnknownName)) break;
-    if (text_equal(text_view(category), "LOAD")) {
-      const std::int32_t nkeys = std::clamp(p5, 0, kMaxKeyFields);
-      for (std::int32_t i = 0; i < nkeys; ++i) {
-        if (!text_equal(text_view(kinds[static_cast<std::size_t>(i)]), "LOAD")) continue;
-        std::int32_t nrec = 0, nref = 0, status = 0;
-        std::array<std::int32_t, 3> dims{};
-        GNRC73(text_view(name), nrec, dims, nref, status);
-        if (status < 0) {
-          IERR = status;
-          return;
-        }
-        if (status == 0 && nrec > 0) LCHIGH = std::max(LCHIGH, dims[static_cast<std::size_t>(i)]);
-        break;
+  walk_dictionary([&](const DictionaryColumns& e) {
+    if (!text_equal(text_view(e.category), "LOAD")) return false;
+    const std::int32_t nkeys = std::clamp(e.nkeye, 0, kMaxKeyFields);
+    for (std::int32_t i = 0; i < nkeys; ++i) {
+      if (!text_equal(text_view(e.key_kinds[static_cast<std::size_t>(i)]), "LOAD")) continue;
+      std::int32_t nrec = 0, nref = 0, status = 0;
+      std::array<std::int32_t, 3> dims{};
+      GNRC73(text_view(e.name), nrec, dims, nref, status);
+      if (status < 0) {
+        IERR = status;
+        return true;
       }
+      if (status == 0 && nrec > 0) LCHIGH = std::max(LCHIGH, dims[static_cast<std::size_t>(i)]);
+      return false;
     }
-    if (st == 1) break;
-  }
+    return false;
+  });
 }
 
 namespace detail {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -58,6 +59,28 @@ void KAFDIC(std::int32_t IOPT, std::span<char> DTNAME, std::span<char> DTCAT,
             std::span<std::int32_t> KEYPOS, std::span<std::int32_t> KEYCOD,
             std::span<std::array<char, 4>> REFKND, std::span<std::int32_t> REFPOS,
             std::span<std::int32_t> REFCOD, std::int32_t& IERR);
+
+// The outputs of KAFDIC held together, for the routines that look entries up
+// or walk the dictionary.
+struct DictionaryColumns {
+  std::array<char, 8> name{};
+  std::array<char, 4> category{};
+  std::array<char, 50> description{};
+  std::int32_t p1 = 0, p2 = 0, p3 = 0;
+  std::int32_t nkeyd = 0, nkeye = 0, nrefs = 0;  // P4, P5, P6
+  std::array<std::array<char, 4>, kMaxKeyFields> key_kinds{};
+  std::array<std::int32_t, kMaxKeyFields> key_positions{}, key_codes{};
+  std::array<std::array<char, 4>, kMaxReferenceFields> ref_kinds{};
+  std::array<std::int32_t, kMaxReferenceFields> ref_positions{}, ref_codes{};
+};
+
+// KAFDIC with IOPT into COLUMNS (COLUMNS.name is DTNAME); returns IERR.
+std::int32_t dictionary_entry(std::int32_t IOPT, DictionaryColumns& columns);
+
+// Walks the dictionary from its first entry to IEND (KAFDIC 1, then 2),
+// passing over blank slots, and hands each entry to VISIT until VISIT returns
+// true. True when VISIT ended the walk.
+bool walk_dictionary(const std::function<bool(const DictionaryColumns&)>& visit);
 
 // The first record of datatype DTNAME on the selected input whose words
 // IPOS(i), rounded, equal IVALS(i) for i = 1..NFIELD; it comes back in RECORD

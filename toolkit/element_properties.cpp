@@ -145,63 +145,50 @@ void KAFSEC(std::string_view OPTION, std::int32_t ISECT, std::span<char> SECNAM,
   blank_text(SECNAM);
   if (ISECT == 0) return;
 
-  std::array<char, 8> name{};
-  std::array<char, 4> category{};
-  std::array<char, 50> description{};
-  std::int32_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0, st = 0;
-  std::array<std::array<char, 4>, kMaxKeyFields> kinds{};
-  std::array<std::int32_t, kMaxKeyFields> positions{}, codes{};
-  std::array<std::array<char, 4>, kMaxReferenceFields> rkinds{};
-  std::array<std::int32_t, kMaxReferenceFields> rpositions{}, rcodes{};
-  auto dictionary = [&](std::int32_t option) {
-    KAFDIC(option, name, category, description, p1, p2, p3, p4, p5, p6, kinds, positions, codes,
-           rkinds, rpositions, rcodes, st);
-  };
-
-  // Searches the current entry; true when the search is over (found, or a
-  // negative status).
-  auto search = [&]() {
-    if (!text_equal(text_view(category), "MODL") || p4 + p5 < 1) return false;
-    const std::int32_t nkeys = std::min(p4 + p5, kMaxKeyFields);
+  // Searches the datatype of ENTRY; true when the search is over (found, or
+  // a negative status).
+  auto search = [&](const DictionaryColumns& entry) {
+    const std::int32_t nkeyed = entry.nkeyd + entry.nkeye;
+    if (!text_equal(text_view(entry.category), "MODL") || nkeyed < 1) return false;
+    const std::int32_t nkeys = std::min(nkeyed, kMaxKeyFields);
     std::int32_t pos = 0;
     for (std::int32_t k = 0; k < nkeys && pos == 0; ++k)
-      if (text_equal(text_view(kinds[static_cast<std::size_t>(k)]), "SECT"))
-        pos = positions[static_cast<std::size_t>(k)];
+      if (text_equal(text_view(entry.key_kinds[static_cast<std::size_t>(k)]), "SECT"))
+        pos = entry.key_positions[static_cast<std::size_t>(k)];
     if (pos == 0) return false;
     const std::array<std::int32_t, 1> ipos{pos}, ivals{ISECT};
     std::int32_t found = 0;
-    KAFSRC(text_view(name), NWR, ipos, ivals, 1, RECORD, LENREC, found);
+    KAFSRC(text_view(entry.name), NWR, ipos, ivals, 1, RECORD, LENREC, found);
     if (found == 0) {
-      assign_text(SECNAM, trim_text(text_view(name)));
+      assign_text(SECNAM, trim_text(text_view(entry.name)));
       return true;
     }
     NWR = 0;
     return found < 0;
   };
+  // The entry of a datatype looked up by name; false when it is not in the
+  // dictionary.
+  DictionaryColumns entry;
+  auto look_up = [&](std::string_view datatype) {
+    assign_text(entry.name, datatype);
+    return dictionary_entry(0, entry) == 0 && trim_text(datatype).size() <= entry.name.size();
+  };
 
   if (!text_equal(OPTION, "SECTION")) {
-    assign_text(name, OPTION);
-    dictionary(0);
-    if (st != 0 || trim_text(OPTION).size() > 8) {
+    if (!look_up(OPTION)) {
       MSGPUT("KAFSEC called with illegal value of OPTION:");
       MSGADD(1, OPTION);
       MSGUSE(5);
       return;
     }
-    search();
+    search(entry);
     return;
   }
-  for (std::int32_t option = 1;; option = 2) {
-    dictionary(option);
-    if (st == -3) continue;
-    if ((st != 0 && st != 1) || text_equal(text_view(name), "????????")) break;
-    const bool passed_over = text_equal(text_view(name), "TDSECT") || text_equal(text_view(name), "GBEAMG");
-    if (!passed_over && search()) return;
-    if (st == 1) break;
-  }
-  assign_text(name, "GBEAMG");
-  dictionary(0);
-  if (st == 0) search();
+  const bool over = walk_dictionary([&](const DictionaryColumns& e) {
+    const bool passed_over = text_equal(text_view(e.name), "TDSECT") || text_equal(text_view(e.name), "GBEAMG");
+    return !passed_over && search(e);
+  });
+  if (!over && look_up("GBEAMG")) search(entry);
 }
 
 void GEOSEC(std::int32_t ISECT, float& SECDIM, float& SECAREA, std::span<char> SECNAM) {
@@ -223,50 +210,51 @@ void GEOSEC(std::int32_t ISECT, float& SECDIM, float& SECAREA, std::span<char> S
   }
   if (kind.empty()) return;
   assign_text(SECNAM, kind);
-  auto w = [&](std::int32_t k) -> double {
-    return k >= 1 && k <= std::min<std::int32_t>(nwr, 1024) ? rec[static_cast<std::size_t>(k - 1)] : 0.0;
+  // Single precision throughout, as the record words are.
+  auto w = [&](std::int32_t k) -> float {
+    return k >= 1 && k <= std::min<std::int32_t>(nwr, 1024) ? rec[static_cast<std::size_t>(k - 1)] : 0.0f;
   };
-  double size = kNoSection, area = 0.0;
+  float size = kNoSection, area = 0.0f;
   if (kind == "GBARM") {
-    const double h = w(3), bt = w(4), bb = w(5);
+    const float h = w(3), bt = w(4), bb = w(5);
     size = std::max({h, bt, bb, std::sqrt(h * h + (bt + bb) / 2 * ((bt + bb) / 2))});
     area = h * (bt + bb) / 2;
   } else if (kind == "GIORH") {
-    const double h = w(3), tw = w(4), bt = w(5), tt = w(6), bb = w(7), tb = w(8);
-    const double m = std::max({h, bt, bb});
-    const double d = std::sqrt(h * h + (bt + bb) / 2 * ((bt + bb) / 2));
+    const float h = w(3), tw = w(4), bt = w(5), tt = w(6), bb = w(7), tb = w(8);
+    const float m = std::max({h, bt, bb});
+    const float d = std::sqrt(h * h + (bt + bb) / 2 * ((bt + bb) / 2));
     size = d > m ? -d : m;
     area = tw * (h - tb - tt) + bt * tt + bb * tb;
   } else if (kind == "GUSYI") {
-    const double h = w(3), tw = w(4), bt = w(5), o1 = w(6), tt = w(7), bb = w(8), o2 = w(9), tb = w(10);
+    const float h = w(3), tw = w(4), bt = w(5), o1 = w(6), tt = w(7), bb = w(8), o2 = w(9), tb = w(10);
     size = std::max({h, bt, bb, std::sqrt((bt + o2 - o1) * (bt + o2 - o1) + h * h),
                      std::sqrt((bb - (o2 - o1)) * (bb - (o2 - o1)) + h * h)});
     area = tw * (h - tb - tt) + bt * tt + bb * tb;
   } else if (kind == "GCHAN") {
-    const double h = w(3), tw = w(4), b = w(5), tf = w(6);
+    const float h = w(3), tw = w(4), b = w(5), tf = w(6);
     size = std::max({h, b, std::sqrt(h * h + b * b)});
     area = 2 * b * tf + (h - 2 * tf) * tw;
   } else if (kind == "GBOX") {
-    const double h = w(3), tw = w(4), tb = w(5), tt = w(6), b = w(7);
+    const float h = w(3), tw = w(4), tb = w(5), tt = w(6), b = w(7);
     size = std::max({h, b, std::sqrt(h * h + b * b)});
     area = h * b - (b - 2 * tw) * (h - tb - tt);
   } else if (kind == "GPIPE") {
-    double di = w(3), t = w(5);
-    const double dy = w(4);
+    float di = w(3), t = w(5);
+    const float dy = w(4);
     // A missing wall thickness or inner diameter follows from the other two.
-    if (t == 0.0) t = (dy - di) / 2;
-    else if (di == 0.0) di = dy - 2 * t;
+    if (t == 0.0f) t = (dy - di) / 2;
+    else if (di == 0.0f) di = dy - 2 * t;
     size = dy;
-    area = 1.5707963 * (dy + di) * t;
+    area = 1.5707963f * (dy + di) * t;
   } else if (kind == "GLSEC") {
-    const double h = w(3), tw = w(4), b = w(5), tf = w(6);
+    const float h = w(3), tw = w(4), b = w(5), tf = w(6);
     size = std::sqrt(h * h + b * b);
     area = (h - tf) * tw + b * tf;
   } else {  // GBEAMG
     area = w(4);
   }
-  SECDIM = static_cast<float>(size);
-  SECAREA = static_cast<float>(area);
+  SECDIM = size;
+  SECAREA = area;
 }
 
 void KAFLEN(std::int32_t IELNO, float& ELLEN, std::span<float> XEND, std::int32_t& IERR) {
@@ -299,7 +287,7 @@ void KAFLEN(std::int32_t IELNO, float& ELLEN, std::span<float> XEND, std::int32_
     return;
   }
   const std::array<std::int32_t, 2> node{nint(w(6)), nint(w(7))};
-  std::array<double, 6> x{};
+  std::array<float, 6> x{};
   for (std::size_t k = 0; k < 2; ++k) {
     std::array<float, 16> c{};
     std::int32_t n = 0;
@@ -322,9 +310,9 @@ void KAFLEN(std::int32_t IELNO, float& ELLEN, std::span<float> XEND, std::int32_
     if (st != 0) return failed("GECCEN", st);
     for (std::size_t j = 0; j < 3; ++j) x[k * 3 + j] += e[j + 2];
   }
-  for (std::size_t k = 0; k < 6 && k < XEND.size(); ++k) XEND[k] = static_cast<float>(x[k]);
-  const double dx = x[3] - x[0], dy = x[4] - x[1], dz = x[5] - x[2];
-  ELLEN = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+  for (std::size_t k = 0; k < 6 && k < XEND.size(); ++k) XEND[k] = x[k];
+  const float dx = x[3] - x[0], dy = x[4] - x[1], dz = x[5] - x[2];
+  ELLEN = std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 void GETCAT(std::int32_t ISCON, std::string_view CATNAM, std::span<float> RARR, std::int32_t NRARR,

@@ -59,32 +59,49 @@ void set_identity(std::array<float, 16>& m) {
   for (std::size_t i = 0; i < 4; ++i) m[i * 5] = 1.0f;
 }
 
-// Inverse of the 4x4 matrix A (column by column) by elimination with partial
-// pivoting; false when it is singular.
-bool invert4(const std::array<double, 16>& A, std::array<double, 16>& inverse) {
-  std::array<std::array<double, 8>, 4> m{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    for (std::size_t j = 0; j < 4; ++j) m[i][j] = A[j * 4 + i];
-    m[i][4 + i] = 1.0;
-  }
-  for (std::size_t c = 0; c < 4; ++c) {
-    std::size_t p = c;
-    for (std::size_t r = c + 1; r < 4; ++r)
-      if (std::fabs(m[r][c]) > std::fabs(m[p][c])) p = r;
-    if (m[p][c] == 0.0 || !std::isfinite(m[p][c])) return false;
-    std::swap(m[p], m[c]);
-    const double pivot = m[c][c];
-    for (double& v : m[c]) v /= pivot;
-    for (std::size_t r = 0; r < 4; ++r) {
-      if (r == c) continue;
-      const double f = m[r][c];
-      if (f == 0.0) continue;
-      for (std::size_t j = 0; j < 8; ++j) m[r][j] -= f * m[c][j];
+// Inverse of the 4x4 transformation A (column by column), step for step as
+// the single-precision matrix inversion MATINV of the analysis numerics:
+// LU factorisation with row pivoting through an index vector (a later row
+// becomes the pivot only when strictly larger), then one forward and one
+// backward solve per unit vector. MATINV lives in a layer above the toolkit,
+// so the toolkit keeps these steps itself. False for a zero pivot, or when
+// the inverse is not finite.
+bool invert4(const std::array<float, 16>& A, std::array<float, 16>& inverse) {
+  constexpr std::size_t n = 4;
+  std::array<float, 16> w = A;
+  auto W = [&w](std::size_t row, std::size_t col) -> float& { return w[col * n + row]; };
+  std::array<std::size_t, n> ip{0, 1, 2, 3};
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t best = i;
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (std::fabs(W(ip[j], i)) > std::fabs(W(ip[best], i))) best = j;
+    std::swap(ip[i], ip[best]);
+    const float pivot = W(ip[i], i);
+    if (pivot == 0.0f) return false;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const std::size_t r = ip[j];
+      const float l = W(r, i) / pivot;
+      W(r, i) = l;
+      for (std::size_t k = i + 1; k < n; ++k) W(r, k) -= l * W(ip[i], k);
     }
   }
-  for (std::size_t i = 0; i < 4; ++i)
-    for (std::size_t j = 0; j < 4; ++j) inverse[j * 4 + i] = m[i][4 + j];
-  return std::all_of(inverse.begin(), inverse.end(), [](double v) { return std::isfinite(v); });
+  for (std::size_t col = 0; col < n; ++col) {
+    // Component i of the solution is kept at x[ip[i]].
+    std::array<float, n> x{};
+    for (std::size_t i = 0; i < n; ++i) {
+      float sum = ip[i] == col ? 1.0f : 0.0f;
+      for (std::size_t j = 0; j < i; ++j) sum -= W(ip[i], j) * x[ip[j]];
+      x[ip[i]] = sum;
+    }
+    for (std::size_t i = n; i-- > 0;) {
+      float sum = x[ip[i]];
+      for (std::size_t j = i + 1; j < n; ++j) sum -= W(ip[i], j) * x[ip[j]];
+      if (W(ip[i], i) == 0.0f) return false;
+      x[ip[i]] = sum / W(ip[i], i);
+    }
+    for (std::size_t j = 0; j < n; ++j) inverse[col * n + j] = x[ip[j]];
+  }
+  return std::all_of(inverse.begin(), inverse.end(), [](float v) { return std::isfinite(v); });
 }
 
 [[noreturn]] void stop(std::string_view routine) { MSGSYS(routine); }
@@ -334,14 +351,13 @@ void GEOCUR(std::int32_t ITYPE, std::int32_t IOCC) {
     // status but a full record.
     st = fetch("RSUPTRAN", 1, rec, nwr);
     if (!read_ok(st) || nwr < 18) fail();
-    std::array<double, 16> m{}, inverse{};
-    for (std::size_t k = 0; k < 16; ++k) m[k] = rec[k + 2];
-    if (!invert4(m, inverse)) {
+    std::array<float, 16> m{};
+    std::copy_n(rec.begin() + 2, 16, m.begin());
+    if (!invert4(m, GEOMOD.TRANSF)) {
       MSGPUT("Transformation from global to local coordinates");
       MSGADD(1, "cannot be inverted.");
       fail();
     }
-    for (std::size_t k = 0; k < 16; ++k) GEOMOD.TRANSF[k] = static_cast<float>(inverse[k]);
   }
   const std::int32_t dsel = select(GEOMOD.IDATA1[c]);
   if (dsel != 0 && dsel != 7337) fail();
@@ -471,7 +487,7 @@ void GEODAT(std::string_view PREFIX, std::int32_t IUNIT, std::int32_t IHA) {
         TPAK73(text, nchar, std::span<std::int32_t>(words).subspan(static_cast<std::size_t>(pos - 1)),
                nw, 2);
         if (nw <= 0) break;  // not a packed text: the rest of the record is not lines
-        io::write_line(IUNIT, " " + std::string(trim_text(text_view(text))));
+        io::write_line(IUNIT, " " + std::string(text_view(text)));
         pos += nw;
       }
       io::write_line(IUNIT, " ");

@@ -7,6 +7,7 @@
 
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
+#include "results/data_groups.hpp"
 #include "results/next_record.hpp"
 #include "results/record_fetch.hpp"
 #include "results/record_store.hpp"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr std::int32_t kRecordTooLong = 7304;
 constexpr std::int32_t kNoFurtherRecord = 7303;
-constexpr std::int32_t kNoTable = 7309;
-constexpr std::int32_t kNoRecords = 7331;
 constexpr std::int32_t kReferenceNotFound = 7345;
 constexpr std::int32_t kBufferWords = 1024;
 
@@ -164,7 +163,38 @@ std::int32_t walk(std::int32_t IHA, Take take, std::int32_t& failed_at) {
   }
 }
 
+// The failure of a list: the message with the reference where the walk
+// stopped, an empty list and a negative status.
+void report_list_failure(std::string_view text, std::int32_t failed_at, std::int32_t st, std::int32_t& NLIST,
+                         std::int32_t& IERR) {
+  MSGPUT(text);
+  MSGFIN(failed_at);
+  MSGUSE(2);
+  NLIST = 0;
+  IERR = st < 0 ? st : -st;
+}
+
+// Shows 0 in place of lower superelement POSITION in the HIERARCH record of
+// ASSEMBLY: the connection there names no superelement, and the walks pass a
+// lower reference of 0 over.
+std::int32_t clear_lower(std::int32_t assembly, std::int32_t position) {
+  if (const std::int32_t st = select(0); st < 0) return st;
+  std::array<float, 1> length{};
+  if (const std::int32_t st = fetch_part("HIERARCH", assembly, 1, length); !fetched(st)) return st;
+  const std::array<std::int32_t, 1> key{assembly};
+  const std::array<float, 1> none{0.0f};
+  std::int32_t st = 0;
+  PREM73("HIERARCH", word(length, 1), key, 1, 8 + position, none, 1, st);
+  return st < 0 ? st : 0;
+}
+
 }  // namespace
+
+void put_hierarchy_too_large() {
+  MSGPUT("THE HIERARCHY HOLDS MORE THAN");
+  MSGADI(1, kMaxHierarchySuperelements);
+  MSGADD(1, "SUPERELEMENTS");
+}
 
 void IPRSET() { HIRSTK.count = 0; }
 
@@ -235,13 +265,7 @@ void GESLST(std::int32_t IHA, std::span<std::int32_t> LIST, std::int32_t& NLIST,
     IERR = -1;
     return;
   }
-  if (st != 0) {
-    MSGPUT("ERROR RETURN FROM GESLST, IHA = $$$$$$$ ");
-    MSGFIN(failed_at);
-    MSGUSE(2);
-    NLIST = 0;
-    IERR = st < 0 ? st : -st;
-  }
+  if (st != 0) report_list_failure("ERROR RETURN FROM GESLST, IHA = $$$$$$$ ", failed_at, st, NLIST, IERR);
 }
 
 void KAFGLS(std::int32_t IHA, std::string_view LSTOPT, std::int32_t MAXL, std::span<std::int32_t> LIST,
@@ -274,13 +298,7 @@ void KAFGLS(std::int32_t IHA, std::string_view LSTOPT, std::int32_t MAXL, std::s
         },
         failed_at);
   }
-  if (st != 0) {
-    MSGPUT("ERROR RETURN FROM KAFGLS, IHA = $$$$$$$ ");
-    MSGFIN(failed_at);
-    MSGUSE(2);
-    NLIST = 0;
-    IERR = st < 0 ? st : -st;
-  }
+  if (st != 0) report_list_failure("ERROR RETURN FROM KAFGLS, IHA = $$$$$$$ ", failed_at, st, NLIST, IERR);
 }
 
 void KAFCTR(std::int32_t IHREF, std::int32_t IHSTOP, std::span<float, 16> TMAT, std::int32_t& IERR) {
@@ -416,7 +434,7 @@ void KAFCPH(std::int32_t IHREF, std::string_view CPOPT, std::int32_t& IERR) {
     IERR = 0;
     return;
   }
-  if (st != 0 && st != kNoTable && st != kNoRecords) return;
+  if (st != 0 && st != kNoPointerTable && st != kUnknownDataGroup) return;
   std::array<float, 18> transformation{};
   KAFCTR(IHREF, 1, std::span<float, 16>(transformation.data() + 2, 16), st);
   if (st != 0) return;
@@ -515,9 +533,7 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
   auto too_many = [&] {
     MSGPUT("ERROR FROM TRANSFERRING SUPERELEMENT");
     MSGADI(1, ISENUM);
-    MSGPUT("THE HIERARCHY HOLDS MORE THAN");
-    MSGADI(1, kMaxHierarchySuperelements);
-    MSGADD(1, "SUPERELEMENTS");
+    put_hierarchy_too_large();
     MSGUSE(-1);
     IERR = -1;
   };
@@ -536,13 +552,22 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
     if (!fetched(st)) return fail("ERROR FROM GREM73, IERR =", st);
     queue.push_back({1, 1 + i, word(connection, 4)});
   }
+  // References given to connections that name no superelement: they get no
+  // records of their own.
+  std::vector<std::int32_t> unused;
   std::int32_t last_assembly = 0, occurrence = 0;
   while (!queue.empty()) {
     const Entry e = queue.front();
     queue.pop_front();
     occurrence = e.assembly == last_assembly ? occurrence + 1 : 1;
     last_assembly = e.assembly;
-    if (e.number <= 0) continue;
+    if (e.number <= 0) {
+      // Left out of the assembly's list too, so that the lists and the
+      // transformations below never look for the missing record.
+      if (clear_lower(e.assembly, occurrence) != 0) return fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
+      unused.push_back(e.reference);
+      continue;
+    }
     KAFRET(PREFIX, e.reference, e.number, "FEM", IFKAQ, IFIN, IPRINT, st);
     if (st < 0) return fail("ERROR FROM READING SUPERELEMENT", e.number);
     std::int32_t m = 0;
@@ -570,10 +595,11 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
     next += m;
   }
 
+  // Every reference given out, but those of the connections left out, has
+  // its HIERARCH record now.
   select(1);
-  std::int32_t total = 0;
-  count_records("HIERARCH", total);
-  for (std::int32_t r = 2; r <= total; ++r) {
+  for (std::int32_t r = 2; r < next; ++r) {
+    if (std::find(unused.begin(), unused.end(), r) != unused.end()) continue;
     KAFCPH(r, "ALWAYS", st);
     if (st != 0) return fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
   }

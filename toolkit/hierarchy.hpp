@@ -28,6 +28,10 @@ inline constexpr std::int32_t kMaxHierarchySuperelements = 1024;
 // Most distinct superelement numbers that KAFKAQ keeps track of.
 inline constexpr std::int32_t kMaxSuperelementNumbers = 1000;
 
+// Puts the line saying that the hierarchy holds more than
+// kMaxHierarchySuperelements superelements into the message buffer.
+void put_hierarchy_too_large();
+
 // The walk stack of the hierarchy lists: a count and 200 integers.
 struct HIRSTK {
   static constexpr std::int32_t kSize = 200;
@@ -47,7 +51,9 @@ bool IPEMPT();
 
 // Transfers superelement ISENUM (file FNAME when ISENUM <= 0) and its whole
 // hierarchy into the working database IFKAQ; UPDOPT "UPDATE" also sets the
-// superelement indices; LFORM as for KAFREH. IERR 0; 1 when the top file
+// superelement indices; LFORM as for KAFREH. A connection whose
+// superelement number is 0 is left out: its reference gets no records and
+// shows as 0 in its assembly's HIERARCH record. IERR 0; 1 when the top file
 // carries hierarchy records of its own (nothing further built); -1 on failure,
 // among them a hierarchy of more than kMaxHierarchySuperelements.
 void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view FNAME,

@@ -28,9 +28,10 @@ void GEOKAQ(std::string_view PREFIX, std::int32_t ISUPER, std::int32_t IFKAQ, st
   INTTXT(ISUPER, "LE", digits, 12, length);
   const std::string name = "R" + std::string(trim_text(text_view(digits)));
 
-  auto fail = [&](std::string_view text, std::int32_t st) {
+  auto fail = [&](std::string_view text, std::int32_t st, bool too_large = false) {
     MSGPUT(text);
     MSGFIN(st);
+    if (too_large) put_hierarchy_too_large();
     MSGUSE(-1);
     IERR = -1;
   };
@@ -69,8 +70,9 @@ void GEOKAQ(std::string_view PREFIX, std::int32_t ISUPER, std::int32_t IFKAQ, st
   std::vector<std::int32_t> list(static_cast<std::size_t>(kMaxHierarchySuperelements));
   std::int32_t nlist = 0;
   KAFGLS(1, "ALL", kMaxHierarchySuperelements, list, nlist, st);
-  // A full list means the model holds more superelements than are read.
-  if (st != 0) return fail("GEOKAQ: Error from KAFGLS, IERR = $$$$", st);
+  // A full list (the note 1) means the model holds more superelements than
+  // are read: refused, with the reason, rather than read in part.
+  if (st != 0) return fail("GEOKAQ: Error from KAFGLS, IERR = $$$$", st, st == 1);
   if (nlist <= 1) return;
   KAFKAQ(std::span<const std::int32_t>(list).subspan(1), nlist - 1, "ONE", "ALL", "KEEP", PREFIX, "FEM", "NONE",
          IFKAQ, IFIN, 0, st);

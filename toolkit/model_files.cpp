@@ -9,6 +9,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
+#include "results/data_groups.hpp"
 #include "results/record_fetch.hpp"
 #include "results/results_files.hpp"
 #include "results/superelements.hpp"
@@ -24,7 +25,6 @@ namespace {
 constexpr std::int32_t kStatusRecordTooLong = 7304;
 constexpr std::int32_t kStatusOutsideTable = 7305;
 constexpr std::int32_t kStatusNoRecord = 7306;
-constexpr std::int32_t kStatusNoTable = 7309;
 
 // The integer as left-justified digits.
 std::string digits(std::int32_t value) {
@@ -71,12 +71,6 @@ void report_reading(std::string_view full_name) {
   MSGUSE(0);
 }
 
-void report_cannot_read(std::int32_t ios, std::string_view full_name) {
-  MSGOPR(ios);
-  MSGPUT("Cannot read");
-  MSGADD(1, trim_text(full_name));
-  MSGUSE(2);
-}
 
 void report_illegal_filtyp(std::string_view routine, std::string_view FILTYP) {
   MSGPUT(std::string(routine) + " called with illegal FILTYP:");
@@ -111,6 +105,19 @@ struct OpenedFile {
   std::array<char, 512> full_name{};
 };
 
+// A file that could not be opened, or not read at the test read: the unit is
+// closed and, when REPORT, the status text and "Cannot read" with the file's
+// name are released.
+void cannot_read(std::int32_t IFIN, std::int32_t ios, const OpenedFile& f, bool report) {
+  std::int32_t ignored = 0;
+  CLSFIL(IFIN, ignored);
+  if (!report) return;
+  MSGOPR(ios);
+  MSGPUT("Cannot read");
+  MSGADD(1, trim_text(text_view(f.full_name)));
+  MSGUSE(2);
+}
+
 // Opens the file of a superelement as step 1 of the top and lower reads do.
 // FEM: "T" + number through KAFOPF; KAF, KAU: the results-file name of the
 // reference, opened for reading. Returns the I/O status (0 opened).
@@ -142,6 +149,36 @@ std::int32_t open_superelement_file(std::string_view PREFIX, std::string_view FN
   return ios;
 }
 
+// Copies the opened sequential file on IFIN into the working database when
+// READY: selects it as input and the database as output, announces it with
+// "Reading" when ANNOUNCE, copies with MRES73 option OPTION, saves the
+// pointer tables under IHREF and releases them. Whatever happened, the unit is
+// then closed, its input slot released and the database selected as input and
+// output. False when any step failed.
+bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, const OpenedFile& f, bool announce,
+                        std::int32_t IFKAQ, std::int32_t IFIN, std::int32_t print) {
+  const std::string form(trim_text(text_view(f.form)));
+  std::int32_t st = 0;
+  bool ok = ready && select_files(IFIN, form, IFKAQ, "QUELBA", print);
+  if (ok && announce) report_reading(text_view(f.full_name));
+  if (ok) {
+    MRES73(option, st);
+    ok = transferred(st);
+  }
+  if (ok) {
+    PSEL73(IHREF, st);
+    ok = st >= 0;
+  }
+  if (ok) {
+    RSEL73(st);
+    ok = st >= 0;
+  }
+  close_input(IFIN);
+  release_input(IFIN, form, print);
+  if (!select_database(IFKAQ, print)) ok = false;
+  return ok;
+}
+
 // The superelement number of reference IHREF in the working database: word 3
 // of its HIERARCH record or, for the top without one, of the first IDENT.
 bool superelement_number(std::int32_t IHREF, std::int32_t& number) {
@@ -152,7 +189,7 @@ bool superelement_number(std::int32_t IHREF, std::int32_t& number) {
   std::int32_t nwr = 0;
   const std::array<std::int32_t, 1> key{IHREF};
   GREM73("HIERARCH", nwr, key, 1, 3, std::span<float>(words).first(1), 1, st);
-  if ((st == kStatusOutsideTable || st == kStatusNoRecord || st == kStatusNoTable) && IHREF == 1) {
+  if ((st == kStatusOutsideTable || st == kStatusNoRecord || st == kNoPointerTable) && IHREF == 1) {
     const std::array<std::int32_t, 1> first{1};
     GREM73("IDENT", nwr, first, 1, 3, std::span<float>(words).first(1), 1, st);
   }
@@ -247,9 +284,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   }
   OpenedFile f;
   if (const std::int32_t ios = open_superelement_file(PREFIX, FNAME, 1, ISENUM, type, IFIN, IPRINT, f); ios != 0) {
-    std::int32_t ignored = 0;
-    CLSFIL(IFIN, ignored);
-    report_cannot_read(ios, text_view(f.full_name));
+    cannot_read(IFIN, ios, f, true);
     IERR = -1;
     return;
   }
@@ -286,7 +321,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   std::int32_t nrec = 0, nref = 0;
   std::array<std::int32_t, 3> dims{};
   GNRC73("HIERARCH", nrec, dims, nref, st);
-  if (st != 0 && st != kStatusNoTable) return fail();
+  if (st != 0 && st != kNoPointerTable) return fail();
   if (st == 0 && nrec == 1) {
     io::rewind_unit(IFIN);
     if (!select_files(IFIN, form, IFKAQ, "QUELBA", print)) return fail();
@@ -323,32 +358,11 @@ void KAFRET(std::string_view PREFIX, std::int32_t IHREF, std::int32_t ISENUM,
   }
   OpenedFile f;
   if (const std::int32_t ios = open_superelement_file(PREFIX, "", IHREF, number, type, IFIN, IPRINT, f); ios != 0) {
-    std::int32_t ignored = 0;
-    CLSFIL(IFIN, ignored);
-    report_cannot_read(ios, text_view(f.full_name));
+    cannot_read(IFIN, ios, f, true);
     IERR = -1;
     return;
   }
-  const std::string form(trim_text(text_view(f.form)));
-  std::int32_t st = 0;
-  bool ok = select_files(IFIN, form, IFKAQ, "QUELBA", print);
-  if (ok && IPRINT > 0) report_reading(text_view(f.full_name));
-  if (ok) {
-    MRES73(1, st);
-    ok = transferred(st);
-  }
-  if (ok) {
-    PSEL73(IHREF, st);
-    ok = st >= 0;
-  }
-  if (ok) {
-    RSEL73(st);
-    ok = st >= 0;
-  }
-  close_input(IFIN);
-  release_input(IFIN, form, print);
-  if (!select_database(IFKAQ, print)) ok = false;
-  if (!ok) IERR = -1;
+  if (!copy_into_database(true, 1, IHREF, f, IPRINT > 0, IFKAQ, IFIN, print)) IERR = -1;
 }
 
 void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
@@ -360,42 +374,19 @@ void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
     IERR = -1;
     return;
   }
-  std::array<char, 11> form{};
-  assign_text(form, trim_text(LFORM));
-  std::array<char, 512> full_name{};
+  OpenedFile f;
+  assign_text(f.form, trim_text(LFORM));
   std::int32_t ios = 0;
-  KAFOPF(PREFIX, "L", number, form, IFIN, std::abs(IPRINT), full_name, ios);
+  KAFOPF(PREFIX, "L", number, f.form, IFIN, std::abs(IPRINT), f.full_name, ios);
   if (ios != 0) {
-    std::int32_t ignored = 0;
-    CLSFIL(IFIN, ignored);
+    cannot_read(IFIN, ios, f, IPRINT >= 0);
     IERR = 1;
-    if (IPRINT >= 0) report_cannot_read(ios, text_view(full_name));
     return;
   }
-  const std::string used(trim_text(text_view(form)));
-  std::int32_t st = 0;
-  bool ok = true;
-  std::int32_t ref = IHREF;
+  // The loads join the data already saved under the superelement.
+  std::int32_t ref = IHREF, st = 0;
   CSEL73(ref, st);
-  if (st < 0) ok = false;
-  if (ok) ok = select_files(IFIN, used, IFKAQ, "QUELBA", print);
-  if (ok && IPRINT != 0) report_reading(text_view(full_name));
-  if (ok) {
-    MRES73(11, st);
-    ok = transferred(st);
-  }
-  if (ok) {
-    PSEL73(IHREF, st);
-    ok = st >= 0;
-  }
-  if (ok) {
-    RSEL73(st);
-    ok = st >= 0;
-  }
-  close_input(IFIN);
-  release_input(IFIN, used, print);
-  if (!select_database(IFKAQ, print)) ok = false;
-  if (!ok) IERR = -1;
+  if (!copy_into_database(st >= 0, 11, IHREF, f, IPRINT != 0, IFKAQ, IFIN, print)) IERR = -1;
 }
 
 }  // namespace torvi

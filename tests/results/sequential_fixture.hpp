@@ -76,7 +76,8 @@ class SequentialTest : public RecordsTest {
     std::int32_t status = 0;
     std::int32_t nwr = 0;
     std::string name;
-    std::vector<float> words;
+    std::vector<float> words;  // the first nwr words of the array
+    std::vector<float> array;  // the whole array
   };
 
   static Got next_record(std::int32_t room) {
@@ -86,16 +87,21 @@ class SequentialTest : public RecordsTest {
     GREC73(name, g.nwr, rec, room, g.status);
     g.name = std::string(trim_text(text_view(name)));
     if (g.nwr > 0 && g.nwr <= room) g.words.assign(rec.begin(), rec.begin() + g.nwr);
+    g.array = rec;
     return g;
   }
 
-  static Got next_part(const std::string& name, std::int32_t room) {
+  // The part of the record from word IPREC on; NWR goes in holding the words
+  // delivered before it (IPREC - 1).
+  static Got next_part(const std::string& name, std::int32_t room, std::int32_t IPREC = 1) {
     Got g;
+    g.nwr = IPREC - 1;
     std::vector<float> rec(static_cast<std::size_t>(room), -99.0F);
     const std::array<std::int32_t, 1> none{0};
-    GREM73(name, g.nwr, none, 0, 1, rec, room, g.status);
+    GREM73(name, g.nwr, none, 0, IPREC, rec, room, g.status);
     g.name = name;
     if (g.nwr > 0 && g.nwr <= room) g.words.assign(rec.begin(), rec.begin() + g.nwr);
+    g.array = rec;
     return g;
   }
 

@@ -21,6 +21,11 @@ using test::number_line;
 
 class Transfer : public test::SequentialTest {
  protected:
+  static std::vector<std::string> plus_end(std::vector<std::string> lines, const std::string& end) {
+    lines.push_back(end);
+    return lines;
+  }
+
   static std::string model_path() { return std::string(TORVI_TEST_DATA_DIR) + "/T1.FEM"; }
 
   // Selects input and output in one call.
@@ -179,6 +184,22 @@ TEST_F(Transfer, LongRecordCrossesInParts) {
               want == 1024 ? 0 : 67);
     EXPECT_EQ(bytes, want * 4);
   }
+}
+
+// A type-2 record of 1 + 4 x 301 = 1205 words crosses formatted to formatted
+// as a first part of 1025 words and a second of 180, line for line.
+TEST_F(Transfer, LongTypeTwoRecordCrossesLineForLine) {
+  std::vector<std::string> lines;
+  for (std::int32_t i = 2; i <= 1205; i += 4)
+    lines.push_back(number_line(i == 2 ? "GCOORD" : "", {i + 0.0, i + 1.0, i + 2.0, i + 3.0}));
+  test::write_file("two.dat", test::joined(plus_end(lines, "IEND                0.00")));
+  open(kIn, "two.dat", true);
+  open(kOut, "two.out", true);
+  ASSERT_EQ(select(kIn, "FORMATTED", kOut, "FORMATTED"), 0);
+  EXPECT_EQ(transfer(1), 0);
+  io::close_unit(kOut);
+  EXPECT_EQ(test::file_lines("two.out"),
+            plus_end(lines, "IEND                1.00            0.00            0.00            0.00"));
 }
 
 // A width change in the input is obeyed by the reader and writes nothing.

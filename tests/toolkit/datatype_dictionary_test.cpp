@@ -23,32 +23,29 @@ struct Entry {
 };
 
 Entry dic(std::int32_t option, const std::string& want = "") {
-  std::array<char, 8> name{};
-  assign_text(name, want);
-  std::array<char, 4> cat{};
-  std::array<char, 50> desc{};
-  assign_text(cat, "----");
-  assign_text(desc, "----");
+  DictionaryColumns c;
+  assign_text(c.name, want);
+  assign_text(c.category, "----");
+  assign_text(c.description, "----");
   Entry e;
-  std::array<std::array<char, 4>, 3> kk{};
-  std::array<std::int32_t, 3> kp{}, kc{};
-  std::array<std::array<char, 4>, 5> rk{};
-  std::array<std::int32_t, 5> rp{}, rc{};
-  e.p.fill(-9);
-  KAFDIC(option, name, cat, desc, e.p[0], e.p[1], e.p[2], e.p[3], e.p[4], e.p[5], kk, kp, kc, rk, rp, rc, e.ierr);
-  e.name = trim_text(text_view(name));
-  e.category = trim_text(text_view(cat));
-  e.description = trim_text(text_view(desc));
+  c.p1 = c.p2 = c.p3 = c.nkeyd = c.nkeye = c.nrefs = -9;
+  e.ierr = dictionary_entry(option, c);
+  e.p = {c.p1, c.p2, c.p3, c.nkeyd, c.nkeye, c.nrefs};
+  e.name = trim_text(text_view(c.name));
+  e.category = trim_text(text_view(c.category));
+  e.description = trim_text(text_view(c.description));
   if (e.ierr == 0 || e.ierr == 1 || e.ierr == -1) {
-    for (std::int32_t k = 0; k < e.p[3] + e.p[4] && k < 3; ++k) {
-      e.key_kinds.emplace_back(trim_text(text_view(kk[static_cast<std::size_t>(k)])));
-      e.key_pos.push_back(kp[static_cast<std::size_t>(k)]);
-      e.key_code.push_back(kc[static_cast<std::size_t>(k)]);
+    for (std::int32_t k = 0; k < e.p[3] + e.p[4] && k < kMaxKeyFields; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      e.key_kinds.emplace_back(trim_text(text_view(c.key_kinds[at])));
+      e.key_pos.push_back(c.key_positions[at]);
+      e.key_code.push_back(c.key_codes[at]);
     }
-    for (std::int32_t k = 0; k < e.p[5] && k < 5; ++k) {
-      e.ref_kinds.emplace_back(trim_text(text_view(rk[static_cast<std::size_t>(k)])));
-      e.ref_pos.push_back(rp[static_cast<std::size_t>(k)]);
-      e.ref_code.push_back(rc[static_cast<std::size_t>(k)]);
+    for (std::int32_t k = 0; k < e.p[5] && k < kMaxReferenceFields; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      e.ref_kinds.emplace_back(trim_text(text_view(c.ref_kinds[at])));
+      e.ref_pos.push_back(c.ref_positions[at]);
+      e.ref_code.push_back(c.ref_codes[at]);
     }
   }
   return e;
@@ -101,6 +98,9 @@ TEST_F(Dictionary, LookupByNameGivesTheEntryColumns) {
   EXPECT_EQ(dic(0, "W1EXFORC").p[0], 1);  // P1
   EXPECT_EQ(dic(0, "TDSECT").p[1], 1);    // P2
   EXPECT_EQ(dic(0, "GPIPE").p[1], 0);
+  // TSLAYER carries name and text lines as the TD records do: P1 and P2.
+  EXPECT_EQ(dic(0, "TSLAYER").p[0], 1);
+  EXPECT_EQ(dic(0, "TSLAYER").p[1], 1);
 }
 
 TEST_F(Dictionary, NamesAreComparedBlankPadded) {

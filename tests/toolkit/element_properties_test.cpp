@@ -96,6 +96,29 @@ TEST_F(ElementProperties, ReferenceFieldsAndPerNodeLists) {
   EXPECT_EQ(field("GEONO", 0).ierr, -3);  // and nothing to reuse after it
 }
 
+TEST_F(ElementProperties, ListsAfterTwoNegativeFields) {
+  // Beam element 1 (nodes 1 and 2) with GEONO, FIXNO and ECCNO all per-node
+  // lists: words 14-15, 16-17 and 18-19; eccentricity 1 at its second end.
+  test::Records model = test::t1_records();
+  test::replace(model, rec("GELREF1", {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f, -1.0f, 1.0f,
+                                       1.0f, 1.0f, 5.0f, 6.0f, 0.0f, 1.0f}));
+  model.push_back(rec("GECCEN", {1.0f, 0.0f, 0.0f, -0.5f}));
+  build_single(model);
+  open_model();
+  GEOCUR(1, 1);
+  EXPECT_EQ(field("ECCNO", 1).v, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(field("FIXNO", 0).v, (std::vector<std::int32_t>{5, 6}));
+  EXPECT_EQ(field("TRANSNO", 0).v, (std::vector<std::int32_t>{1}));
+  // End 1 at (0, 0, 0); end 2 at (0, 0, 50) moved by (0, 0, -0.5).
+  float length = -1.0f;
+  std::array<float, 6> ends{};
+  std::int32_t ierr = 99;
+  KAFLEN(1, length, ends, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(ends, (std::array<float, 6>{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 49.5f}));
+  EXPECT_EQ(length, 49.5f);
+}
+
 TEST_F(ElementProperties, SectionSizesAndAreas) {
   build();
   struct Case {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,28 @@ namespace {
 using test::rec;
 using test::Records;
 
+// The facts GEOSEL gives of a type; LCHIGH starts as given.
+struct TypeFacts {
+  std::int32_t number = -1, nocc = -1, nelem = -1, nnode = -1, lchigh = -1;
+};
+TypeFacts select_type(std::int32_t itype, std::int32_t lchigh = -1) {
+  TypeFacts f;
+  f.lchigh = lchigh;
+  GEOSEL(itype, f.number, f.nocc, f.nelem, f.nnode, f.lchigh);
+  return f;
+}
+
+// Checks the external number and global coordinates that GEONOD gives of a
+// node of the current occurrence.
+void expect_node(std::int32_t inode, std::int32_t external, const std::array<float, 3>& global) {
+  SCOPED_TRACE("node " + std::to_string(inode));
+  std::array<float, 3> xyz{};
+  std::int32_t ext = -1;
+  GEONOD(inode, ext, xyz);
+  EXPECT_EQ(ext, external);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], global[k], 1e-4) << k;
+}
+
 class Geometry : public test::ModelTest {};
 
 TEST_F(Geometry, SingleSuperelementModelT1) {
@@ -28,13 +51,12 @@ TEST_F(Geometry, SingleSuperelementModelT1) {
   std::int32_t ntype = -1;
   GEONUM(ntype);
   EXPECT_EQ(ntype, 1);
-  std::int32_t number = -1, nocc = -1, nelem = -1, nnode = -1, lchigh = -1;
-  GEOSEL(1, number, nocc, nelem, nnode, lchigh);
-  EXPECT_EQ(number, 1);
-  EXPECT_EQ(nocc, 1);
-  EXPECT_EQ(nelem, 3);
-  EXPECT_EQ(nnode, 4);
-  EXPECT_EQ(lchigh, 0);
+  const TypeFacts t1 = select_type(1);
+  EXPECT_EQ(t1.number, 1);
+  EXPECT_EQ(t1.nocc, 1);
+  EXPECT_EQ(t1.nelem, 3);
+  EXPECT_EQ(t1.nnode, 4);
+  EXPECT_EQ(t1.lchigh, 0);
   EXPECT_EQ(GEOMOD.NSUPEL, 1);
   EXPECT_EQ(GEOMOD.INDOCC[0], 1001);
   EXPECT_EQ(GEOMOD.IDATA1[0], 0);
@@ -62,25 +84,34 @@ TEST_F(Geometry, SingleSuperelementModelT1) {
   const std::vector<std::string> expected{
       "", " T1.FEM", "", " HAND-WRITTEN TEST MODEL T1: ONE PILE IN TWO ELEMENTS AND ONE BRACE", ""};
   EXPECT_EQ(listing, expected);
+  // Each text line is its whole 80-character field, from column 2.
+  std::istringstream raw(test::read_file("listing.lis"));
+  std::size_t text_lines = 0;
+  for (std::string line; std::getline(raw, line);)
+    if (line.starts_with(" HAND-WRITTEN")) {
+      ++text_lines;
+      EXPECT_EQ(line.size(), 81u);
+    }
+  EXPECT_EQ(text_lines, 1u);
 }
 
 TEST_F(Geometry, HighestLoadCaseComesFromTheLoadRecords) {
   Records model = test::t1_records();
   // Node loads of load cases 3 and 5 on node 2 (load case, 1, complex flag,
-  // 0, node, dofs, forces).
+  // 0, node, dofs, forces), and a surface load of load case 9 on element 1:
+  // a load datatype whose keys the dictionary does not list in full, keyed
+  // by its load case at word 2 all the same.
   model.push_back(rec("BNLOAD", {3.0f, 1.0f, 0.0f, 0.0f, 2.0f, 6.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
   model.push_back(rec("BNLOAD", {5.0f, 1.0f, 0.0f, 0.0f, 2.0f, 6.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
+  model.push_back(rec("BEUSLO", {9.0f, 1.0f, 0.0f, 0.0f, 1.0f, 3.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
   build_single(model);
   open_model();
-  std::int32_t number = -1, nocc = -1, nelem = -1, nnode = -1, lchigh = -1;
-  GEOSEL(1, number, nocc, nelem, nnode, lchigh);
-  EXPECT_EQ(lchigh, 5);
+  EXPECT_EQ(select_type(1).lchigh, 9);
   // A type without occurrences leaves LCHIGH alone and reads nothing.
-  lchigh = 77;
-  GEOSEL(2, number, nocc, nelem, nnode, lchigh);
-  EXPECT_EQ(nocc, 0);
-  EXPECT_EQ(number, 0);
-  EXPECT_EQ(lchigh, 77);
+  const TypeFacts none = select_type(2, 77);
+  EXPECT_EQ(none.nocc, 0);
+  EXPECT_EQ(none.number, 0);
+  EXPECT_EQ(none.lchigh, 77);
 }
 
 // Rows of the global-to-local rotations and the translations of the two
@@ -124,43 +155,53 @@ TEST_F(TwoOccurrences, OccurrencesArePlacedByTheInverseTransformation) {
   EXPECT_EQ(GEOMOD.IHIERA[1], 3);
   EXPECT_EQ(GEOMOD.INDOCC[0], 1001);
   EXPECT_EQ(GEOMOD.INDOCC[1], 1002);
-  std::int32_t number = -1, nocc = -1, nelem = -1, nnode = -1, lchigh = -1;
-  GEOSEL(1, number, nocc, nelem, nnode, lchigh);
-  EXPECT_EQ(number, 1);
-  EXPECT_EQ(nocc, 2);
-  EXPECT_EQ(nelem, 3);
-  EXPECT_EQ(nnode, 4);
+  const TypeFacts t1 = select_type(1);
+  EXPECT_EQ(t1.number, 1);
+  EXPECT_EQ(t1.nocc, 2);
+  EXPECT_EQ(t1.nelem, 3);
+  EXPECT_EQ(t1.nnode, 4);
 
-  std::array<float, 3> xyz{};
-  std::int32_t ext = -1;
   // Occurrence 1: global = local - t = (20,0,50) + (100,0,0).
   GEOCUR(1, 1);
-  GEONOD(4, ext, xyz);
-  EXPECT_EQ(ext, 104);
-  EXPECT_NEAR(xyz[0], 120.0f, 1e-4);
-  EXPECT_NEAR(xyz[1], 0.0f, 1e-4);
-  EXPECT_NEAR(xyz[2], 50.0f, 1e-4);
+  expect_node(4, 104, {120.0f, 0.0f, 50.0f});
 
   // Occurrence 2: global = R^T (local - t); local - t = (15, 3, 60) and R^T
   // maps (a, b, c) to (-b, a, c): (-3, 15, 60).
   GEOCUR(1, 2);
-  GEONOD(4, ext, xyz);
-  EXPECT_EQ(ext, 104);
-  EXPECT_NEAR(xyz[0], -3.0f, 1e-4);
-  EXPECT_NEAR(xyz[1], 15.0f, 1e-4);
-  EXPECT_NEAR(xyz[2], 60.0f, 1e-4);
+  expect_node(4, 104, {-3.0f, 15.0f, 60.0f});
   // Node 1 at the local origin: R^T (-5, 3, 10) = (-3, -5, 10).
-  GEONOD(1, ext, xyz);
-  EXPECT_EQ(ext, 101);
-  EXPECT_NEAR(xyz[0], -3.0f, 1e-4);
-  EXPECT_NEAR(xyz[1], -5.0f, 1e-4);
-  EXPECT_NEAR(xyz[2], 10.0f, 1e-4);
+  expect_node(1, 101, {-3.0f, -5.0f, 10.0f});
 
   // ZERIDA hands out the global-to-local rotation R (column by column).
   std::array<float, 9> rot{};
   ZERIDA(rot);
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(rot[j * 3 + i], kQuarterTurn[i][j], 1e-6) << i << j;
+}
+
+TEST_F(TwoOccurrences, GeneralPlacementIsInvertedExactly) {
+  // local = A global + t with A = [2 1 0; 0 4 0; 0 0 0.5], t = (6, -8, 1):
+  // the inverse is [A^-1, -A^-1 t] with A^-1 = [0.5 -0.125 0; 0 0.25 0;
+  // 0 0 2] and -A^-1 t = (-4, 2, -2), all exact in single precision.
+  const std::array<std::array<float, 3>, 3> A{{{2, 1, 0}, {0, 4, 0}, {0, 0, 0.5f}}};
+  Records top{rec("IDENT", {2.0f, 100.0f, 0.0f, 0.0f}), hierarch(1, 100, 1, 2, 1, {2}), hierarch(2, 1, 1, 1, 1, {})};
+  store_superelement(1, top);
+  Records data = test::t1_records();
+  data.push_back(matrix_record("RSUPTRAN", 1, A, {6.0f, -8.0f, 1.0f}));
+  store_superelement(2, data);
+  open_model();
+  GEOCUR(1, 1);
+  const std::array<float, 16> inverse{0.5f, 0, 0, 0, -0.125f, 0.25f, 0, 0, 0, 0, 2, 0, -4, 2, -2, 1};
+  EXPECT_EQ(GEOMOD.TRANSF, inverse);
+  // Node 4 at local (20, 0, 50): A^-1 ((20, 0, 50) - t) = A^-1 (14, 8, 49).
+  std::array<float, 3> xyz{};
+  std::int32_t ext = -1;
+  GEONOD(4, ext, xyz);
+  EXPECT_EQ(xyz, (std::array<float, 3>{6.0f, 2.0f, 98.0f}));
+  // ZERIDA: ROT(i, j) = A^-1(j, i), column by column.
+  std::array<float, 9> rot{};
+  ZERIDA(rot);
+  EXPECT_EQ(rot, (std::array<float, 9>{0.5f, -0.125f, 0, 0, 0.25f, 0, 0, 0, 2}));
 }
 
 TEST_F(TwoOccurrences, TypesInWalkOrderAndDataFromALaterOccurrence) {
@@ -191,30 +232,20 @@ TEST_F(TwoOccurrences, TypesInWalkOrderAndDataFromALaterOccurrence) {
             (std::vector<std::int32_t>{1001, 2001, 1002}));
   EXPECT_EQ(std::vector<std::int32_t>(GEOMOD.IDATA1.begin(), GEOMOD.IDATA1.begin() + 3),
             (std::vector<std::int32_t>{4, 3, 4}));
-  std::int32_t number = -1, nocc = -1, nelem = -1, nnode = -1, lchigh = -1;
-  GEOSEL(1, number, nocc, nelem, nnode, lchigh);
-  EXPECT_EQ(number, 7);
-  EXPECT_EQ(nocc, 2);
-  EXPECT_EQ(nelem, 3);
-  EXPECT_EQ(nnode, 4);
-  GEOSEL(2, number, nocc, nelem, nnode, lchigh);
-  EXPECT_EQ(number, 3);
-  EXPECT_EQ(nocc, 1);
+  const TypeFacts seven = select_type(1);
+  EXPECT_EQ(seven.number, 7);
+  EXPECT_EQ(seven.nocc, 2);
+  EXPECT_EQ(seven.nelem, 3);
+  EXPECT_EQ(seven.nnode, 4);
+  const TypeFacts type2 = select_type(2);
+  EXPECT_EQ(type2.number, 3);
+  EXPECT_EQ(type2.nocc, 1);
 
   // Occurrence 1 of type 1: its own placement, the data of reference 4.
-  std::array<float, 3> xyz{};
-  std::int32_t ext = -1;
   GEOCUR(1, 1);
-  GEONOD(4, ext, xyz);
-  EXPECT_EQ(ext, 104);
-  EXPECT_NEAR(xyz[0], 120.0f, 1e-4);
-  EXPECT_NEAR(xyz[1], 0.0f, 1e-4);
-  EXPECT_NEAR(xyz[2], 50.0f, 1e-4);
+  expect_node(4, 104, {120.0f, 0.0f, 50.0f});
   GEOCUR(1, 2);
-  GEONOD(4, ext, xyz);
-  EXPECT_NEAR(xyz[0], 20.0f, 1e-4);
-  EXPECT_NEAR(xyz[1], 50.0f, 1e-4);
-  EXPECT_NEAR(xyz[2], 50.0f, 1e-4);
+  expect_node(4, 104, {20.0f, 50.0f, 50.0f});
 
   // The DATE lines of each model file once: T7 from reference 4 (reference
   // 2 has none), T3 from reference 3.
@@ -307,6 +338,14 @@ TEST(ListSearches, FirstMatchWins) {
 
 using GeometryDeathTest = Geometry;
 
+// Reads element IELNO of occurrence 1 of type 1.
+void element_of_first_occurrence(std::int32_t ielno) {
+  GEOCUR(1, 1);
+  std::int32_t e = 0, t = 0, n = 0;
+  std::array<std::int32_t, 27> nodes{};
+  GEOELE(ielno, e, t, n, nodes);
+}
+
 TEST_F(GeometryDeathTest, FatalStopsNameTheirCause) {
   Records model = test::t1_records();
   // Internal element numbers 1, 2, 4 (a gap at 3) and element 4 of the
@@ -325,18 +364,10 @@ TEST_F(GeometryDeathTest, FatalStopsNameTheirCause) {
   const Case cases[] = {
       {"zerida", [] { std::array<float, 9> rot{}; ZERIDA(rot); }, "ZERIDA",
        "No superelement has been selected. Please call GEOCUR first."},
-      {"gap", [] {
-         GEOCUR(1, 1);
-         std::int32_t e = 0, t = 0, n = 0;
-         std::array<std::int32_t, 27> nodes{};
-         GEOELE(3, e, t, n, nodes);
-       }, "GEOELE", "Cannot access information for element with internal number 3"},
-      {"type", [] {
-         GEOCUR(1, 1);
-         std::int32_t e = 0, t = 0, n = 0;
-         std::array<std::int32_t, 27> nodes{};
-         GEOELE(4, e, t, n, nodes);
-       }, "GEOELE", "Illegal element type: 14 stored with element with internal number 4"},
+      {"gap", [] { element_of_first_occurrence(3); }, "GEOELE",
+       "Cannot access information for element with internal number 3"},
+      {"type", [] { element_of_first_occurrence(4); }, "GEOELE",
+       "Illegal element type: 14 stored with element with internal number 4"},
       {"occurrence", [] { GEOCUR(1, 2); }, "GEOCUR", "Cannot select superelement with index 1 and occurrence 2"},
   };
   for (const Case& c : cases) {

@@ -64,10 +64,10 @@ TEST_F(HierarchyStackDeathTest, PopOfAnEmptyStackAndTheTwoHundredAndFirstPushSto
   IPRSET();
   std::int32_t v = 0;
   EXPECT_EXIT(IPOP(v), ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(count_containing("ERROR RETURN FROM IPOP, ERROR FLAG=    -1"), 1u);
+  EXPECT_EQ(count_printed("ERROR RETURN FROM IPOP, ERROR FLAG=    -1"), 1u);
   for (std::int32_t i = 1; i <= HIRSTK::kSize; ++i) IPUSH(i);
   EXPECT_EXIT(IPUSH(201), ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(count_containing("ERROR RETURN FROM IPUSH, ERROR FLAG=    -2"), 1u);
+  EXPECT_EQ(count_printed("ERROR RETURN FROM IPUSH, ERROR FLAG=    -2"), 1u);
 }
 
 // ------------------------------------------------------------------ lists
@@ -129,7 +129,7 @@ TEST_F(HierarchyLists, GeslstListsFirstLevelOnlyAndRefusesMoreThanTheListHolds) 
   EXPECT_LT(ierr, 0);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(small[2], -7);
-  EXPECT_EQ(count_containing("ERROR RETURN FROM GESLST, MORE THAN       2 FIRST-LEVEL SUPERELEMENTS"), 1u);
+  EXPECT_EQ(count_printed("ERROR RETURN FROM GESLST, MORE THAN       2 FIRST-LEVEL SUPERELEMENTS"), 1u);
 }
 
 TEST_F(HierarchyLists, AMissingLowerRecordFailsTheListWithItsReference) {
@@ -139,7 +139,7 @@ TEST_F(HierarchyLists, AMissingLowerRecordFailsTheListWithItsReference) {
   KAFGLS(6, "ALL", 10, list, n, ierr);
   EXPECT_LT(ierr, 0);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(count_containing("ERROR RETURN FROM KAFGLS, IHA =       9"), 1u);
+  EXPECT_EQ(count_printed("ERROR RETURN FROM KAFGLS, IHA =       9"), 1u);
 }
 
 TEST_F(HierarchyTest, ListsOfADatabaseWithoutOrWithOneHierarchyRecord) {
@@ -196,7 +196,7 @@ TEST_F(DeepHierarchyDeathTest, TheHundredAndFirstLevelStopsTheRunInIpush) {
   std::vector<std::int32_t> list(200, -1);
   std::int32_t n = -1, ierr = 99;
   EXPECT_EXIT(KAFGLS(1, "ALL", 200, list, n, ierr), ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(count_containing("ERROR RETURN FROM IPUSH, ERROR FLAG=    -2"), 1u);
+  EXPECT_EQ(count_printed("ERROR RETURN FROM IPUSH, ERROR FLAG=    -2"), 1u);
 }
 
 // ------------------------------------------------------------------ transformations and indices
@@ -331,16 +331,55 @@ TEST_F(ModelTransfer, PlacementOfALowerSuperelementIsTheProductUpTheChain) {
   EXPECT_EQ(rsuptran(4), record_of({18, 1}, kTurnZThenTurnX));
 }
 
+// T200 connects superelement 1 three times, shifted by 10, 20 and 30 along
+// x, but its second connection names no superelement (number 0): that
+// connection is left out, its reference 3 stays unused and shows as 0 in the
+// top's list, and the third connection still takes the third placement.
+TEST_F(ModelTransfer, AConnectionWithoutASuperelementNumberIsLeftOut) {
+  copy_model(t1_model());
+  std::vector<ModelRecord> records{{"IDENT", {2, 200, 0, 0}, {}}};
+  for (const float i : {1.0f, 2.0f, 3.0f})
+    records.push_back({"GELMNT2", {i, 0, i == 2.0f ? 0.0f : 1.0f, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 10 * i, 0, 0}, {}});
+  records.push_back({"IEND", {1.0f}, {}});
+  write_model("T200.FEM", records, true);
+  ASSERT_EQ(transfer(200), 0);
+  EXPECT_EQ(hierarchy_count(), 3);
+  EXPECT_EQ(fetch("HIERARCH", 1).words, (std::vector<float>{11, 1, 200, 1, 2, 1, 1, 3, 2, 0, 4}));
+  EXPECT_EQ(fetch("HIERARCH", 2).words, (std::vector<float>{8, 2, 1, 1, 1, 2, 1, 0}));
+  EXPECT_EQ(fetch("HIERARCH", 3).status, 7306);
+  EXPECT_EQ(fetch("HIERARCH", 4).words, (std::vector<float>{8, 4, 1, 2, 1, 4, 1, 0}));
+  const std::array<std::array<float, 4>, 4> shift30{{{1, 0, 0, 30}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  EXPECT_EQ(rsuptran(4), record_of({18, 1}, shift30));
+  std::vector<std::int32_t> list(4, -1);
+  std::int32_t n = -1, ierr = 99;
+  select(0);
+  GESLST(1, list, n, ierr);
+  EXPECT_EQ(ierr, 0);
+  list.resize(static_cast<std::size_t>(std::max(n, 0)));
+  EXPECT_EQ(list, (std::vector<std::int32_t>{2, 4}));
+}
+
+// A second transfer closes the first working database and starts afresh.
+TEST_F(ModelTransfer, ASecondTransferReplacesTheFirstDatabase) {
+  copy_model(t1_model());
+  copy_model(toolkit_data("T100.FEM"));
+  ASSERT_EQ(transfer(100), 0);
+  ASSERT_EQ(hierarchy_count(), 3);
+  ASSERT_EQ(transfer(1), 0);
+  EXPECT_EQ(hierarchy_count(), 1);
+  EXPECT_EQ(fetch("HIERARCH", 1).words, (std::vector<float>{8, 1, 1, 1, 1, 1, 1, 0}));
+}
+
 TEST_F(ModelTransfer, MissingOrEmptyModelFileIsReportedAndFails) {
   test::write_file("T8.FEM", "");
   for (const std::int32_t top : {7, 8}) {
     SCOPED_TRACE(top);
     EXPECT_EQ(transfer(top), -1);
     const std::string name = "T" + std::to_string(top) + ".FEM";
-    EXPECT_EQ(count_containing("Cannot read " + name), 1u);
-    EXPECT_EQ(count_containing("ERROR FROM TRANSFERRING SUPERELEMENT " + std::to_string(top)), 1u);
+    EXPECT_EQ(count_printed("Cannot read " + name), 1u);
+    EXPECT_EQ(count_printed("ERROR FROM TRANSFERRING SUPERELEMENT " + std::to_string(top)), 1u);
   }
-  EXPECT_EQ(count_containing("GEOKAQ: Error from KAFHIR, IERR =   -1"), 2u);
+  EXPECT_EQ(count_printed("GEOKAQ: Error from KAFHIR, IERR =   -1"), 2u);
 }
 
 // A top of two assemblies of 600 connections each would give the hierarchy
@@ -356,7 +395,7 @@ TEST_F(ModelTransfer, AHierarchyLargerThanTheTablesIsRefused) {
   write_model("T60.FEM", assembly(3, 60, 50, 2), true);
   write_model("T50.FEM", assembly(2, 50, 1, 600), true);
   EXPECT_EQ(transfer(60), -1);
-  EXPECT_EQ(count_containing("THE HIERARCHY HOLDS MORE THAN 1024 SUPERELEMENTS"), 1u);
+  EXPECT_EQ(count_printed("THE HIERARCHY HOLDS MORE THAN 1024 SUPERELEMENTS"), 1u);
 }
 
 // A top file that carries the hierarchy records of its model: the listed
@@ -388,8 +427,9 @@ TEST_F(ModelTransfer, OwnHierarchyLargerThanTheListIsRefused) {
   records.push_back({"IEND", {1.0f}, {}});
   write_model("T700.FEM", records, true);
   EXPECT_EQ(transfer(700), -1);
-  EXPECT_EQ(count_containing("GEOKAQ: Error from KAFGLS, IERR =    1"), 1u);
-  EXPECT_EQ(count_containing("Cannot read T5.FEM"), 0u);
+  EXPECT_EQ(count_printed("GEOKAQ: Error from KAFGLS, IERR =    1"), 1u);
+  EXPECT_EQ(count_printed("THE HIERARCHY HOLDS MORE THAN 1024 SUPERELEMENTS"), 1u);
+  EXPECT_EQ(count_printed("Cannot read T5.FEM"), 0u);
 }
 
 // More distinct superelement numbers than KAFKAQ keeps track of: refused
@@ -405,7 +445,7 @@ TEST_F(HierarchyTest, KafkaqRefusesMoreSuperelementNumbersThanItsTableHolds) {
   KAFKAQ(list, static_cast<std::int32_t>(list.size()), "ONE", "NONE", "KEEP", "", "FEM", "NONE", kDatabase, kModelUnit,
          -1, ierr);
   EXPECT_EQ(ierr, -1);
-  EXPECT_EQ(count_containing("ERROR FROM KAFKAQ, MORE THAN 1000 SUPERELEMENT NUMBERS IN THE HIERARCHY"), 1u);
+  EXPECT_EQ(count_printed("ERROR FROM KAFKAQ, MORE THAN 1000 SUPERELEMENT NUMBERS IN THE HIERARCHY"), 1u);
 }
 
 }  // namespace

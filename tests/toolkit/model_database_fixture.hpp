@@ -1,8 +1,8 @@
-// The fixture of the model-file and hierarchy tests: a fresh current
-// directory, the toolkit started as the work database opening starts it (99
-// units, 7 MD-files on channel units 10-16), the print unit connected to a
-// file whose lines a test reads back, and helpers that open an empty working
-// database, store hand-made records in it and fetch records back.
+// The fixture of the model-file and hierarchy tests: the common set-up of
+// toolkit_fixture.hpp with the toolkit started (99 units, 7 MD-files on
+// channel units 10-16), and helpers that open an empty working database,
+// store hand-made records in it and fetch records back, and write and read
+// model files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,87 +10,32 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
-#include "dhs/control_area.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/record_fetch.hpp"
 #include "results/record_store.hpp"
 #include "results/results_files.hpp"
-#include "results/results_state.hpp"
 #include "results/superelements.hpp"
-#include "runtime/message_module.hpp"
-#include "runtime/runtime_state.hpp"
 #include "toolkit/model_database.hpp"
 #include "toolkit/sequential_records.hpp"
-#include "toolkit/toolkit_start.hpp"
-#include "toolkit/toolkit_state.hpp"
+#include "toolkit_fixture.hpp"
 
 namespace torvi::test {
 
-class ModelDatabaseTest : public ::testing::Test {
+class ModelDatabaseTest : public ToolkitFixture {
  protected:
-  static constexpr std::int32_t kPrintUnit = 17;
   static constexpr std::int32_t kDatabase = 1;  // MD-file of the working database
   static constexpr std::int32_t kModelUnit = 4;  // unit of the sequential model files
 
   void SetUp() override {
-    reset_runtime_state();
-    reset_dhs_state();
-    reset_results_state();
-    reset_toolkit_state();
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    setenv("TMPDIR", dir_.path().c_str(), 1);
-    io::OpenOptions options;
-    options.file = "print.lis";
-    options.status = io::OpenStatus::New;
-    ASSERT_EQ(io::open_unit(kPrintUnit, options), 0);
-    std::int32_t nstars = 0, mstaru = 3;
-    MESSAG(kPrintUnit, nstars, mstaru);
-    const std::array<std::int32_t, 2> icdf{8, 9};
-    const std::array<std::int32_t, 7> mdspec{10, -11, -12, -13, -14, -15, -16};
-    std::int32_t units = 99, ierr = 99;
-    KAFTOL(kPrintUnit, -1, units, icdf, 7, mdspec, ierr);
-    ASSERT_EQ(ierr, 0);
-  }
-
-  void TearDown() override {
-    if (HasFailure())
-      for (const std::string& line : printed()) std::cerr << "print: " << line << '\n';
-    io::close_all_units();
-    reset_toolkit_state();
-    reset_results_state();
-    reset_dhs_state();
-    reset_runtime_state();
-    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    else unsetenv("TMPDIR");
-  }
-
-  std::vector<std::string> printed() const {
-    io::flush_unit(kPrintUnit);
-    std::istringstream in(read_file("print.lis"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      lines.push_back(line);
-    }
-    return lines;
-  }
-
-  std::size_t count_containing(const std::string& text) const {
-    std::size_t n = 0;
-    for (const std::string& line : printed())
-      if (line.find(text) != std::string::npos) ++n;
-    return n;
+    ToolkitFixture::SetUp();
+    std::int32_t units = 99;
+    ASSERT_EQ(start_toolkit(units), 0);
   }
 
   // A model file of the fixtures, copied into the current directory.
@@ -203,9 +148,6 @@ class ModelDatabaseTest : public ::testing::Test {
     return records;
   }
 
-  ScratchDir dir_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
 };
 
 }  // namespace torvi::test

@@ -84,21 +84,21 @@ TEST_F(ModelFileOpen, AFileInTheOtherFormIsReopenedOnceWithANote) {
   EXPECT_EQ(o.form, "FORMATTED");
   EXPECT_EQ(o.full_name, "T1.FEM");
   EXPECT_EQ(first_name(true), "DATE    ");
-  EXPECT_EQ(count_containing("is not a"), 0u);
+  EXPECT_EQ(count_printed("is not a"), 0u);
 
   o = open("T", 2, "FORMATTED", 1);
   EXPECT_EQ(o.ios, 0);
   EXPECT_EQ(o.form, "UNFORMATTED");
   EXPECT_EQ(first_name(false), "DATE    ");
-  EXPECT_EQ(count_containing("T2.FEM is not a FORMATTED file."), 1u);
-  EXPECT_EQ(count_containing("Trying UNFORMATTED read instead."), 1u);
+  EXPECT_EQ(count_printed("T2.FEM is not a FORMATTED file."), 1u);
+  EXPECT_EQ(count_printed("Trying UNFORMATTED read instead."), 1u);
 
   // The other way round, and without the note when the print switch is 0.
   o = open("T", 1, "UNFORMATTED", 0);
   EXPECT_EQ(o.ios, 0);
   EXPECT_EQ(o.form, "FORMATTED");
   EXPECT_EQ(first_name(true), "DATE    ");
-  EXPECT_EQ(count_containing("is not a"), 1u);
+  EXPECT_EQ(count_printed("is not a"), 1u);
 }
 
 TEST_F(ModelFileOpen, MissingEmptyAndUnreadableFilesAnswerTheirStatus) {
@@ -109,7 +109,7 @@ TEST_F(ModelFileOpen, MissingEmptyAndUnreadableFilesAnswerTheirStatus) {
   const Opened o = open("T", 4, "FORMATTED", 1);
   EXPECT_GT(o.ios, 0);
   EXPECT_FALSE(io::inquire_unit(kModelUnit).opened);
-  EXPECT_EQ(count_containing("Trying UNFORMATTED read instead."), 1u);
+  EXPECT_EQ(count_printed("Trying UNFORMATTED read instead."), 1u);
 }
 
 // ------------------------------------------------------------------ reading
@@ -119,10 +119,10 @@ TEST_F(ModelFilesTest, IllegalFileTypeAndMissingFilesFail) {
   std::int32_t ierr = 0;
   KAFREH("", "", 1, "XYZ", "NONE", kDatabase, kModelUnit, 0, ierr);
   EXPECT_EQ(ierr, -1);
-  EXPECT_EQ(count_containing("KAFREH called with illegal FILTYP: XYZ. It must be FEM, KAF or KAU."), 1u);
+  EXPECT_EQ(count_printed("KAFREH called with illegal FILTYP: XYZ. It must be FEM, KAF or KAU."), 1u);
   KAFRET("", 2, 5, "FEMX", kDatabase, kModelUnit, 0, ierr);
   EXPECT_EQ(ierr, -1);
-  EXPECT_EQ(count_containing("KAFRET called with illegal FILTYP: FEMX. It must be FEM, KAF or KAU."), 1u);
+  EXPECT_EQ(count_printed("KAFRET called with illegal FILTYP: FEMX. It must be FEM, KAF or KAU."), 1u);
 
   KAFREH("", "", 6, "FEM", "NONE", kDatabase, kModelUnit, 0, ierr);
   EXPECT_EQ(ierr, -1);
@@ -130,9 +130,9 @@ TEST_F(ModelFilesTest, IllegalFileTypeAndMissingFilesFail) {
   EXPECT_EQ(ierr, -1);
   KAFREH("", "", 6, "KAF", "NONE", kDatabase, kModelUnit, 0, ierr);
   EXPECT_EQ(ierr, -1);
-  EXPECT_EQ(count_containing("Cannot read T6.FEM"), 1u);
-  EXPECT_EQ(count_containing("Cannot read T5.FEM"), 1u);
-  EXPECT_EQ(count_containing("Cannot read R6.KAF"), 1u);
+  EXPECT_EQ(count_printed("Cannot read T6.FEM"), 1u);
+  EXPECT_EQ(count_printed("Cannot read T5.FEM"), 1u);
+  EXPECT_EQ(count_printed("Cannot read R6.KAF"), 1u);
 }
 
 TEST_F(ModelFilesTest, AMissingLoadsFileIsANote) {
@@ -141,10 +141,10 @@ TEST_F(ModelFilesTest, AMissingLoadsFileIsANote) {
   std::int32_t ierr = 0;
   KAFREL("", 1, "FORMATTED", kDatabase, kModelUnit, -1, ierr);
   EXPECT_EQ(ierr, 1);
-  EXPECT_EQ(count_containing("Cannot read"), 0u);
+  EXPECT_EQ(count_printed("Cannot read"), 0u);
   KAFREL("", 1, "FORMATTED", kDatabase, kModelUnit, 0, ierr);
   EXPECT_EQ(ierr, 1);
-  EXPECT_EQ(count_containing("Cannot read L12.FEM"), 1u);
+  EXPECT_EQ(count_printed("Cannot read L12.FEM"), 1u);
 }
 
 // The fixture model's node 4 at (20, 0, 50), as the database returns it.
@@ -183,7 +183,7 @@ TEST_F(ModelFilesTest, LoadsFileIsAddedToTheSuperelementsData) {
   ASSERT_EQ(ierr, 0);
   KAFREL("", 1, "FORMATTED", kDatabase, kModelUnit, 1, ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_EQ(count_containing("Reading L1.FEM"), 1u);
+  EXPECT_EQ(count_printed("Reading L1.FEM"), 1u);
   ASSERT_EQ(select(1), 0);
   std::vector<float> words(32, -99.0f);
   std::int32_t nwr = 0, st = 0;
@@ -193,6 +193,28 @@ TEST_F(ModelFilesTest, LoadsFileIsAddedToTheSuperelementsData) {
   ASSERT_EQ(nwr, 13);
   EXPECT_EQ(std::vector<float>(words.begin() + 7, words.begin() + 13),
             (std::vector<float>{10.5f, -20, 30, 0.25f, 0, 60}));
+  EXPECT_EQ(fetch("GCOORD", 4).words, kNode4);
+}
+
+// The top's read takes its loads file along; the superelement number of the
+// loads file comes from the top's IDENT record, there being no HIERARCH
+// record yet.
+TEST_F(ModelFilesTest, TopReadWithItsLoadsFile) {
+  copy_model(t1_model());
+  write_model("L1.FEM", {{"IDENT", {1, 1, 0, 0}, {}}, {"BNLOAD", {3, 1, 0, 0, 4, 6, 1, 2, 3, 4, 5, 6}, {}}, {"IEND", {0}, {}}},
+              true);
+  open_empty_database();
+  std::int32_t ierr = 99;
+  KAFREH("", "", 1, "FEM", "FORMATTED", kDatabase, kModelUnit, 1, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(count_printed("Reading T1.FEM"), 1u);
+  EXPECT_EQ(count_printed("Reading L1.FEM"), 1u);
+  ASSERT_EQ(select(1), 0);
+  std::vector<float> words(32, -99.0f);
+  std::int32_t nwr = 0, st = 0;
+  const std::array<std::int32_t, 2> key{3, 4};  // load case, node
+  GRES73("BNLOAD", nwr, key, 2, words, 32, st);
+  EXPECT_EQ(nwr, 13);
   EXPECT_EQ(fetch("GCOORD", 4).words, kNode4);
 }
 

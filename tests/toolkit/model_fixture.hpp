@@ -1,8 +1,8 @@
 // A working model database built directly, record by record, in the form the
-// hierarchy transfer leaves it: the toolkit started, the scratch database
-// "R1.KAQ" opened as MD-file 1, the records of each superelement stored with
-// PRES73 and their pointer tables saved under the superelement's hierarchy
-// reference with PSEL73.
+// hierarchy transfer leaves it: the toolkit started (the common set-up of
+// toolkit_fixture.hpp), the scratch database "R1.KAQ" opened as MD-file 1,
+// the records of each superelement stored with PRES73 and their pointer
+// tables saved under the superelement's hierarchy reference with PSEL73.
 //
 // Database records are the model file's values with the length word in front
 // (word 1), so record word k is file value k - 1. The hand-written model T1:
@@ -16,26 +16,18 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "common/test_support.hpp"
-#include "dhs/control_area.hpp"
 #include "dhs/packed_text.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/record_store.hpp"
 #include "results/results_files.hpp"
-#include "results/results_state.hpp"
 #include "results/superelements.hpp"
-#include "runtime/message_module.hpp"
-#include "runtime/runtime_state.hpp"
 #include "toolkit/geometry.hpp"
-#include "toolkit/toolkit_start.hpp"
-#include "toolkit/toolkit_state.hpp"
+#include "toolkit_fixture.hpp"
 
 namespace torvi::test {
 
@@ -102,51 +94,23 @@ inline void replace(Records& records, const Record& r) {
   records.push_back(r);
 }
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public ToolkitFixture {
  protected:
-  static constexpr std::int32_t kPrintUnit = 17;
+  ModelTest() : ToolkitFixture(3) {}
 
   void SetUp() override {
-    reset_runtime_state();
-    reset_dhs_state();
-    reset_results_state();
-    reset_toolkit_state();
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    setenv("TMPDIR", dir_.path().c_str(), 1);
-    io::OpenOptions options;
-    options.file = "print.lis";
-    options.status = io::OpenStatus::New;
-    ASSERT_EQ(io::open_unit(kPrintUnit, options), 0);
+    ToolkitFixture::SetUp();
     // GEODAT prints on unit 6.
     io::OpenOptions listing;
     listing.file = "listing.lis";
     listing.status = io::OpenStatus::New;
     ASSERT_EQ(io::open_unit(6, listing), 0);
-    std::int32_t nstars = 3, mstaru = 3;
-    MESSAG(kPrintUnit, nstars, mstaru);
-    const std::array<std::int32_t, 2> icdf{8, 9};
-    const std::array<std::int32_t, 7> mdspec{10, -11, -12, -13, -14, -15, -16};
-    std::int32_t units = 99, ierr = 99;
-    KAFTOL(kPrintUnit, -1, units, icdf, 7, mdspec, ierr);
-    ASSERT_EQ(ierr, 0);
+    std::int32_t units = 99;
+    ASSERT_EQ(start_toolkit(units), 0);
     std::array<char, 8> status{};
     assign_text(status, "SCRATCH");
     OPEN73(1, "", "R1", ".KAQ", status);
     ASSERT_NE(trim_text(text_view(status)), "ERROR");
-  }
-
-  void TearDown() override {
-    if (HasFailure())
-      for (const std::string& line : lines("print.lis", kPrintUnit)) std::cerr << "print: " << line << '\n';
-    io::close_all_units();
-    reset_toolkit_state();
-    reset_results_state();
-    reset_dhs_state();
-    reset_runtime_state();
-    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    else unsetenv("TMPDIR");
   }
 
   // The model builders, also for death-test children.
@@ -205,26 +169,7 @@ class ModelTest : public ::testing::Test {
     ASSERT_EQ(ierr, 0);
   }
 
-  static std::vector<std::string> lines(const std::string& file, std::int32_t unit) {
-    io::flush_unit(unit);
-    std::istringstream in(read_file(file));
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      out.push_back(line);
-    }
-    return out;
-  }
-  std::size_t count_printed(const std::string& text) const {
-    std::size_t n = 0;
-    for (const std::string& line : lines("print.lis", kPrintUnit)) n += line.find(text) != std::string::npos;
-    return n;
-  }
-
- protected:
-  ScratchDir dir_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  using ToolkitFixture::count_printed;
 };
 
 }  // namespace torvi::test

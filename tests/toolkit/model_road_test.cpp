@@ -29,6 +29,18 @@ class ModelRoad : public test::ModelDatabaseTest {
     ASSERT_EQ(ierr, 0);
   }
 
+  // The number of superelement types and the facts of type 1.
+  struct Types {
+    std::int32_t ntype = 0, number = 0, nocc = 0, nelem = 0, nnode = 0, lchigh = -1;
+    bool operator==(const Types&) const = default;
+  };
+  static Types first_type() {
+    Types t;
+    GEONUM(t.ntype);
+    GEOSEL(1, t.number, t.nocc, t.nelem, t.nnode, t.lchigh);
+    return t;
+  }
+
   static std::array<float, 3> node(std::int32_t internal, std::int32_t expected_external) {
     std::array<float, 3> xyz{};
     std::int32_t ext = -1;
@@ -45,16 +57,8 @@ void expect_near(const std::array<float, 3>& got, const std::array<float, 3>& wa
 TEST_F(ModelRoad, OneSuperelementModelFileIsWalkedAsWritten) {
   read_model(t1_model(), 1);
 
-  std::int32_t ntype = 0;
-  GEONUM(ntype);
-  ASSERT_EQ(ntype, 1);
-  std::int32_t number = 0, nocc = 0, nelem = 0, nnode = 0, lchigh = -1;
-  GEOSEL(1, number, nocc, nelem, nnode, lchigh);
-  EXPECT_EQ(number, 1);
-  EXPECT_EQ(nocc, 1);
-  EXPECT_EQ(nelem, 3);
-  EXPECT_EQ(nnode, 4);
-  EXPECT_EQ(lchigh, 0);
+  // One type: superelement 1, one occurrence, 3 elements, 4 nodes, no loads.
+  EXPECT_EQ(first_type(), (Types{1, 1, 1, 3, 4, 0}));
   EXPECT_EQ(GEOMOD.INDOCC[0], 1001);
 
   GEOCUR(1, 1);
@@ -120,15 +124,8 @@ TEST_F(ModelRoad, PlacedOccurrencesGiveTheirNodesInGlobalCoordinates) {
   copy_model(t1_model());
   read_model(toolkit_data("T100.FEM"), 100);
 
-  std::int32_t ntype = 0;
-  GEONUM(ntype);
-  ASSERT_EQ(ntype, 1);
-  std::int32_t number = 0, nocc = 0, nelem = 0, nnode = 0, lchigh = -1;
-  GEOSEL(1, number, nocc, nelem, nnode, lchigh);
-  EXPECT_EQ(number, 1);
-  ASSERT_EQ(nocc, 2);
-  EXPECT_EQ(nelem, 3);
-  EXPECT_EQ(nnode, 4);
+  // One type, superelement 1, in two occurrences, with the data of T1.
+  ASSERT_EQ(first_type(), (Types{1, 1, 2, 3, 4, 0}));
   EXPECT_EQ(GEOMOD.INDOCC[0], 1001);
   EXPECT_EQ(GEOMOD.INDOCC[1], 1002);
 

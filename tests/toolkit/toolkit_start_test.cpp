@@ -4,88 +4,27 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
-#include "dhs/control_area.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/pointer_tables.hpp"
 #include "results/results_files.hpp"
-#include "results/results_state.hpp"
 #include "results/slot_table.hpp"
 #include "runtime/message_module.hpp"
-#include "runtime/runtime_state.hpp"
 #include "runtime/unit_register.hpp"
 #include "runtime/windup.hpp"
 #include "toolkit/toolkit_start.hpp"
-#include "toolkit/toolkit_state.hpp"
 #include "toolkit/unit_table.hpp"
 #include "toolkit/windup.hpp"
+#include "toolkit_fixture.hpp"
 
 namespace torvi {
 namespace {
 
-class ToolkitStart : public ::testing::Test {
+class ToolkitStart : public test::ToolkitFixture {
  protected:
-  static constexpr std::int32_t kPrintUnit = 17;
-
-  void SetUp() override {
-    reset_runtime_state();
-    reset_dhs_state();
-    reset_results_state();
-    reset_toolkit_state();
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    setenv("TMPDIR", dir_.path().c_str(), 1);
-    io::OpenOptions options;
-    options.file = "print.lis";
-    options.status = io::OpenStatus::New;
-    ASSERT_EQ(io::open_unit(kPrintUnit, options), 0);
-    std::int32_t nstars = 0, mstaru = 3;
-    MESSAG(kPrintUnit, nstars, mstaru);
-  }
-
-  void TearDown() override {
-    io::close_all_units();
-    reset_toolkit_state();
-    reset_results_state();
-    reset_dhs_state();
-    reset_runtime_state();
-    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    else unsetenv("TMPDIR");
-  }
-
-  // The start as the work database opening makes it: 7 MD-files, the first
-  // on channel unit 10 with an allocation account, the others on 11 to 16.
-  std::int32_t start(std::int32_t& units) {
-    const std::array<std::int32_t, 2> icdf{8, 9};
-    const std::array<std::int32_t, 7> mdspec{10, -11, -12, -13, -14, -15, -16};
-    std::int32_t ierr = 99;
-    KAFTOL(kPrintUnit, -1, units, icdf, 7, mdspec, ierr);
-    return ierr;
-  }
-
-  std::vector<std::string> printed() const {
-    io::flush_unit(kPrintUnit);
-    std::istringstream in(test::read_file("print.lis"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      lines.push_back(line);
-    }
-    return lines;
-  }
-  std::size_t count_containing(const std::string& text) const {
-    std::size_t n = 0;
-    for (const std::string& line : printed()) n += line.find(text) != std::string::npos ? 1 : 0;
-    return n;
-  }
-
   static std::int32_t status(std::int32_t u) { return KAFUNT.status[static_cast<std::size_t>(u - 1)]; }
   static std::string type(std::int32_t u) {
     return std::string(trim_text(text_view(KAFUNT.type[static_cast<std::size_t>(u - 1)])));
@@ -93,17 +32,13 @@ class ToolkitStart : public ::testing::Test {
   static std::string name(std::int32_t u) {
     return std::string(trim_text(text_view(KAFUNT.name[static_cast<std::size_t>(u - 1)])));
   }
-
-  test::ScratchDir dir_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
 };
 
 TEST_F(ToolkitStart, NinetyNineUnitsAreLaidOutHandedOutAndStartedOnce) {
   std::int32_t units = 99;
-  ASSERT_EQ(start(units), 0);
+  ASSERT_EQ(start_toolkit(units), 0);
   EXPECT_EQ(units, 99);
-  EXPECT_EQ(count_containing("Vizuduv    version 8.3-07   20-NOV-2010"), 1u);
+  EXPECT_EQ(count_printed("Vizuduv    version 8.3-07   20-NOV-2010"), 1u);
   // 10 and 45-50 belong to the toolkit, 11-44 to the data handling system.
   for (const std::int32_t u : {10, 45, 46, 47, 48, 49, 50}) {
     EXPECT_EQ(status(u), 2) << u;
@@ -144,12 +79,12 @@ TEST_F(ToolkitStart, NinetyNineUnitsAreLaidOutHandedOutAndStartedOnce) {
   EXPECT_EQ(second, 99);
   EXPECT_EQ(KAFUNT.status, table);
   EXPECT_EQ(KAFUNT.NMD, 7);
-  EXPECT_EQ(count_containing("Vizuduv    version"), 1u);
+  EXPECT_EQ(count_printed("Vizuduv    version"), 1u);
 }
 
 TEST_F(ToolkitStart, TenUnitsBecomeThirty) {
   std::int32_t units = 10;
-  ASSERT_EQ(start(units), 0);
+  ASSERT_EQ(start_toolkit(units), 0);
   EXPECT_EQ(units, 30);
   for (const std::int32_t u : {7, 8, 9, 10}) EXPECT_EQ(type(u), "KAFTOL") << u;
   EXPECT_EQ(status(30), 0);
@@ -166,7 +101,7 @@ TEST_F(ToolkitStart, TenUnitsBecomeThirty) {
 
 TEST_F(ToolkitStart, WindUpSavesTheFiles) {
   std::int32_t units = 99;
-  ASSERT_EQ(start(units), 0);
+  ASSERT_EQ(start_toolkit(units), 0);
   std::array<char, 8> answer{};
   assign_text(answer, "NEW");
   OPEN73(1, "", "model", ".KAQ", answer);
@@ -181,7 +116,7 @@ TEST_F(ToolkitStart, WindUpSavesTheFiles) {
 
 TEST_F(ToolkitStart, WindUpDoesNotReportFilesSavedWhenClosingFails) {
   std::int32_t units = 99;
-  ASSERT_EQ(start(units), 0);
+  ASSERT_EQ(start_toolkit(units), 0);
   std::array<char, 8> answer{};
   assign_text(answer, "NEW");
   OPEN73(1, "", "model", ".KAQ", answer);
@@ -197,8 +132,8 @@ TEST_F(ToolkitStart, WindUpDoesNotReportFilesSavedWhenClosingFails) {
   KAFUNR(1, ierr);
   WINDUP();
   const auto lines = printed();
-  EXPECT_EQ(count_containing(" *** ERROR CLOS73, FLAG= -7311"), 1u);
-  EXPECT_EQ(count_containing("files saved"), 0u);
+  EXPECT_EQ(count_printed(" *** ERROR CLOS73, FLAG= -7311"), 1u);
+  EXPECT_EQ(count_printed("files saved"), 0u);
   EXPECT_EQ(lines.back(), " ***** ERROR WHEN SAVING MODEL FILE");
 }
 
@@ -206,7 +141,7 @@ using ToolkitStartDeathTest = ToolkitStart;
 
 TEST_F(ToolkitStartDeathTest, NestedWindUpEndsTheRunWithStatusOne) {
   std::int32_t units = 99;
-  ASSERT_EQ(start(units), 0);
+  ASSERT_EQ(start_toolkit(units), 0);
   EXPECT_EXIT(
       {
         WNDSET();
