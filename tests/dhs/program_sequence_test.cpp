@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,14 +30,10 @@ class ProgramSequence : public test::DhsTest {
     DhsTest::SetUp();
     tmp_ = dir_.path() / "tmp";
     std::filesystem::create_directory(tmp_);
-    const char* old = std::getenv("TMPDIR");
-    if (old != nullptr) saved_tmpdir_ = old;
-    had_tmpdir_ = old != nullptr;
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    tmpdir_.emplace("TMPDIR", tmp_.string());
   }
   void TearDown() override {
-    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    else unsetenv("TMPDIR");
+    tmpdir_.reset();
     DhsTest::TearDown();
   }
   void open_file(std::int32_t file, std::string_view name, std::int32_t unit) {
@@ -48,8 +45,7 @@ class ProgramSequence : public test::DhsTest {
     EXPECT_EQ(text_view(status), "EMPTY   ");
   }
   std::filesystem::path tmp_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  std::optional<test::ScopedEnv> tmpdir_;
 };
 
 TEST_F(ProgramSequence, RunsFromTheOpenToTheCloseOfAllFiles) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -86,10 +87,7 @@ class ResultsTest : public ::testing::Test {
     reset_results_state();
     fake_reset();
     register_toolkit_services(fake_services());
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    setenv("TMPDIR", dir_.path().c_str(), 1);
+    tmpdir_.emplace("TMPDIR", dir_.path().string());
     io::OpenOptions options;
     options.file = "print.lis";
     options.status = io::OpenStatus::New;
@@ -106,8 +104,7 @@ class ResultsTest : public ::testing::Test {
     reset_results_state();
     reset_dhs_state();
     reset_runtime_state();
-    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    else unsetenv("TMPDIR");
+    tmpdir_.reset();
   }
 
   // The data handling system as the toolkit start opens it.
@@ -138,8 +135,7 @@ class ResultsTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  std::optional<ScopedEnv> tmpdir_;
 };
 
 }  // namespace torvi::test

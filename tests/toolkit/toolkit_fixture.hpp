@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -50,10 +51,7 @@ class ToolkitFixture : public ::testing::Test {
     reset_dhs_state();
     reset_results_state();
     reset_toolkit_state();
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    setenv("TMPDIR", dir_.path().c_str(), 1);
+    tmpdir_.emplace("TMPDIR", dir_.path().string());
     io::OpenOptions options;
     options.file = "print.lis";
     options.status = io::OpenStatus::New;
@@ -70,8 +68,7 @@ class ToolkitFixture : public ::testing::Test {
     reset_results_state();
     reset_dhs_state();
     reset_runtime_state();
-    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    else unsetenv("TMPDIR");
+    tmpdir_.reset();
   }
 
   // The toolkit start of the work database opening: 7 MD-files, the first on
@@ -98,8 +95,7 @@ class ToolkitFixture : public ::testing::Test {
 
  private:
   std::int32_t nstars_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  std::optional<ScopedEnv> tmpdir_;
 };
 
 }  // namespace torvi::test
