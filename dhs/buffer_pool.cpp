@@ -147,6 +147,18 @@ std::int32_t write_behind(std::int32_t k, const char* routine) {
   return n == -7 ? -7 : -12;
 }
 
+// The transfer state of NW words of entry INDX from word IP, and its trace
+// line when tracing is on; OPERATION 2 reads, 1 writes.
+void begin_transfer(std::int32_t INDX, std::int32_t NW, std::int32_t IP, std::int32_t operation) {
+  DHSPAR.current_entry = INDX;
+  DHSPAR.count = NW;
+  DHSPAR.address = IP - 1;
+  DHSPAR.array_position = 1;
+  DHSPAR.current_buffer = 0;
+  DHSPAR.trace_operation = operation;
+  if (KELE.IPSWMD != 0) TRAC00(operation);
+}
+
 }  // namespace
 
 namespace detail {
@@ -389,13 +401,7 @@ std::int32_t IBGT02(std::int32_t INDX, std::int32_t IP, std::int32_t IBUF) {
 std::int32_t IBRD02(std::int32_t INDX, std::int32_t NW, std::span<std::int32_t> A,
                     std::int32_t& IP) {
   const std::int32_t nwr = DHSWRK.NWR;
-  DHSPAR.current_entry = INDX;
-  DHSPAR.count = NW;
-  DHSPAR.address = IP - 1;
-  DHSPAR.array_position = 1;
-  DHSPAR.current_buffer = 0;
-  DHSPAR.trace_operation = 2;
-  if (KELE.IPSWMD != 0) TRAC00(2);
+  begin_transfer(INDX, NW, IP, 2);
   if (NW < 0 || static_cast<std::size_t>(NW) > A.size() || IP < 1 || !entry_known(INDX)) {
     report_read(-4, INDX, NW, IP);
     return -4;
@@ -506,13 +512,7 @@ std::int32_t IBRD02(std::int32_t INDX, std::int32_t NW, std::span<std::int32_t> 
 std::int32_t IBWT02(std::int32_t INDX, std::int32_t NW, std::span<const std::int32_t> A,
                     std::int32_t& IP) {
   const std::int32_t nwr = DHSWRK.NWR;
-  DHSPAR.current_entry = INDX;
-  DHSPAR.count = NW;
-  DHSPAR.address = IP - 1;
-  DHSPAR.array_position = 1;
-  DHSPAR.current_buffer = 0;
-  DHSPAR.trace_operation = 1;
-  if (KELE.IPSWMD != 0) TRAC00(1);
+  begin_transfer(INDX, NW, IP, 1);
   if (NW < 0 || static_cast<std::size_t>(NW) > A.size() || IP < 1 || !entry_known(INDX)) {
     report_write(-4, INDX, NW, IP, {}, false);
     return -4;

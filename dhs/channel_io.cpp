@@ -156,6 +156,19 @@ std::int32_t sequential_failure(std::string_view what, std::string_view status_l
   return status == io::kEndOfFile ? -1 : -std::abs(status);
 }
 
+// The record length of sequential unit INDU when the unit can be used and an
+// array of SIZE words holds a record; -1, reported, otherwise.
+std::int32_t record_words(std::int32_t INDU, std::size_t size, std::string_view error_line) {
+  if (!unit_usable(INDU, kSequential, error_line, true)) return -1;
+  const std::int32_t nws = entry(INDU, kSectorWords);
+  if (size < static_cast<std::size_t>(nws)) {
+    report_channel_error(error_line, fmt("(5X,A,I10)", {"Record longer than the caller's array : ", nws}),
+                         true, "");
+    return -1;
+  }
+  return nws;
+}
+
 }  // namespace
 
 std::int32_t ICAT00(std::int32_t INDU, std::int32_t NWS, std::int32_t& MXPHYS, std::int32_t IU,
@@ -356,14 +369,9 @@ std::int32_t IINP00(std::int32_t INDU, std::int32_t NW, std::span<std::int32_t> 
 
 std::int32_t ITPO00(std::int32_t INDU, std::span<const std::int32_t> BUFFER) {
   constexpr std::string_view kLine = " *** ERROR ***  Error detected in ITPO00";
-  if (!unit_usable(INDU, kSequential, kLine, true)) return -1;
-  const std::int32_t nws = entry(INDU, kSectorWords);
+  const std::int32_t nws = record_words(INDU, BUFFER.size(), kLine);
+  if (nws < 0) return -1;
   const std::int32_t unit = entry(INDU, kUnit);
-  if (BUFFER.size() < static_cast<std::size_t>(nws)) {
-    report_channel_error(kLine, fmt("(5X,A,I10)", {"Record longer than the caller's array : ", nws}),
-                         true, "");
-    return -1;
-  }
   const std::int32_t status =
       io::write_unformatted(unit, {std::as_bytes(BUFFER.first(static_cast<std::size_t>(nws)))});
   if (status != io::kOk)
@@ -377,14 +385,9 @@ std::int32_t ITPO00(std::int32_t INDU, std::span<const std::int32_t> BUFFER) {
 
 std::int32_t ITPI00(std::int32_t INDU, std::span<std::int32_t> BUFFER) {
   constexpr std::string_view kLine = " *** ERROR ***  Error detected in ITPI00";
-  if (!unit_usable(INDU, kSequential, kLine, true)) return -1;
-  const std::int32_t nws = entry(INDU, kSectorWords);
+  const std::int32_t nws = record_words(INDU, BUFFER.size(), kLine);
+  if (nws < 0) return -1;
   const std::int32_t unit = entry(INDU, kUnit);
-  if (BUFFER.size() < static_cast<std::size_t>(nws)) {
-    report_channel_error(kLine, fmt("(5X,A,I10)", {"Record longer than the caller's array : ", nws}),
-                         true, "");
-    return -1;
-  }
   const std::int32_t status = io::read_unformatted(
       unit, {std::as_writable_bytes(BUFFER.first(static_cast<std::size_t>(nws)))});
   if (status != io::kOk)

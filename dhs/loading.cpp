@@ -384,6 +384,21 @@ void LTYP04(std::int32_t IELT, std::int32_t IAF, std::int32_t& IFILE, std::int32
     std::int32_t array = 0;
     LSPM04(array, position, IFILE);
   };
+  // Words FIRST to LAST of ARRAY, at the positions WORD_AT gives: a positive
+  // word of the stream is a supermatrix, loaded, whose position is stored;
+  // false when a load failed.
+  auto supermatrix_words = [&](std::int32_t array, std::int32_t first, std::int32_t last, auto word_at) {
+    for (std::int32_t n = first; n <= last; ++n) {
+      const std::int32_t r = load_word();
+      if (KELE.IERR < 0) return (called(), false);
+      if (r <= 0) continue;
+      std::int32_t position = 0;
+      supermatrix(position);
+      if (KELE.IERR < 0) return (called(true), false);
+      put(array, word_at(n), position);
+    }
+    return true;
+  };
   // The descriptor of ELEMENT: position and length from its entry.
   auto descriptor = [&] {
     return std::pair{ICDR00(et::kElementTable, entry_at(length - 1)), ICDR00(et::kElementTable, entry_at(length))};
@@ -422,15 +437,7 @@ void LTYP04(std::int32_t IELT, std::int32_t IAF, std::int32_t& IFILE, std::int32
         at = entry_at(1);
         LOAD04(5, et::kElementTable, at, {}, 1);
         if (KELE.IERR < 0) return called();
-        for (std::int32_t n = 6; n <= length - 2; ++n) {
-          const std::int32_t r = load_word();
-          if (KELE.IERR < 0) return called();
-          if (r <= 0) continue;
-          std::int32_t position = 0;
-          supermatrix(position);
-          if (KELE.IERR < 0) return called(true);
-          put(et::kElementTable, entry_at(n), position);
-        }
+        if (!supermatrix_words(et::kElementTable, 6, length - 2, entry_at)) return;
         std::int32_t last[2] = {0, 0};
         at = 0;
         LOAD04(2, 0, at, last, 0);
@@ -482,15 +489,8 @@ void LTYP04(std::int32_t IELT, std::int32_t IAF, std::int32_t& IFILE, std::int32
           if (KELE.IERR < 0) return called();
           next = 101;
         }
-        for (std::int32_t n = next; n <= dlength; ++n) {
-          const std::int32_t r = load_word();
-          if (KELE.IERR < 0) return called();
-          if (r <= 0) continue;
-          std::int32_t position = 0;
-          supermatrix(position);
-          if (KELE.IERR < 0) return called(true);
-          put(et::kDescriptors, dpos + n - 1, position);
-        }
+        if (!supermatrix_words(et::kDescriptors, next, dlength, [&](std::int32_t n) { return dpos + n - 1; }))
+          return;
         if (KELE.IERR < 0) return called();
         if (nsub > 0) {
           // The superelement's tables, their presence and lengths taken from

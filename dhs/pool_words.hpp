@@ -65,13 +65,6 @@ inline void link_head(std::int32_t owner_index, std::int32_t b) {
   prev(old_head) = b;
   next(owner_index) = b;
 }
-inline void link_tail(std::int32_t owner_index, std::int32_t b) {
-  const std::int32_t old_tail = prev(owner_index);
-  next(b) = owner_index;
-  prev(b) = old_tail;
-  next(old_tail) = b;
-  prev(owner_index) = b;
-}
 // Puts B back into a chain just before element SUCCESSOR.
 inline void link_before(std::int32_t successor, std::int32_t b) {
   const std::int32_t before = prev(successor);
@@ -80,6 +73,8 @@ inline void link_before(std::int32_t successor, std::int32_t b) {
   next(before) = b;
   prev(successor) = b;
 }
+// The tail of a chain stands just before its owner.
+inline void link_tail(std::int32_t owner_index, std::int32_t b) { link_before(owner_index, b); }
 
 // The hashing table: header H, size N at H + 1, slots at H + 3 ...
 inline std::int32_t header() { return DHSWRK.buffer_header; }

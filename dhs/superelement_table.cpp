@@ -33,6 +33,27 @@ std::optional<std::vector<std::int32_t>> read_table() {
   return words;
 }
 
+// The start of an item routine: IAMASK 1, the item's code (0 for an empty
+// item) and the entry line when tracing; false when an error stands already.
+bool start_item(std::string_view entry_line, std::int32_t IELT, std::span<const std::int32_t> ITEM,
+                std::int32_t& IAMASK, std::int32_t IFLAG, std::int32_t& code) {
+  IAMASK = 1;
+  if (KELE.IERR < 0) return false;
+  code = ITEM.empty() ? 0 : ITEM[0];
+  if (KELE.IPSWSA >= 3) print(fmt("(A,A,3I8)", {entry_line, " IELT,ICODE,IFLAG  =", IELT, code, IFLAG}));
+  return true;
+}
+
+// The failure of an item routine: FLAG into IERR and the report under
+// HEADING with the cause.
+void item_failure(std::string_view heading, std::int32_t flag, const std::string& cause) {
+  KELE.IERR = flag;
+  print("");
+  print(heading);
+  print(fmt("(A,I3)", {"     ERROR FLAG =", flag}));
+  print("     " + cause);
+}
+
 void lias_error(std::int32_t flag, const std::string& cause) {
   print(" *** ERROR RETURN FROM LSES09 ***");
   print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
@@ -130,17 +151,11 @@ std::vector<Area> further_areas(const ElementData& d) {
 }  // namespace
 
 void SSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t& IAMASK, std::int32_t IFLAG) {
-  IAMASK = 1;
-  if (KELE.IERR < 0) return;
-  const std::int32_t code = ITEM.empty() ? 0 : ITEM[0];
-  if (KELE.IPSWSA >= 3) print(fmt("(A,A,3I8)", {" ENTERING SSES09", " IELT,ICODE,IFLAG  =", IELT, code, IFLAG}));
+  std::int32_t code = 0;
+  if (!start_item(" ENTERING SSES09", IELT, ITEM, IAMASK, IFLAG, code)) return;
   std::int32_t array = 0;
-  auto failure = [&](std::int32_t flag, const std::string& cause) {
-    KELE.IERR = flag;
-    print("");
-    print(" *** ERROR RETRUN FROM SSES09 ***");
-    print(fmt("(A,I3)", {"     ERROR FLAG =", flag}));
-    print("     " + cause);
+  auto failure = [](std::int32_t flag, const std::string& cause) {
+    item_failure(" *** ERROR RETRUN FROM SSES09 ***", flag, cause);
   };
   auto pointer_fault = [&](std::int32_t k) {
     failure(-2, fmt("(A,A,I4,A)", {"ERROR IN THE DATA OF THE ELEMENT TYPE. POINTER", " TO ARRAY NO.", k,
@@ -250,17 +265,11 @@ void SSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t&
 }
 
 void LSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t& IAMASK, std::int32_t IFLAG) {
-  IAMASK = 1;
-  if (KELE.IERR < 0) return;
-  const std::int32_t code = ITEM.empty() ? 0 : ITEM[0];
-  if (KELE.IPSWSA >= 3) print(fmt("(A,A,3I8)", {" ENTERING LSES09", " IELT,ICODE,IFLAG  =", IELT, code, IFLAG}));
+  std::int32_t code = 0;
+  if (!start_item(" ENTERING LSES09", IELT, ITEM, IAMASK, IFLAG, code)) return;
   std::int32_t array = 0;
-  auto failure = [&](std::int32_t flag, const std::string& cause) {
-    KELE.IERR = flag;
-    print("");
-    print(" *** ERROR RETURN FROM LSES09 ***");
-    print(fmt("(A,I3)", {"     ERROR FLAG =", flag}));
-    print("     " + cause);
+  auto failure = [](std::int32_t flag, const std::string& cause) {
+    item_failure(" *** ERROR RETURN FROM LSES09 ***", flag, cause);
   };
   // The flag of a routine called, IERR cleared first.
   auto called = [&](std::int32_t k) {

@@ -150,6 +150,21 @@ std::int32_t find_predefined_group(std::string_view IDGR) {
   return 0;
 }
 
+namespace {
+
+// A data group of the predefined table: its references and type, status
+// kNoPointerTable; false for a name the table does not know.
+bool take_predefined(std::string_view IDGR, std::int32_t& NREF, std::int32_t& IREC, std::int32_t& IERR) {
+  const std::int32_t slot = find_predefined_group(IDGR);
+  if (slot <= 0) return false;
+  split_code(predefined_data_groups().codes[static_cast<std::size_t>(slot - 1)], NREF, IREC);
+  IERR = kNoPointerTable;
+  trace_predefined(IDGR, NREF, IREC);
+  return true;
+}
+
+}  // namespace
+
 void IDGI73(std::string_view IDGR, std::int32_t& IND, std::int32_t& NREF, std::int32_t& IREC,
             std::int32_t& IERR) {
   IERR = 0;
@@ -171,12 +186,7 @@ void IDGI73(std::string_view IDGR, std::int32_t& IND, std::int32_t& NREF, std::i
     return;
   }
 
-  if (const std::int32_t slot = find_predefined_group(IDGR); slot > 0) {
-    split_code(predefined_data_groups().codes[static_cast<std::size_t>(slot - 1)], NREF, IREC);
-    IERR = kNoPointerTable;
-    trace_predefined(IDGR, NREF, IREC);
-    return;
-  }
+  if (take_predefined(IDGR, NREF, IREC, IERR)) return;
   IERR = kUnknownDataGroup;
   trace_unknown(IDGR);
 }
@@ -209,12 +219,7 @@ void IDGO73(std::string_view IDGR, std::int32_t& IND, std::int32_t& NREF, std::i
     return;
   }
 
-  if (const std::int32_t slot = find_predefined_group(IDGR); slot > 0) {
-    split_code(predefined_data_groups().codes[static_cast<std::size_t>(slot - 1)], NREF, IREC);
-    IERR = kNoPointerTable;
-    trace_predefined(IDGR, NREF, IREC);
-    return;
-  }
+  if (take_predefined(IDGR, NREF, IREC, IERR)) return;
   if (other > 0) {
     split_code(header_word(other, kNRTAB), NREF, IREC);
     IERR = kNoPointerTable;

@@ -9,6 +9,7 @@
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
 #include "results/record_fetch.hpp"
+#include "results/report_lines.hpp"
 #include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/text_records.hpp"
@@ -16,13 +17,9 @@
 namespace torvi {
 namespace {
 
-std::string field(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-void print(std::string_view line) { io::write_line(KELE.IW, line); }
+using report::field;
+using report::print;
+using report::name8;
 
 void error_return(std::int32_t IERR) {
   print(" *** ERROR RETURN FROM GREC73, ERROR FLAG =" + field(IERR, 6));
@@ -63,9 +60,7 @@ void GREC73(std::span<char> IDGR, std::int32_t& NWR, std::span<float> RECORD, st
     print("     Impossible file type for operation.");
     return error_return(IERR);
   }
-  std::array<char, 8> text{};
-  assign_text(text, text_view(IDGR));
-  const std::string nm(text_view(text));
+  const std::string nm = name8(text_view(IDGR));
   std::int32_t IND = 0, NREF = 0, ITYPE = 0, st = 0;
   IDGI73(nm, IND, NREF, ITYPE, st);
   if (IND == 0) {
@@ -160,15 +155,7 @@ void GREC73(std::span<char> IDGR, std::int32_t& NWR, std::span<float> RECORD, st
     print("     NREF:" + field(NREF, 8) + " IREF:" + field(word(kIDSEQ), 8));
     return error_return(IERR);
   }
-  const std::int32_t room =
-      static_cast<std::int32_t>(std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RECORD.size())));
-  if (NWG > room) {
-    IERR = 7304;
-    NWR = room;
-  } else {
-    NWR = NWG;
-  }
-  if (NWR >= 1 && !detail::read_record_words(file, raw, pointer, NWR, RECORD)) return read_failed();
+  if (!detail::read_whole_record(file, raw, pointer, NWG, LENREC, RECORD, NWR, IERR)) return read_failed();
   SWTX73(nm, file, RECORD, NWR);
   if (RFPTAB.IPRINT >= 4) print("     GREC73, IDGR: " + nm);
 }

@@ -19,6 +19,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
+#include "results/report_lines.hpp"
 #include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/toolkit_services.hpp"
@@ -29,13 +30,8 @@ namespace {
 constexpr std::int32_t kNameWords = 3;   // packed 8-character name
 constexpr std::int32_t kCopyRun = 300;   // words moved at a time
 
-std::string field(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-void print(std::string_view line) { io::write_line(KELE.IW, line); }
+using report::field;
+using report::print;
 
 void error_return(std::string_view routine, std::int32_t IERR) {
   print(" *** ERROR RETURN FROM " + std::string(routine) + ", ERROR FLAG =" + field(IERR, 6));
@@ -341,6 +337,36 @@ void PHED73(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int
 
 namespace {
 
+// The header of a completed table points to FILE, its new place written by
+// PHED73; false, with scratch array ARRAY named again, when that failed.
+bool header_to_file(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int32_t file,
+                    std::int32_t array, std::int32_t& IERR) {
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+  word(kIFAREA) = 0;
+  word(kIPTAB) = 0;
+  word(kIFTAB) = file;
+  word(kIATAB) = 0;
+  PHED73(IDGR, IND, NREF, IERR);
+  if (IERR == 0) return true;
+  word(kIATAB) = array;
+  return false;
+}
+
+// The end of a completion: the sequence cleared and the scratch array of the
+// temporary table given back.
+void finish_completion(std::string_view IDGR, std::int32_t IND, std::int32_t array, std::int32_t& IERR) {
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+  word(kIDSEQ) = 0;
+  if (!release_temporary_array(array)) {
+    IERR = -7311;
+    print(" *** ERROR PTCL73, FLAG=" + field(IERR, 6));
+    print(" Scratch array not available.");
+    return;
+  }
+  if (RFPTAB.IPRINT >= 2)
+    print("     Pointer table completed. IDGR: " + std::string(IDGR) + field(word(kNWTAB), 8));
+}
+
 // Completion of a temporary table of two or three references: the list of
 // record pointers becomes the indexed table on the file.
 void complete_list(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int32_t ITYPE,
@@ -384,13 +410,7 @@ void complete_list(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, s
   word(kNWALL) = word(kNWTAB);
   word(kNWALL2) = word(kNWTAB2);
   if (NREF == 3) word(kNWALL3) = word(kNWTAB3);
-  word(kIFAREA) = 0;
-  word(kIPTAB) = 0;
-  word(kIFTAB) = file;
-  word(kIATAB) = 0;
-  PHED73(IDGR, IND, NREF, IERR);
-  if (IERR != 0) {
-    word(kIATAB) = array;
+  if (!header_to_file(IDGR, IND, NREF, file, array, IERR)) {
     word(kIPTAB) = base;
     word(kNWALL) = -1;
     return;
@@ -460,15 +480,7 @@ void complete_list(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, s
       }
     }
   }
-  word(kIDSEQ) = 0;
-  if (!release_temporary_array(array)) {
-    IERR = -7311;
-    print(" *** ERROR PTCL73, FLAG=" + field(IERR, 6));
-    print(" Scratch array not available.");
-    return;
-  }
-  if (RFPTAB.IPRINT >= 2)
-    print("     Pointer table completed. IDGR: " + std::string(IDGR) + field(word(kNWTAB), 8));
+  finish_completion(IDGR, IND, array, IERR);
 }
 
 }  // namespace
@@ -488,30 +500,14 @@ void PTCL73(std::string_view IDGR, std::int32_t& IERR) {
   }
   const std::int32_t array = word(kIATAB), base = word(kIPTAB);
   word(kNWALL) = word(kNWTAB);
-  word(kIFAREA) = 0;
-  word(kIPTAB) = 0;
-  word(kIFTAB) = file;
-  word(kIATAB) = 0;
-  PHED73(IDGR, IND, NREF, IERR);
-  if (IERR != 0) {
-    word(kIATAB) = array;
-    return;
-  }
+  if (!header_to_file(IDGR, IND, NREF, file, array, IERR)) return;
   if (!move_words(array, base, 0, word(kIPTAB), file, std::int64_t{word(kNWTAB)} + 1)) {
     IERR = -7314;
     print(" *** ERROR FROM PTCL73, ERROR FLAG=" + field(IERR, 6));
     print("     Error writing to pointer table.");
     return;
   }
-  word(kIDSEQ) = 0;
-  if (!release_temporary_array(array)) {
-    IERR = -7311;
-    print(" *** ERROR PTCL73, FLAG=" + field(IERR, 6));
-    print(" Scratch array not available.");
-    return;
-  }
-  if (RFPTAB.IPRINT >= 2)
-    print("     Pointer table completed. IDGR: " + std::string(IDGR) + field(word(kNWTAB), 8));
+  finish_completion(IDGR, IND, array, IERR);
 }
 
 void CHNK73(std::string_view IDGR, std::span<const std::int32_t> IREF, std::int32_t,

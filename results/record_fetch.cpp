@@ -13,6 +13,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
+#include "results/report_lines.hpp"
 #include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/text_records.hpp"
@@ -22,22 +23,12 @@ namespace {
 
 constexpr std::int32_t kPiece = 300;  // words read at a time
 
-std::string field(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-void print(std::string_view line) { io::write_line(KELE.IW, line); }
+using report::field;
+using report::print;
+using report::name8;
 
 void error_return(std::string_view routine, std::int32_t IERR) {
   print(" *** ERROR RETURN FROM " + std::string(routine) + ", ERROR FLAG =" + field(IERR, 6));
-}
-
-std::string name8(std::string_view IDGR) {
-  std::array<char, 8> text{};
-  assign_text(text, IDGR);
-  return std::string(text_view(text));
 }
 
 std::int32_t ref_at(std::span<const std::int32_t> IREF, std::int32_t i) {
@@ -48,6 +39,21 @@ std::string refs_text(std::span<const std::int32_t> IREF, std::int32_t n) {
   std::string t;
   for (std::int32_t i = 0; i < n; ++i) t += field(ref_at(IREF, i), 8);
   return t;
+}
+
+// Status 7309, with its note: the data group has no pointer table.
+void no_pointer_table(const std::string& nm, std::int32_t& IERR) {
+  IERR = 7309;
+  if (RFPTAB.IPRINT >= 1) print("     Pointer table does not exist, IDGR: " + nm);
+}
+
+// Status 7305, with its note: the N references lie outside the pointer table.
+void outside_table(const std::string& nm, std::int32_t n, std::span<const std::int32_t> IREF,
+                   std::int32_t& IERR) {
+  IERR = 7305;
+  if (RFPTAB.IPRINT >= 1)
+    print("     Reference outside pointer table. IDGR: " + nm + " NREF:" + field(n, 8) + " IREF:" +
+          refs_text(IREF, std::max(n, 1)));
 }
 
 // Index of the table entry of the references, 0 when one lies outside the
@@ -97,6 +103,19 @@ bool read_record_words(std::int32_t file, bool raw, std::int32_t at, std::int32_
   return true;
 }
 
+bool read_whole_record(std::int32_t file, bool raw, std::int32_t at, std::int32_t NWG, std::int32_t LENREC,
+                       std::span<float> RECORD, std::int32_t& NWR, std::int32_t& IERR) {
+  const std::int32_t room =
+      static_cast<std::int32_t>(std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RECORD.size())));
+  if (NWG > room) {
+    IERR = 7304;
+    NWR = room;
+  } else {
+    NWR = NWG;
+  }
+  return NWR < 1 || read_record_words(file, raw, at, NWR, RECORD);
+}
+
 bool read_length_word(std::int32_t file, bool raw, std::int32_t at, std::int32_t& NWG) {
   std::array<float, 1> w{};
   if (!read_record_words(file, raw, at, 1, w)) return false;
@@ -138,23 +157,13 @@ void GRES73(std::string_view IDGR, std::int32_t& NWR, std::span<const std::int32
   std::int32_t IND = 0, NREF = 0, ITYPE = 0, st = 0;
   IDGI73(nm, IND, NREF, ITYPE, st);
   if (RFPTAB.IPRINT >= 4) print("     GRES73, IDGR: " + nm + refs_text(IREF, std::max(NIREF, 0)));
-  if (IND == 0) {
-    IERR = 7309;
-    if (RFPTAB.IPRINT >= 1) print("     Pointer table does not exist, IDGR: " + nm);
-    return;
-  }
+  if (IND == 0) return no_pointer_table(nm, IERR);
   if (NIREF != NREF && NREF > 0)
     print("     Wrong number of Reference values. IDGR: " + nm + " NIREF:" + field(NIREF, 8) + " NREF:" +
           field(NREF, 8));
   auto word = [&](HeaderWord w) { return RFPTAB.hdr(IND + w - 1); };
   const std::int32_t index = table_index(IND, NREF, IREF);
-  if (index == 0) {
-    IERR = 7305;
-    if (RFPTAB.IPRINT >= 1)
-      print("     Reference outside pointer table. IDGR: " + nm + " NREF:" + field(NREF, 8) + " IREF:" +
-            refs_text(IREF, std::max(NREF, 1)));
-    return;
-  }
+  if (index == 0) return outside_table(nm, NREF, IREF, IERR);
   remember(IND, NREF, IREF);
   std::int32_t pointer = 0;
   if (!detail::read_table_entry(IND, word(kIPTAB) + index, pointer)) {
@@ -183,17 +192,9 @@ void GRES73(std::string_view IDGR, std::int32_t& NWR, std::span<const std::int32
     if (link > 0) IERR = 7351;
     else if (link == 0) IERR = 7352;
   }
-  const std::int32_t room =
-      static_cast<std::int32_t>(std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(RECORD.size())));
   std::int32_t NWG = 0;
   if (!detail::read_length_word(file, raw, pointer, NWG)) return read_failed();
-  if (NWG > room) {
-    IERR = 7304;
-    NWR = room;
-  } else {
-    NWR = NWG;
-  }
-  if (NWR >= 1 && !detail::read_record_words(file, raw, pointer, NWR, RECORD)) return read_failed();
+  if (!detail::read_whole_record(file, raw, pointer, NWG, LENREC, RECORD, NWR, IERR)) return read_failed();
   // The stored references must be those asked for.
   bool differ = NWG <= 0;
   if (!differ && NREF >= 1) {
@@ -237,11 +238,7 @@ void GREM73(std::string_view IDGR, std::int32_t& NWR, std::span<const std::int32
     return error_return("GREM73", IERR);
   }
   if (RFPTAB.IPRINT >= 4) print("     GREM73, IDGR: " + nm + refs_text(IREF, std::max(NIREF, 0)));
-  if (IND == 0) {
-    IERR = 7309;
-    if (RFPTAB.IPRINT >= 1) print("     Pointer table does not exist, IDGR: " + nm);
-    return;
-  }
+  if (IND == 0) return no_pointer_table(nm, IERR);
   auto word = [&](HeaderWord w) { return RFPTAB.hdr(IND + w - 1); };
   if (NIREF == 2 && word(kNWALL) <= 0) {
     IERR = 7321;
@@ -249,13 +246,7 @@ void GREM73(std::string_view IDGR, std::int32_t& NWR, std::span<const std::int32
     return;
   }
   const std::int32_t index = table_index(IND, NIREF, IREF);
-  if (index == 0) {
-    IERR = 7305;
-    if (RFPTAB.IPRINT >= 1)
-      print("     Reference outside pointer table. IDGR: " + nm + " NREF:" + field(NIREF, 8) + " IREF:" +
-            refs_text(IREF, std::max(NIREF, 1)));
-    return;
-  }
+  if (index == 0) return outside_table(nm, NIREF, IREF, IERR);
   remember(IND, std::max(NIREF, 1), IREF);
   std::int32_t pointer = 0;
   if (!detail::read_table_entry(IND, word(kIPTAB) + index, pointer)) {
@@ -388,11 +379,7 @@ void RWND73(std::string_view IDGR, std::int32_t ISTRT, std::int32_t& IERR) {
   const std::string nm = name8(IDGR);
   std::int32_t IND = 0, NREF = 0, ITYPE = 0, st = 0;
   IDGI73(nm, IND, NREF, ITYPE, st);
-  if (IND == 0) {
-    IERR = 7309;
-    if (RFPTAB.IPRINT >= 1) print("     Pointer table does not exist, IDGR: " + nm);
-    return;
-  }
+  if (IND == 0) return no_pointer_table(nm, IERR);
   auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
   if (ISTRT != 0) word(kIDSTRT) = ISTRT;
   if (word(kNWTAB) == 0) {

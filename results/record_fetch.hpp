@@ -41,6 +41,10 @@ namespace detail {
 // buffer can be overrun.
 bool read_record_words(std::int32_t file, bool raw, std::int32_t at, std::int32_t n,
                        std::span<float> out);
+// The record of NWG words at `at`, at most LENREC words and the array's size:
+// NWR the words read, IERR 7304 when the record was cut.
+bool read_whole_record(std::int32_t file, bool raw, std::int32_t at, std::int32_t NWG, std::int32_t LENREC,
+                       std::span<float> RECORD, std::int32_t& NWR, std::int32_t& IERR);
 // Word 1 of the record at `at`, rounded.
 bool read_length_word(std::int32_t file, bool raw, std::int32_t at, std::int32_t& NWG);
 // The chain word in front of a load record.

@@ -17,19 +17,15 @@
 #include "results/data_groups.hpp"
 #include "results/pointer_tables.hpp"
 #include "results/record_fetch.hpp"
+#include "results/report_lines.hpp"
 #include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 
 namespace torvi {
 namespace {
 
-std::string field(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-void print(std::string_view line) { io::write_line(KELE.IW, line); }
+using report::field;
+using report::print;
 
 // Field k (from 1) of the record as a rounded reference value; 0 beyond the
 // words the caller supplied.

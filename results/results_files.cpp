@@ -13,6 +13,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/pointer_tables.hpp"
+#include "results/report_lines.hpp"
 #include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/toolkit_services.hpp"
@@ -28,13 +29,8 @@ bool first_selection_done = false;
 // (an "IEXT" entry pointing back would otherwise loop for ever).
 constexpr int kMaxWalkSteps = 10000;
 
-std::string field(std::int32_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-void print(std::string_view line) { io::write_line(KELE.IW, line); }
+using report::field;
+using report::print;
 
 std::size_t at(std::int32_t slot) { return static_cast<std::size_t>(slot - 1); }
 
@@ -108,6 +104,17 @@ void print_empty(std::int32_t file) {
   if (RFPTAB.IPRINT >= 1) print("     MD-file:" + field(file, 5) + " is empty.");
 }
 
+void print_results_file(std::int32_t file) {
+  if (RFPTAB.IPRINT >= 1) print("     MD-file:" + field(file, 5) + " is direct access Results file.");
+}
+
+// Over a "QUELBA" entry: the precision from its data word 4 (1 when the entry
+// is shorter) and K to the next entry.
+void pass_quelba(std::int32_t file, const KeyEntry& e, std::int32_t& K, std::int32_t& precision) {
+  precision = e.L < 4 ? 1 : read_word(file, K + e.NW + 3);
+  K += e.NW + e.L;
+}
+
 // Position after an "IEXT" entry: its data word 2 (word 1 at precision 2).
 std::int32_t follow_extension(std::int32_t file, std::int32_t K, const KeyEntry& e,
                               std::int32_t precision) {
@@ -132,15 +139,13 @@ std::int32_t input_walk(std::int32_t file) {
       status = kNotResultsFile;
     }
     if (key == "QUELBA") {
-      precision = e.L < 4 ? 1 : read_word(file, K + e.NW + 3);
-      K += e.NW + e.L;
+      pass_quelba(file, e, K, precision);
     } else if (key == "SCRATCH" || key == "ALLOCATE" || key == "FILENAME" || key == "EXTEND") {
       K += e.NW + e.L;
     } else if (key == "IEXT") {
       K = follow_extension(file, K, e, precision);
     } else if (key == "RESULTS") {
-      if (RFPTAB.IPRINT >= 1)
-        print("     MD-file:" + field(file, 5) + " is direct access Results file.");
+      print_results_file(file);
       return status;
     } else {
       print_empty(file);
@@ -165,15 +170,13 @@ void output_walk(std::int32_t file) {
     }
     const std::string_view key = trim_text(text_view(e.key));
     if (key == "QUELBA") {
-      precision = e.L < 4 ? 1 : read_word(file, K + e.NW + 3);
-      K += e.NW + e.L;
+      pass_quelba(file, e, K, precision);
     } else if (key == "SCRATCH" || key == "ALLOCATE") {
       K += e.NW + e.L;
     } else if (key == "IEXT") {
       K = follow_extension(file, K, e, precision);
     } else if (key == "RESULTS") {
-      if (RFPTAB.IPRINT >= 1)
-        print("     MD-file:" + field(file, 5) + " is direct access Results file.");
+      print_results_file(file);
       return;
     } else {
       if (key != "IEND") KELE.IERR = 0;

@@ -17,6 +17,7 @@
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
 #include "results/pointer_tables.hpp"
+#include "results/report_lines.hpp"
 #include "results/sequential_lines.hpp"
 #include "results/slot_table.hpp"
 #include "runtime/files.hpp"
@@ -66,22 +67,12 @@ std::array<float, 4>& ahead_values(const SequentialPolicy& p, std::int32_t k) {
   return is_transfer(p) ? transfer_state.values[at(k)] : RFPTAB.SLVAL[at(k)];
 }
 
-std::string field(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-void print(std::string_view line) { io::write_line(KELE.IW, line); }
+using report::field;
+using report::print;
+using report::name8;
 
 void error_line(std::string_view routine, std::int32_t IERR) {
   print(" *** ERROR RETURN FROM " + std::string(routine) + ", ERROR FLAG =" + field(IERR, 6));
-}
-
-std::string name8(std::string_view name) {
-  std::array<char, 8> text{};
-  assign_text(text, name);
-  return std::string(text_view(text));
 }
 
 bool starts_format(std::string_view name) { return name.substr(0, 6) == "FORMAT"; }

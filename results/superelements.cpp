@@ -18,6 +18,7 @@
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
 #include "results/pointer_tables.hpp"
+#include "results/report_lines.hpp"
 #include "results/slot_table.hpp"
 
 namespace torvi {
@@ -25,13 +26,8 @@ namespace {
 
 constexpr std::int32_t kExtensionWords = 512;  // area of a key-table extension
 
-std::string field(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-void print(std::string_view line) { io::write_line(KELE.IW, line); }
+using report::field;
+using report::print;
 
 std::int32_t database_of(std::int32_t slot) {
   if (slot <= 0 || !text_equal(text_view(RFTAB.FTYPE[static_cast<std::size_t>(slot - 1)]), "QUELBA")) return 0;

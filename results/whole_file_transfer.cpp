@@ -14,6 +14,7 @@
 #include "results/pointer_tables.hpp"
 #include "results/record_fetch.hpp"
 #include "results/record_store.hpp"
+#include "results/report_lines.hpp"
 #include "results/sequential_media.hpp"
 #include "results/slot_table.hpp"
 #include "results/superelements.hpp"
@@ -23,13 +24,8 @@ namespace {
 
 constexpr std::size_t kBufferWords = 1152;
 
-std::string field(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-}
-
-void print(std::string_view line) { io::write_line(KELE.IW, line); }
+using report::field;
+using report::print;
 
 std::size_t at(std::int32_t slot) { return static_cast<std::size_t>(slot - 1); }
 
