@@ -267,7 +267,6 @@ void SSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t&
 void LSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t& IAMASK, std::int32_t IFLAG) {
   std::int32_t code = 0;
   if (!start_item(" ENTERING LSES09", IELT, ITEM, IAMASK, IFLAG, code)) return;
-  std::int32_t array = 0;
   auto failure = [](std::int32_t flag, const std::string& cause) {
     item_failure(" *** ERROR RETURN FROM LSES09 ***", flag, cause);
   };
@@ -300,7 +299,6 @@ void LSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t&
   // K and the words. LENGTH -1: any count.
   enum class Step { ok, failed };
   auto area = [&](std::int32_t k, std::int32_t length) {
-    array = k;
     const std::int32_t count = load_word();
     if (KELE.IERR < 0) return (called(k), Step::failed);
     if (count == 0) return Step::ok;
@@ -313,7 +311,6 @@ void LSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t&
     return Step::ok;
   };
   auto directory = [&](std::int32_t k, std::int32_t kind, std::int32_t expected) {
-    array = k;
     std::int32_t ipa = 0, nwa = 0;
     LCMD09(k, kind, ipa, nwa, IFLAG);
     if (KELE.IERR < 0) return (called(k), Step::failed);
@@ -351,7 +348,6 @@ void LSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t&
       IAMASK = 3;
       const std::int32_t k = item(1);
       std::int32_t ipa = 0, nwa = 0;
-      array = k;
       LCMD09(k, code - 101, ipa, nwa, IFLAG);
       if (KELE.IERR < 0) return called(k);
       if (nwa != item(2)) return wrong_length(k);
@@ -382,7 +378,6 @@ void LSES09(std::int32_t IELT, std::span<const std::int32_t> ITEM, std::int32_t&
     default:
       return failure(-1, fmt("(A,I6)", {"DATA TYPE NOT RECOGNIZED, ICODE=", code}));
   }
-  (void)array;
   if (KELE.IPSWSA >= 3) print(" LEAVING  LSES09");
 }
 

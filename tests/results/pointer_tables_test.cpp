@@ -17,22 +17,14 @@
 #include "dhs/md_transfers.hpp"
 #include "results/pointer_tables.hpp"
 #include "results/results_files.hpp"
-#include "results_fixture.hpp"
+#include "records_fixture.hpp"
 
 namespace torvi {
 namespace {
 
-class PointerTables : public test::ResultsTest {
+// A fresh database results file "model.KAQ" open as file 1.
+class PointerTables : public test::RecordsTest {
  protected:
-  void SetUp() override {
-    ResultsTest::SetUp();
-    open_system();
-    std::array<char, 8> status{};
-    assign_text(status, "NEW");
-    OPEN73(1, "", "model", ".KAQ", status);
-    ASSERT_NE(trim_text(text_view(status)), "ERROR");
-  }
-
   static std::vector<std::int32_t> words(std::int32_t ip, std::int32_t n) {
     std::vector<std::int32_t> w(static_cast<std::size_t>(n));
     MARI02(1, ip, n, w);
