@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 
@@ -12,9 +13,15 @@ namespace torvi::io {
 namespace {
 
 TEST(Clock, LocalDateTimeLiesBetweenTwoReadingsOfTheSystemClock) {
-  const std::time_t before = std::time(nullptr);
+  // Read the bounds from the same clock the stamp comes from: std::time can
+  // use a coarser clock that lags it by a tick across a second boundary.
+  const auto read_seconds = [] {
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::system_clock::now());
+  };
+  const std::time_t before = read_seconds();
   const DateTime now = local_date_time();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = read_seconds();
 
   EXPECT_GE(now.month, 1);
   EXPECT_LE(now.month, 12);

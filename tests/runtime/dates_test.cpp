@@ -178,8 +178,9 @@ TEST(DatesConvert, FourFormsAndTooShortOutputs) {
 
 // ------------------------------------------------------------ clock
 
+// Read from the clock the routines read (std::time may lag it by a tick).
 std::string local_text(const char* format) {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&now, &local);
   char text[32];
