@@ -1,8 +1,10 @@
-// The process entry of the program: the command line is the program's
-// arguments joined by single blanks, absent when there are none.
+// The process entry of the program: the one place that wires the libraries
+// together. The command line is the program's arguments joined by single
+// blanks, absent when there are none.
 #include <optional>
 #include <string>
 
+#include "analysis/driver/analysis_driver.hpp"
 #include "dhs/control_area.hpp"
 #include "runtime/program_entry.hpp"
 
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
   // The run-time services sit below the data handling system, so the clearing
   // of its control area at run start is filed with them here.
   torvi::register_control_area_reset(&torvi::clear_control_area);
+  // The application main routine calls the analysis driver, which sits above it.
+  torvi::register_analysis_driver(&torvi::run_analysis_driver);
   std::optional<std::string> command_line;
   for (int i = 1; i < argc; ++i) {
     if (command_line) {

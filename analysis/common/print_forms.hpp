@@ -1,0 +1,60 @@
+// The print forms that every analysis routine repeats: lines on the print
+// unit through the page line counter, the entry and leave traces under the
+// analysis debug level IPSW08, the error return, the check lines of the input
+// summaries and the card-error lines of the card interpreter.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/format.hpp"
+
+namespace torvi {
+
+// One record of a run-time format as a text (empty when the format fails).
+std::string edit_line(std::string_view format, std::initializer_list<io::FmtArg> items);
+
+// Writes the line as it stands on the print unit KELE.IW (column 1 is the
+// carriage-control character). Counts nothing: callers count their blocks
+// with LINCNT as each routine specifies.
+void print_line(std::string_view line);
+
+// Writes the lines and counts them with LINCNT.
+void print_block(std::initializer_list<std::string_view> lines);
+
+// True when the analysis debug level IPSW08 is at least THRESHOLD.
+bool debug_level_at_least(std::int32_t threshold);
+
+// An empty line and " ENTERING SUBROUTINE " (or " LEAVING SUBROUTINE ") with
+// the name, counted as two lines, when IPSW08 is at least THRESHOLD. True when
+// printed, so that the caller can add its argument lines.
+bool trace_entering(std::string_view name, std::int32_t threshold);
+bool trace_leaving(std::string_view name, std::int32_t threshold);
+
+// An empty line, " *** ERROR RETURN FROM " with the name and
+// "     ERROR FLAG = " with the flag in I5; three lines counted.
+void print_error_return(std::string_view name, std::int32_t flag);
+
+// A failed check of an input summary: an empty line, "    *** ERROR:" with
+// TEXT on the same line and the further lines as they stand; LOGERR := true.
+void summary_error(bool& LOGERR, std::string_view text,
+                   std::initializer_list<std::string_view> more = {});
+// The warning form "    *** WARNING:"; a warning leaves LOGERR alone.
+void summary_warning(std::string_view text, std::initializer_list<std::string_view> more = {});
+
+// A card error: six blanks, "*** ERROR CARD NO", the card number in I4 and
+// TEXT; one line counted; IERR := -1.
+void card_error(std::int32_t NCARD, std::string_view text, std::int32_t& IERR);
+
+// Unknown keyword: "      *** ERROR CARD NO " I4 ": UNKNOWN KEYWORD * " KEY " *".
+void ERUNKW(std::int32_t NCARD, std::string_view KEY, std::int32_t& IERR);
+// Data not according to the format, showing the 40-character format.
+void ERFORM(std::string_view FORMAT, std::int32_t NCARD, std::int32_t& IERR);
+// Too many cards of the type KEY, whose maximum is MAXC.
+void ERNCRD(std::int32_t NCARD, std::int32_t MAXC, std::string_view KEY, std::int32_t& IERR);
+// A member range given backwards on a card of type KEY.
+void ERMRNG(std::int32_t NCARD, std::string_view KEY, std::int32_t& IERR);
+
+}  // namespace torvi

@@ -1,0 +1,35 @@
+// The stores of the card types: where the values of each data card go once
+// the interpreter has read it. Every store that has a maximum counts the card
+// first and refuses a card beyond it (ERNCRD) without writing anything.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/driver/input_language.hpp"
+
+namespace torvi {
+
+// One card as the interpreter hands it to its store.
+struct CardContext {
+  CardType type;
+  std::string_view key;          // the keyword of the card (4 characters)
+  std::int32_t NCARD;            // card number for messages
+  std::string_view card;         // the 100 columns of the card
+  const std::array<float, 20>& values;  // value k at index k - 1
+  std::string_view set_name;     // set name of the last set-name card (8 characters)
+  bool set_name_form;            // this card was read in the set-name form
+  std::string_view format;       // the record format the card was read with
+
+  float value(std::int32_t k) const { return values[static_cast<std::size_t>(k - 1)]; }
+};
+
+// Hands the card to the store of its type. A CHCK card sets CHCK; a card
+// error sets IERR to -1.
+void store_card(const CardContext& card, bool& CHCK, std::int32_t& IERR);
+
+// The counts that the stores keep outside the input data areas, cleared.
+void reset_card_stores();
+
+}  // namespace torvi

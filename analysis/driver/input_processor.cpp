@@ -1,0 +1,300 @@
+#include "analysis/driver/input_processor.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "analysis/areas/input_areas.hpp"
+#include "analysis/common/print_forms.hpp"
+#include "analysis/driver/analysis_driver.hpp"
+#include "analysis/driver/card_interpreter.hpp"
+#include "analysis/driver/input_language.hpp"
+#include "analysis/driver/later_phases.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "runtime/dates.hpp"
+#include "runtime/print_pages.hpp"
+#include "runtime/program_entry.hpp"
+
+namespace torvi {
+
+namespace {
+
+constexpr std::int32_t kInputUnit = 5;
+
+// The card reader's state for one pass over the input file.
+struct CardReader {
+  std::int32_t set = kSetTorv;            // data-set index
+  std::string_view open_set = "    ";     // word of the data set that is open
+  std::array<char, 4> keyword{};          // keyword of the last card that had one
+  std::int32_t card_number = 0;
+  std::int32_t cards_in_set = 0;
+  std::int32_t error = 0;
+  bool end_of_file = false;
+  std::string card;                       // 100 columns
+};
+
+// Reads the next card: true with the card blank-padded or cut to 100 columns,
+// false at the end of the file (or when the file cannot be read).
+bool read_card(CardReader& r) {
+  std::string line;
+  if (io::read_line(kInputUnit, line) != io::kOk) return false;
+  line.resize(kCardColumns, ' ');
+  r.card = std::move(line);
+  return true;
+}
+
+std::string_view columns_1_4(const CardReader& r) { return std::string_view(r.card).substr(0, 4); }
+
+void echo_card(const CardReader& r) {
+  print_line(edit_line("(15X,'CARD NO',I4,4X,A)", {r.card_number, std::string_view(r.card).substr(0, 90)}));
+  LINCNT(1);
+}
+
+void print_end_of_set(const CardReader& r) {
+  print_line(edit_line("(15X,'*** END OF DATA SET',I4,' CARDS READ ***')", {r.cards_in_set}));
+}
+
+// A card that the interpreter would read wrongly: a tab shifts every column
+// after it, so the card is refused with its number.
+bool refuse_tab(CardReader& r) {
+  if (r.card.find('\t') == std::string::npos) return false;
+  card_error(r.card_number, ": TAB CHARACTER ON THE CARD, USE BLANKS", r.error);
+  return true;
+}
+
+void open_data_set(CardReader& r, bool chck) {
+  LINCNT(-3);
+  print_end_of_set(r);
+  print_line("");
+  print_line("");
+  LINCNT(3);
+  LINCNT(chck ? 100 : -4);
+  print_line("");
+  print_line("               *** DATA SET " + std::string(data_set_word(r.set)) + " *** ");
+  print_line("");
+  print_line("");
+  LINCNT(4);
+  r.open_set = data_set_word(r.set);
+  r.cards_in_set = 0;
+}
+
+// One card after the identification card. False when the card ends the input.
+bool process_card(CardReader& r, bool& CHCK) {
+  const std::string_view head = columns_1_4(r);
+  if (head == "C   ") {
+    echo_card(r);
+    return true;
+  }
+  if (head == "END ") {
+    LINCNT(-5);
+    print_line("");
+    print_end_of_set(r);
+    print_line("");
+    print_line("");
+    print_line("");
+    print_line(edit_line("(10X,'***** END OF DATA INPUT ',I4,' CARDS READ *****')", {r.card_number}));
+    LINCNT(5);
+    return false;
+  }
+  if (head == "GEOM") r.set = kSetGeom;
+  if (head == "HYDR") r.set = kSetHydr;
+  if (head == "LOAD") r.set = kSetLoad;
+  if (r.open_set != data_set_word(r.set)) {
+    open_data_set(r, CHCK);
+    return true;
+  }
+  echo_card(r);
+  if (head != "    ") assign_text(r.keyword, head);
+  if (refuse_tab(r)) return true;
+  CARD81(r.set, text_view(r.keyword), r.card_number, r.card, CHCK, r.error);
+  return true;
+}
+
+void print_identification(CardReader& r) {
+  print_line("");
+  print_line("               *** DATA SET TORVI ***");
+  print_line("");
+  print_line("");
+  LINCNT(4);
+  r.open_set = data_set_word(kSetTorv);
+}
+
+// The cards after the first one, up to END or the end of the file.
+void card_loop(CardReader& r, bool& CHCK) {
+  while (true) {
+    if (!read_card(r)) {
+      r.end_of_file = true;
+      return;
+    }
+    ++r.card_number;
+    ++r.cards_in_set;
+    if (!process_card(r, CHCK)) return;
+  }
+}
+
+void fill_header() {
+  PAGINI();
+  std::array<char, 10> name{};
+  std::array<char, 100> description{};
+  std::array<char, 10> version{};
+  std::array<char, 10> update{};
+  std::array<char, 100> notes{};
+  std::array<char, 11> release{};
+  PRGVER(name, description, version, update, notes, release);
+  std::array<char, 11> date{};
+  std::array<char, 8> time{};
+  GETDAT(date);
+  GETTIM(time);
+  fill_page_header(PAGSTA.header_text, text_view(date), text_view(time), text_view(name),
+                   text_view(version), text_view(release));
+}
+
+// Reads and interprets the cards; false when the interface-record reader took
+// over the input.
+bool read_cards(CardReader& r, bool& CHCK, std::int32_t& IERR) {
+  if (!read_card(r)) {
+    r.end_of_file = true;
+    return true;
+  }
+  r.card_number = 1;
+  assign_text(r.keyword, columns_1_4(r));
+  const std::string_view head = std::string_view(r.card).substr(0, 8);
+  if (head == "TORVI   " || head == "QX519   ") {
+    print_identification(r);
+  } else if (head == "ITORVI  ") {
+    IFIN81(CHCK, IERR);
+    return false;
+  } else {
+    // A wrong first card is an input error; data set TORV is opened all the
+    // same and the card is taken as the first card of it, so that no card of
+    // the input is silently passed over.
+    print_line("");
+    print_line(edit_line("(10X,'CARD NO',I4,' ERROR: WRONG KEY WORD *',A,'*')",
+                         {r.card_number, head}));
+    LINCNT(2);
+    r.error = -1;
+    print_identification(r);
+    r.cards_in_set = 1;
+    if (!process_card(r, CHCK)) return true;
+  }
+  card_loop(r, CHCK);
+  return true;
+}
+
+}  // namespace
+
+void INPR81(bool& CHCK, std::int32_t& IERR) {
+  CardReader r;
+  blank_text(r.keyword);
+  RUNCTL.KINSCA = 1.0f;
+  fill_header();
+  PAGHED();
+  LIMP81(IERR);
+  PAGHED();
+  print_line("");
+  print_line("");
+  print_line(" T O R V I   I N P U T   P R O C E S S O R :");
+  print_line("");
+  LINCNT(4);
+
+  if (!read_cards(r, CHCK, IERR) && IERR < 0) r.error = -1;
+
+  SORT81(r.error);
+  if (r.end_of_file) {
+    print_line("");
+    print_line("          END OF FILE ECOUNTERED  ");
+    LINCNT(2);
+    r.error = -1;
+  }
+  if (r.error != 0) {
+    IERR = -1;
+  } else {
+    PSWRST();
+    std::int32_t summary_phase = 10;
+    PSWSET(summary_phase);
+    if (debug_level_at_least(0)) {
+      bool logerr = false;
+      SUMM81(CHCK, logerr);
+      if (logerr) IERR = -1;
+    }
+    PSWRST();
+    std::int32_t input_phase = 1;
+    PSWSET(input_phase);
+  }
+  if (!CHCK) {
+    print_line("");
+    print_line("");
+    print_line(" D A T A C H E C K I N G   F I N I S H E D");
+    LINCNT(3);
+  }
+}
+
+void LIMP81(std::int32_t& IERR) {
+  (void)IERR;
+  LINCNT(30);
+  auto value_line = [](std::string_view text, std::int32_t value) {
+    print_line(edit_line("(A,I10)", {text, value}));
+  };
+  print_line(" LIMITATIONS IN THIS VERSION OF TORVI :");
+  print_line(" " + std::string(38, '-'));
+  print_line("");
+  print_line("    MAXIMUM SIZE OF ONE SUPERELEMENT ");
+  value_line("    -  NUMBER OF NODES          :", 60000);
+  value_line("    -  NUMBER OF BASIC ELEMENTS :", 60000);
+  print_line("");
+  print_line("");
+  print_line("    MAXIMUM NUMBER OF LOADCASES ");
+  value_line("    -  DISCRETE WAVE            :", 10000);
+  value_line("    -  FREQUENCY DOMAIN         :", 960);
+  print_line(edit_line("(A,I10,A)", {"             ( MAX. FREQUENCIES :", 60, " )"}));
+  value_line("    -  TIME DOMAIN SIMULATION (3D GRID)  :", 8192);
+  value_line("    -  TIME DOMAIN SIMULATION (DIRECT)   :", 262144);
+  print_line("");
+  print_line("");
+  print_line("    MAXIMUM NUMBER INPUT CARDS");
+  value_line("    -  CARD TYPE SELI           :", 100);
+  value_line("    -  CARD TYPE ELIM           :", 20000);
+  value_line("    -  CARD TYPE FLOO           :", 20000);
+  value_line("    -  CARD TYPE LEG            :", 50);
+  value_line("    -  CARD TYPE SPEC           :", 20000);
+  value_line("    -  CARD TYPE CDIR           :", 20000);
+  value_line("    -  CARD TYPE MPRT           :", 20000);
+  print_line("");
+  print_line("");
+  print_line(" SIZE OF COMMON SCRATCH ARRAYS :");
+  print_line(" " + std::string(32, '-'));
+  print_line("");
+  print_line(edit_line("(A,I7,A,I7,A)", {" /IWORK/ IWORK(", 500000, ") /WORK/ WORK(", 1201000, " )"}));
+  print_line(edit_line("(A,I7,A,I7,A)", {" /IWORK4/ IARR(", 180000, ") /WORK4/ ARR(", 180120, ")"}));
+  print_line(edit_line("(A,I7,A,I7)", {" TOTAL SIZE: /IWORK4/=", 420068, " /WORK4/=", 551781}));
+  print_line("");
+}
+
+void SORT81(std::int32_t& IERR) {
+  // The sorting of the coefficient, marine growth and segmentation tables
+  // comes with their stores; until then there is nothing to sort.
+  (void)IERR;
+}
+
+void SUMM81(bool LOGCHK, bool& LOGERR) {
+  if (debug_level_at_least(3)) {
+    print_block({"", " ENTERING SUBROUTINE SUMM81 "});
+    if (debug_level_at_least(4)) {
+      print_block({"    WITH INPUT PARAMETERS:,", edit_line("('       LOGCHK = ',L1)", {LOGCHK})});
+    }
+  }
+  SEXE81(LOGCHK, LOGERR);
+  SGEO81(LOGCHK, LOGERR);
+  SHYD81(LOGCHK, LOGERR);
+  SLOA81(LOGCHK, LOGERR);
+  if (debug_level_at_least(3)) {
+    print_block({"", " LEAVING SUBROUTINE SUMM81 "});
+    if (debug_level_at_least(4)) {
+      print_block({"    WITH OUTPUT PARAMETERS: ", edit_line("('       LOGERR = ',L1)", {LOGERR})});
+    }
+  }
+}
+
+}  // namespace torvi

@@ -1,0 +1,45 @@
+#include "analysis/driver/later_phases.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "analysis/common/print_forms.hpp"
+#include "runtime/print_pages.hpp"
+
+namespace torvi {
+
+namespace {
+
+// The line that a phase not yet built prints, its error return, and -1.
+void not_available(std::string_view name, std::string_view what, std::int32_t& IERR) {
+  LINCNT(-5);
+  print_block({"", " *** " + std::string(what) + " (" + std::string(name) +
+                       ") IS NOT AVAILABLE IN THIS VERSION OF TORVI"});
+  IERR = -1;
+  print_error_return(name, IERR);
+}
+
+}  // namespace
+
+void IFIN81(bool& CHCK, std::int32_t& IERR) {
+  (void)CHCK;
+  not_available("IFIN81", "THE INTERFACE-RECORD FORM OF THE INPUT", IERR);
+}
+
+void SEXE81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
+void SGEO81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
+void SHYD81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
+void SLOA81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
+
+void GPRP81(bool CHCK, std::int32_t& IERR) { (void)CHCK, (void)IERR; }
+void SPRD81(std::int32_t& IERR) { (void)IERR; }
+void SPRF81(std::int32_t& IERR) { (void)IERR; }
+void SPRS81(std::int32_t& IERR) { (void)IERR; }
+
+void OPNDHS(std::int32_t& IERR) { not_available("OPNDHS", "THE WORK DATABASE", IERR); }
+void GM1519(std::int32_t& IERR) { not_available("GM1519", "THE MODEL DATABASE OPENING", IERR); }
+void DPIN92(std::int32_t& IERR) { not_available("DPIN92", "THE WATER DEPTH PREPARATION", IERR); }
+void WAVE93(std::int32_t& IERR) { not_available("WAVE93", "THE SEA-STATE SET-UP", IERR); }
+void LOAD94(std::int32_t& IERR) { not_available("LOAD94", "THE LOAD PHASE", IERR); }
+
+}  // namespace torvi

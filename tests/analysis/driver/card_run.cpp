@@ -1,0 +1,65 @@
+#include "card_run.hpp"
+
+#include <algorithm>
+#include <sstream>
+
+#include "analysis/driver/analysis_driver.hpp"
+#include "dhs/control_area.hpp"
+#include "platform/units.hpp"
+#include "runtime/print_pages.hpp"
+#include "runtime/runtime_state.hpp"
+
+namespace torvi::test {
+
+CardRun::CardRun() {
+  reset_runtime_state();
+  reset_dhs_state();
+  reset_analysis_driver();
+  clear_control_area(6);
+  PAGSTA.lines_per_page = 60;
+}
+
+CardRun::~CardRun() { io::close_all_units(); }
+
+void CardRun::open(const std::string& input) {
+  write_file("TORVI.INP", input);
+  io::open_unit(5, {.file = "TORVI.INP", .status = io::OpenStatus::Old, .read_only = true});
+  io::open_unit(6, {.file = "TORVI.LIS", .status = io::OpenStatus::Unknown});
+}
+
+std::vector<std::string> CardRun::finish() {
+  io::close_all_units();
+  std::vector<std::string> lines;
+  std::istringstream in(read_file("TORVI.LIS"));
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> CardRun::drive(const std::string& input) {
+  open(input);
+  DRIV90();
+  return finish();
+}
+
+std::vector<std::string> lines_starting(const std::vector<std::string>& lines,
+                                        const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines)
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  return found;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string last_printed(const std::vector<std::string>& lines) {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (!it->empty()) return *it;
+  return {};
+}
+
+}  // namespace torvi::test

@@ -1,0 +1,250 @@
+// Whole input passes through the driver: banners, card errors with their card
+// numbers, data sets, EQVL redefinitions and the set-name form.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/areas/input_areas.hpp"
+#include "analysis/driver/analysis_driver.hpp"
+#include "card_run.hpp"
+#include "platform/fixed_text.hpp"
+
+namespace torvi {
+namespace {
+
+using test::CardRun;
+using test::has_line;
+using test::last_printed;
+using test::lines_starting;
+
+// A card: HEAD in columns 1-10, then each field right-justified in 10 columns.
+std::string card(std::string head, std::initializer_list<std::string> fields) {
+  head.resize(10, ' ');
+  for (const std::string& f : fields) head += std::string(10 - f.size(), ' ') + f;
+  return head + "\n";
+}
+
+const std::string kBanner = " I N P U T   E R R O R S   D E T E C T E D";
+const std::string kDataCheckEnd = " E N D   O F   D A T A   C H E C K";
+const std::string kNormalEnd = " P R O G R A M   N O R M A L   E N D";
+
+TEST(InputRun, EmptyFileEndsWithEndOfFileAndInputErrors) {
+  CardRun run;
+  const auto lines = run.drive("");
+  EXPECT_TRUE(has_line(lines, " LIMITATIONS IN THIS VERSION OF TORVI :"));
+  EXPECT_TRUE(has_line(lines, "    -  TIME DOMAIN SIMULATION (DIRECT)   :    262144"));
+  EXPECT_TRUE(has_line(lines, " /IWORK/ IWORK( 500000) /WORK/ WORK(1201000 )"));
+  EXPECT_TRUE(has_line(lines, " T O R V I   I N P U T   P R O C E S S O R :"));
+  EXPECT_TRUE(has_line(lines, "          END OF FILE ECOUNTERED"));
+  EXPECT_EQ(last_printed(lines), kBanner);
+  EXPECT_EQ(analysis_outcome(), RunOutcome::InputErrors);
+  EXPECT_EQ(exit_status_of(analysis_outcome()), 2);
+  // Two pages: the limitations page and the input processor's page.
+  EXPECT_EQ(lines_starting(lines, "1DATE:").size(), 2u);
+}
+
+TEST(InputRun, FourCardErrorFormsWithTheirCardNumbersAndReadingGoesOn) {
+  std::string input = "TORVI\n";
+  input += card("XYZW", {"1."});                      // card 2: unknown keyword
+  for (int i = 0; i < 11; ++i) input += "EQVL GEOMELIMELIM(10X,7E10.2)\n";  // cards 3-13
+  input += "GEOM\n";                                  // card 14
+  input += card("ELIM", {"20.", "10.", "1.", "1."});  // card 15: range backwards
+  input += "HYDR\n";                                  // card 16
+  input += card("MASS", {"1.", "1.X"});               // card 17: letter in a number
+  input += "END\n";                                   // card 18
+  CardRun run;
+  const auto lines = run.drive(input);
+  const std::vector<std::string> expected = {
+      "      *** ERROR CARD NO    2: UNKNOWN KEYWORD * XYZW *",
+      "      *** ERROR CARD NO  13: ALREADY   10 CARD(S) OF TYPE *EQVL* HAVE BEEN INPUT",
+      "      *** ERROR CARD NO  15: WRONG MEMBER RANGE DEFINITION, CARD TYPE *ELIM*",
+      "      *** ERROR CARD NO  17: DATA NOT ACCORDING TO FORMAT : (10X,7E10.2)",
+  };
+  EXPECT_EQ(lines_starting(lines, "      *** ERROR"), expected);
+  EXPECT_TRUE(has_line(lines, "          ***** END OF DATA INPUT   18 CARDS READ *****"));
+  EXPECT_EQ(last_printed(lines), kBanner);
+  // The backwards range is stored all the same.
+  EXPECT_EQ(MEMTAB.elim_cards, 1);
+  EXPECT_EQ(MEMTAB.ELIM.first[0], 20.0f);
+  EXPECT_EQ(MEMTAB.ELIM.last[0], 10.0f);
+  EXPECT_EQ(PHSTAB.eqvl_cards, 10);
+}
+
+TEST(InputRun, DataSetCardsCountedAndASecondGeomIsAnUnknownKeyword) {
+  CardRun run;
+  const auto lines = run.drive("TORVI\nGEOM\nGEOM\nC   A COMMENT\nLOAD\nEND\n");
+  EXPECT_EQ(lines_starting(lines, "      *** ERROR"),
+            std::vector<std::string>{"      *** ERROR CARD NO    3: UNKNOWN KEYWORD * GEOM *"});
+  // TORV closed by GEOM (1 card), GEOM by LOAD (GEOM, comment, LOAD), LOAD by END.
+  EXPECT_EQ(lines_starting(lines, "               *** END OF DATA SET"),
+            (std::vector<std::string>{"               *** END OF DATA SET   1 CARDS READ ***",
+                                      "               *** END OF DATA SET   3 CARDS READ ***",
+                                      "               *** END OF DATA SET   1 CARDS READ ***"}));
+  EXPECT_TRUE(has_line(lines, "               CARD NO   4    C   A COMMENT"));
+}
+
+TEST(InputRun, EqvlRenamesDepthCardAndTheOldKeywordIsUnknown) {
+  std::string input = "TORVI\nEQVL LOADDPTHDEPT(10X,7E10.2)\nLOAD\n";
+  input += card("DEPT", {"50."});
+  input += card("DPTH", {"60."});
+  input += "END\n";
+  CardRun run;
+  const auto lines = run.drive(input);
+  EXPECT_EQ(lines_starting(lines, "      *** ERROR"),
+            std::vector<std::string>{"      *** ERROR CARD NO    5: UNKNOWN KEYWORD * DPTH *"});
+  EXPECT_EQ(MEMTAB.counters.NDEPTH, 1);
+  EXPECT_EQ(DPTHTB.depths[0], 50.0f);
+  EXPECT_EQ(text_view(HYDWRD.redefinitions[0]).substr(0, 12), "LOADDPTHDEPT");
+}
+
+TEST(InputRun, EqvlErrorsKeepTheRedefinitionAndSetTheFlag) {
+  CardRun run;
+  const auto lines = run.drive("TORVI\nEQVL TORVCHCKXXXX(A4)\nEQVL LOADWAVEWAV2(A4)\nEND\n");
+  EXPECT_TRUE(has_line(lines, " *** ERROR: UNKNOWN DATA SET NAME *TORV*"));
+  EXPECT_TRUE(has_line(lines, " *** ERROR: ATTEMPT TO REDEFINE A  NON-EXISTANT CARD TYPE *WAVE*"));
+  EXPECT_EQ(PHSTAB.eqvl_cards, 2);
+  EXPECT_EQ(last_printed(lines), kBanner);
+}
+
+// Formats given by EQVL that cannot read the card as its type needs are
+// errors of the card, shown with the format.
+TEST(InputRun, EqvlFormatsThatCannotServeAreFormatErrors) {
+  struct Case {
+    std::string format;
+    std::string key;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"(10X,A4)", "DPTH", card("DEPT", {"50."})},              // text for a number
+      {"(10X,E10.2", "DPTH", card("DEPT", {"50."})},            // not closed
+      {"(10X,Q10.2)", "DPTH", card("DEPT", {"50."})},           // no such descriptor
+      {"(10X,E10.2)", "MOMT", card("DEPT", {"1.", "2.", "3."})},  // 1 field for 3 values
+      {"(10X,E10.2/)", "DPTH", card("DEPT", {"50."})},          // asks for a second record
+      {"()", "DPTH", card("DEPT", {"50."})},                    // no field at all
+  };
+  for (const Case& c : cases) {
+    CardRun run;
+    const std::string eqvl = "EQVL LOAD" + c.key + "DEPT" + c.format + "\n";
+    const auto lines = run.drive("TORVI\n" + eqvl + "LOAD\n" + c.data + "END\n");
+    EXPECT_EQ(lines_starting(lines, "      *** ERROR"),
+              std::vector<std::string>{"      *** ERROR CARD NO   4: DATA NOT ACCORDING TO FORMAT : " +
+                                       c.format})
+        << c.format;
+    EXPECT_EQ(MEMTAB.counters.NDEPTH, 0) << c.format;
+  }
+}
+
+TEST(InputRun, MemberSetNamesReadByTheAlternativeFormat) {
+  // CDWN: set-name text in columns 11-40, type and index in 41-50, CDX, the
+  // unused value and CDZ in 51-65.
+  std::string cdwn = "CDWN      PILES A";
+  cdwn.resize(40, ' ');
+  cdwn += "   1.   0.  1.5  0.3  0.8\n";
+  // SPEC: set-name text in columns 6-20; a letter after it fails the
+  // alternative read too.
+  const std::string bad_spec = "SPEC LEGS           1.   X.\n";
+  CardRun run;
+  const auto lines = run.drive("TORVI\nHYDR\n" + cdwn + bad_spec + "END\n");
+  EXPECT_EQ(lines_starting(lines, "      *** ERROR"),
+            std::vector<std::string>{
+                "      *** ERROR CARD NO   4: DATA NOT ACCORDING TO FORMAT : (5X,A15,2F5.0,5F10.0)"});
+  ASSERT_EQ(MEMTAB.cdwn_cards, 1);
+  EXPECT_EQ(text_view(MEMTB2.cdwn[0]), "PILES   ");
+  EXPECT_EQ(MEMTAB.CDWN.first[0], 0.0f);
+  EXPECT_EQ(MEMTAB.CDWN.last[0], 0.0f);
+  EXPECT_EQ(MEMTAB.CDWN.step[0], 1.0f);   // step 0 becomes 1
+  EXPECT_EQ(MEMTAB.CDWN.type[0], 1.0f);
+  EXPECT_EQ(MEMTAB.CDWN.index[0], 1.0f);  // index 0 becomes 1
+  EXPECT_EQ(CTABS.CDWN(1, 1), 1.5f);
+  EXPECT_EQ(CTABS.CDWN(1, 2), 0.3f);
+  EXPECT_EQ(CTABS.CDWN(1, 3), 0.8f);
+  EXPECT_EQ(MEMTAB.spec_cards, 0);
+}
+
+TEST(InputRun, CardsBeyondTheirMaximumAreRefusedWithoutWritingPastTheTable) {
+  std::string input = "TORVI\n";
+  for (int i = 1; i <= 12; ++i) input += card("DBUG", {std::to_string(i) + ".", "1."});
+  input += "END\n";
+  CardRun run;
+  const auto lines = run.drive(input);
+  EXPECT_EQ(lines_starting(lines, "      *** ERROR"),
+            (std::vector<std::string>{
+                "      *** ERROR CARD NO  12: ALREADY   10 CARD(S) OF TYPE *DBUG* HAVE BEEN INPUT",
+                "      *** ERROR CARD NO  13: ALREADY   10 CARD(S) OF TYPE *DBUG* HAVE BEEN INPUT"}));
+  EXPECT_EQ(PHSTAB.dbug_cards, 10);
+  EXPECT_EQ(PHSTAB.DBUG(10, 1), 10.0f);
+}
+
+TEST(InputRun, WrongFirstCardIsAnErrorAndTheCardIsStillInterpreted) {
+  CardRun run;
+  const auto lines = run.drive("CHCK\nEND\n");
+  EXPECT_TRUE(has_line(lines, "          CARD NO   1 ERROR: WRONG KEY WORD *CHCK    *"));
+  EXPECT_TRUE(has_line(lines, "               *** DATA SET TORVI ***"));
+  EXPECT_TRUE(INPCTL.data_check);
+  EXPECT_TRUE(has_line(lines, kBanner));
+  EXPECT_EQ(last_printed(lines), kDataCheckEnd);
+  EXPECT_EQ(analysis_outcome(), RunOutcome::InputErrors);
+}
+
+TEST(InputRun, TabIsAnErrorOfItsCardAndCarriageReturnsAreDropped) {
+  CardRun run;
+  std::string input = "TORVI\r\nLOAD\r\n";
+  input += "DPTH\t\t  50.\r\n";
+  input += "DPTH             60.\r\nEND\r\n";
+  const auto lines = run.drive(input);
+  EXPECT_EQ(lines_starting(lines, "      *** ERROR"),
+            std::vector<std::string>{
+                "      *** ERROR CARD NO   3: TAB CHARACTER ON THE CARD, USE BLANKS"});
+  EXPECT_EQ(MEMTAB.counters.NDEPTH, 1);
+  EXPECT_EQ(DPTHTB.depths[0], 60.0f);
+}
+
+TEST(InputRun, ContinuationCardsTakeTheKeywordBeforeThem) {
+  std::string input = "TORVI\nLOAD\n" + card("DPTH", {"50."}) + card("", {"70."}) + "END\n";
+  CardRun run;
+  run.drive(input);
+  EXPECT_EQ(MEMTAB.counters.NDEPTH, 2);
+  EXPECT_EQ(DPTHTB.depths[1], 70.0f);
+}
+
+TEST(InputRun, MinimalInputWithDataCheckReadsWithoutCardErrors) {
+  std::string input = test::read_file(TORVI_EXAMPLES_DIR "/minimal/TORVI.INP");
+  input.insert(input.find('\n') + 1, "CHCK\n");
+  CardRun run;
+  const auto lines = run.drive(input);
+  EXPECT_TRUE(lines_starting(lines, "      *** ERROR").empty());
+  EXPECT_FALSE(has_line(lines, kBanner));
+  EXPECT_EQ(last_printed(lines), kDataCheckEnd);
+  EXPECT_EQ(analysis_outcome(), RunOutcome::Normal);
+  EXPECT_EQ(ANCTRL.LOADFS, 1);
+  EXPECT_EQ(DPTHTB.depths[0], 50.0f);
+  EXPECT_EQ(INPCNT.node_cards, 6);
+  EXPECT_EQ(INPCNT.memb_cards, 5);
+  EXPECT_EQ(text_view(ANCTRL.title[0]).substr(0, 27), " MINIMAL BATCH RUN: 2 LEGS,");
+}
+
+TEST(InputRun, CardsOnlyRunWithoutDepthsEndsNormally) {
+  std::string input = "TORVI\nGEOM\n" + card("NODE", {"1.", "0.", "0.", "0."}) + "END\n";
+  CardRun run;
+  const auto lines = run.drive(input);
+  EXPECT_FALSE(lines_starting(lines, " CPU TIME CONSUMPTION: ").empty());
+  EXPECT_EQ(last_printed(lines), kNormalEnd);
+  EXPECT_TRUE(has_line(lines, " D A T A C H E C K I N G   F I N I S H E D"));
+  EXPECT_EQ(analysis_outcome(), RunOutcome::Normal);
+}
+
+TEST(InputRun, PhasesNotYetAvailableEndWithTheAbortBanners) {
+  std::string input = "TORVI\nLOAD\n" + card("DPTH", {"150."}) + "END\n";
+  CardRun run;
+  const auto lines = run.drive(input);
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM DPIN92"));
+  EXPECT_TRUE(has_line(lines, "     ERROR FLAG =    -1"));
+  EXPECT_TRUE(has_line(lines, " E X E C U T I O N   E R R O R S   D E T E C T E D"));
+  EXPECT_EQ(last_printed(lines), " P R O G R A M   A B O R T");
+  EXPECT_TRUE(lines_starting(lines, " CPU TIME CONSUMPTION:").empty());
+  EXPECT_EQ(analysis_outcome(), RunOutcome::Aborted);
+}
+
+}  // namespace
+}  // namespace torvi
