@@ -23,7 +23,7 @@ namespace {
 constexpr int kMaxNumber = 32767;              // widths, counts, repeat factors
 constexpr int kMaxDepth = 16;                  // nested groups
 constexpr std::size_t kMaxRecordLength = 1u << 20;
-constexpr std::size_t kMaxTotalOutput = 16u << 20;
+constexpr std::size_t kMaxTotalOutput = 16u << 20;   // records made by one write, with kRecordCost each
 constexpr long kMaxSteps = 10'000'000;         // edit descriptors executed by one call
 constexpr std::size_t kRecordCost = 32;        // what a record costs beyond its characters
 
