@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
