@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "platform/io_status.hpp"
@@ -22,8 +23,9 @@ namespace {
 constexpr int kMaxNumber = 32767;              // widths, counts, repeat factors
 constexpr int kMaxDepth = 16;                  // nested groups
 constexpr std::size_t kMaxRecordLength = 1u << 20;
-constexpr std::size_t kMaxTotalOutput = 16u << 20;
+constexpr std::size_t kMaxTotalOutput = 16u << 20;   // records made by one write, with kRecordCost each
 constexpr long kMaxSteps = 10'000'000;         // edit descriptors executed by one call
+constexpr std::size_t kRecordCost = 32;        // what a record costs beyond its characters
 
 // ---------------------------------------------------------------------------
 // The parsed format
@@ -41,7 +43,23 @@ struct Node {
   std::string text;      // Literal
   std::vector<Node> children;  // Group
   bool has_data = false;       // Group: holds a data descriptor somewhere
+  bool idle = false;           // Group: only kP, empty literals and idle groups
 };
+
+// A pass over an idle group moves nothing (no item, character, column or
+// record) and leaves the same scale factor, so its repeat count is moot.
+bool is_idle(const Node& n) {
+  switch (n.kind) {
+    case Node::Kind::Scale:
+      return true;
+    case Node::Kind::Literal:
+      return n.text.empty();
+    case Node::Kind::Group:
+      return n.idle;
+    default:
+      return false;
+  }
+}
 
 struct Format {
   std::vector<Node> items;
@@ -170,6 +188,7 @@ class Parser {
       node.kind = Node::Kind::Group;
       if (!parse_list(node.children, depth + 1, node.has_data)) return false;
       has_data = has_data || node.has_data;
+      node.idle = std::all_of(node.children.begin(), node.children.end(), is_idle);
       return true;
     }
     if (c == 'A' || c == 'I' || c == 'F' || c == 'E' || c == 'D' || c == 'G' || c == 'L') {
@@ -388,11 +407,15 @@ std::string out_fixed(double v, int w, int d, int scale) {
   return fit(negative, integer.empty(), rest, w);
 }
 
-std::string out_exponent(double v, int w, int d, int e, int scale, char letter) {
+// The scale factor moves digits before the point of the exponent form: k > 0
+// gives k digits before it and d-k+1 after, k <= 0 gives -k zeros after it.
+// Other factors leave no digit to print (Ew.0 has none unless k = 1).
+bool exponent_scale_allowed(int scale, int d) { return scale > 0 ? scale < d + 2 : scale > -d; }
+
+// The exponent form, or nothing when the scale factor does not suit Ew.d.
+std::optional<std::string> out_exponent(double v, int w, int d, int e, int scale, char letter) {
+  if (!exponent_scale_allowed(scale, d)) return std::nullopt;
   if (!std::isfinite(v)) return non_finite(v, w);
-  // The scale factor moves digits before the point: k > 0 gives k digits
-  // before it and d-k+1 after; k <= 0 gives -k zeros after it.
-  if (scale > 0 ? scale >= d + 2 : scale <= -d) return stars(w);
   const int n = scale > 0 ? d + 1 : d + scale;
   const double a = std::fabs(v);
   Rounded r;
@@ -436,7 +459,9 @@ std::string out_exponent(double v, int w, int d, int e, int scale, char letter) 
   return fit(v < 0 && !zero, scale <= 0, mant + ex, w);
 }
 
-std::string out_general(double v, int w, int d, int e, int scale) {
+// The fixed form for magnitudes from 0.1 up to 10^d after rounding, otherwise
+// the exponent form (nothing when the scale factor does not suit it).
+std::optional<std::string> out_general(double v, int w, int d, int e, int scale) {
   if (!std::isfinite(v)) return non_finite(v, w);
   const double a = std::fabs(v);
   if (a != 0.0 && d > 0) {
@@ -508,7 +533,7 @@ bool parse_real(std::string_view field, int d, int scale, std::string& digits, l
   long ex = 0;
   if (i < s.size()) {
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
-    if (c == 'E' || c == 'D' || c == 'Q') ++i;
+    if (c == 'E' || c == 'D') ++i;
     else if (c != '+' && c != '-') return false;
     bool ex_negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ex_negative = s[i++] == '-';
@@ -565,12 +590,11 @@ std::int32_t in_integer(std::string_view field, std::int32_t& out) {
   return kOk;
 }
 
+// A logical field holds T or F, optionally after a point; a blank field
+// holds neither.
 std::int32_t in_logical(std::string_view field, bool& out) {
   std::size_t i = field.find_first_not_of(' ');
-  if (i == std::string_view::npos) {
-    out = false;
-    return kOk;
-  }
+  if (i == std::string_view::npos) return kInputConversion;
   if (field[i] == '.') ++i;
   const char c = i < field.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(field[i]))) : ' ';
   if (c != 'T' && c != 'F') return kInputConversion;
@@ -617,8 +641,12 @@ class Runner {
   int scale() const { return scale_; }
 
  private:
+  // Every descriptor executed counts one step, every repetition included, so
+  // that no format runs longer than kMaxSteps whatever it moves.
+  bool step() { return ++steps_ <= kMaxSteps; }
+
   std::int32_t node(const Node& n, bool& stop) {
-    if (++steps_ > kMaxSteps) return kInfiniteFormatLoop;
+    if (!step()) return kInfiniteFormatLoop;
     switch (n.kind) {
       case Node::Kind::Data:
         for (int r = 0; r < n.repeat; ++r) {
@@ -626,7 +654,7 @@ class Runner {
             stop = true;
             return kOk;
           }
-          if (r > 0 && ++steps_ > kMaxSteps) return kInfiniteFormatLoop;
+          if (r > 0 && !step()) return kInfiniteFormatLoop;
           if (const std::int32_t st = t_.data(n, scale_)) return st;
         }
         return kOk;
@@ -638,17 +666,24 @@ class Runner {
         scale_ = n.count;
         return kOk;
       case Node::Kind::Slash:
-        for (int r = 0; r < n.repeat; ++r)
-          if (const std::int32_t st = t_.next_record()) return st;
-        return kOk;
-      case Node::Kind::Group:
         for (int r = 0; r < n.repeat; ++r) {
-          for (const Node& c : n.children) {
-            if (const std::int32_t st = node(c, stop)) return st;
-            if (stop) return kOk;
-          }
+          if (r > 0 && !step()) return kInfiniteFormatLoop;
+          if (const std::int32_t st = t_.next_record()) return st;
         }
         return kOk;
+      case Node::Kind::Group:
+        return group(n, stop);
+    }
+    return kOk;
+  }
+
+  std::int32_t group(const Node& n, bool& stop) {
+    const int passes = n.idle ? 1 : n.repeat;
+    for (int r = 0; r < passes; ++r) {
+      for (const Node& c : n.children) {
+        if (const std::int32_t st = node(c, stop)) return st;
+        if (stop) return kOk;
+      }
     }
     return kOk;
   }
@@ -659,9 +694,17 @@ class Runner {
   long steps_ = 0;
 };
 
+// Where the records of a write may go: the longest record and the most
+// records a call may make.
+struct OutputLimits {
+  std::size_t record_length = kMaxRecordLength;
+  std::size_t records = std::numeric_limits<std::size_t>::max();
+};
+
 class Writer {
  public:
-  Writer(std::span<const FmtArg> items, std::vector<std::string>& out) : items_(items), out_(out) {}
+  Writer(std::span<const FmtArg> items, std::vector<std::string>& out, OutputLimits limits)
+      : items_(items), out_(out), limits_(limits) {}
 
   bool items_left() const { return next_ < items_.size(); }
 
@@ -690,11 +733,14 @@ class Writer {
       case 'E':
       case 'D':
         if (!is_real) return kFormatTypeMismatch;
-        s = out_exponent(a.real(), n.w, n.d, n.e, scale, n.letter);
+        if (auto x = out_exponent(a.real(), n.w, n.d, n.e, scale, n.letter)) s = std::move(*x);
+        else return kFormatSyntax;
         break;
       case 'G':
-        if (is_real) s = out_general(a.real(), n.w, n.d, n.e, scale);
-        else if (a.kind() == K::Integer) s = out_integer(a.integer(), n.w, -1);
+        if (is_real) {
+          if (auto x = out_general(a.real(), n.w, n.d, n.e, scale)) s = std::move(*x);
+          else return kFormatSyntax;
+        } else if (a.kind() == K::Integer) s = out_integer(a.integer(), n.w, -1);
         else if (a.kind() == K::Logical) s = out_logical(a.logical(), n.w);
         else s = out_text(a.text(), n.w);
         break;
@@ -706,25 +752,38 @@ class Writer {
 
   std::int32_t literal(const Node& n) { return put(n.text); }
 
+  // Columns skipped count only when something is written after them, but the
+  // position stays within the longest record.
   std::int32_t skip(int count) {
     pos_ += static_cast<std::size_t>(count);
     return pos_ > kMaxRecordLength ? kRecordOverflow : kOk;
   }
 
   std::int32_t next_record() {
-    total_ += record_.size();
-    if (total_ > kMaxTotalOutput) return kRecordOverflow;
+    if (out_.size() + 1 >= limits_.records) return kRecordOverflow;
+    if (const std::int32_t st = account(record_)) return st;
     out_.push_back(std::move(record_));
     record_.clear();
     pos_ = 0;
     return kOk;
   }
 
-  void finish() { out_.push_back(std::move(record_)); }
+  std::int32_t finish() {
+    if (const std::int32_t st = account(record_)) return st;
+    out_.push_back(std::move(record_));
+    return kOk;
+  }
 
  private:
+  // Every record costs its characters and its own bookkeeping, so that a
+  // format making empty records is bounded in memory as well.
+  std::int32_t account(const std::string& record) {
+    total_ += record.size() + kRecordCost;
+    return total_ > kMaxTotalOutput ? kRecordOverflow : kOk;
+  }
+
   std::int32_t put(const std::string& s) {
-    if (pos_ + s.size() > kMaxRecordLength) return kRecordOverflow;
+    if (pos_ + s.size() > limits_.record_length) return kRecordOverflow;
     if (record_.size() < pos_) record_.resize(pos_, ' ');
     record_.replace(pos_, s.size(), s);
     pos_ += s.size();
@@ -733,6 +792,7 @@ class Writer {
 
   std::span<const FmtArg> items_;
   std::vector<std::string>& out_;
+  OutputLimits limits_;
   std::size_t next_ = 0;
   std::string record_;
   std::size_t pos_ = 0;
@@ -795,9 +855,11 @@ class Reader {
   // A literal cannot be read into.
   std::int32_t literal(const Node&) { return kFormatSyntax; }
 
+  // Columns past the end of the record read as blanks, but not past the
+  // longest record there can be.
   std::int32_t skip(int count) {
     pos_ += static_cast<std::size_t>(count);
-    return kOk;
+    return pos_ > kMaxRecordLength ? kTooMuchData : kOk;
   }
 
   std::int32_t next_record() {
@@ -830,26 +892,36 @@ bool parse_format(std::string_view text, Format& f) { return Parser(text).parse(
 
 }  // namespace
 
-std::int32_t format_records(std::string_view format, std::span<const FmtArg> items,
-                            std::vector<std::string>& records) {
+namespace {
+
+std::int32_t write_records(std::string_view format, std::span<const FmtArg> items,
+                           OutputLimits limits, std::vector<std::string>& made) {
   Format f;
   if (!parse_format(format, f)) return kFormatSyntax;
-  std::vector<std::string> made;
-  Writer w(items, made);
+  Writer w(items, made, limits);
   Runner<Writer> runner(f, w);
   if (const std::int32_t st = runner.run()) return st;
-  w.finish();
+  return w.finish();
+}
+
+}  // namespace
+
+std::int32_t format_records(std::string_view format, std::span<const FmtArg> items,
+                            std::vector<std::string>& records) {
+  std::vector<std::string> made;
+  if (const std::int32_t st = write_records(format, items, OutputLimits{}, made)) return st;
   for (std::string& r : made) records.push_back(std::move(r));
   return kOk;
 }
 
+// The text is one record: a write stops as soon as it would go beyond it.
 std::int32_t format_text(std::span<char> text, std::string_view format,
                          std::span<const FmtArg> items) {
   std::fill(text.begin(), text.end(), ' ');
-  std::vector<std::string> records;
-  if (const std::int32_t st = format_records(format, items, records)) return st;
-  if (records.size() != 1 || records[0].size() > text.size()) return kRecordOverflow;
-  std::copy(records[0].begin(), records[0].end(), text.begin());
+  std::vector<std::string> made;
+  const OutputLimits limits{std::min(text.size(), kMaxRecordLength), 1};
+  if (const std::int32_t st = write_records(format, items, limits, made)) return st;
+  std::copy(made[0].begin(), made[0].end(), text.begin());
   return kOk;
 }
 

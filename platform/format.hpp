@@ -12,19 +12,32 @@
 // is too narrow, Gw.d in fixed form (followed by four blanks) for magnitudes
 // from 0.1 up to 10^d after rounding and in exponent form otherwise (zero
 // included). A value that prints as zero carries no minus sign. A record ends
-// after the last character written: trailing nX add nothing.
+// after the last character written: trailing nX add nothing. The exponent
+// form Ew.d (Dw.d, and Gw.d when it takes that form) needs a scale factor k
+// with -d < k <= 0 or 0 < k < d+2; any other is a format error.
 //
 // Input follows the rules of formatted input: blanks in a numeric field are
-// ignored, an all-blank field is zero, a field without a decimal point takes
-// its last d digits as decimals, the exponent may be written 1.0E5, 1.0D5,
-// 1.0E+05 or 1.0+05, a record shorter than the fields reads as blanks, and an
-// item list shorter than the format stops the read.
+// ignored, an all-blank numeric field is zero, a field without a decimal point
+// takes its last d digits as decimals, the exponent may be written 1.0E5,
+// 1.0D5, 1.0E+05 or 1.0+05, a field without an exponent is divided by 10^k
+// under kP, a record shorter than the fields reads as blanks, a logical field
+// must hold T or F (a blank one does not convert), and an item list shorter
+// than the format stops the read.
+//
+// Every format ends, whatever it holds: a call executes at most 10 million
+// descriptors (each repetition counted), a record holds at most 1 MiB and no
+// position goes beyond it, and a write makes at most 16 MiB of records, each
+// record counted with 32 bytes besides its characters. A group that moves
+// nothing (only kP and empty literals) is done once whatever its repeat count.
 //
 // Every call returns a status of io_status.hpp: 0, -1 at end of the records,
-// 62 for a format that cannot be parsed, 61 for an item that does not suit its
-// descriptor, 64 for a field that does not convert, 981 for a number that does
-// not fit its item, 60 when items remain but the format has no data
-// descriptor. A failing call never reads or writes outside its arguments.
+// 62 for a format that cannot be parsed or a scale factor the exponent form
+// cannot take, 61 for an item that does not suit its descriptor, 64 for a
+// field that does not convert, 981 for a number that does not fit its item,
+// 60 when items remain but the format has no data descriptor to take them or
+// the call reaches its step limit, 66 when a write goes beyond a record or
+// beyond its total, 67 when a read positions beyond the longest record. A
+// failing call never reads or writes outside its arguments.
 #pragma once
 
 #include <array>
@@ -105,7 +118,8 @@ inline std::int32_t format_records(std::string_view format, std::initializer_lis
 }
 
 // Writes one record into a fixed-length text, blank-padded. A record longer
-// than the text, or a second record, gives status 66 and leaves the text blank.
+// than the text, or a second record, gives status 66 as soon as the write
+// reaches it, and leaves the text blank.
 std::int32_t format_text(std::span<char> text, std::string_view format,
                          std::span<const FmtArg> items);
 inline std::int32_t format_text(std::span<char> text, std::string_view format,

@@ -42,6 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatReadReal, ::testing::Values(
     RealCase{"(E10.2)", "1.0D5", 1.0e5},
     RealCase{"(E10.2)", "1.0+05", 1.0e5},
     RealCase{"(E10.2)", "1.0E+05", 1.0e5},
+    RealCase{"(E10.2)", "1.0-05", 1.0e-5},
+    RealCase{"(E10.2)", " 1 . 5E 1", 15.0},          // blanks ignored in the exponent too
+    RealCase{"(E10.2)", "", 0.0},
     RealCase{"(E10.2)", "1.0e-2", 0.01},
     RealCase{"(E10.2)", "-1.5d+1", -15.0},
     RealCase{"(E10.2)", "15E1", 1.5},                // implicit decimals, then the exponent
@@ -53,10 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatReadReal, ::testing::Values(
     RealCase{"(G10.4)", "2.5", 2.5},
     RealCase{"(2PF10.0)", "5", 0.05},                // scale factor without exponent
     RealCase{"(2PF10.0)", "5E0", 5.0},               // ... and not with one
+    RealCase{"(-2PF10.0)", "5", 500.0},
+    RealCase{"(6PE12.4)", "5", 5.0e-10},             // any factor on input, E12.4 or not
+    RealCase{"(E10.0)", "125", 125.0},               // d = 0 is fine on input
     RealCase{"(10X,F5.1)", "ABCDEFGHIJ 12.5", 12.5}));
 
 TEST(FormatRead, FieldsThatDoNotConvert) {
-  const char* const bad[] = {"12A", "1.0E", "1.2.3", "+", "--1", ".", "1,5", "E5", "1.0E+"};
+  const char* const bad[] = {"12A", "1.0E", "1.2.3", "+", "--1", ".", "1,5", "E5", "1.0E+",
+                             "1.0Q5", "1.0E5X", "1\t2", "1.0E5.0", "1.0+-5"};
   for (const char* field : bad) {
     float f = 3.0f;
     EXPECT_EQ(read_text(field, "(F10.2)", {f}), kInputConversion) << field;
@@ -110,13 +117,18 @@ TEST(FormatRead, Texts) {
 }
 
 TEST(FormatRead, Logicals) {
-  bool a = false, b = true, c = false, d = true;
-  ASSERT_EQ(read_text("T .F.t", "(L1,L3,L2,L4)", {a, b, c, d}), kOk);
+  bool a = false, b = true, c = false;
+  ASSERT_EQ(read_text("T .F.t", "(L1,L3,L2)", {a, b, c}), kOk);
   EXPECT_TRUE(a);
   EXPECT_FALSE(b);
   EXPECT_TRUE(c);
-  EXPECT_FALSE(d);   // blank field
-  EXPECT_EQ(read_text("X ", "(L2)", {a}), kInputConversion);
+  // Neither T nor F: a letter, a bare point, a blank field, a field past the
+  // end of a short record.
+  const char* const bad[][2] = {{"X ", "(L2)"}, {".", "(L1)"}, {"   ", "(L3)"}, {"T", "(1X,L2)"}};
+  for (const auto& [field, format] : bad) {
+    bool v = true;
+    EXPECT_EQ(read_text(field, format, {v}), kInputConversion) << format << " '" << field << "'";
+  }
 }
 
 TEST(FormatRead, SeveralRecords) {

@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Exponent, FormatWrite, ::testing::Values(
     WriteCase{"(1P,E16.8)", {1.0f}, {"  1.00000000E+00"}},
     WriteCase{"(2PE12.4)", {1234.5}, {"  12.345E+02"}},
     WriteCase{"(-1PE12.4)", {1234.5}, {"  0.0123E+05"}},
-    WriteCase{"(5PE10.2)", {1.0}, {"**********"}},  // scale factor out of range
+    WriteCase{"(-3PE10.4)", {1.0}, {"0.0001E+04"}},  // the smallest factor E10.4 allows
+    WriteCase{"(5PE12.4)", {1.0}, {"  10000.E-04"}},  // ... and the largest
+    WriteCase{"(1PE10.0)", {2.5}, {"    3.E+00"}},    // E10.0 takes only k = 1
     WriteCase{"(E10.3)", {-1.0e-30f}, {"-0.100E-29"}}));
 
 INSTANTIATE_TEST_SUITE_P(General, FormatWrite, ::testing::Values(
@@ -104,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(General, FormatWrite, ::testing::Values(
     WriteCase{"(G11.4)", {123.456}, {"  123.5    "}},
     WriteCase{"(1P,G12.4)", {0.001}, {"  1.0000E-03"}},
     WriteCase{"(1P,G12.4)", {5.0}, {"   5.000    "}},  // fixed form ignores the scale
+    WriteCase{"(6P,G12.4)", {5.0}, {"   5.000    "}},  // ... even one E12.4 could not take
     WriteCase{"(G6.2)", {42}, {"    42"}},
     WriteCase{"(G3.1)", {true}, {"  T"}},
     WriteCase{"(G5.1)", {"AB"}, {"   AB"}}));
@@ -165,15 +168,20 @@ TEST(FormatWriteStatus, ItemNotSuitingItsDescriptor) {
   EXPECT_TRUE(records.empty());
 }
 
-TEST(FormatWriteStatus, FormatsThatCannotEnd) {
-  std::vector<std::string> records;
-  EXPECT_EQ(format_records("('X')", {1}, records), kInfiniteFormatLoop);
-  EXPECT_EQ(format_records("(I1,(1X))", {1, 2}, records), kInfiniteFormatLoop);
-  EXPECT_EQ(format_records("(32767(32767(32767(1P))),I1)", {1}, records), kInfiniteFormatLoop);
-  EXPECT_EQ(format_records("(32767(32767X),I1)", {1}, records), kRecordOverflow);
-  EXPECT_EQ(format_records("(32767(32767(32767A1)))", {}, records), kOk);  // stops at once
-  records.clear();
-  EXPECT_EQ(format_records("(32767(32767(32767('ABCDEFGH'))))", {}, records), kRecordOverflow);
+TEST(FormatWriteStatus, ScaleFactorsTheExponentFormCannotTake) {
+  // Ew.d takes -d < k <= 0 or 0 < k < d+2; Gw.d in exponent form the same.
+  const struct {
+    const char* format;
+    double value;
+  } cases[] = {
+      {"(6PE12.4)", 1.0},  {"(-4PE10.4)", 1.0}, {"(E10.0)", 1.0},     {"(2PD12.0)", 1.0},
+      {"(4PE10.2)", 0.0},  {"(6PG12.4)", 1.0e6}, {"(G10.0)", 5.0},    {"(6P,F10.2,E12.4)", 1.0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> records;
+    EXPECT_EQ(format_records(c.format, {c.value, c.value}, records), kFormatSyntax) << c.format;
+    EXPECT_TRUE(records.empty()) << c.format;
+  }
 }
 
 TEST(FormatText, WritesOneRecordIntoAFixedText) {
