@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -88,12 +89,29 @@ void exponential_cubic(std::span<const float> x, std::span<float> f) {
   f[1] = std::exp(x[0]) - x[1];
 }
 
+// A badly scaled pair: 1e4 x y = 1 and exp(-x) + exp(-y) = 1.0001, whose
+// root (1.098159e-5, 9.106146) the published test collections of nonlinear
+// solvers give; it needs many trust-region changes and special steps.
+void badly_scaled(std::span<const float> x, std::span<float> f) {
+  f[0] = 1e4f * x[0] * x[1] - 1.0f;
+  f[1] = std::exp(-x[0]) + std::exp(-x[1]) - 1.0001f;
+}
+// A helical valley in three variables with the root (1, 0, 0).
+void helical_valley(std::span<const float> x, std::span<float> f) {
+  const float turn = std::atan2(x[1], x[0]) / (2.0f * 3.14159265f);
+  f[0] = 10.0f * (x[2] - 10.0f * turn);
+  f[1] = 10.0f * (std::sqrt(x[0] * x[0] + x[1] * x[1]) - 1.0f);
+  f[2] = x[2];
+}
+
 TEST(Sns01a, ConvergesOnSystemsWithKnownRoots) {
   struct Case {
     const char* name;
     System system;
     std::vector<float> start;
     std::vector<std::vector<float>> roots;  // the solution is one of these
+    float tolerance = 2e-5f;                // relative to max(floor, |root|)
+    float floor = 1.0f;
   };
   // x + y^3 = 0 and y = e^x: y = exp(-y^3), by a damped fixed-point
   // iteration in double (the plain one oscillates).
@@ -105,6 +123,9 @@ TEST(Sns01a, ConvergesOnSystemsWithKnownRoots) {
       {"circle and line, far start", circle_line, {-30.0f, 80.0f}, {{r2, r2}, {-r2, -r2}}},
       {"curved valley", rosenbrock, {-1.2f, 1.0f}, {{1.0f, 1.0f}}},
       {"one equation", square_root_of_two, {1.0f}, {{r2}}},
+      // Residuals within ACC leave this ill-conditioned root uncertain by about 1 %.
+      {"badly scaled", badly_scaled, {0.0f, 1.0f}, {{1.098159e-5f, 9.106146f}}, 2e-2f, 0.0f},
+      {"helical valley", helical_valley, {-1.0f, 0.0f, 0.0f}, {{1.0f, 0.0f, 0.0f}}},
       {"exponential and cubic", exponential_cubic, {0.0f, 0.0f},
        {{static_cast<float>(-y * y * y), static_cast<float>(y)}}},
   };
@@ -117,7 +138,8 @@ TEST(Sns01a, ConvergesOnSystemsWithKnownRoots) {
     bool near_a_root = false;
     for (const auto& root : c.roots) {
       bool near = true;
-      for (std::size_t i = 0; i < root.size(); ++i) near = near && std::fabs(o.x[i] - root[i]) < 2e-5f;
+      for (std::size_t i = 0; i < root.size(); ++i)
+        near = near && std::fabs(o.x[i] - root[i]) < c.tolerance * std::max(c.floor, std::fabs(root[i]));
       near_a_root = near_a_root || near;
     }
     EXPECT_TRUE(near_a_root) << o.x[0];
