@@ -142,7 +142,7 @@ TEST(Sns01a, ConvergesOnSystemsWithKnownRoots) {
         near = near && std::fabs(o.x[i] - root[i]) < c.tolerance * std::max(c.floor, std::fabs(root[i]));
       near_a_root = near_a_root || near;
     }
-    EXPECT_TRUE(near_a_root) << o.x[0];
+    EXPECT_TRUE(near_a_root) << o.x[0] << " " << o.x[1];
     EXPECT_TRUE(o.print.empty());
   }
 }
