@@ -20,7 +20,6 @@ std::size_t idx(std::int32_t i) { return static_cast<std::size_t>(i); }
 enum class Mode { Regular = 1, Special = 2, Difference = 3, ShortNewton = 4, Start = 5 };
 
 constexpr std::int32_t kContinue = 0;
-constexpr std::int32_t kSolved = 1;
 
 // One solution: the caller's arrays, the scalars kept from evaluation to
 // evaluation, and the steps between them. Vectors are indexed from 0.
