@@ -1,4 +1,4 @@
-// Machine constants of single precision.
+// Machine constants of single and double precision.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +10,10 @@ namespace torvi {
 // 4: largest relative spacing 2^-23; 5: log10(2) = 0.30103.
 // Any other index gives a quiet NaN.
 float R1MACH(std::int32_t I);
+
+// I = 1: smallest positive normalised number 2^-1022; 2: largest number;
+// 3: smallest relative spacing 2^-53; 4: largest relative spacing 2^-52;
+// 5: log10(2). Any other index gives a quiet NaN.
+double D1MACH(std::int32_t I);
 
 }  // namespace torvi

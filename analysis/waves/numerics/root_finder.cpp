@@ -1,0 +1,86 @@
+#include "analysis/waves/numerics/root_finder.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "analysis/waves/numerics/machine_constants.hpp"
+
+namespace torvi {
+
+namespace {
+
+bool same_sign(double u, double v) { return (u > 0.0 && v > 0.0) || (u < 0.0 && v < 0.0); }
+
+// The interpolation step p/q of Brent's method from the last two iterates a,
+// b and the contrapoint w (secant when a = w, else inverse quadratic), with
+// the sign of p moved into q so that p is not negative.
+std::pair<double, double> interpolation(double a, double fa, double b, double fb, double w,
+                                        double fw, double xm) {
+  double p = 0.0;
+  double q = 0.0;
+  const double s = fb / fa;
+  if (a == w) {
+    p = 2.0 * xm * s;
+    q = 1.0 - s;
+  } else {
+    q = fa / fw;
+    const double r = fb / fw;
+    p = s * (2.0 * xm * q * (q - r) - (b - a) * (r - 1.0));
+    q = (q - 1.0) * (r - 1.0) * (s - 1.0);
+  }
+  if (p > 0.0) q = -q;
+  return {std::fabs(p), q};
+}
+
+}  // namespace
+
+double ZEROIN(double AX, double BX, const std::function<double(double)>& F, double TOL) {
+  const double eps = D1MACH(4);
+  double a = AX;
+  double b = BX;
+  double fa = F(a);
+  double fb = F(b);
+  // w is the contrapoint: the root lies between b and w.
+  double w = a;
+  double fw = fa;
+  double d = b - a;
+  double e = d;
+  for (;;) {
+    if (std::fabs(fw) < std::fabs(fb)) {
+      a = b;
+      b = w;
+      w = a;
+      fa = fb;
+      fb = fw;
+      fw = fa;
+    }
+    const double tol1 = 2.0 * eps * std::fabs(b) + 0.5 * TOL;
+    const double xm = 0.5 * (w - b);
+    if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
+    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+      const auto [p, q] = interpolation(a, fa, b, fb, w, fw, xm);
+      if (2.0 * p < 3.0 * xm * q - std::fabs(tol1 * q) && p < std::fabs(0.5 * e * q)) {
+        e = d;
+        d = p / q;
+      } else {
+        d = xm;
+        e = d;
+      }
+    } else {
+      d = xm;
+      e = d;
+    }
+    a = b;
+    fa = fb;
+    b += std::fabs(d) > tol1 ? d : std::copysign(tol1, xm);
+    fb = F(b);
+    if (same_sign(fb, fw)) {
+      w = a;
+      fw = fa;
+      d = b - a;
+      e = d;
+    }
+  }
+}
+
+}  // namespace torvi
