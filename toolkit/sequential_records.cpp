@@ -1,6 +1,7 @@
 #include "toolkit/sequential_records.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -129,6 +130,13 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
   assign_text(name, RNAME);
   const std::string_view rname = text_view(name);
   if (NDATA < 1 || static_cast<std::size_t>(NDATA) > RDATA.size()) {
+    IOS = io::kInvalidArgument;
+    return;
+  }
+
+  // NaN and Infinity have no place in a number field that a reader takes back.
+  const std::span<const float> given = RDATA.first(static_cast<std::size_t>(NDATA));
+  if (!std::all_of(given.begin(), given.end(), [](float v) { return std::isfinite(v); })) {
     IOS = io::kInvalidArgument;
     return;
   }
