@@ -401,21 +401,26 @@ TEST_F(SequentialRecordsTest, CountsBeyondTheCallersArraysAreRefused) {
 // Wave-load counts too large for any array: refused, whatever their product
 // would come to in 32 bits.
 TEST_F(SequentialRecordsTest, HugeWaveLoadCountsAreRefused) {
+  // Counts w3, w4: N = w4 x (3 w3 + 4) + 5 words, up to 3.0E9 x 9.0E9.
+  const std::array<std::array<float, 2>, 3> counts{{{2.0F, 3.0E9F}, {3.0E9F, 3.0E9F}, {3.0E9F, 1.0F}}};
   open("huge.fem", false);
-  // Count words 1.0, 2.0 and 3.0E9: N = 3.0E9 x (3 x 2 + 4) + 5 words.
-  EXPECT_EQ(write(false, "IEND", {1, 0, 0, 0}, 4), 0);
   const std::array<char, 8> name{'B', 'E', 'W', 'A', 'L', 'O', '1', ' '};
-  const std::array<float, 4> header{1.0F, 1.0F, 2.0F, 3.0E9F};
-  ASSERT_EQ(io::write_unformatted(kUnit, {std::as_bytes(std::span<const char>(name)),
-                                          std::as_bytes(std::span<const float>(header))}),
-            0);
+  for (const auto& c : counts) {
+    const std::array<float, 4> header{1.0F, 1.0F, c[0], c[1]};
+    ASSERT_EQ(io::write_unformatted(kUnit, {std::as_bytes(std::span<const char>(name)),
+                                            std::as_bytes(std::span<const float>(header))}),
+              0);
+  }
   ASSERT_EQ(io::rewind_unit(kUnit), 0);
-  read(false);
-  read(false);
-  const Record r = read(false);
-  EXPECT_EQ(r.IOS, io::kRecordOverflow);
-  EXPECT_EQ(r.name, "BEWALO1 ");
-  EXPECT_EQ(r.NDATA, 4);
+  for (const auto& c : counts) {
+    SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]));
+    reset_toolkit_state();
+    read(false);
+    const Record r = read(false);
+    EXPECT_EQ(r.IOS, io::kRecordOverflow);
+    EXPECT_EQ(r.name, "BEWALO1 ");
+    EXPECT_EQ(r.NDATA, 4);
+  }
 }
 
 // A value that no number field can carry refuses the whole record.
