@@ -27,6 +27,16 @@ std::int32_t find_predefined_group(std::string_view IDGR);
 inline constexpr std::int32_t kNoPointerTable = 7309;   // known group, no header on the file
 inline constexpr std::int32_t kUnknownDataGroup = 7331;
 
+// Word (from 1, the length word first) of a result record that holds its
+// reference value I (1 to 3), by data-group type and number of reference
+// values: word 2 (type 3 with one reference value: word 3), then 3 (type 5
+// with two: word 6), then 4.
+constexpr std::int32_t reference_word(std::int32_t ITYPE, std::int32_t NREF, std::int32_t I) {
+  if (I == 1) return NREF == 1 && ITYPE == 3 ? 3 : 2;
+  if (I == 2) return ITYPE == 5 && NREF == 2 ? 6 : 3;
+  return 4;
+}
+
 // Looks the data group up for reading: headers of the selected input file,
 // then of the selected output file, then the predefined table. IND is the
 // header index (0 when none), NREF and IREC come from the data-group code.

@@ -187,7 +187,7 @@ void PRES73(std::string_view CNAME, std::int32_t NWREC, std::span<const float> R
       break;
     }
     case 1: {
-      const std::int32_t r = reference(RREC, avail, ITYPE == 3 ? 3 : 2);
+      const std::int32_t r = reference(RREC, avail, reference_word(ITYPE, 1, 1));
       s.ref[0] = r;
       if (RFPTAB.IPRINT >= 4) print("     PRES73, IDGR: " + s.name + field(r, 8));
       if (r < 1) {
@@ -222,9 +222,8 @@ void PRES73(std::string_view CNAME, std::int32_t NWREC, std::span<const float> R
     }
     case 2:
     case 3: {
-      const std::array<std::int32_t, 3> at{2, ITYPE == 5 && s.NREF == 2 ? 6 : 3, 4};
       for (std::int32_t i = 0; i < s.NREF; ++i)
-        s.ref[static_cast<std::size_t>(i)] = reference(RREC, avail, at[static_cast<std::size_t>(i)]);
+        s.ref[static_cast<std::size_t>(i)] = reference(RREC, avail, reference_word(ITYPE, s.NREF, i + 1));
       const std::int32_t r1 = s.ref[0], r2 = s.ref[1], r3 = s.NREF == 3 ? s.ref[2] : 1;
       if (RFPTAB.IPRINT >= 4) {
         std::string line = "     PRES73, IDGR: " + s.name;

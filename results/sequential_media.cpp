@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "dhs/control_area.hpp"
 #include "dhs/packed_text.hpp"
 #include "platform/conversions.hpp"
+#include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/format.hpp"
 #include "platform/io_status.hpp"
@@ -114,6 +117,37 @@ float word_of(std::span<const float> rec, std::int32_t i) {
 
 // ---------------------------------------------------------------- reading
 
+// Reference values and declared table sizes are held to the lines that the
+// input file can hold (a formatted line takes at least 2 bytes, an
+// unformatted record at least 12), and never below kTableFloor: one large
+// number in a small file would otherwise cost a table of that many words.
+constexpr std::int64_t kTableFloor = std::int64_t{1} << 20;
+
+std::int64_t table_limit(std::int32_t slot, bool formatted) {
+  const io::UnitInquiry unit = io::inquire_unit(unit_of(slot));
+  std::error_code ec;
+  const std::uintmax_t bytes = unit.name.empty() ? 0 : std::filesystem::file_size(io::host_path(unit.name), ec);
+  if (unit.name.empty() || ec) return std::numeric_limits<std::int32_t>::max();
+  return std::max<std::int64_t>(kTableFloor, static_cast<std::int64_t>(bytes / (formatted ? 2U : 12U)));
+}
+
+// A value from the file as a whole number, NaN and the infinities as the
+// largest.
+std::int64_t whole(float v) {
+  if (!std::isfinite(v)) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(std::clamp(std::round(static_cast<double>(v)), -9.0e18, 9.0e18));
+}
+
+// A data-group code that a declaration can carry: precision 0 to 2 (hundreds
+// digit), type 0 to 5 (tens digit), 0 to 3 reference values (units digit).
+bool valid_code(std::int64_t code) { return code >= 0 && code < 300 && code % 10 <= 3 && code / 10 % 10 <= 5; }
+
+std::string real_text(float v) {
+  std::array<char, 16> text{};
+  io::format_text(text, "(1P,E16.8)", {v});
+  return std::string(trim_text(std::string_view(text.data(), text.size())));
+}
+
 void refuse_long_part(std::string_view routine, std::string_view name, std::int32_t left, std::int32_t LENREC,
                       std::int32_t& IERR) {
   IERR = -7304;
@@ -167,6 +201,49 @@ struct Reader {
     print("     Record cut short in the file. IDGR: " + std::string(name) + " NWREC:" + field(expected, 8) +
           " READ:" + field(got, 8));
     error_line(routine, IERR);
+  }
+
+  // A value from the file beyond what the file can hold: refused with the
+  // record's name and the value.
+  bool beyond(std::string_view what, std::string_view name, std::int64_t value) {
+    if (value <= kTableFloor) return false;
+    const std::int64_t limit = table_limit(k, formatted);
+    if (value <= limit) return false;
+    IERR = formatted ? -7326 : -7327;
+    print("     " + std::string(what) + " beyond what the file can hold. IDGR: " + std::string(name) +
+          " VALUE: " + std::to_string(value) + " LIMIT: " + std::to_string(limit));
+    error_line(routine, IERR);
+    return true;
+  }
+
+  // The reference values of a record just read, each within what the file
+  // can hold. False after a refusal.
+  bool references_held(std::string_view name, std::int32_t ITYPE, std::int32_t NREF) {
+    for (std::int32_t i = 1; i <= std::min(NREF, 3); ++i) {
+      const std::int32_t w = reference_word(ITYPE, NREF, i);
+      if (w <= room && beyond("Reference value", name, whole(rec[static_cast<std::size_t>(w - 1)]))) return false;
+    }
+    return true;
+  }
+
+  // The code and the table dimensions of a declaration: a code that no data
+  // group has, or a table larger than the file can hold, is refused. False
+  // after a refusal.
+  bool declaration_held(std::string_view name, float code_word, std::span<const float> dims) {
+    const std::int64_t code = whole(code_word);
+    if (!valid_code(code)) {
+      IERR = formatted ? -7326 : -7327;
+      print("     Declaration with an impossible data-group code. IDGR: " + std::string(name) +
+            " CODE: " + real_text(code_word));
+      error_line(routine, IERR);
+      return false;
+    }
+    std::int64_t size = 1;
+    for (std::int64_t i = 0; i < code % 10 && i < static_cast<std::int64_t>(dims.size()); ++i) {
+      const std::int64_t d = std::min<std::int64_t>(whole(dims[static_cast<std::size_t>(i)]), std::int64_t{1} << 40);
+      if (d > 0) size = std::min<std::int64_t>(size * d, std::int64_t{1} << 40);
+    }
+    return !beyond("Declared table size", name, size);
   }
 
   // One line of name and four values (formatted at the slot's width, or the
@@ -568,6 +645,10 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
           if (!ok) return;
         }
         auto word = [&](std::int32_t i) { return i <= room ? RREC[static_cast<std::size_t>(i - 1)] : 0.0F; };
+        if (L >= 4 && !r.declaration_held(name, word(2), std::array<float, 3>{word(3), word(4), L >= 5 ? word(5) : 0.0F}))
+          return;
+        if (L < 4 && !r.declaration_held(name, static_cast<float>(L - 1), std::array<float, 3>{word(2), word(3), 0.0F}))
+          return;
         std::int32_t code = 0;
         std::array<std::int32_t, 3> dims{};
         if (L >= 4) {
@@ -680,6 +761,7 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
       const double words = name == "BNWALO" ? h4 * (h3 + 1) + 5 : h4 * (3 * h3 + 4) + 6;
       const std::int64_t NW = static_cast<std::int64_t>(std::clamp(words, 5.0, 2147483647.0));
       r.put(1, static_cast<float>(NW));
+      if (!r.references_held(name, 2, 2)) return;
       if (NW > room) {
         if (!r.formatted) {
           // One body record cannot be handed over in parts.
@@ -706,6 +788,8 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
     std::int32_t NREF = 0, ITYPE = 0;
     const std::int32_t note = look_up(name, NREF, ITYPE);
     IERR = note > 0 ? note : 0;
+    const bool header_first = ITYPE == 0 || ITYPE == 1 || (ITYPE == 4 && NREF <= 1);
+    if (header_first && !r.references_held(name, ITYPE, NREF)) return;
     if (ITYPE == 4 && NREF <= 1) {
       // Text description: name lines then text lines, C characters each.
       if (RFPTAB.IPRINT > 2) print(std::string(p.trace) + name);
@@ -756,8 +840,9 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
     // Types 2, 3, 5 (and type 4 with two or more reference values).
     r.shift_header(v);
     NWREC = 5;
-    r.open_lines(6, 0, NWREC, LENREC);
+    if (r.open_lines(6, 0, NWREC, LENREC) < 0) return;
     r.put(1, static_cast<float>(NWREC));
+    r.references_held(name, ITYPE, NREF);
     return;
   }
 }

@@ -301,6 +301,13 @@ void KAFLEN(std::int32_t IELNO, float& ELLEN, std::span<float> XEND, std::int32_
   std::int32_t list = 13;
   for (std::int32_t k : {10, 11})
     if (nint(w(k)) < 0) list += 2;
+  // A per-node list running past the record's words is not in the record,
+  // as KAFGF1 finds.
+  if (eccno < 0 && list + 2 > std::min(nwr, kRefWords)) {
+    IERR = -1;
+    ELLEN = 0.0f;
+    return;
+  }
   for (std::size_t k = 0; k < 2; ++k) {
     const std::int32_t number = eccno >= 0 ? eccno : nint(w(list + 1 + static_cast<std::int32_t>(k)));
     if (number <= 0) continue;

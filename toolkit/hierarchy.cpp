@@ -545,12 +545,37 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
     std::int32_t assembly, reference, number;
   };
   std::deque<Entry> queue;
+  // Each reference's assembly and superelement number, to find a
+  // superelement among its own assemblies before its file is read again.
+  std::vector<std::array<std::int32_t, 2>> placed(2, {1, ISENUM});
+  auto contains_itself = [&](std::int32_t assembly, std::int32_t number) {
+    for (std::int32_t r = assembly, step = 0; r >= 1 && step <= kMaxHierarchySuperelements; ++step) {
+      if (placed[static_cast<std::size_t>(r)][1] == number) return true;
+      if (r == 1) break;
+      r = placed[static_cast<std::size_t>(r)][0];
+    }
+    return false;
+  };
+  auto enqueue = [&](const Entry& e) {
+    if (placed.size() <= static_cast<std::size_t>(e.reference)) placed.resize(static_cast<std::size_t>(e.reference) + 1);
+    placed[static_cast<std::size_t>(e.reference)] = {e.assembly, e.number};
+    queue.push_back(e);
+    if (e.number <= 0 || !contains_itself(e.assembly, e.number)) return true;
+    MSGPUT("ERROR FROM TRANSFERRING SUPERELEMENT");
+    MSGADI(1, ISENUM);
+    MSGPUT("SUPERELEMENT");
+    MSGADI(1, e.number);
+    MSGADD(1, "CONTAINS ITSELF: A CYCLE IN THE HIERARCHY");
+    MSGUSE(-1);
+    IERR = -1;
+    return false;
+  };
   select(1);
   for (std::int32_t i = 1; i <= n; ++i) {
     std::array<float, 18> connection{};
     st = fetch_part("GELMNT2", i, 1, std::span<float>(connection).first(4));
     if (!fetched(st)) return fail("ERROR FROM GREM73, IERR =", st);
-    queue.push_back({1, 1 + i, word(connection, 4)});
+    if (!enqueue({1, 1 + i, word(connection, 4)})) return;
   }
   // References given to connections that name no superelement: they get no
   // records of their own.
@@ -590,7 +615,7 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
         found = word(connection, 2) == i;
       }
       if (!found) return fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
-      queue.push_back({e.reference, next + i - 1, word(connection, 4)});
+      if (!enqueue({e.reference, next + i - 1, word(connection, 4)})) return;
     }
     next += m;
   }

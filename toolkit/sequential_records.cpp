@@ -1,6 +1,7 @@
 #include "toolkit/sequential_records.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -129,6 +130,13 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
   assign_text(name, RNAME);
   const std::string_view rname = text_view(name);
   if (NDATA < 1 || static_cast<std::size_t>(NDATA) > RDATA.size()) {
+    IOS = io::kInvalidArgument;
+    return;
+  }
+
+  // NaN and Infinity have no place in a number field that a reader takes back.
+  const std::span<const float> given = RDATA.first(static_cast<std::size_t>(NDATA));
+  if (!std::all_of(given.begin(), given.end(), [](float v) { return std::isfinite(v); })) {
     IOS = io::kInvalidArgument;
     return;
   }
@@ -274,20 +282,21 @@ void KAFRRC(std::int32_t IUNIT, bool FORMTD, std::span<char> RNAME, std::span<fl
   }
 
   if (!FORMTD && is_wave_load_record(rname)) {
-    const std::int64_t w3 = nint(RDATA[2]);
-    const std::int64_t w4 = nint(RDATA[3]);
-    const std::int64_t n = text_equal(rname, "BNWALO") ? w4 * (w3 + 1) + 4
-                                                       : w4 * (3 * w3 + 4) + 5;
-    if (n < 4 || n > MAXDAT) {
+    // Counts from the file, worked in double so that no product overflows.
+    const double w3 = nint(RDATA[2]);
+    const double w4 = nint(RDATA[3]);
+    const double words = text_equal(rname, "BNWALO") ? w4 * (w3 + 1) + 4 : w4 * (3 * w3 + 4) + 5;
+    if (!(words >= 4 && words <= MAXDAT)) {
       IOS = kRecordRefused;
       return;
     }
+    const auto n = static_cast<std::int32_t>(words);
     if (n > 4) {
       const std::span<float> body = RDATA.subspan(4, static_cast<std::size_t>(n - 4));
       const std::int32_t status = io::read_unformatted(IUNIT, {std::as_writable_bytes(body)});
       if (status != io::kOk) return stop(status);
     }
-    NDATA = static_cast<std::int32_t>(n);
+    NDATA = n;
   }
 
   // Continuation lines up to the next named line, as far as MAXDAT reaches.

@@ -25,8 +25,8 @@ namespace torvi {
 // and written as zeros. NLINE counts every line or record written except the
 // unformatted body of "BNWALO" and "BEWALO1"; IOS is 0 or the status of the
 // first transfer that failed (that line is counted). NDATA below 1 or beyond
-// RDATA, or fewer TLINES than the record's text lines, give IOS 48 and write
-// nothing.
+// RDATA, a word that is NaN or infinite, or fewer TLINES than the record's
+// text lines, give IOS 48 and write nothing.
 void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<float> RDATA,
             std::int32_t NDATA, std::span<const std::string_view> TLINES, std::int32_t& NLINE,
             std::int32_t& IOS);

@@ -119,6 +119,24 @@ TEST_F(ElementProperties, ListsAfterTwoNegativeFields) {
   EXPECT_EQ(length, 49.5f);
 }
 
+// GELREF1 of element 1 says its eccentricities are a per-node list (ECCNO
+// -1) but ends before the list: both readers refuse it.
+TEST_F(ElementProperties, AMissingEccentricityListIsRefused) {
+  test::Records model = test::t1_records();
+  test::replace(model, rec("GELREF1", {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, -1.0f, 1.0f}));
+  model.push_back(rec("GECCEN", {1.0f, 0.0f, 0.0f, -0.5f}));
+  build_single(model);
+  open_model();
+  GEOCUR(1, 1);
+  EXPECT_EQ(field("ECCNO", 1).ierr, -1);
+  float length = -1.0f;
+  std::array<float, 6> ends{};
+  std::int32_t ierr = 99;
+  KAFLEN(1, length, ends, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(length, 0.0f);
+}
+
 TEST_F(ElementProperties, SectionSizesAndAreas) {
   build();
   struct Case {

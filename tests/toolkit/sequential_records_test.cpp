@@ -5,6 +5,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -394,6 +396,49 @@ TEST_F(SequentialRecordsTest, CountsBeyondTheCallersArraysAreRefused) {
   r = read(false, 20, 3);  // a name line and three text lines
   EXPECT_EQ(r.IOS, io::kRecordOverflow);
   EXPECT_EQ(r.name, "TDSECT  ");
+}
+
+// Wave-load counts too large for any array: refused, whatever their product
+// would come to in 32 bits.
+TEST_F(SequentialRecordsTest, HugeWaveLoadCountsAreRefused) {
+  // Counts w3, w4: N = w4 x (3 w3 + 4) + 5 words, up to 3.0E9 x 9.0E9.
+  const std::array<std::array<float, 2>, 3> counts{{{2.0F, 3.0E9F}, {3.0E9F, 3.0E9F}, {3.0E9F, 1.0F}}};
+  open("huge.fem", false);
+  const std::array<char, 8> name{'B', 'E', 'W', 'A', 'L', 'O', '1', ' '};
+  for (const auto& c : counts) {
+    const std::array<float, 4> header{1.0F, 1.0F, c[0], c[1]};
+    ASSERT_EQ(io::write_unformatted(kUnit, {std::as_bytes(std::span<const char>(name)),
+                                            std::as_bytes(std::span<const float>(header))}),
+              0);
+  }
+  ASSERT_EQ(io::rewind_unit(kUnit), 0);
+  for (const auto& c : counts) {
+    SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]));
+    reset_toolkit_state();
+    read(false);
+    const Record r = read(false);
+    EXPECT_EQ(r.IOS, io::kRecordOverflow);
+    EXPECT_EQ(r.name, "BEWALO1 ");
+    EXPECT_EQ(r.NDATA, 4);
+  }
+}
+
+// A value that no number field can carry refuses the whole record.
+TEST_F(SequentialRecordsTest, NonFiniteValuesAreRefusedAndNothingIsWritten) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const bool formatted : {true, false}) {
+    SCOPED_TRACE(formatted);
+    const char* file = formatted ? "nan.kaf" : "nan.kau";
+    open(file, formatted);
+    NLINE = 0;
+    EXPECT_EQ(write(formatted, "GNODE", {1, nan, 3, 4}, 4), io::kInvalidArgument);
+    EXPECT_EQ(write(formatted, "GCOORD", {1, 2, 3, 4, 5, -inf}, 6), io::kInvalidArgument);
+    EXPECT_EQ(write(formatted, "TEXT", {1, 0, 1, inf}, 4, {"line"}), io::kInvalidArgument);
+    EXPECT_EQ(NLINE, 0);
+    io::close_unit(kUnit);
+    EXPECT_EQ(test::read_file(file), "");
+  }
 }
 
 TEST_F(SequentialRecordsTest, ReaderRefusesArraysSmallerThanItsLimits) {
