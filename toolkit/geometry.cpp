@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/waves/numerics/small_matrix.hpp"
 #include "dhs/packed_text.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
@@ -59,48 +60,14 @@ void set_identity(std::array<float, 16>& m) {
   for (std::size_t i = 0; i < 4; ++i) m[i * 5] = 1.0f;
 }
 
-// Inverse of the 4x4 transformation A (column by column), step for step as
-// the single-precision matrix inversion MATINV of the analysis numerics:
-// LU factorisation with row pivoting through an index vector (a later row
-// becomes the pivot only when strictly larger), then one forward and one
-// backward solve per unit vector. MATINV lives in a layer above the toolkit,
-// so the toolkit keeps these steps itself. False for a zero pivot, or when
-// the inverse is not finite.
+// Inverse of the 4x4 transformation A by the matrix inversion of the
+// numerics. False for a singular matrix, or when the inverse is not finite.
 bool invert4(const std::array<float, 16>& A, std::array<float, 16>& inverse) {
-  constexpr std::size_t n = 4;
-  std::array<float, 16> w = A;
-  auto W = [&w](std::size_t row, std::size_t col) -> float& { return w[col * n + row]; };
-  std::array<std::size_t, n> ip{0, 1, 2, 3};
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t best = i;
-    for (std::size_t j = i + 1; j < n; ++j)
-      if (std::fabs(W(ip[j], i)) > std::fabs(W(ip[best], i))) best = j;
-    std::swap(ip[i], ip[best]);
-    const float pivot = W(ip[i], i);
-    if (pivot == 0.0f) return false;
-    for (std::size_t j = i + 1; j < n; ++j) {
-      const std::size_t r = ip[j];
-      const float l = W(r, i) / pivot;
-      W(r, i) = l;
-      for (std::size_t k = i + 1; k < n; ++k) W(r, k) -= l * W(ip[i], k);
-    }
-  }
-  for (std::size_t col = 0; col < n; ++col) {
-    // Component i of the solution is kept at x[ip[i]].
-    std::array<float, n> x{};
-    for (std::size_t i = 0; i < n; ++i) {
-      float sum = ip[i] == col ? 1.0f : 0.0f;
-      for (std::size_t j = 0; j < i; ++j) sum -= W(ip[i], j) * x[ip[j]];
-      x[ip[i]] = sum;
-    }
-    for (std::size_t i = n; i-- > 0;) {
-      float sum = x[ip[i]];
-      for (std::size_t j = i + 1; j < n; ++j) sum -= W(ip[i], j) * x[ip[j]];
-      if (W(ip[i], i) == 0.0f) return false;
-      x[ip[i]] = sum / W(ip[i], i);
-    }
-    for (std::size_t j = 0; j < n; ++j) inverse[col * n + j] = x[ip[j]];
-  }
+  std::array<float, 4 * (4 + 2)> work{};
+  std::array<std::int32_t, 4> ip{};
+  std::int32_t ierr = 0;
+  MATINV(A, 4, inverse, work, ip, ierr);
+  if (ierr != 0) return false;
   return std::all_of(inverse.begin(), inverse.end(), [](float v) { return std::isfinite(v); });
 }
 

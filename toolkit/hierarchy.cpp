@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/waves/numerics/small_matrix.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
 #include "results/data_groups.hpp"
@@ -110,12 +111,7 @@ Matrix identity() {
 // C = A B.
 Matrix product(const Matrix& a, std::span<const float, 16> b) {
   Matrix c{};
-  for (std::size_t j = 0; j < 4; ++j)
-    for (std::size_t i = 0; i < 4; ++i) {
-      float sum = 0.0f;
-      for (std::size_t k = 0; k < 4; ++k) sum += a[i + 4 * k] * b[k + 4 * j];
-      c[i + 4 * j] = sum;
-    }
+  MATPRD(a, b, c, 4, 4, 4);
   return c;
 }
 
