@@ -42,8 +42,10 @@ struct OpenOptions {
 // its last with append.
 std::int32_t open_unit(std::int32_t unit, const OpenOptions& options);
 
-// Disconnects the unit, keeping its file (a scratch file is removed). Closing a
-// unit that is not connected does nothing and returns 0.
+// Disconnects the unit, keeping its file (a scratch file is removed). The
+// status is that of the first write to the unit that failed since it was
+// opened (38, or 608 for a full disk), else 28 when the close itself fails.
+// Closing a unit that is not connected does nothing and returns 0.
 std::int32_t close_unit(std::int32_t unit);
 
 // Flushes and closes every connected unit.
