@@ -63,12 +63,9 @@ std::array<Unit, kLastUnit + 1>& units() {
 
 bool valid_unit(std::int32_t unit) { return unit >= kFirstUnit && unit <= kLastUnit; }
 
-// The operating-system errors of an open, as I/O status codes:
-//   ENOENT 29 (file not found), EEXIST 601 (file exists), EACCES and EPERM
-//   600 (access not allowed), EROFS 607 (read-only file system), ENOSPC 608
-//   (no space), EMFILE and ENFILE 603 (too many open files), ENAMETOOLONG 43
-//   (file name error); every other error is 30 (open failure).
-std::int32_t open_status(int error) {
+}  // namespace
+
+std::int32_t open_error_status(int error) {
   switch (error) {
     case ENOENT: return kFileNotFound;
     case EEXIST: return kFileExists;
@@ -82,6 +79,8 @@ std::int32_t open_status(int error) {
     default: return kOpenFailure;
   }
 }
+
+namespace {
 
 // A failed write: 608 when the disk is full, 38 otherwise.
 std::int32_t write_status(int error) {
@@ -378,7 +377,7 @@ std::int32_t open_unit(std::int32_t unit, const OpenOptions& options) {
     if (options.status == OpenStatus::Unknown) flags |= O_CREAT;
     fd = open(path.c_str(), flags, 0666);
   }
-  if (fd < 0) return open_status(errno);
+  if (fd < 0) return open_error_status(errno);
 
   struct stat info {};
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
