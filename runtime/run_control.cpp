@@ -171,7 +171,9 @@ void PRGBGN(std::string_view PRGNAM_, std::string_view DESCR, std::string_view V
 bool close_print_unit() {
   std::int32_t input = 0, print = 0;
   IOUNIT(2, input, print);
-  const std::string file = io::inquire_unit(print).name;
+  const io::UnitInquiry unit = io::inquire_unit(print);
+  if (!unit.opened) return true;
+  const std::string& file = unit.name;
   std::int32_t iostat = 0;
   CLSUNT(print, iostat);
   if (iostat == 0) return true;
