@@ -51,6 +51,8 @@ struct Unit {
 
   std::vector<char> window;  // bytes of the file from window_at on
   off_t window_at = 0;
+
+  std::int32_t failure = kOk;  // the first failed write, given again by the close
 };
 
 std::array<Unit, kLastUnit + 1>& units() {
@@ -61,12 +63,9 @@ std::array<Unit, kLastUnit + 1>& units() {
 
 bool valid_unit(std::int32_t unit) { return unit >= kFirstUnit && unit <= kLastUnit; }
 
-// The operating-system errors of an open, as I/O status codes:
-//   ENOENT 29 (file not found), EEXIST 601 (file exists), EACCES and EPERM
-//   600 (access not allowed), EROFS 607 (read-only file system), ENOSPC 608
-//   (no space), EMFILE and ENFILE 603 (too many open files), ENAMETOOLONG 43
-//   (file name error); every other error is 30 (open failure).
-std::int32_t open_status(int error) {
+}  // namespace
+
+std::int32_t open_error_status(int error) {
   switch (error) {
     case ENOENT: return kFileNotFound;
     case EEXIST: return kFileExists;
@@ -80,6 +79,8 @@ std::int32_t open_status(int error) {
     default: return kOpenFailure;
   }
 }
+
+namespace {
 
 // A failed write: 608 when the disk is full, 38 otherwise.
 std::int32_t write_status(int error) {
@@ -116,12 +117,19 @@ ssize_t read_at(int fd, char* data, std::size_t size, off_t at) {
   return static_cast<ssize_t>(done);
 }
 
+// Keeps the first failed write of the unit, so that its close reports the
+// loss also to a writer that did not look at the write's own status.
+std::int32_t noted(Unit& u, std::int32_t status) {
+  if (status != kOk && u.failure == kOk) u.failure = status;
+  return status;
+}
+
 std::int32_t flush(Unit& u) {
   if (u.pending.empty()) return kOk;
   const std::int32_t status = write_at(u.fd, u.pending.data(), u.pending.size(), u.pending_at);
   u.pending_at += static_cast<off_t>(u.pending.size());
   u.pending.clear();
-  return status;
+  return noted(u, status);
 }
 
 // Ends a run of writes before the unit is read or repositioned.
@@ -138,7 +146,7 @@ std::int32_t start_writing(Unit& u) {
   if (u.writing) return kOk;
   u.window.clear();
   u.after_end = false;
-  if (u.regular && ftruncate(u.fd, u.pos) != 0) return write_status(errno);
+  if (u.regular && ftruncate(u.fd, u.pos) != 0) return noted(u, write_status(errno));
   u.writing = true;
   u.pending_at = u.pos;
   if (u.regular && u.form == Form::Formatted && u.pos > 0) {
@@ -161,7 +169,7 @@ std::int32_t put(Unit& u, const char* data, std::size_t size) {
     const std::int32_t status = write_at(u.fd, data, size, u.pending_at);
     u.pending_at += static_cast<off_t>(size);
     u.pos = u.pending_at;
-    return status;
+    return noted(u, status);
   }
   u.pending.append(data, size);
   u.pos += static_cast<off_t>(size);
@@ -369,7 +377,7 @@ std::int32_t open_unit(std::int32_t unit, const OpenOptions& options) {
     if (options.status == OpenStatus::Unknown) flags |= O_CREAT;
     fd = open(path.c_str(), flags, 0666);
   }
-  if (fd < 0) return open_status(errno);
+  if (fd < 0) return open_error_status(errno);
 
   struct stat info {};
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -404,7 +412,8 @@ std::int32_t close_unit(std::int32_t unit) {
   if (!valid_unit(unit)) return kInvalidUnit;
   Unit& u = units()[static_cast<std::size_t>(unit)];
   if (!u.connected) return kOk;
-  std::int32_t status = flush(u);
+  flush(u);
+  std::int32_t status = u.failure;
   if (close(u.fd) != 0 && status == kOk) status = kCloseError;
   u = Unit{};
   return status;

@@ -42,8 +42,18 @@ struct OpenOptions {
 // its last with append.
 std::int32_t open_unit(std::int32_t unit, const OpenOptions& options);
 
-// Disconnects the unit, keeping its file (a scratch file is removed). Closing a
-// unit that is not connected does nothing and returns 0.
+// The status of an operating-system error met while opening a file (or moving
+// it aside before an open): ENOENT 29 (file not found), EEXIST 601 (file
+// exists), EACCES and EPERM 600 (access not allowed), EROFS 607 (read-only
+// file system), ENOSPC 608 (no space), EMFILE and ENFILE 603 (too many open
+// files), ENAMETOOLONG 43 (file name error); every other error is 30 (open
+// failure).
+std::int32_t open_error_status(int error);
+
+// Disconnects the unit, keeping its file (a scratch file is removed). The
+// status is that of the first write to the unit that failed since it was
+// opened (38, or 608 for a full disk), else 28 when the close itself fails.
+// Closing a unit that is not connected does nothing and returns 0.
 std::int32_t close_unit(std::int32_t unit);
 
 // Flushes and closes every connected unit.

@@ -60,7 +60,7 @@ void note(std::string_view text) {
   std::array<char, 132> line{};
   assign_text(line, text);
   std::int32_t count = 0, status = 0;
-  TAGMSG("APPEND", "CFGFIL", line, 1, count, status);
+  TAGMSG("APPEND", "CFGFIL", line, static_cast<std::int32_t>(line.size()), 1, count, status);
 }
 
 // One reading call: its options, its continuation flag and how far the table

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +39,9 @@ struct StatusEntry {
   std::string_view message;
 };
 
-// The texts of the I/O status codes.
-constexpr std::array<StatusEntry, 56> kStatusTexts{{
+// The texts of the I/O status codes; the last is the status of a number read
+// that does not fit its item.
+constexpr std::array<StatusEntry, 57> kStatusTexts{{
     {21, "DUPLICATE FILE SPECIFICATIONS"},
     {22, "INPUT RECORD TOO LONG"},
     {23, "BACKSPACE ERROR"},
@@ -96,6 +98,7 @@ constexpr std::array<StatusEntry, 56> kStatusTexts{{
     {612, "FILE NOT OPEN FOR READING OR FILE LOCKED"},
     {613, "END OF FILE ENCOUNTERED"},
     {616, "INVALID NUMBER IN INPUT"},
+    {981, "OVERFLOW OR UNDERFLOW IN INPUT"},
 }};
 
 // The integer right-justified in six columns (asterisks when it does not fit).
@@ -138,6 +141,83 @@ bool same_keyword(std::string_view word, std::string_view keyword) {
   return result == 0 ? buffer : "Unknown error";
 }
 
+// The open settings of a form word and a status word; keep_previous is set
+// for the words that move an existing file aside first. Status 0, or 45 for a
+// word outside the vocabulary (also for an unknown status word, which would
+// otherwise leave the caller's IOSTAT, which may say success for a unit that
+// was never connected), or the status of an unreadable record length.
+std::int32_t open_options(std::string_view form_word, std::string_view status_word,
+                          io::OpenOptions& options, bool& keep_previous) {
+  std::array<char, kFormLength> form_text;
+  std::int32_t record_length = 0;
+  if (const std::int32_t status = split_form(form_word, form_text, record_length);
+      status != io::kOk) {
+    return status;
+  }
+  if (same_keyword(text_view(form_text), "IEEE-UNFORMATTED")) assign_text(form_text, "UNFORMATTED");
+  options.record_length = std::max<std::int32_t>(record_length, 0);
+  if (same_keyword(text_view(form_text), "FORMATTED")) {
+    options.form = io::Form::Formatted;
+  } else if (same_keyword(text_view(form_text), "UNFORMATTED")) {
+    options.form = io::Form::Unformatted;
+  } else {
+    return io::kKeywordValueError;
+  }
+
+  keep_previous = false;
+  if (text_equal(status_word, "OLD")) {
+    options.status = io::OpenStatus::Old;
+  } else if (text_equal(status_word, "READ")) {
+    options.status = io::OpenStatus::Old;
+    options.read_only = true;
+  } else if (text_equal(status_word, "APPEND")) {
+    options.status = io::OpenStatus::Old;
+    options.append = true;
+  } else if (text_equal(status_word, "NEW") || text_equal(status_word, "PRINT")) {
+    options.status = io::OpenStatus::New;
+    keep_previous = true;
+  } else if (text_equal(status_word, "SCRATCH")) {
+    options.status = io::OpenStatus::Scratch;
+    options.file = {};
+  } else if (text_equal(status_word, "UNKNOWN")) {
+    options.status = io::OpenStatus::Unknown;
+  } else {
+    return io::kKeywordValueError;
+  }
+  return io::kOk;
+}
+
+// The length of directory, name and extension joined, before any cut.
+std::size_t joined_length(std::string_view directory, std::string_view name,
+                          std::string_view extension) {
+  return text_length(directory) + text_length(name) + text_length(extension);
+}
+
+// Renames a file by its host paths, replacing a file of the new name in one
+// step. 0, or the host's error number.
+int rename_error(const std::string& old_path, const std::string& new_path) {
+  if (old_path.empty() || new_path.empty()) return ENOENT;
+  return std::rename(old_path.c_str(), new_path.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves an existing file to its name with ".bak" before a "NEW" or "PRINT"
+// open on the unit. The file and its backup must not be connected to another
+// unit, whose records would otherwise go to a moved or removed file (34); a
+// backup connected to this unit is closed first, as the open would. A rename
+// that fails gives the status of its cause, so that the open does not report
+// the file's existence instead.
+std::int32_t move_previous_aside(std::int32_t unit, std::string_view file) {
+  if (text_length(file) == 0) return io::kOk;
+  const std::string backup = std::string(trim_text(file)) + ".bak";
+  for (const std::string_view name : {file, std::string_view(backup)}) {
+    const std::int32_t holder = io::inquire_file(name);
+    if (holder != 0 && holder != unit) return io::kUnitAlreadyOpen;
+  }
+  if (io::inquire_file(backup) == unit) io::close_unit(unit);
+  const int error = rename_error(io::host_path(file), io::host_path(backup));
+  return (error == 0 || error == ENOENT) ? io::kOk : io::open_error_status(error);
+}
+
 }  // namespace
 
 void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
@@ -146,62 +226,25 @@ void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
   std::array<char, kFullNameLength> full_name;
   FILNAM(DIRECTORY, NAME, EXTENSION, full_name);
 
-  std::array<char, kFormLength> form_text;
-  std::int32_t record_length = 0;
-  const std::int32_t form_status = split_form(FORM, form_text, record_length);
-  if (form_status != io::kOk) {
-    IOSTAT = form_status;
-    return;
-  }
-  if (same_keyword(text_view(form_text), "IEEE-UNFORMATTED")) assign_text(form_text, "UNFORMATTED");
-
   io::OpenOptions options;
   options.file = text_view(full_name);
-  options.record_length = std::max<std::int32_t>(record_length, 0);
-  if (same_keyword(text_view(form_text), "FORMATTED")) {
-    options.form = io::Form::Formatted;
-  } else if (same_keyword(text_view(form_text), "UNFORMATTED")) {
-    options.form = io::Form::Unformatted;
-  } else {
-    IOSTAT = io::kKeywordValueError;
-    return;
-  }
-
   bool keep_previous = false;
-  if (text_equal(STATUS, "OLD")) {
-    options.status = io::OpenStatus::Old;
-  } else if (text_equal(STATUS, "READ")) {
-    options.status = io::OpenStatus::Old;
-    options.read_only = true;
-  } else if (text_equal(STATUS, "APPEND")) {
-    options.status = io::OpenStatus::Old;
-    options.append = true;
-  } else if (text_equal(STATUS, "NEW") || text_equal(STATUS, "PRINT")) {
-    options.status = io::OpenStatus::New;
-    keep_previous = true;
-  } else if (text_equal(STATUS, "SCRATCH")) {
-    options.status = io::OpenStatus::Scratch;
-    options.file = {};
-  } else if (text_equal(STATUS, "UNKNOWN")) {
-    options.status = io::OpenStatus::Unknown;
-  } else {
-    // An unknown status word would otherwise leave the caller's IOSTAT, which
-    // may say success for a unit that was never connected.
-    IOSTAT = io::kKeywordValueError;
+  IOSTAT = open_options(FORM, STATUS, options, keep_previous);
+  if (IOSTAT != io::kOk) return;
+  // A name that FILNAM had to cut would open another file.
+  if (options.status != io::OpenStatus::Scratch &&
+      joined_length(DIRECTORY, NAME, EXTENSION) > kFullNameLength) {
+    IOSTAT = io::kFileNameError;
     return;
   }
-
-  // A file still connected to another unit is not moved aside under that
-  // unit's writes; the open below then refuses it as open elsewhere (34). A
-  // file that cannot be moved aside makes the open fail too (the file still
-  // exists), so the rename's own status is not needed.
-  const std::int32_t holder = keep_previous ? io::inquire_file(text_view(full_name)) : 0;
-  if (keep_previous && text_length(text_view(full_name)) > 0 && (holder == 0 || holder == UNIT)) {
-    const std::string backup = std::string(trim_text(text_view(full_name))) + ".bak";
-    std::int32_t rename_status = 0;
-    RENFIL(text_view(full_name), backup, rename_status);
+  if (UNIT < io::kFirstUnit || UNIT > io::kLastUnit) {
+    IOSTAT = io::kInvalidUnit;
+    return;
   }
-
+  if (keep_previous) {
+    IOSTAT = move_previous_aside(UNIT, text_view(full_name));
+    if (IOSTAT != io::kOk) return;
+  }
   IOSTAT = io::open_unit(UNIT, options);
   if (IOSTAT == io::kOk && !options.append) IOSTAT = io::rewind_unit(UNIT);
 }
@@ -253,14 +296,13 @@ void RENFIL(std::string_view OLD_NAME, std::string_view NEW_NAME, std::int32_t& 
     return;
   }
   const std::string old_path = io::host_path(OLD_NAME);
-  const std::string new_path = io::host_path(NEW_NAME);
   if (old_path.empty() || access(old_path.c_str(), F_OK) != 0) {
     STATUS = 1;
     return;
   }
   // rename replaces an existing target in one step, so a failed rename leaves
   // the target as it was instead of having removed it first.
-  STATUS = (!new_path.empty() && std::rename(old_path.c_str(), new_path.c_str()) == 0) ? 0 : -1;
+  STATUS = rename_error(old_path, io::host_path(NEW_NAME)) == 0 ? 0 : -1;
 }
 
 void TMPNAM(std::span<char> PREFIX) {

@@ -24,6 +24,11 @@ namespace torvi {
 // FORM is "FORMATTED", "UNFORMATTED" or "IEEE-UNFORMATTED" (unformatted); an
 // "=" followed by a number of up to four columns gives the record length of
 // the open. A status word or form outside these opens nothing and gives 45.
+// Nothing is opened or moved aside for a name of more than 255 characters (43,
+// not for "SCRATCH") or a unit outside 1 to 99 (32). Before "NEW" and "PRINT"
+// move a file aside, neither it nor its ".bak" may be connected to another
+// unit (34); a rename that fails gives the status of its cause (600 for a
+// folder that refuses changes).
 // After a successful open other than "APPEND" the unit is at its first record.
 void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
             std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,

@@ -1,5 +1,6 @@
 #include "runtime/identification.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -18,10 +19,10 @@ void USRNAM(std::span<char> USER) {
 }
 
 void IDHEAD(std::string_view PRGNAM, std::string_view VERSION, std::string_view VERDAT,
-            std::int32_t NLINES, std::span<char> LINES) {
-  if (NLINES < 1) return;
-  const std::size_t count = static_cast<std::size_t>(NLINES);
-  const std::size_t length = LINES.size() / count;
+            std::int32_t NLINES, std::span<char> LINES, std::int32_t LINE_LENGTH) {
+  if (NLINES < 1 || LINE_LENGTH < 1) return;
+  const auto length = static_cast<std::size_t>(LINE_LENGTH);
+  const std::size_t count = std::min(static_cast<std::size_t>(NLINES), LINES.size() / length);
   auto line = [&](std::size_t n) { return LINES.subspan((n - 1) * length, length); };
   for (std::size_t n = 1; n <= count; ++n) blank_text(line(n));
   if (count < 4 || length < 72) return;

@@ -117,9 +117,10 @@ void MSGADD(std::int32_t NBLANK, std::string_view TEXT) {
   const std::span<char> line = line_span(MSGCOM.line_count);
   const auto b = static_cast<std::int32_t>(text_length(text_view(line)));
   const std::string_view text = trim_text(TEXT);
-  const auto n = static_cast<std::int32_t>(text.size());
+  const auto n = static_cast<std::int64_t>(text.size());
   if (n == 0) return;
-  const std::int32_t start = b + std::max(NBLANK, 0) + 1;
+  // In 64 bits: a huge blank count only puts the start beyond the line.
+  const std::int64_t start = std::int64_t{b} + std::max(NBLANK, 0) + 1;
   const std::int32_t last = std::min(78 - MSGCOM.NSTARS, kLen);
   if (start + n - 1 <= last) {
     assign_text(line.subspan(start - 1, n), text);

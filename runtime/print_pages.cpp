@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
@@ -23,13 +24,14 @@ void place(std::span<char> header, std::size_t first, std::size_t count, std::st
 }  // namespace
 
 void LINCNT(const std::int32_t& N) {
-  if (N >= 0) {
-    PAGSTA.line_count += N;
-    if (PAGSTA.line_count >= PAGSTA.lines_per_page) PAGHED();
-  } else {
-    // Widened so that a huge reservation cannot overflow the sum.
-    const std::int64_t needed = std::int64_t{PAGSTA.line_count} - std::int64_t{N};
-    if (needed >= PAGSTA.lines_per_page) PAGHED();
+  // Both sums in 64 bits, so that a huge block or reservation cannot wrap
+  // round and stop the page breaks. A sum that is stored is below the page
+  // length, so it fits the count.
+  const std::int64_t sum = std::int64_t{PAGSTA.line_count} + (N >= 0 ? N : -std::int64_t{N});
+  if (sum >= PAGSTA.lines_per_page) {
+    PAGHED();
+  } else if (N >= 0) {
+    PAGSTA.line_count = static_cast<std::int32_t>(sum);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/program_entry.hpp"
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/clock.hpp"
@@ -90,7 +91,10 @@ void AppMain() {
 RunOutcome last_run_outcome() { return state().outcome; }
 
 void ExitProgram(const std::int32_t& STATUS) {
-  io::exit_process(STATUS);
+  // A print file that lost records makes the run a failed one, whatever
+  // status it was ending with.
+  const std::int32_t status = close_print_unit() ? STATUS : 1;
+  io::exit_process(status);
 }
 
 std::string argument_text_for(OptionalText command_line) {
@@ -104,6 +108,9 @@ std::int32_t ProgramEntry(winsys::Handle instance, winsys::Handle previous,
   (void)show;
   const std::string program_name(kProgramName);
   if (previous != 0) return 1;
+  // A file-size limit then fails the write that passes it, which the run
+  // reports and ends on, instead of killing the process with a cut file.
+  std::signal(SIGXFSZ, SIG_IGN);
   RegisterVersionRoutine(&PRGVER);
   std::int32_t status = 0;
   RegisterFixedName(PlainRoutine(&AppMain), "AppMain", status);

@@ -1,5 +1,6 @@
 #include "runtime/run_control.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -48,16 +49,25 @@ NamedValue* find_value(std::string_view name) {
 
 constexpr std::int32_t kConfigUnit = 99;
 
+// The status text of an I/O status without its leading blanks.
+std::string status_text_of(std::int32_t iostat) {
+  std::array<char, 72> text{};
+  IOSTXT(iostat, text);
+  const std::string_view status = trim_text(text_view(text));
+  return std::string(status.substr(std::min(status.find_first_not_of(' '), status.size())));
+}
+
 // Shows the failure of a run-start opening and ends the process.
 [[noreturn]] void open_failed(std::string_view file, std::int32_t iostat) {
-  std::array<char, 72> status_text{};
-  IOSTXT(iostat, status_text);
-  const std::string status(trim_text(text_view(status_text)));
-  const std::string_view code = std::string_view(status).substr(status.find_first_not_of(' '));
+  const std::string code = status_text_of(iostat);
   // The first box names the status too, so that a batch run, which shows no
   // second box, still tells why the file did not open.
-  MSGBOX(102, "Error opening " + std::string(trim_text(file)) + ": " + std::string(code));
-  if (!ISBTCH()) MSGBOX(102, status);
+  MSGBOX(102, "Error opening " + std::string(trim_text(file)) + ": " + code);
+  if (!ISBTCH()) {
+    std::array<char, 72> status_text{};
+    IOSTXT(iostat, status_text);
+    MSGBOX(102, trim_text(text_view(status_text)));
+  }
   ExitProgram(1);
 }
 
@@ -134,8 +144,10 @@ void PRGBGN(std::string_view PRGNAM_, std::string_view DESCR, std::string_view V
   PRGNAM("PUT", PRGNAM_);
   std::int32_t status = 0;
   CFGFIL(kConfigUnit, PRGNAM_, status);  // a run without configuration goes on
-  OPNOUT(PRGNAM_, print);
+  // The input first: the print file's opening moves an older listing aside,
+  // which a run that cannot read its input must not do.
   OPNINP(PRGNAM_, input);
+  OPNOUT(PRGNAM_, print);
   BANNER(print, PRGNAM_, DESCR, VERSN, IMPUPD, NOTES, RELDAT, STYLE);
 
   constexpr std::int32_t kWords = 40;
@@ -156,11 +168,24 @@ void PRGBGN(std::string_view PRGNAM_, std::string_view DESCR, std::string_view V
   OK = -1;
 }
 
+bool close_print_unit() {
+  std::int32_t input = 0, print = 0;
+  IOUNIT(2, input, print);
+  const io::UnitInquiry unit = io::inquire_unit(print);
+  if (!unit.opened) return true;
+  const std::string& file = unit.name;
+  std::int32_t iostat = 0;
+  CLSUNT(print, iostat);
+  if (iostat == 0) return true;
+  MSGBOX(102, "Error writing " + file + ": " + status_text_of(iostat));
+  return false;
+}
+
 void PRGEND(std::string_view) {
+  if (!close_print_unit()) ExitProgram(1);
   std::int32_t input = 0, print = 0;
   IOUNIT(2, input, print);
   std::int32_t iostat = 0;
-  CLSUNT(print, iostat);
   std::array<char, 80> input_file{};
   NAMVAL("GET", "INPFILE", input_file);
   if (text_length(text_view(input_file)) > 0) CLSUNT(input, iostat);

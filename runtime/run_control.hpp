@@ -36,17 +36,25 @@ bool ISBTCH();
 void ARGTXT(std::string_view NAME, std::span<char> VALUE, std::int32_t& STATUS);
 
 // Starts the run: stores the program name, reads the configuration on unit 99,
-// opens the print file and the input file (either failing ends the process
-// with status 1), writes the start-up banner in STYLE, stores the
-// installation text of the configuration under "INSTALLATION" and sets OK to
-// true (-1).
+// opens the input file and then the print file (either failing ends the
+// process with status 1; a run that cannot read its input leaves an older
+// print file and its backup as they were), writes the start-up banner in
+// STYLE, stores the installation text of the configuration under
+// "INSTALLATION" and sets OK to true (-1).
 void PRGBGN(std::string_view PRGNAM, std::string_view DESCR, std::string_view VERSN,
             std::string_view IMPUPD, std::string_view NOTES, std::string_view RELDAT,
             std::string_view STYLE, std::int32_t& OK);
 
 // Stops the run: closes the print unit, and the input unit when a value is
-// stored under "INPFILE". Harmless when called again.
+// stored under "INPFILE". Harmless when called again. A print file that lost
+// records (a failed write or close) ends the process with status 1 after one
+// error line naming the file and the status.
 void PRGEND(std::string_view PRGNAM);
+
+// Closes the print unit of the unit register. False, after an error message
+// box (one line on standard error) naming the file and the I/O status, when a
+// write to it or its close failed.
+bool close_print_unit();
 
 // Opens the print file named by "OUTNAME" on IPUNIT with a backup of an
 // existing file: PRGNAM with ".MLG" when the name is blank; nothing for

@@ -42,13 +42,15 @@ bool selects(const Tag& wanted, const Entry& entry) {
 }  // namespace
 
 void TAGMSG(std::string_view OPERATION, std::string_view TAG, std::span<char> TEXTS,
-            std::int32_t NUMBER, std::int32_t& COUNT, std::int32_t& STATUS) {
+            std::int32_t LENGTH, std::int32_t NUMBER, std::int32_t& COUNT, std::int32_t& STATUS) {
   STATUS = 0;
   std::string operation(OPERATION.substr(0, kOperationLength));
   for (char& c : operation) c = ascii_upper(c);
   const Tag tag = make_tag(TAG);
-  const std::size_t number = NUMBER > 0 ? static_cast<std::size_t>(NUMBER) : 0;
-  const std::size_t length = number > 0 ? TEXTS.size() / number : 0;
+  const std::size_t length = LENGTH > 0 ? static_cast<std::size_t>(LENGTH) : 0;
+  const std::size_t number =
+      NUMBER > 0 && length > 0 ? std::min(static_cast<std::size_t>(NUMBER), TEXTS.size() / length)
+                               : 0;
   auto text = [&](std::size_t i) { return TEXTS.subspan(i * length, length); };
   std::vector<Entry>& entries = store();
 

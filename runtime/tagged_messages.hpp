@@ -9,8 +9,9 @@
 namespace torvi {
 
 // Operations on the store; the first 10 characters of OPERATION are taken in
-// upper case. TEXTS holds NUMBER texts of equal length one after the other
-// (its size divided by NUMBER is the length of each). STATUS is set to 0 on
+// upper case. TEXTS holds NUMBER texts of LENGTH characters each, one after
+// the other; of a span too short for them only the whole texts it holds are
+// used, and what lies beyond them is never touched. STATUS is set to 0 on
 // every call.
 //  "CLEAR"  removes every entry (blank TAG) or the entries of TAG.
 //  "APPEND" files texts 1 to NUMBER under TAG; when the store would pass 120
@@ -23,7 +24,7 @@ namespace torvi {
 // Tags are compared as blank-padded texts of 8 characters, letter case
 // significant. Any other operation does nothing.
 void TAGMSG(std::string_view OPERATION, std::string_view TAG, std::span<char> TEXTS,
-            std::int32_t NUMBER, std::int32_t& COUNT, std::int32_t& STATUS);
+            std::int32_t LENGTH, std::int32_t NUMBER, std::int32_t& COUNT, std::int32_t& STATUS);
 
 namespace detail {
 // Part of reset_runtime_state: empties the store.

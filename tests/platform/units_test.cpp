@@ -139,6 +139,24 @@ TEST_F(UnitsTest, FileOnTwoUnitsGives34) {
   EXPECT_EQ(open_unit(3, formatted("shared.dat")), kOk);
 }
 
+// A device that refuses every write: the failure is returned where it
+// happens and again by the close, so that a writer that did not look at its
+// write status still learns at the close that records were lost.
+TEST_F(UnitsTest, FailedWriteIsReportedAgainByTheClose) {
+  struct Case {
+    const char* label;
+    std::size_t record;  // a record longer than the write block goes out at once
+    std::int32_t write_status;
+  };
+  const Case cases[] = {{"buffered", 10, kOk}, {"at once", 200'000, kNoSpace}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(open_unit(9, formatted("/dev/full")), kOk) << c.label;
+    EXPECT_EQ(write_line(9, std::string(c.record, 'x')), c.write_status) << c.label;
+    EXPECT_EQ(close_unit(9), kNoSpace) << c.label;
+    EXPECT_FALSE(inquire_unit(9).opened) << c.label;
+  }
+}
+
 TEST_F(UnitsTest, ReopeningAConnectedUnitClosesItFirst) {
   ASSERT_EQ(open_unit(8, formatted("first.out")), kOk);
   ASSERT_EQ(write_line(8, "to first"), kOk);

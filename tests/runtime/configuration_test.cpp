@@ -39,7 +39,7 @@ Lookup lookup(std::string_view operation, std::string_view key, std::int32_t max
 std::vector<std::string> tagged(std::string_view tag) {
   std::vector<char> texts(20 * 132);
   std::int32_t count = 0, status = 0;
-  TAGMSG("GET", tag, texts, 20, count, status);
+  TAGMSG("GET", tag, texts, 132, 20, count, status);
   std::vector<std::string> lines;
   for (std::int32_t i = 0; i < count; ++i)
     lines.emplace_back(trim_text(std::string_view(texts.data() + i * 132, 132)));

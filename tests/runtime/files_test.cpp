@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +144,86 @@ TEST_F(FilesTest, NewLeavesAFileOpenOnAnotherUnitInPlace) {
   OPNFIL(20, "", "busy.lis", "", "NEW", "FORMATTED", iostat);
   ASSERT_EQ(iostat, 0);
   EXPECT_EQ(read_file("busy.lis.bak"), "more\n");
+}
+
+TEST_F(FilesTest, NewRefusesABackupOpenOnAnotherUnit) {
+  std::int32_t iostat = -7;
+  OPNFIL(20, "", "run.lis.bak", "", "UNKNOWN", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::write_line(20, "records of unit 20"), io::kOk);
+  write_file("run.lis", "current\n");
+  OPNFIL(21, "", "run.lis", "", "NEW", "FORMATTED", iostat);
+  EXPECT_EQ(iostat, io::kUnitAlreadyOpen);
+  EXPECT_FALSE(io::inquire_unit(21).opened);
+  EXPECT_EQ(read_file("run.lis"), "current\n");
+  CLSFIL(20, iostat);
+  EXPECT_EQ(read_file("run.lis.bak"), "records of unit 20\n");
+
+  // On its own unit the backup is closed first and then replaced.
+  OPNFIL(20, "", "run.lis.bak", "", "UNKNOWN", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  OPNFIL(20, "", "run.lis", "", "NEW", "FORMATTED", iostat);
+  EXPECT_EQ(iostat, 0);
+  EXPECT_EQ(read_file("run.lis.bak"), "current\n");
+}
+
+TEST_F(FilesTest, NewChecksTheUnitBeforeMovingTheOldFile) {
+  write_file("keep.lis", "kept\n");
+  for (const std::int32_t unit : {0, -3, 100}) {
+    std::int32_t iostat = -7;
+    OPNFIL(unit, "", "keep.lis", "", "NEW", "FORMATTED", iostat);
+    EXPECT_EQ(iostat, io::kInvalidUnit) << unit;
+  }
+  EXPECT_EQ(read_file("keep.lis"), "kept\n");
+  EXPECT_FALSE(fs::exists("keep.lis.bak"));
+}
+
+TEST_F(FilesTest, NameLongerThanTheLimitIsRefused) {
+  // Directory, name and extension together may hold 255 characters.
+  fs::create_directory("d");
+  const std::string name(249, 'n');
+  struct Case {
+    const char* directory;
+    const char* extension;
+    const char* word;
+    std::int32_t status;
+  };
+  const Case cases[] = {{"d/", ".lis", "UNKNOWN", io::kOk},
+                        {"d/", ".list", "UNKNOWN", io::kFileNameError},
+                        {"d/x", ".lis", "UNKNOWN", io::kFileNameError},
+                        {"d/", ".list", "NEW", io::kFileNameError}};
+  for (const Case& c : cases) {
+    std::int32_t iostat = -7;
+    OPNFIL(30, c.directory, name, c.extension, c.word, "FORMATTED", iostat);
+    EXPECT_EQ(iostat, c.status) << c.directory << c.extension << " " << c.word;
+    io::close_unit(30);
+  }
+  // Only the name of exactly 255 characters was made; nothing was cut to it
+  // and nothing was moved aside.
+  EXPECT_TRUE(fs::exists("d/" + name + ".lis"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("d"), fs::directory_iterator()), 1);
+}
+
+// A file whose folder refuses changes: the real cause is reported, not the
+// file's existence. Root ignores folder permissions, so root takes a file of
+// the kernel's own file system, which refuses the rename as well.
+TEST_F(FilesTest, NewInAFolderThatRefusesChangesNamesTheCause) {
+  std::string file = "locked/old.lis";
+  if (geteuid() == 0) {
+    file = "/sys/kernel/notes";
+    if (!fs::exists(file)) GTEST_SKIP() << "no file that refuses a rename";
+  } else {
+    fs::create_directory("locked");
+    write_file(file, "old\n");
+    fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  std::int32_t iostat = -7;
+  OPNFIL(20, "", file, "", "NEW", "FORMATTED", iostat);
+  std::error_code ignored;
+  fs::permissions("locked", fs::perms::owner_all, ignored);
+  EXPECT_EQ(iostat, io::kAccessNotAllowed);
+  EXPECT_FALSE(io::inquire_unit(20).opened);
+  EXPECT_FALSE(fs::exists(file + ".bak"));
 }
 
 TEST_F(FilesTest, PrintOpenIsFormattedWithBackup) {
@@ -488,6 +569,7 @@ const std::vector<TableEntry> kTable = {
     {612, "FILE NOT OPEN FOR READING OR FILE LOCKED"},
     {613, "END OF FILE ENCOUNTERED"},
     {616, "INVALID NUMBER IN INPUT"},
+    {981, "OVERFLOW OR UNDERFLOW IN INPUT"},
 };
 
 std::string six_columns(std::int32_t code) {

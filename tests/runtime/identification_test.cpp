@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> identification_lines(std::int32_t count, std::size_t length) {
   std::string lines(static_cast<std::size_t>(count) * length, '?');
-  IDHEAD("torvi", "1.0-01 ", "14-dec-2026", count, lines);
+  IDHEAD("torvi", "1.0-01 ", "14-dec-2026", count, lines, static_cast<std::int32_t>(length));
   std::vector<std::string> result;
   for (std::int32_t n = 0; n < count; ++n) result.push_back(lines.substr(n * length, length));
   return result;
@@ -40,11 +40,29 @@ TEST(IdentificationLines, FourLinesWithLabelsAndValuesInTheirColumnsInUpperCase)
     for (char c : line) EXPECT_FALSE(c >= 'a' && c <= 'z') << line;
 }
 
+TEST(IdentificationLines, LinesAreAsLongAsTheCallerSays) {
+  // Four lines of 72 characters in a span with room for more: the lines lie
+  // at 72-character steps and the rest of the span is not touched.
+  std::string lines(4 * 80, '?');
+  IDHEAD("TORVI", "1.0-01", "14-DEC-2026", 4, lines, 72);
+  EXPECT_EQ(lines.substr(72 + 8, 8), "PROGRAM:");
+  EXPECT_EQ(lines.substr(3 * 72 + 8, 5), "USER:");
+  EXPECT_EQ(lines.substr(4 * 72), std::string(32, '?'));
+  // Without a length the lines are the 72 characters of the DATE record.
+  std::string standard(4 * 72, '?');
+  IDHEAD("TORVI", "1.0-01", "14-DEC-2026", 4, standard);
+  EXPECT_EQ(standard.substr(72 + 8, 8), "PROGRAM:");
+  // A span too short for the lines named takes only the whole lines it holds.
+  std::string short_span(100, '?');
+  IDHEAD("TORVI", "1.0-01", "14-DEC-2026", 4, short_span, 72);
+  EXPECT_EQ(short_span, std::string(72, ' ') + std::string(28, '?'));
+}
+
 TEST(IdentificationLines, FewerThanFourLinesOrNarrowerThan72ComeBackBlank) {
   EXPECT_EQ(identification_lines(3, 80), std::vector<std::string>(3, std::string(80, ' ')));
   EXPECT_EQ(identification_lines(4, 71), std::vector<std::string>(4, std::string(71, ' ')));
   std::string untouched = "xyz";
-  IDHEAD("TORVI", "1.0", "DATE", 0, untouched);
+  IDHEAD("TORVI", "1.0", "DATE", 0, untouched, 3);
   EXPECT_EQ(untouched, "xyz");
 }
 

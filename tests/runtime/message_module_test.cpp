@@ -129,6 +129,16 @@ TEST_F(MessageModuleTest, AddAppendsAndWrapsBeforeTheGauge) {
   EXPECT_EQ(lines[6], "FOUR");
 }
 
+TEST_F(MessageModuleTest, HugeBlankCountsStartANewLine) {
+  // A start column past the last usable one, however far, puts the text on a
+  // line of its own.
+  for (const std::int32_t nblank : {2147483647, 2147483647 - 70, 80}) {
+    MSGPUT("Z");
+    MSGADD(nblank, "W");
+    EXPECT_EQ(take_lines(), (std::vector<std::string>{"Z", "W"})) << nblank;
+  }
+}
+
 TEST_F(MessageModuleTest, FieldsAreFoundWithKindWidthAndDecimals) {
   struct Case {
     const char* line;

@@ -48,7 +48,8 @@ TEST_F(PrintPagesTest, LineCounterForPositiveAndNegativeBlocks) {
       {58, 1, 59, false},  {59, 1, 2, true},    // the block that breaks is not counted
       {50, -10, 2, true},  {50, -9, 50, false},  // a reservation never counts
       {60, 0, 2, true},    {0, 0, 0, false},     {10, 100, 2, true},
-      {5, -2147483647, 2, true},
+      {5, -2147483647, 2, true},  {10, 2147483647, 2, true},  // sums past 32 bits
+      {2147483647, 1, 2, true},
   };
   PAGSTA.lines_per_page = 60;
   PAGINI();

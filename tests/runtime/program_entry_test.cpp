@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +17,12 @@
 
 #include "common/test_support.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/io_status.hpp"
 #include "platform/units.hpp"
 #include "runtime/print_pages.hpp"
+#include "runtime/run_control.hpp"
 #include "runtime/runtime_state.hpp"
+#include "runtime/unit_register.hpp"
 
 namespace torvi {
 namespace {
@@ -114,8 +118,56 @@ TEST_F(ProgramRun, WithoutInputFileEndsWithStatusOneAndNamesFileAndStatus) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0], "Error: Error opening TORVI.INP: 29:FILE NOT FOUND");
   EXPECT_EQ(errors[1], "Error:     29:FILE NOT FOUND");
-  // The print file was opened before the input file, the banner comes after.
-  EXPECT_EQ(test::read_file("TORVI.LIS"), "");
+  // The input file is opened first: no print file is made for a run that
+  // cannot read its input.
+  EXPECT_FALSE(std::filesystem::exists("TORVI.LIS"));
+}
+
+TEST_F(ProgramRun, FailedRunsWithoutInputKeepTheListingAndItsBackup) {
+  test::write_file("TORVI.LIS", "GOOD\n");
+  test::write_file("TORVI.LIS.bak", "OLDER\n");
+  EXPECT_EQ(run_child(run_program), 1);
+  EXPECT_EQ(run_child(run_program), 1);
+  EXPECT_EQ(test::read_file("TORVI.LIS"), "GOOD\n");
+  EXPECT_EQ(test::read_file("TORVI.LIS.bak"), "OLDER\n");
+}
+
+// ------------------------------------------------- print file write failures
+
+TEST_F(ProgramRun, FileSizeLimitEndsTheRunWithStatusOneAndOneErrorLine) {
+  test::write_file("TORVI.INP", "TORV\nEND\n");
+  // The banner alone is several kilobytes; the limit lets 1024 bytes through.
+  EXPECT_EQ(run_child([] {
+              const rlimit limit{1024, 1024};
+              setrlimit(RLIMIT_FSIZE, &limit);
+              run_program();
+            }),
+            1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            std::vector<std::string>{"Error: Error writing TORVI.LIS: 38:ERROR DURING WRITE"});
+}
+
+// The print unit on a device that refuses every write: the failure shows at
+// the close of the run stop, and at the process end when nothing closed it.
+TEST_F(ProgramRun, FullDeviceAsPrintFileEndsWithStatusOne) {
+  const std::function<void()> ends[] = {
+      [] { PRGEND("TORVI"); ExitProgram(0); },
+      [] { ExitProgram(0); },
+  };
+  for (const auto& end : ends) {
+    EXPECT_EQ(run_child([&] {
+                io::OpenOptions options;
+                options.file = "/dev/full";
+                if (io::open_unit(6, options) != io::kOk) _exit(98);
+                std::int32_t input = 5, print = 6;
+                IOUNIT(1, input, print);
+                io::write_line(6, "a line that never reaches the device");
+                end();
+              }),
+              1);
+    EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+              std::vector<std::string>{"Error: Error writing /dev/full: 608:NO SPACE LEFT ON DEVICE"});
+  }
 }
 
 TEST_F(ProgramRun, BatchRunShowsOneMessageBoxOnly) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,13 @@ class TaggedMessages : public ::testing::Test {
   // Appends the texts under the tag; the status.
   static std::int32_t append(const char* tag, std::vector<std::string> texts,
                              std::string_view operation = "APPEND") {
+    std::size_t length = 0;
+    for (const std::string& t : texts) length = std::max(length, t.size());
     std::string block;
-    for (const std::string& t : texts) block += t;
+    for (const std::string& t : texts) block += t + std::string(length - t.size(), ' ');
     std::int32_t count = 0, status = 99;
-    TAGMSG(operation, tag, block, static_cast<std::int32_t>(texts.size()), count, status);
+    TAGMSG(operation, tag, block, static_cast<std::int32_t>(length),
+           static_cast<std::int32_t>(texts.size()), count, status);
     return status;
   }
 
@@ -44,7 +48,7 @@ class TaggedMessages : public ::testing::Test {
   static Got get(const char* tag, std::int32_t capacity, std::size_t length) {
     std::string block(static_cast<std::size_t>(capacity) * length, '?');
     Got got;
-    TAGMSG("GET", tag, block, capacity, got.count, got.status);
+    TAGMSG("GET", tag, block, static_cast<std::int32_t>(length), capacity, got.count, got.status);
     for (std::int32_t i = 0; i < got.count; ++i)
       got.texts.push_back(block.substr(static_cast<std::size_t>(i) * length, length));
     return got;
@@ -101,6 +105,25 @@ TEST_F(TaggedMessages, GetByTagWithinTheCapacity) {
   EXPECT_EQ(got.texts.front(), std::string(132, 'L') + std::string(8, ' '));
 }
 
+// The texts are as long as the caller says, not the span divided by their
+// number: a span with room to spare keeps what lies beyond the texts.
+TEST_F(TaggedMessages, TextLengthIsTheCallersNotGuessedFromTheSpan) {
+  std::string block = "abcdefgh" + std::string(8, '#');
+  std::int32_t count = 0, status = 99;
+  TAGMSG("APPEND", "T", block, 4, 2, count, status);
+  ASSERT_EQ(status, 0);
+  std::string texts(20, '?');
+  TAGMSG("GET", "T", texts, 5, 2, count, status);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(texts, "abcd efgh " + std::string(10, '?'));
+  // A span too short for the texts named takes only the whole texts it holds.
+  std::string short_span(7, '?');
+  TAGMSG("GET", "T", short_span, 5, 2, count, status);
+  EXPECT_EQ(short_span, "abcd ??");
+  EXPECT_EQ(count, 1);
+}
+
 TEST_F(TaggedMessages, ClearOneTagKeepsTheOthersInOrder) {
   append("CFGFIL", {"c1"});
   append("KEEP", {"k1"});
@@ -108,12 +131,12 @@ TEST_F(TaggedMessages, ClearOneTagKeepsTheOthersInOrder) {
   append("KEEP", {"k2"});
   std::int32_t count = 0, status = 99;
   std::string none;
-  TAGMSG("Clear", "CFGFIL", none, 0, count, status);
+  TAGMSG("Clear", "CFGFIL", none, 0, 0, count, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(get("", 10, 2).texts, (std::vector<std::string>{"k1", "k2"}));
-  TAGMSG("FETCH", "", none, 0, count, status);  // unknown: nothing happens
+  TAGMSG("FETCH", "", none, 0, 0, count, status);  // unknown: nothing happens
   EXPECT_EQ(get("", 10, 2).count, 2);
-  TAGMSG("CLEAR", "   ", none, 0, count, status);
+  TAGMSG("CLEAR", "   ", none, 0, 0, count, status);
   EXPECT_EQ(get("", 10, 2).count, 0);
 }
 
@@ -124,7 +147,7 @@ TEST_F(TaggedMessages, PrintWritesABlankAndTheTrimmedText) {
   append("CFGFIL", {"        "});
   std::int32_t count = 0, status = 99;
   std::string none;
-  TAGMSG("PRINT", "CFGFIL", none, 0, count, status);
+  TAGMSG("PRINT", "CFGFIL", none, 0, 0, count, status);
   // An all-blank text keeps its first character after the leading blank.
   EXPECT_EQ(printed(), "  Configuration file: a.cfg\n  \n");
 }
