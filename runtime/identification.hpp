@@ -11,8 +11,6 @@ namespace torvi {
 // caller's text; blank when the host does not tell. Read once per process.
 void USRNAM(std::span<char> USER);
 
-// The length of the identification lines of the DATE record.
-inline constexpr std::int32_t kIdentificationLineLength = 72;
 
 // Identification lines for the DATE record of interface files and the head of
 // response files: NLINES lines of LINE_LENGTH characters, one after the other
@@ -23,7 +21,6 @@ inline constexpr std::int32_t kIdentificationLineLength = 72;
 // narrower ones come back blank. NLINES or LINE_LENGTH below 1 leaves LINES
 // untouched.
 void IDHEAD(std::string_view PRGNAM, std::string_view VERSION, std::string_view VERDAT,
-            std::int32_t NLINES, std::span<char> LINES,
-            std::int32_t LINE_LENGTH = kIdentificationLineLength);
+            std::int32_t NLINES, std::span<char> LINES, std::int32_t LINE_LENGTH);
 
 }  // namespace torvi

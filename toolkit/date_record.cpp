@@ -12,7 +12,7 @@ void KAFWDT(std::int32_t IUNIT, bool FORMTD, std::string_view PRGNAM, std::strin
             std::string_view PRGDAT, std::int32_t& NLINE, std::int32_t& IOS) {
   constexpr std::int32_t kLines = 4;
   std::array<char, kLines * kTextLine> text{};
-  IDHEAD(PRGNAM, PRGVER, PRGDAT, kLines, text);
+  IDHEAD(PRGNAM, PRGVER, PRGDAT, kLines, text, kTextLine);
   std::array<std::string_view, kLines> lines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     lines[i] = std::string_view(text.data() + i * kTextLine, kTextLine);

@@ -48,10 +48,6 @@ TEST(IdentificationLines, LinesAreAsLongAsTheCallerSays) {
   EXPECT_EQ(lines.substr(72 + 8, 8), "PROGRAM:");
   EXPECT_EQ(lines.substr(3 * 72 + 8, 5), "USER:");
   EXPECT_EQ(lines.substr(4 * 72), std::string(32, '?'));
-  // Without a length the lines are the 72 characters of the DATE record.
-  std::string standard(4 * 72, '?');
-  IDHEAD("TORVI", "1.0-01", "14-DEC-2026", 4, standard);
-  EXPECT_EQ(standard.substr(72 + 8, 8), "PROGRAM:");
   // A span too short for the lines named takes only the whole lines it holds.
   std::string short_span(100, '?');
   IDHEAD("TORVI", "1.0-01", "14-DEC-2026", 4, short_span, 72);
