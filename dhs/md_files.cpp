@@ -243,6 +243,7 @@ void refresh_table(std::int32_t file) {
 }
 
 void close_file(std::int32_t file, std::int32_t& written);
+void close_files(std::int32_t IFIL);
 
 }  // namespace
 
@@ -605,7 +606,7 @@ void close_file(std::int32_t file, std::int32_t& written) {
                   true, 5);
       }
     }
-    // While IERR is negative the buffers are freed without being written.
+    // After a failure of this close the buffers are freed without being written.
     if (release_chain(k, KELE.IERR >= 0, "MACL02", written) == -255) return;
     ICLS00(unit_index_word(k), 0);
     maximum_length(k) = 0;
@@ -620,6 +621,18 @@ void close_file(std::int32_t file, std::int32_t& written) {
 }  // namespace
 
 void MACL02(std::int32_t IFIL) {
+  // A close after an error still saves what was written: the error of the
+  // caller is set aside while the buffers and key tables are written back,
+  // and comes back afterwards (a failure of the close itself is reported).
+  const std::int32_t held = KELE.IERR;
+  if (held < 0) KELE.IERR = 0;
+  close_files(IFIL);
+  if (held < 0) KELE.IERR = held;
+}
+
+namespace {
+
+void close_files(std::int32_t IFIL) {
   const std::int32_t file = IFIL % (1 << 30);
   if (KELE.IPSWMD > 2) {
     print("");
@@ -676,6 +689,8 @@ void MACL02(std::int32_t IFIL) {
   close_file(file, written);
   leave();
 }
+
+}  // namespace
 
 void CLOS02() {
   if (KELE.IERR < 0) return;

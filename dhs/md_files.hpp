@@ -30,9 +30,10 @@ void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::str
 
 // Closes MD-file IFIL, or with IFIL 0 every MD-file and the CD-store files,
 // after bringing their key tables up to date and writing back their buffers.
-// Does not test IERR on entry: while it is negative only the units are closed.
-// IERR: -201 file number, 209 note: the file is not open, -211, -2, -255,
-// -204 failures of the write-back.
+// A negative IERR on entry does not stop the close: what was written is saved
+// all the same, and IERR keeps the caller's error on return. Otherwise IERR:
+// -201 file number, 209 note: the file is not open, -211, -2, -255, -204
+// failures of the write-back.
 void MACL02(std::int32_t IFIL);
 
 // Writes every modified buffer back to its file and frees all buffers.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,40 @@ TEST_F(MdFiles, NewKeepsTheOldFileAndWritesTheKeyTable) {
   MARD02(2, ip, 3000, back);
   ASSERT_EQ(KELE.IERR, 0);
   EXPECT_EQ(back, data);
+}
+
+// A close after an unrelated error still saves what was written: the
+// buffers and the key table of a named file reach the file, and the error
+// stays for the caller.
+TEST_F(MdFiles, CloseAfterAnErrorSavesTheWordsWritten) {
+  std::vector<std::int32_t> data(50000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::int32_t>(3 * i + 11);
+  // The close of every file (0) closes the CD-store as well: it comes last,
+  // and the file is reopened without its account.
+  for (const std::int32_t ifil : {2, 0}) {
+    SCOPED_TRACE(ifil);
+    KELE.IERR = 0;
+    ASSERT_EQ(open(2, "db.kaq", "NEW", 11), "EMPTY");
+    std::int32_t ip = 1025;
+    for (std::size_t at = 0; at < data.size(); at += 1000)
+      MAWT02(2, ip, 1000, std::span<const std::int32_t>(data).subspan(at, 1000));
+    ASSERT_EQ(KELE.IERR, 0);
+    KELE.IERR = -99;
+    MACL02(ifil);
+    EXPECT_EQ(KELE.IERR, -99);
+    EXPECT_EQ(pool::maximum_length(k_of(2)), 0);
+
+    KELE.IERR = 0;
+    EXPECT_EQ(open(2, "db.kaq", "OLD", 0), "OLD");
+    ASSERT_EQ(KELE.IERR, 0);
+    EXPECT_EQ(pool::length_in_use(k_of(2)), 51024);
+    std::vector<std::int32_t> back(data.size());
+    ip = 1025;
+    MARD02(2, ip, 50000, back);
+    EXPECT_EQ(KELE.IERR, 0);
+    EXPECT_EQ(back, data);
+    MACL02(2);
+  }
 }
 
 TEST_F(MdFiles, OldAnswersByTheKeyTable) {
