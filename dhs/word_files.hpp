@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -55,8 +56,20 @@ void WordFileRenameBak(std::string_view OLD, std::string_view NEW, std::int32_t&
                        std::int32_t& STATUS);
 
 namespace detail {
-// Part of reset_dhs_state: forgets every swap flag.
+// Part of reset_dhs_state: forgets every swap flag and the observer.
 void reset_word_files();
+
+// A test seam: when set, the observer is told of every completed write and
+// commit on a word file, in the order they happen. OFFSET is the 0-based
+// word offset of a write and WORDS the words written; a commit has no words.
+struct WordFileEvent {
+  std::int32_t fd = 0;
+  bool commit = false;
+  std::int64_t offset = 0;
+  std::span<const std::int32_t> words;
+};
+using WordFileObserver = std::function<void(const WordFileEvent&)>;
+void set_word_file_observer(WordFileObserver observer);
 }  // namespace detail
 
 }  // namespace torvi

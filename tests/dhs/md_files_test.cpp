@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
 #include "dhs/pool_words.hpp"
+#include "dhs/word_files.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace torvi {
@@ -150,6 +152,46 @@ TEST_F(MdFiles, CloseAfterAnErrorSavesTheWordsWritten) {
     EXPECT_EQ(back, data);
     MACL02(2);
   }
+}
+
+// The close writes the data blocks first, commits them, and only then the
+// key table block that counts them, followed by a commit: a kill at any
+// moment leaves a table that claims no word missing from the disk.
+TEST_F(MdFiles, CloseWritesTheDataBeforeTheKeyTableThatCountsIt) {
+  ASSERT_EQ(open(2, "db.kaq", "NEW", 11), "EMPTY");
+  const std::vector<std::int32_t> data(50000, 5);
+  std::int32_t ip = 1025;
+  for (std::size_t at = 0; at < data.size(); at += 1000)
+    MAWT02(2, ip, 1000, std::span<const std::int32_t>(data).subspan(at, 1000));
+  ASSERT_EQ(KELE.IERR, 0);
+
+  struct Event {
+    bool commit;
+    std::int64_t offset;
+    std::int32_t used;  // word 5 of a write at word offset 0: the length in use
+  };
+  std::vector<Event> events;
+  const std::int32_t fd = DHSWRK.at(k_of(2) - 12);
+  detail::set_word_file_observer([&](const detail::WordFileEvent& e) {
+    if (e.fd != fd) return;
+    const bool head = !e.commit && e.offset == 0 && e.words.size() > 4;
+    events.push_back({e.commit, e.offset, head ? e.words[4] : -1});
+  });
+  MACL02(2);
+  detail::set_word_file_observer(nullptr);
+  ASSERT_EQ(KELE.IERR, 0);
+
+  const auto table = std::find_if(events.begin(), events.end(),
+                                  [](const Event& e) { return !e.commit && e.used == 51024; });
+  ASSERT_NE(table, events.end());
+  // One past the last write of a data block.
+  const auto after_data = std::find_if(events.rbegin(), events.rend(), [](const Event& e) {
+                            return !e.commit && e.offset >= 1024;
+                          }).base();
+  ASSERT_NE(after_data, events.begin());
+  EXPECT_LE(after_data, table);
+  EXPECT_TRUE(std::any_of(after_data, table, [](const Event& e) { return e.commit; }));
+  EXPECT_TRUE(std::any_of(table, events.end(), [](const Event& e) { return e.commit; }));
 }
 
 TEST_F(MdFiles, OldAnswersByTheKeyTable) {
