@@ -245,6 +245,18 @@ void refresh_table(std::int32_t file) {
 void close_file(std::int32_t file, std::int32_t& written);
 void close_files(std::int32_t IFIL);
 
+// Closes the unit of entry K; a file open for writing is committed first, so
+// that what the close wrote is on the disk when the run ends.
+void close_unit(std::int32_t k) {
+  if (maximum_length(k) > 0) {
+    const std::int32_t result = ICMT00(unit_index_word(k));
+    if (result < 0 && KELE.IERR >= 0)
+      error_end("MACL02", -2, {fmt("(A,I8)", {"*** Error committing file to disk. IST:", result})}, true, 5);
+  }
+  ICLS00(unit_index_word(k), 0);
+  maximum_length(k) = 0;
+}
+
 }  // namespace
 
 void ALMD03(std::int32_t IFILE, std::int32_t NWR, std::int32_t SWITCH, std::int32_t& MAXLEN,
@@ -608,8 +620,7 @@ void close_file(std::int32_t file, std::int32_t& written) {
     }
     // After a failure of this close the buffers are freed without being written.
     if (release_chain(k, KELE.IERR >= 0, "MACL02", written) == -255) return;
-    ICLS00(unit_index_word(k), 0);
-    maximum_length(k) = 0;
+    close_unit(k);
     length_in_use(k) = 0;
     const std::int32_t link = continuation(k);
     if (link <= 0) return;
@@ -661,19 +672,12 @@ void close_files(std::int32_t IFIL) {
     }
     for (std::int32_t i = 1; i <= DHSWRK.md_files; ++i) {
       const std::int32_t k = 19 * i;
-      if (maximum_length(k) != 0) {
-        ICLS00(unit_index_word(k), 0);
-        maximum_length(k) = 0;
-      }
+      if (maximum_length(k) != 0) close_unit(k);
       length_in_use(k) = 0;
     }
     if (DHSWRK.cd_files == 2) {
-      for (const std::int32_t k : {cd_store.master, cd_store.cd_file}) {
-        if (k > 0 && maximum_length(k) != 0) {
-          ICLS00(unit_index_word(k), 0);
-          maximum_length(k) = 0;
-        }
-      }
+      for (const std::int32_t k : {cd_store.master, cd_store.cd_file})
+        if (k > 0 && maximum_length(k) != 0) close_unit(k);
     }
     return leave();
   }

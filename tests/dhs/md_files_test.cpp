@@ -194,6 +194,26 @@ TEST_F(MdFiles, CloseWritesTheDataBeforeTheKeyTableThatCountsIt) {
   EXPECT_TRUE(std::any_of(table, events.end(), [](const Event& e) { return e.commit; }));
 }
 
+// A direct file (no key table, no buffers) is committed to disk before its
+// unit is closed, as the buffered files are by their flush.
+TEST_F(MdFiles, CloseCommitsADirectFile) {
+  std::array<char, 8> status{};
+  assign_text(status, "NEW");
+  std::int32_t nwsc = -1024;
+  MAOP02(3, nwsc, 0, "direct.kaq", status);
+  const std::vector<std::int32_t> words(10, 8);
+  std::int32_t ip = 1025;
+  MAWT02(3, ip, 10, words);
+  ASSERT_EQ(KELE.IERR, 0);
+  const std::int32_t fd = DHSWRK.at(k_of(3) - 12);
+  std::int32_t commits = 0;
+  detail::set_word_file_observer([&](const detail::WordFileEvent& e) { commits += e.commit && e.fd == fd; });
+  MACL02(3);
+  detail::set_word_file_observer(nullptr);
+  EXPECT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(commits, 1);
+}
+
 TEST_F(MdFiles, OldAnswersByTheKeyTable) {
   const std::int32_t kQuel = chars("QUEL"), kBa = chars("BA  ");
   struct Case {
