@@ -131,6 +131,7 @@ std::string_view open_failure_text(std::int32_t status) {
 //   name longer than the channel layer takes           -17 name too long
 //   OLD or READ and no such file                       -11 not found
 //   NEW or SCRATCH and the file exists                 -12 exists
+//   the name is a directory                            -14 specification
 //   the file exists and may not be read (or written)   -15 access
 //   the device is full (no room for a new file)         -7 no space
 // anything else keeps the channel layer's code.
@@ -141,6 +142,7 @@ std::int32_t open_failure_status(std::int32_t returned, std::string_view name, s
   const std::string path = io::host_path(trimmed);
   std::error_code ec;
   const bool exists = std::filesystem::exists(path, ec);
+  if (exists && std::filesystem::is_directory(path, ec)) return -14;
   if ((cio == 2 || cio == 6) && !exists) return -11;
   if ((cio == 1 || cio == 5) && exists) return -12;
   if (exists && ::access(path.c_str(), cio == 6 ? R_OK : (R_OK | W_OK)) != 0) return -15;
@@ -532,6 +534,20 @@ void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::str
         return;
       }
       length_in_use(k) = used;
+      // The words in the file when it was opened (the unit's mark): a table
+      // that claims more was cut short, and its missing words would read as
+      // zeros.
+      const std::int32_t in_file = DHSWRK.at(unit_index_word(k));
+      if (used > in_file) {
+        std::int32_t written = 0;
+        release_chain(k, false, "MAOP02", written);
+        ICLS00(unit_index_word(k), 0);
+        for (std::int32_t w = k - 6; w <= k; ++w) DHSWRK.at(w) = 0;
+        assign_text(CSTAT, "ERROR");
+        error_end("MAOP02", -204, {fmt("(A,I12,A,I12,A)", {"*** Length in use beyond the end of the file:", used,
+                                                           " words in use,", in_file, " in the file."})});
+        return;
+      }
       if ((keyword == "OLD" && (used <= after - 1 || used <= nwr)) ||
           (keyword == "RESTART" && after - 1 >= used))
         assign_text(CSTAT, "EMPTY");

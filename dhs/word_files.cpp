@@ -72,6 +72,15 @@ void WordFileOpen(std::int32_t MODE, std::int32_t& ERRNO, std::int32_t& FD, std:
     FD = fd < 0 ? fd : -1;
     return;
   }
+  // A directory opens for reading but holds no words: refuse it here rather
+  // than at the first transfer.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    ERRNO = EISDIR;
+    FD = -1;
+    return;
+  }
   // A scratch file lives only as long as its descriptor: its name goes at once.
   if (MODE == 5) ::unlink(path.c_str());
   const off_t end = ::lseek(fd, 0, SEEK_END);

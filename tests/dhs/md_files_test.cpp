@@ -214,6 +214,54 @@ TEST_F(MdFiles, CloseCommitsADirectFile) {
   EXPECT_EQ(commits, 1);
 }
 
+// A file cut short behind an intact key table: words the table claims are
+// not in the file, so the open refuses it instead of reading zeros. A file
+// that ends exactly at the last word in use opens.
+TEST_F(MdFiles, OpenRefusesAFileShorterThanItsLengthInUse) {
+  ASSERT_EQ(open(2, "cut.kaq", "NEW", 0), "EMPTY");
+  std::vector<std::int32_t> data(50000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::int32_t>(i + 1);
+  std::int32_t ip = 1025;
+  MAWT02(2, ip, 50000, data);
+  MACL02(2);
+  ASSERT_EQ(KELE.IERR, 0);
+  namespace fs = std::filesystem;
+  ASSERT_EQ(fs::file_size("cut.kaq"), 51200U * 4);  // 50 whole sectors
+
+  fs::resize_file("cut.kaq", 51024U * 4);
+  EXPECT_EQ(open(2, "cut.kaq", "OLD", 0), "OLD");
+  ASSERT_EQ(KELE.IERR, 0);
+  std::vector<std::int32_t> back(data.size());
+  ip = 1025;
+  MARD02(2, ip, 50000, back);
+  EXPECT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(back, data);
+  MACL02(2);
+
+  fs::resize_file("cut.kaq", 30U * 1024 * 4);
+  for (const char* keyword : {"OLD", "READ"}) {
+    SCOPED_TRACE(keyword);
+    KELE.IERR = 0;
+    EXPECT_EQ(open(2, "cut.kaq", keyword, 0), "ERROR");
+    EXPECT_EQ(KELE.IERR, -204);
+    EXPECT_EQ(pool::maximum_length(k_of(2)), 0);  // nothing left open
+  }
+  EXPECT_TRUE(printed_line("     *** Length in use beyond the end of the file:       51024 words in use,"
+                           "       30720 in the file."));
+}
+
+// A directory is refused when it is opened, not at its first read.
+TEST_F(MdFiles, OpenRefusesADirectory) {
+  std::filesystem::create_directory("dir.kaq");
+  for (const char* keyword : {"READ", "OLD"}) {
+    SCOPED_TRACE(keyword);
+    KELE.IERR = 0;
+    EXPECT_EQ(open(3, "dir.kaq", keyword, 0), "ERROR");
+    EXPECT_EQ(KELE.IERR, -14);
+  }
+  EXPECT_TRUE(printed_line("     File specification in error."));
+}
+
 TEST_F(MdFiles, OldAnswersByTheKeyTable) {
   const std::int32_t kQuel = chars("QUEL"), kBa = chars("BA  ");
   struct Case {
