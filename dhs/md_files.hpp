@@ -23,8 +23,10 @@ namespace torvi {
 // ("NEW", "OLD", "ANY", "UNKNOWN", "RESTART", "EXTEND", "SCRATCH", "READ",
 // "EMPTY") and returns "EMPTY", "ERROR", "RESULTS" or the keyword. IERR: -202
 // file number, -208 file open, -206 sector code 0, -205 backup rename, -203
-// status keyword not known, -204 identification entry not readable, -7 a
-// continuation without its slot, or the channel status of a failed open.
+// status keyword not known, -204 identification entry not readable or
+// claiming more words in use than the file holds (the file is then closed
+// again), -7 a continuation without its slot, or the channel status of a
+// failed open (-14 for a directory).
 void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::string_view CNAME,
             std::span<char> CSTAT);
 

@@ -22,8 +22,9 @@ inline constexpr std::size_t kWordFileNameLimit = 512;
 // write), 3 UNKNOWN (create when missing), 5 SCRATCH (create, fail when it
 // exists; the name is removed at once, so the file goes away when closed),
 // 6 READ (existing, read only). FD receives the descriptor (below 1 on failure,
-// -1 with ERRNO 0 for a name that is too long or a mode not listed) and NWORDS
-// the file's length in whole words. The swap flag of the descriptor is cleared.
+// -1 with ERRNO 0 for a name that is too long or a mode not listed, -1 with
+// EISDIR for a directory) and NWORDS the file's length in whole words. The
+// swap flag of the descriptor is cleared.
 void WordFileOpen(std::int32_t MODE, std::int32_t& ERRNO, std::int32_t& FD, std::int32_t& NWORDS,
                   std::string_view NAME);
 
