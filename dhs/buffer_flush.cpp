@@ -102,6 +102,55 @@ void refresh_account(std::int32_t file) {
   MAWS02(file, at, 10, values);
 }
 
+// Completes a write-behind pending on entry K; false after a failure.
+bool finish_pending_write(std::int32_t k) {
+  if (async_state(k) >= 0) return true;
+  const std::int32_t t = -async_state(k);
+  const std::int32_t status = detail::finish_write_behind(k, "FLSH02");
+  if (status >= 0) return true;
+  if (status == -7) {
+    flush_error(-7, {"Unable to extend file size.",
+                     fmt("(A,I8,A,I12,A,I12)", {"Buffer index", t, " File address",
+                                                is_buffer(t) ? block_address(t) : 0, " MRC", length_in_use(k)})});
+  } else {
+    flush_error(-11, {fmt("(A,I8,A,I8,A,I8)", {"ERROR RETURN FROM ICHK00. IST:", status, " INDX:", k, " INDT:", t})});
+  }
+  return false;
+}
+
+// Writes every modified buffer of entry K's chain, which then stays clean in
+// the pool; false after a failure.
+bool write_chain(std::int32_t k) {
+  std::int32_t counted = 0;
+  for (std::int32_t b = next(k); b != k && b != 0; b = next(b)) {
+    if (!is_buffer(b) || ++counted > DHSWRK.buffers) {
+      KELE.IERR = -2;
+      print(fmt("(A,I4)", {"ERROR RETURN FROM FLSH02 ERROR FLAG:", -2}));
+      print(fmt("(A,I8)", {"CHAIN OF BUFFERS IS LINKED IN LOOP. N:", counted}));
+      ABRT00();
+      return false;
+    }
+    if (owner(b) <= 0) continue;
+    const std::int32_t n = IOUT00(unit_index_word(k), DHSWRK.NWR, data(b), block_address(b), unit_index_word(k));
+    if (n != DHSWRK.NWR) {
+      // The buffer stays modified: its data is written by a later flush.
+      flush_error(-2, {fmt("(A,I8,A,I12)", {"Error writing buffer to file. IST=", n, " ADDRESS=", block_address(b)})});
+      return false;
+    }
+    owner(b) = -k;
+  }
+  return true;
+}
+
+// Forces the words written to entry K's file onto the disk; a failure is
+// reported, since the words may then not be there.
+bool commit(std::int32_t k) {
+  const std::int32_t result = ICMT00(unit_index_word(k));
+  if (result >= 0) return true;
+  flush_error(-2, {fmt("(A,I8)", {"Error committing file to disk. IST=", result})});
+  return false;
+}
+
 }  // namespace
 
 void FLSH02(std::int32_t IFILE) {
@@ -118,6 +167,11 @@ void FLSH02(std::int32_t IFILE) {
     const std::int32_t k = 19 * file;
     if (maximum_length(k) == 0) break;
     DHSPAR.current_entry = k;
+    if (!finish_pending_write(k)) return;
+    // The data blocks reach the disk before the key table that counts them:
+    // a kill between the two leaves the table of the previous flush.
+    if (!write_chain(k)) return;
+    if (!commit(k)) return;
     if (sector_length(k) > 0) {
       refresh_key_table(file);
       if (KELE.IERR < 0) return;
@@ -125,45 +179,8 @@ void FLSH02(std::int32_t IFILE) {
         refresh_account(file);
         if (KELE.IERR < 0) return;
       }
+      if (!write_chain(k) || !commit(k)) return;
     }
-    if (async_state(k) < 0) {
-      const std::int32_t t = -async_state(k);
-      const std::int32_t status = detail::finish_write_behind(k, "FLSH02");
-      if (status < 0) {
-        if (status == -7) {
-          flush_error(-7, {"Unable to extend file size.",
-                           fmt("(A,I8,A,I12,A,I12)", {"Buffer index", t, " File address",
-                                                      is_buffer(t) ? block_address(t) : 0, " MRC",
-                                                      length_in_use(k)})});
-        } else {
-          flush_error(-11, {fmt("(A,I8,A,I8,A,I8)", {"ERROR RETURN FROM ICHK00. IST:", status,
-                                                     " INDX:", k, " INDT:", t})});
-        }
-        return;
-      }
-    }
-    std::int32_t counted = 0;
-    for (std::int32_t b = next(k); b != k && b != 0; b = next(b)) {
-      if (!is_buffer(b) || ++counted > DHSWRK.buffers) {
-        KELE.IERR = -2;
-        print(fmt("(A,I4)", {"ERROR RETURN FROM FLSH02 ERROR FLAG:", -2}));
-        print(fmt("(A,I8)", {"CHAIN OF BUFFERS IS LINKED IN LOOP. N:", counted}));
-        ABRT00();
-        return;
-      }
-      if (owner(b) > 0) {
-        const std::int32_t n = IOUT00(unit_index_word(k), DHSWRK.NWR, data(b), block_address(b),
-                                      unit_index_word(k));
-        if (n != DHSWRK.NWR) {
-          // The buffer stays modified: its data is written by a later flush.
-          flush_error(-2, {fmt("(A,I8,A,I12)", {"Error writing buffer to file. IST=", n,
-                                                " ADDRESS=", block_address(b)})});
-          return;
-        }
-        owner(b) = -k;
-      }
-    }
-    ICMT00(unit_index_word(k));
     const std::int32_t link = continuation(k);
     if (link <= 0) break;
     file = link / 19;

@@ -9,8 +9,11 @@
 namespace torvi {
 
 // Makes MD-file IFILE (taken modulo 2^30) and its continuation files
-// consistent on disk; the buffers stay in the pool, clean. A file that is not
-// open is left alone; a number outside the MD-files sets IERR -1.
+// consistent on disk; the buffers stay in the pool, clean. Each file's data
+// blocks are written and committed before its key table is brought up to
+// date, written and committed, so the table on disk never counts words that
+// are not there. A file that is not open is left alone; a number outside the
+// MD-files sets IERR -1; a failed write or commit sets -2.
 void FLSH02(std::int32_t IFILE);
 
 // Checks the hashing table and every chain and prints the table statistics.

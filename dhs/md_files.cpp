@@ -131,6 +131,7 @@ std::string_view open_failure_text(std::int32_t status) {
 //   name longer than the channel layer takes           -17 name too long
 //   OLD or READ and no such file                       -11 not found
 //   NEW or SCRATCH and the file exists                 -12 exists
+//   the name is a directory                            -14 specification
 //   the file exists and may not be read (or written)   -15 access
 //   the device is full (no room for a new file)         -7 no space
 // anything else keeps the channel layer's code.
@@ -141,6 +142,7 @@ std::int32_t open_failure_status(std::int32_t returned, std::string_view name, s
   const std::string path = io::host_path(trimmed);
   std::error_code ec;
   const bool exists = std::filesystem::exists(path, ec);
+  if (exists && std::filesystem::is_directory(path, ec)) return -14;
   if ((cio == 2 || cio == 6) && !exists) return -11;
   if ((cio == 1 || cio == 5) && exists) return -12;
   if (exists && ::access(path.c_str(), cio == 6 ? R_OK : (R_OK | W_OK)) != 0) return -15;
@@ -243,6 +245,19 @@ void refresh_table(std::int32_t file) {
 }
 
 void close_file(std::int32_t file, std::int32_t& written);
+void close_files(std::int32_t IFIL);
+
+// Closes the unit of entry K; a file open for writing is committed first, so
+// that what the close wrote is on the disk when the run ends.
+void close_unit(std::int32_t k) {
+  if (maximum_length(k) > 0) {
+    const std::int32_t result = ICMT00(unit_index_word(k));
+    if (result < 0 && KELE.IERR >= 0)
+      error_end("MACL02", -2, {fmt("(A,I8)", {"*** Error committing file to disk. IST:", result})}, true, 5);
+  }
+  ICLS00(unit_index_word(k), 0);
+  maximum_length(k) = 0;
+}
 
 }  // namespace
 
@@ -519,6 +534,20 @@ void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::str
         return;
       }
       length_in_use(k) = used;
+      // The words in the file when it was opened (the unit's mark): a table
+      // that claims more was cut short, and its missing words would read as
+      // zeros.
+      const std::int32_t in_file = DHSWRK.at(unit_index_word(k));
+      if (used > in_file) {
+        std::int32_t written = 0;
+        release_chain(k, false, "MAOP02", written);
+        ICLS00(unit_index_word(k), 0);
+        for (std::int32_t w = k - 6; w <= k; ++w) DHSWRK.at(w) = 0;
+        assign_text(CSTAT, "ERROR");
+        error_end("MAOP02", -204, {fmt("(A,I12,A,I12,A)", {"*** Length in use beyond the end of the file:", used,
+                                                           " words in use,", in_file, " in the file."})});
+        return;
+      }
       if ((keyword == "OLD" && (used <= after - 1 || used <= nwr)) ||
           (keyword == "RESTART" && after - 1 >= used))
         assign_text(CSTAT, "EMPTY");
@@ -605,10 +634,9 @@ void close_file(std::int32_t file, std::int32_t& written) {
                   true, 5);
       }
     }
-    // While IERR is negative the buffers are freed without being written.
+    // After a failure of this close the buffers are freed without being written.
     if (release_chain(k, KELE.IERR >= 0, "MACL02", written) == -255) return;
-    ICLS00(unit_index_word(k), 0);
-    maximum_length(k) = 0;
+    close_unit(k);
     length_in_use(k) = 0;
     const std::int32_t link = continuation(k);
     if (link <= 0) return;
@@ -620,6 +648,18 @@ void close_file(std::int32_t file, std::int32_t& written) {
 }  // namespace
 
 void MACL02(std::int32_t IFIL) {
+  // A close after an error still saves what was written: the error of the
+  // caller is set aside while the buffers and key tables are written back,
+  // and comes back afterwards (a failure of the close itself is reported).
+  const std::int32_t held = KELE.IERR;
+  if (held < 0) KELE.IERR = 0;
+  close_files(IFIL);
+  if (held < 0) KELE.IERR = held;
+}
+
+namespace {
+
+void close_files(std::int32_t IFIL) {
   const std::int32_t file = IFIL % (1 << 30);
   if (KELE.IPSWMD > 2) {
     print("");
@@ -648,19 +688,12 @@ void MACL02(std::int32_t IFIL) {
     }
     for (std::int32_t i = 1; i <= DHSWRK.md_files; ++i) {
       const std::int32_t k = 19 * i;
-      if (maximum_length(k) != 0) {
-        ICLS00(unit_index_word(k), 0);
-        maximum_length(k) = 0;
-      }
+      if (maximum_length(k) != 0) close_unit(k);
       length_in_use(k) = 0;
     }
     if (DHSWRK.cd_files == 2) {
-      for (const std::int32_t k : {cd_store.master, cd_store.cd_file}) {
-        if (k > 0 && maximum_length(k) != 0) {
-          ICLS00(unit_index_word(k), 0);
-          maximum_length(k) = 0;
-        }
-      }
+      for (const std::int32_t k : {cd_store.master, cd_store.cd_file})
+        if (k > 0 && maximum_length(k) != 0) close_unit(k);
     }
     return leave();
   }
@@ -676,6 +709,8 @@ void MACL02(std::int32_t IFIL) {
   close_file(file, written);
   leave();
 }
+
+}  // namespace
 
 void CLOS02() {
   if (KELE.IERR < 0) return;

@@ -23,16 +23,19 @@ namespace torvi {
 // ("NEW", "OLD", "ANY", "UNKNOWN", "RESTART", "EXTEND", "SCRATCH", "READ",
 // "EMPTY") and returns "EMPTY", "ERROR", "RESULTS" or the keyword. IERR: -202
 // file number, -208 file open, -206 sector code 0, -205 backup rename, -203
-// status keyword not known, -204 identification entry not readable, -7 a
-// continuation without its slot, or the channel status of a failed open.
+// status keyword not known, -204 identification entry not readable or
+// claiming more words in use than the file holds (the file is then closed
+// again), -7 a continuation without its slot, or the channel status of a
+// failed open (-14 for a directory).
 void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::string_view CNAME,
             std::span<char> CSTAT);
 
 // Closes MD-file IFIL, or with IFIL 0 every MD-file and the CD-store files,
 // after bringing their key tables up to date and writing back their buffers.
-// Does not test IERR on entry: while it is negative only the units are closed.
-// IERR: -201 file number, 209 note: the file is not open, -211, -2, -255,
-// -204 failures of the write-back.
+// A negative IERR on entry does not stop the close: what was written is saved
+// all the same, and IERR keeps the caller's error on return. Otherwise IERR:
+// -201 file number, 209 note: the file is not open, -211, -2, -255, -204
+// failures of the write-back.
 void MACL02(std::int32_t IFIL);
 
 // Writes every modified buffer back to its file and frees all buffers.

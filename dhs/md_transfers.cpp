@@ -338,10 +338,11 @@ void transfer(const Routine& r, std::int32_t IFILE, std::int32_t& IPT, std::int3
   done();
 }
 
-std::vector<std::int32_t> words_of(std::span<const float> a) {
-  std::vector<std::int32_t> w(a.size());
-  if (!a.empty()) std::memcpy(w.data(), a.data(), a.size() * sizeof(float));
-  return w;
+// The words that a real transfer of NW values moves: no more than NW, so that
+// a caller's span running far past them costs nothing. A span shorter than NW
+// gives a shorter scratch, which the common frame then refuses.
+std::size_t words_moved(std::size_t span_size, std::int32_t nw) {
+  return std::min(span_size, static_cast<std::size_t>(std::max(nw, 0)));
 }
 
 // Reals of more than one word are not handled: refuse rather than guess.
@@ -446,12 +447,9 @@ void MARS02(std::int32_t IFILE, std::int32_t& IPT, std::int32_t NW, std::span<fl
     return;
   }
   if (!single_word_reals(kMARS02, IFILE, IPT, NW)) return;
-  std::vector<std::int32_t> w(A.size());
+  std::vector<std::int32_t> w(words_moved(A.size(), NW));
   transfer(kMARS02, IFILE, IPT, NW, w);
-  if (KELE.IERR >= 0 && !A.empty()) {
-    const std::size_t n = std::min(A.size(), static_cast<std::size_t>(std::max(NW, 0)));
-    std::memcpy(A.data(), w.data(), n * sizeof(float));
-  }
+  if (KELE.IERR >= 0 && !w.empty()) std::memcpy(A.data(), w.data(), w.size() * sizeof(float));
 }
 
 void MAWS02(std::int32_t IFILE, std::int32_t& IPT, std::int32_t NW, std::span<const float> A) {
@@ -460,7 +458,8 @@ void MAWS02(std::int32_t IFILE, std::int32_t& IPT, std::int32_t NW, std::span<co
     return;
   }
   if (!single_word_reals(kMAWS02, IFILE, IPT, NW)) return;
-  std::vector<std::int32_t> w = words_of(A);
+  std::vector<std::int32_t> w(words_moved(A.size(), NW));
+  if (!w.empty()) std::memcpy(w.data(), A.data(), w.size() * sizeof(float));
   transfer(kMAWS02, IFILE, IPT, NW, w);
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_names.hpp"
@@ -19,6 +20,8 @@ namespace {
 
 // One swap flag per descriptor number, grown as descriptors appear.
 std::vector<std::int32_t> swap_flags;
+
+detail::WordFileObserver observer;
 
 std::int32_t& swap_flag(std::int32_t fd) {
   const auto index = static_cast<std::size_t>(fd);
@@ -67,6 +70,15 @@ void WordFileOpen(std::int32_t MODE, std::int32_t& ERRNO, std::int32_t& FD, std:
     if (fd == 0) ::close(fd);
     ERRNO = fd < 0 ? errno : EBADF;
     FD = fd < 0 ? fd : -1;
+    return;
+  }
+  // A directory opens for reading but holds no words: refuse it here rather
+  // than at the first transfer.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    ERRNO = EISDIR;
+    FD = -1;
     return;
   }
   // A scratch file lives only as long as its descriptor: its name goes at once.
@@ -118,6 +130,8 @@ void WordFileTransfer(std::int32_t FD, std::int32_t DIR, std::int64_t OFFSET, st
     }
     moved += static_cast<std::size_t>(n);
   }
+  if (DIR == 1 && observer)
+    observer({FD, false, OFFSET, std::span<const std::int32_t>(BUFFER.data(), static_cast<std::size_t>(COUNT))});
   if (DIR != 1 && moved > 0 && swapped(FD)) {
     const std::size_t words = (moved + 3) / 4;
     for (std::size_t i = 0; i < words; ++i) reverse_word_bytes(BUFFER[i]);
@@ -129,6 +143,7 @@ void WordFileCommit(std::int32_t FD, std::int32_t& ERRNO, std::int32_t& RESULT) 
   ERRNO = 0;
   RESULT = ::fsync(FD);
   if (RESULT < 0) ERRNO = errno;
+  if (RESULT == 0 && observer) observer({FD, true, 0, {}});
 }
 
 void WordFileClose(std::int32_t FD, std::int32_t& ERRNO, std::int32_t& RESULT) {
@@ -178,7 +193,11 @@ void WordFileRenameBak(std::string_view OLD, std::string_view NEW, std::int32_t&
 }
 
 namespace detail {
-void reset_word_files() { swap_flags.clear(); }
+void reset_word_files() {
+  swap_flags.clear();
+  observer = nullptr;
+}
+void set_word_file_observer(WordFileObserver next) { observer = std::move(next); }
 }  // namespace detail
 
 }  // namespace torvi

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -21,8 +22,9 @@ inline constexpr std::size_t kWordFileNameLimit = 512;
 // write), 3 UNKNOWN (create when missing), 5 SCRATCH (create, fail when it
 // exists; the name is removed at once, so the file goes away when closed),
 // 6 READ (existing, read only). FD receives the descriptor (below 1 on failure,
-// -1 with ERRNO 0 for a name that is too long or a mode not listed) and NWORDS
-// the file's length in whole words. The swap flag of the descriptor is cleared.
+// -1 with ERRNO 0 for a name that is too long or a mode not listed, -1 with
+// EISDIR for a directory) and NWORDS the file's length in whole words. The
+// swap flag of the descriptor is cleared.
 void WordFileOpen(std::int32_t MODE, std::int32_t& ERRNO, std::int32_t& FD, std::int32_t& NWORDS,
                   std::string_view NAME);
 
@@ -55,8 +57,20 @@ void WordFileRenameBak(std::string_view OLD, std::string_view NEW, std::int32_t&
                        std::int32_t& STATUS);
 
 namespace detail {
-// Part of reset_dhs_state: forgets every swap flag.
+// Part of reset_dhs_state: forgets every swap flag and the observer.
 void reset_word_files();
+
+// A test seam: when set, the observer is told of every completed write and
+// commit on a word file, in the order they happen. OFFSET is the 0-based
+// word offset of a write and WORDS the words written; a commit has no words.
+struct WordFileEvent {
+  std::int32_t fd = 0;
+  bool commit = false;
+  std::int64_t offset = 0;
+  std::span<const std::int32_t> words;
+};
+using WordFileObserver = std::function<void(const WordFileEvent&)>;
+void set_word_file_observer(WordFileObserver observer);
 }  // namespace detail
 
 }  // namespace torvi

@@ -90,6 +90,28 @@ TEST_F(Allocation, InnerReleasesAndExactFitTakeTheUppermostListedArea) {
   EXPECT_EQ(KELE.IERR, 0);
 }
 
+// A released area below the current area is joined with the listed free
+// area that starts where it ends: one listed area of two sectors, which a
+// request of two sectors then takes from the list, not from the file's end.
+TEST_F(Allocation, ReleaseJoinsTheListedAreaAboveIt) {
+  open_system(12, 1024, 99991);
+  for (int i = 0; i < 5; ++i) allocate(1, 1);  // 1025, 2049, ... 5121; IPL1 6145
+  REMD03(1, 2049, 1);                          // current [2049, 3073)
+  REMD03(1, 4097, 1);                          // list (2049, 3073); current [4097, 5121)
+  REMD03(1, 1025, 1);                          // ends at 2049: joins (2049, 3073)
+  ASSERT_EQ(KELE.IERR, 0);
+  const std::int32_t block = account(1, 8);
+  EXPECT_EQ(ICDR00(10, block + 1), 1);
+  EXPECT_EQ(ICDR00(10, block + 2), 1025);
+  EXPECT_EQ(ICDR00(10, block + 3), 3073);
+  EXPECT_EQ(account(1, 3), 4097);
+  EXPECT_EQ(account(1, 4), 5121);
+
+  EXPECT_EQ(allocate(1, 2048), 1025);
+  EXPECT_EQ(account(1, 5), 6145);
+  EXPECT_EQ(KELE.IERR, 0);
+}
+
 TEST_F(Allocation, ReleasesOfFreeSpaceChangeNothing) {
   open_system(12, 1024, 99991);
   for (int i = 0; i < 4; ++i) allocate(1, 1024);  // 1025 ... 5121

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
 #include "dhs/pool_words.hpp"
+#include "dhs/word_files.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace torvi {
@@ -115,6 +118,148 @@ TEST_F(MdFiles, NewKeepsTheOldFileAndWritesTheKeyTable) {
   MARD02(2, ip, 3000, back);
   ASSERT_EQ(KELE.IERR, 0);
   EXPECT_EQ(back, data);
+}
+
+// A close after an unrelated error still saves what was written: the
+// buffers and the key table of a named file reach the file, and the error
+// stays for the caller.
+TEST_F(MdFiles, CloseAfterAnErrorSavesTheWordsWritten) {
+  std::vector<std::int32_t> data(50000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::int32_t>(3 * i + 11);
+  // The close of every file (0) closes the CD-store as well: it comes last,
+  // and the file is reopened without its account.
+  for (const std::int32_t ifil : {2, 0}) {
+    SCOPED_TRACE(ifil);
+    KELE.IERR = 0;
+    ASSERT_EQ(open(2, "db.kaq", "NEW", 11), "EMPTY");
+    std::int32_t ip = 1025;
+    for (std::size_t at = 0; at < data.size(); at += 1000)
+      MAWT02(2, ip, 1000, std::span<const std::int32_t>(data).subspan(at, 1000));
+    ASSERT_EQ(KELE.IERR, 0);
+    KELE.IERR = -99;
+    MACL02(ifil);
+    EXPECT_EQ(KELE.IERR, -99);
+    EXPECT_EQ(pool::maximum_length(k_of(2)), 0);
+
+    KELE.IERR = 0;
+    EXPECT_EQ(open(2, "db.kaq", "OLD", 0), "OLD");
+    ASSERT_EQ(KELE.IERR, 0);
+    EXPECT_EQ(pool::length_in_use(k_of(2)), 51024);
+    std::vector<std::int32_t> back(data.size());
+    ip = 1025;
+    MARD02(2, ip, 50000, back);
+    EXPECT_EQ(KELE.IERR, 0);
+    EXPECT_EQ(back, data);
+    MACL02(2);
+  }
+}
+
+// The close writes the data blocks first, commits them, and only then the
+// key table block that counts them, followed by a commit: a kill at any
+// moment leaves a table that claims no word missing from the disk.
+TEST_F(MdFiles, CloseWritesTheDataBeforeTheKeyTableThatCountsIt) {
+  ASSERT_EQ(open(2, "db.kaq", "NEW", 11), "EMPTY");
+  const std::vector<std::int32_t> data(50000, 5);
+  std::int32_t ip = 1025;
+  for (std::size_t at = 0; at < data.size(); at += 1000)
+    MAWT02(2, ip, 1000, std::span<const std::int32_t>(data).subspan(at, 1000));
+  ASSERT_EQ(KELE.IERR, 0);
+
+  struct Event {
+    bool commit;
+    std::int64_t offset;
+    std::int32_t used;  // word 5 of a write at word offset 0: the length in use
+  };
+  std::vector<Event> events;
+  const std::int32_t fd = DHSWRK.at(k_of(2) - 12);
+  detail::set_word_file_observer([&](const detail::WordFileEvent& e) {
+    if (e.fd != fd) return;
+    const bool head = !e.commit && e.offset == 0 && e.words.size() > 4;
+    events.push_back({e.commit, e.offset, head ? e.words[4] : -1});
+  });
+  MACL02(2);
+  detail::set_word_file_observer(nullptr);
+  ASSERT_EQ(KELE.IERR, 0);
+
+  const auto table = std::find_if(events.begin(), events.end(),
+                                  [](const Event& e) { return !e.commit && e.used == 51024; });
+  ASSERT_NE(table, events.end());
+  // One past the last write of a data block.
+  const auto after_data = std::find_if(events.rbegin(), events.rend(), [](const Event& e) {
+                            return !e.commit && e.offset >= 1024;
+                          }).base();
+  ASSERT_NE(after_data, events.begin());
+  EXPECT_LE(after_data, table);
+  EXPECT_TRUE(std::any_of(after_data, table, [](const Event& e) { return e.commit; }));
+  EXPECT_TRUE(std::any_of(table, events.end(), [](const Event& e) { return e.commit; }));
+}
+
+// A direct file (no key table, no buffers) is committed to disk before its
+// unit is closed, as the buffered files are by their flush.
+TEST_F(MdFiles, CloseCommitsADirectFile) {
+  std::array<char, 8> status{};
+  assign_text(status, "NEW");
+  std::int32_t nwsc = -1024;
+  MAOP02(3, nwsc, 0, "direct.kaq", status);
+  const std::vector<std::int32_t> words(10, 8);
+  std::int32_t ip = 1025;
+  MAWT02(3, ip, 10, words);
+  ASSERT_EQ(KELE.IERR, 0);
+  const std::int32_t fd = DHSWRK.at(k_of(3) - 12);
+  std::int32_t commits = 0;
+  detail::set_word_file_observer([&](const detail::WordFileEvent& e) { commits += e.commit && e.fd == fd; });
+  MACL02(3);
+  detail::set_word_file_observer(nullptr);
+  EXPECT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(commits, 1);
+}
+
+// A file cut short behind an intact key table: words the table claims are
+// not in the file, so the open refuses it instead of reading zeros. A file
+// that ends exactly at the last word in use opens.
+TEST_F(MdFiles, OpenRefusesAFileShorterThanItsLengthInUse) {
+  ASSERT_EQ(open(2, "cut.kaq", "NEW", 0), "EMPTY");
+  std::vector<std::int32_t> data(50000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::int32_t>(i + 1);
+  std::int32_t ip = 1025;
+  MAWT02(2, ip, 50000, data);
+  MACL02(2);
+  ASSERT_EQ(KELE.IERR, 0);
+  namespace fs = std::filesystem;
+  ASSERT_EQ(fs::file_size("cut.kaq"), 51200U * 4);  // 50 whole sectors
+
+  fs::resize_file("cut.kaq", 51024U * 4);
+  EXPECT_EQ(open(2, "cut.kaq", "OLD", 0), "OLD");
+  ASSERT_EQ(KELE.IERR, 0);
+  std::vector<std::int32_t> back(data.size());
+  ip = 1025;
+  MARD02(2, ip, 50000, back);
+  EXPECT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(back, data);
+  MACL02(2);
+
+  fs::resize_file("cut.kaq", 30U * 1024 * 4);
+  for (const char* keyword : {"OLD", "READ"}) {
+    SCOPED_TRACE(keyword);
+    KELE.IERR = 0;
+    EXPECT_EQ(open(2, "cut.kaq", keyword, 0), "ERROR");
+    EXPECT_EQ(KELE.IERR, -204);
+    EXPECT_EQ(pool::maximum_length(k_of(2)), 0);  // nothing left open
+  }
+  EXPECT_TRUE(printed_line("     *** Length in use beyond the end of the file:       51024 words in use,"
+                           "       30720 in the file."));
+}
+
+// A directory is refused when it is opened, not at its first read.
+TEST_F(MdFiles, OpenRefusesADirectory) {
+  std::filesystem::create_directory("dir.kaq");
+  for (const char* keyword : {"READ", "OLD"}) {
+    SCOPED_TRACE(keyword);
+    KELE.IERR = 0;
+    EXPECT_EQ(open(3, "dir.kaq", keyword, 0), "ERROR");
+    EXPECT_EQ(KELE.IERR, -14);
+  }
+  EXPECT_TRUE(printed_line("     File specification in error."));
 }
 
 TEST_F(MdFiles, OldAnswersByTheKeyTable) {

@@ -1,10 +1,14 @@
 #include "dhs/md_transfers.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,61 @@ TEST_F(MdTransfers, ReadStopsAtTheLengthInUse) {
                                          "     ERROR FLAG = -3",
                                          "     ENTERING MARD02 : IFILE=   1 IPT=              2 NW=      10"}));
   EXPECT_EQ(DHSPAR.direction, 2);
+}
+
+// A caller's span of WORDS reals of which only the first USABLE may be
+// touched: the rest is mapped without access, so a routine that reads or
+// writes beyond what it was asked to move stops the test at once.
+class GuardedReals {
+ public:
+  GuardedReals(std::size_t usable, std::size_t words) : words_(words) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    bytes_ = (words * sizeof(float) + page - 1) / page * page;
+    void* p = ::mmap(nullptr, bytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return;
+    const std::size_t open_bytes = (usable * sizeof(float) + page - 1) / page * page;
+    if (::mprotect(p, open_bytes, PROT_READ | PROT_WRITE) != 0) {
+      ::munmap(p, bytes_);
+      return;
+    }
+    base_ = static_cast<float*>(p);
+  }
+  ~GuardedReals() {
+    if (base_ != nullptr) ::munmap(base_, bytes_);
+  }
+  GuardedReals(const GuardedReals&) = delete;
+  GuardedReals& operator=(const GuardedReals&) = delete;
+  bool ok() const { return base_ != nullptr; }
+  std::span<float> span() const { return {base_, words_}; }
+
+ private:
+  float* base_ = nullptr;
+  std::size_t words_ = 0, bytes_ = 0;
+};
+
+// Reals move NW words through a span that runs to the end of a 10-million-word
+// array: nothing of the caller's array beyond the NW words is read or written.
+TEST_F(MdTransfers, RealsTouchOnlyTheWordsMoved) {
+  GuardedReals a(2048, 10000000);
+  ASSERT_TRUE(a.ok());
+  const std::span<float> span = a.span();
+  for (std::size_t i = 0; i < 2048; ++i) span[i] = i < 1024 ? 0.5f * static_cast<float>(i) : -7.0f;
+  std::int32_t ipt = 1025;
+  MAWS02(1, ipt, 1024, span);
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(ipt, 2049);
+
+  std::fill(span.begin(), span.begin() + 1024, -1.0f);
+  ipt = 1025;
+  MARS02(1, ipt, 1024, span);
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(ipt, 2049);
+  for (std::size_t i = 0; i < 2048; ++i)
+    ASSERT_EQ(span[i], i < 1024 ? 0.5f * static_cast<float>(i) : -7.0f) << i;
+  // A count beyond the span is still refused.
+  ipt = 1;
+  MARS02(1, ipt, 20, span.first(10));
+  EXPECT_EQ(KELE.IERR, -2);
 }
 
 TEST_F(MdTransfers, WritesToAReadOnlyEntry) {

@@ -107,6 +107,13 @@ TEST_F(WordFiles, OpenModes) {
   EXPECT_LT(missing.fd, 1);
   EXPECT_EQ(missing.error, ENOENT);
 
+  fs::create_directory("folder");
+  for (const std::int32_t mode : {6, 2, 3}) {
+    const Opened folder = open(mode, "folder");
+    EXPECT_EQ(folder.fd, -1) << mode;
+    EXPECT_EQ(folder.error, EISDIR) << mode;
+  }
+
   // READ: writes fail at the library.
   const Opened reading = open(6, "old.dat");
   ASSERT_GE(reading.fd, 1);
