@@ -13,6 +13,7 @@
 #include "analysis/driver/card_interpreter.hpp"
 #include "analysis/driver/input_language.hpp"
 #include "card_run.hpp"
+#include "dhs/control_area.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace torvi {
@@ -174,6 +175,36 @@ TEST(CardStores, CprTakesTheFirstWordOnly) {
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(HYDWRD.cpri_cards, 1);
   EXPECT_EQ(text_view(HYDWRD.user_words[0]), "API       ");
+}
+
+}  // namespace
+}  // namespace torvi
+
+namespace torvi {
+namespace {
+
+TEST(CardStores, CoefficientTableTraceFromDebugLevelFive) {
+  test::CardRun run;
+  run.open("");
+  KELE.IPSW08 = 7;
+  bool chck = false;
+  std::int32_t ierr = 0;
+  CARD81(kSetHydr, "CMAS", 3, layout("CMAS", 5, {{5, "1."}, {10, "0.05"}}), chck, ierr);
+  KELE.IPSW08 = 0;
+  const auto lines = run.finish();
+  // The input lines come first, then the card's error, then the output.
+  const std::vector<std::string> expected = {
+      "", " ENTERING SUBROUTINE CTAB81", "    WITH INPUT PARAMETERS:",
+      // G11.4: 1.0 in F form with four trailing blanks, 0.05 (below 0.1) in E form.
+      "    CARD:   1.000     0.5000E-01", "    CID: CMAS NCARD=    3",
+      "      *** ERROR CARD NO   3: NO VALUES HAVE BEEN GIVEN FOR CM", "", " LEAVING SUBROUTINE CTAB81",
+      "    WITH OUTPUT PARAMETER:", "    LOGERR=T"};
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  std::vector<std::string> seen = lines;
+  seen[3] = seen[3].substr(0, expected[3].size());
+  seen.erase(seen.begin() + 4);  // the second line of card values
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(lines[4].substr(0, 10), std::string(10, ' '));
 }
 
 }  // namespace
