@@ -33,7 +33,9 @@ bool count_card(std::int32_t& count, std::int32_t max, const CardContext& c, std
 // error sets IERR to -1.
 void store_card(const CardContext& card, bool& CHCK, std::int32_t& IERR);
 
-// The counts that the stores keep outside the input data areas, cleared.
+// What the stores keep from one card to the next outside the input data
+// areas (sea-state numbering, list fill positions, the current table begun
+// last), as at the start of a run.
 void reset_card_stores();
 
 }  // namespace torvi
