@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace torvi {
 
@@ -23,6 +24,15 @@ struct ColumnTable {
   const T& operator()(std::int32_t row, std::int32_t col) const {
     return words[static_cast<std::size_t>(col - 1) * ROWS + static_cast<std::size_t>(row - 1)];
   }
+};
+
+// A 1-based word view of a stretch of an area's storage, for the tables that
+// a phase addresses by word number.
+template <class T>
+struct WordView {
+  std::span<T> words;
+  T& operator()(std::int32_t k) const { return words[static_cast<std::size_t>(k - 1)]; }
+  std::int32_t size() const { return static_cast<std::int32_t>(words.size()); }
 };
 
 // A text field of N characters that starts out blank.

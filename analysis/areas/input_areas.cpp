@@ -22,6 +22,8 @@ struct CURPRF CURPRF;
 struct DPTHTB DPTHTB;
 struct RUNCTL RUNCTL;
 struct SEADEF SEADEF;
+struct SIMCTL SIMCTL;
+struct BGEOM BGEOM;
 
 HYDWRD::HYDWRD() {
   static constexpr const char* kDefaults[6] = {"FEM", "API", "COEF", "FUNC", "SPEC", "CDIR"};
@@ -64,6 +66,8 @@ void reset_input_areas() {
   rebuild(DPTHTB);
   rebuild(RUNCTL);
   rebuild(SEADEF);
+  rebuild(SIMCTL);
+  rebuild(BGEOM);
 }
 
 }  // namespace torvi

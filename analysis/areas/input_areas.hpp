@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "analysis/areas/area_tables.hpp"
+#include "analysis/areas/sea_state_areas.hpp"
 
 namespace torvi {
 
@@ -192,7 +193,7 @@ struct MEMTAB {
   CardCounters counters;
   std::array<std::int32_t, 14> OPTI{};  // option words 1-14
 
-  std::int32_t segm_cards = 0;      // at most 10
+  std::int32_t segm_cards = 0;      // at most 10; kept equal to counters.segm
   ColumnTable<float, 10, 6> SEGM;   // Z1, Z2, SEG, SLMIN, SLMAX, IMEM
   std::array<float, kMemberRangeRows> mems_index{};      // IMEM of MEMS entry n
   ColumnTable<float, kMemberRangeRows, 5> SPEC_values;  // DIAM, CDN, CDL, CMN, CML
@@ -263,6 +264,10 @@ struct WAVDEF {
   std::int32_t MAXQ = 0;
   std::int32_t WAVOPT = 0;
   std::int32_t CUROPT = 0;
+  // Superelement types of the structure: per row ISETYP, IDM1, NBELM, IDN1,
+  // NNOD, NSEL.
+  ColumnTable<float, 10, 6> types;
+  std::int32_t NTYPE = 0;
 };
 extern struct WAVDEF WAVDEF;
 
@@ -280,6 +285,11 @@ struct CURPRF {
   std::array<float, 50 * 20 * 5> profiles{};
   std::array<float, 50> modes{};
   std::array<float, 50> numbers{};
+
+  // Component c (1 Z, 2 VX, 3 VY, 4 VZ, 5 V) of level l of table t.
+  float& profile(std::int32_t t, std::int32_t l, std::int32_t c) {
+    return profiles[static_cast<std::size_t>((t - 1) + 50 * (l - 1) + 1000 * (c - 1))];
+  }
 };
 extern struct CURPRF CURPRF;
 
@@ -291,23 +301,23 @@ struct DPTHTB {
   std::array<float, 62> OMEG{};
   std::array<float, 62> DENS{};
   std::int32_t neww_cards = 0;
-  std::int32_t wind_use = 0;
+  std::int32_t wind_use = 0;           // the word before the first WIND row
   ColumnTable<float, 50, 8> WIND;
 };
 extern struct DPTHTB DPTHTB;
 
-// Run control, input field (the sea-state tables follow with the preparation).
-struct RUNCTL {
-  float KINSCA = 0.0f;  // wave kinematics factor; 1.0 at the start of the input phase
+// The batch structure built from the NODE, MEMB and DIAM cards.
+struct BGEOM {
+  std::array<float, 300> X{};
+  std::array<float, 300> Y{};
+  std::array<float, 300> Z{};
+  std::array<float, 400> DIAM{};           // member diameter; 0 when no DIAM row matches
+  std::array<std::int32_t, 400> MEMBEX{};  // member number as given
+  std::array<std::int32_t, 400> INOD1{};   // position of the end-1 node; 0 when none matches
+  std::array<std::int32_t, 400> INOD2{};   // position of the end-2 node
+  std::array<std::int32_t, 300> NODEX{};   // node number as given
 };
-extern struct RUNCTL RUNCTL;
-
-// Sea-state definition: the water depth in use (the wave tables follow with
-// the sea-state set-up).
-struct SEADEF {
-  float DEPTH = 0.0f;
-};
-extern struct SEADEF SEADEF;
+extern struct BGEOM BGEOM;
 
 // Every input data area back to its initial values.
 void reset_input_areas();

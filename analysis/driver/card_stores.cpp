@@ -1,6 +1,5 @@
-// The one dispatch from card type to store. Stores marked "counted, not yet
-// stored" count their cards against the maximum and keep nothing else yet:
-// their tables are filled by the stores still to be written here.
+// The one dispatch from card type to store. The coefficient tables, the
+// current tables and the sea-state cards have stores of their own files.
 #include "analysis/driver/card_stores.hpp"
 
 #include <cmath>
@@ -9,26 +8,15 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/driver/card_interpreter.hpp"
+#include "analysis/driver/coefficient_tables.hpp"
+#include "analysis/driver/current_tables.hpp"
+#include "analysis/driver/sea_state_stores.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
 #include "runtime/strings.hpp"
 
 namespace torvi {
 
-namespace {
-
-// Counts of card types whose count has no field in the input data areas.
-struct StoreCounts {
-  std::int32_t omeg = 0;
-  std::int32_t dens = 0;
-};
-StoreCounts& store_counts() {
-  static StoreCounts counts;
-  return counts;
-}
-
-// Adds the card to COUNT; a card beyond MAX is refused with ERNCRD and the
-// count stays at MAX, so that no table is written or read beyond its rows.
 bool count_card(std::int32_t& count, std::int32_t max, const CardContext& c, std::int32_t& IERR) {
   if (count >= max) {
     ERNCRD(c.NCARD, max, c.key, IERR);
@@ -37,6 +25,8 @@ bool count_card(std::int32_t& count, std::int32_t max, const CardContext& c, std
   ++count;
   return true;
 }
+
+namespace {
 
 std::int32_t int_nudged(float v) { return itrunc_nudged(v, 0.1f); }
 
@@ -204,69 +194,156 @@ void store_member_ranges(const CardContext& c, std::int32_t& IERR) {
   }
 }
 
-// Counted, not yet stored: the card is counted against its maximum; its
-// values are kept by the stores of the coefficient, structure, conductor,
-// sea-state, current and wind tables still to come.
-void count_only(const CardContext& c, std::int32_t& IERR) {
+// Values FIRST to FIRST + N - 1 of the card into row R of TABLE, from column 1.
+template <class Table>
+void store_row(Table& table, std::int32_t r, const CardContext& c, std::int32_t first, std::int32_t n) {
+  for (std::int32_t k = 1; k <= n; ++k) table(r, k) = c.value(first + k - 1);
+}
+
+// The short tables of GEOM and the structure given on cards.
+void store_geom(const CardContext& c, std::int32_t& IERR) {
   switch (c.type) {
-    // GEOM
-    case CardType::MEMB: count_card(INPCNT.memb_cards, 400, c, IERR); return;
-    case CardType::LEG: count_card(MEMTAB.leg_cards, 50, c, IERR); return;
-    case CardType::NODE: count_card(INPCNT.node_cards, 300, c, IERR); return;
-    case CardType::OVLP: count_card(MEMTAB.ovlp_cards, 50, c, IERR); return;
-    case CardType::XXXX: count_card(CURPRF.xxxx_cards, 20, c, IERR); return;
+    case CardType::MEMB:
+      if (!count_card(INPCNT.memb_cards, 400, c, IERR)) return;
+      for (std::int32_t k = 1; k <= 4; ++k) INPCNT.MEMB(INPCNT.memb_cards, k) = int_nudged(c.value(k));
+      return;
+    case CardType::LEG:
+      if (!count_card(MEMTAB.leg_cards, 50, c, IERR)) return;
+      store_row(MEMTAB.LEG, MEMTAB.leg_cards, c, 1, 5);
+      if (c.value(5) == 0.0f) MEMTAB.LEG(MEMTAB.leg_cards, 5) = 1.0f;
+      return;
+    case CardType::NODE:
+      if (count_card(INPCNT.node_cards, 300, c, IERR)) store_row(INPTAB.NODE, INPCNT.node_cards, c, 1, 4);
+      return;
+    case CardType::OVLP:
+      // The superelement index is kept as read.
+      if (count_card(MEMTAB.ovlp_cards, 50, c, IERR)) store_row(MEMTAB.OVLP, MEMTAB.ovlp_cards, c, 1, 4);
+      return;
+    case CardType::XXXX:
+      if (count_card(CURPRF.xxxx_cards, 20, c, IERR)) store_row(CURPRF.XXXX, CURPRF.xxxx_cards, c, 1, 9);
+      return;
     case CardType::ATCH: count_card(CURPRF.atch_cards, 5, c, IERR); return;
-    case CardType::SELI: count_card(WAVDEF.NSELI, 100, c, IERR); return;
-    case CardType::DIAM: count_card(INPCNT.diam_cards, 200, c, IERR); return;
-    case CardType::COND: count_card(MEMTAB.cond_cards, kMemberRangeRows, c, IERR); return;
-    // HYDR
-    case CardType::CDRG: count_card(INPCTL.CDRG.cards, 15, c, IERR); return;
-    case CardType::CMAS: count_card(CTABS.CMAS.cards, 15, c, IERR); return;
-    case CardType::CDIA: count_card(INPCTL.cdia_cards, 6, c, IERR); return;
-    case CardType::COEF: count_card(HDPTAB.coef_cards, 10, c, IERR); return;
-    case CardType::MGRW: count_card(MEMTAB.mgrw_cards, 100, c, IERR); return;
-    case CardType::APIM: count_card(MEMTAB.apim_cards, kApimRows, c, IERR); return;
-    case CardType::CDWR: count_card(CTABS.cdwr_cards, 20, c, IERR); return;
-    case CardType::CPRI: count_card(HYDWRD.cpri_cards, 6, c, IERR); return;
-    // LOAD
-    case CardType::CPRT: count_card(CURPRF.cprt_cards, 5, c, IERR); return;
-    case CardType::SPECTR: count_card(MEMTAB.counters.load_spec, 1, c, IERR); return;
-    case CardType::ERG: count_card(MEMTAB.counters.erg, 1, c, IERR); return;
-    case CardType::GRID: count_card(MEMTAB.counters.grid, 2, c, IERR); return;
-    case CardType::FRQ: count_card(MEMTAB.counters.frq, 10, c, IERR); return;
-    case CardType::AMP: count_card(MEMTAB.counters.amp, 9, c, IERR); return;
-    case CardType::KPRT: count_card(MEMTAB.counters.kprt, 100, c, IERR); return;
-    case CardType::SEGM: count_card(MEMTAB.counters.segm, 10, c, IERR); return;
-    case CardType::OMEG: count_card(store_counts().omeg, 10, c, IERR); return;
-    case CardType::DENS: count_card(store_counts().dens, 10, c, IERR); return;
-    case CardType::SEAO: count_card(INPCNT.seao_cards, 100, c, IERR); return;
-    case CardType::TANK: count_card(MEMTAB.counters.tank, 1, c, IERR); return;
-    case CardType::WIND: count_card(MEMTAB.counters.wind, 50, c, IERR); return;
-    // CRNT has no card maximum: its tables and levels are bounded by the
-    // current-table builder.
+    case CardType::SELI:
+      if (count_card(WAVDEF.NSELI, 100, c, IERR)) WAVDEF.SELI[row(WAVDEF.NSELI)] = c.value(1);
+      return;
+    case CardType::DIAM:
+      if (!count_card(INPCNT.diam_cards, 200, c, IERR)) return;
+      INPTAB.diam_categories[row(INPCNT.diam_cards)] = c.value(1);
+      INPTAB.diameters[row(INPCNT.diam_cards)] = c.value(2);
+      return;
     default: return;
   }
 }
 
-// The cards that choose the kind of load calculation; the last of them decides.
-void store_sea_state(const CardContext& c, std::int32_t& IERR) {
+// COND: value 1 at least 1.0, the member fields from value 3 on, no defaults
+// and no member-range check; the set name when value 3 is 0.
+void store_cond(const CardContext& c, std::int32_t& IERR) {
+  if (!count_card(MEMTAB.cond_cards, kMemberRangeRows, c, IERR)) return;
+  const std::int32_t n = MEMTAB.cond_cards;
+  if (c.value(3) == 0.0f) assign_text(MEMTB2.cond[row(n)], c.set_name);
+  MEMTAB.COND.first[row(n)] = c.value(3);
+  MEMTAB.COND.last[row(n)] = c.value(4);
+  MEMTAB.COND.step[row(n)] = c.value(5);
+  MEMTAB.COND.type[row(n)] = c.value(6);
+  MEMTAB.COND.index[row(n)] = c.value(7);
+  MEMTB3.COND(n, 1) = c.value(1) < 1.0f ? 1.0f : c.value(1);
+  for (std::int32_t k = 2; k <= 4; ++k) MEMTB3.COND(n, k) = c.value(k + 6);
+}
+
+// APIM: everything shifted by one value, no defaults, no set name and no
+// member-range check.
+void store_apim(const CardContext& c, std::int32_t& IERR) {
+  if (!count_card(MEMTAB.apim_cards, kApimRows, c, IERR)) return;
+  const std::size_t r = row(MEMTAB.apim_cards);
+  MEMTAB.APIM.first[r] = c.value(2);
+  MEMTAB.APIM.last[r] = c.value(3);
+  MEMTAB.APIM.step[r] = c.value(4);
+  MEMTAB.APIM.type[r] = c.value(5);
+  MEMTAB.APIM.index[r] = c.value(6);
+  store_row(MEMTB3.APIM, MEMTAB.apim_cards, c, 7, 6);
+}
+
+// A table of two rows per card: values 1 to W into row 2n - 1, values W + 1
+// to 2W into row 2n.
+template <class Table>
+void store_row_pair(Table& table, std::int32_t n, const CardContext& c, std::int32_t w) {
+  store_row(table, 2 * n - 1, c, 1, w);
+  store_row(table, 2 * n, c, w + 1, w);
+}
+
+// The coefficient tables of HYDR that are not member ranges.
+void store_hydr(const CardContext& c, std::int32_t& IERR) {
   switch (c.type) {
-    case CardType::SEA:
-      ANCTRL.LOADFS = 1;
-      count_card(INPCNT.sea_cards, 100, c, IERR);  // counted, not yet stored
+    case CardType::CDRG:
+    case CardType::CMAS: CTAB81(c.values, c.key, c.NCARD, IERR); return;
+    case CardType::CDIA:
+      if (count_card(INPCTL.cdia_cards, 6, c, IERR)) store_row_pair(INPCTL.CDIA, INPCTL.cdia_cards, c, 3);
       return;
-    case CardType::SEAF:
-      ANCTRL.LOADFS = 2;
-      count_card(MEMTAB.counters.seaf, 30, c, IERR);  // counted, not yet stored
+    case CardType::COEF:
+      if (count_card(HDPTAB.coef_cards, 10, c, IERR)) store_row(HDPTAB.COEF, HDPTAB.coef_cards, c, 1, 5);
       return;
-    case CardType::SEAS:
-      ANCTRL.LOADFS = 3;
-      count_card(MEMTAB.counters.seas, 1, c, IERR);  // counted, not yet stored
+    case CardType::MGRW:
+      if (count_card(MEMTAB.mgrw_cards, 100, c, IERR)) store_row(MEMTAB.MGRW, MEMTAB.mgrw_cards, c, 1, 7);
       return;
-    default:  // LOAS
-      ANCTRL.LOADFS = 3;
-      count_card(MEMTAB.counters.loas, 1, c, IERR);  // counted, not yet stored
+    case CardType::CDWR:
+      // RN, CDX, a third value and CDZ per row.
+      if (count_card(CTABS.cdwr_cards, 20, c, IERR)) store_row_pair(CTABS.CDWR, CTABS.cdwr_cards, c, 4);
       return;
+    case CardType::CPRI:
+      if (count_card(HYDWRD.cpri_cards, 6, c, IERR))
+        first_word(text_view(card_interpreter_state().text10), HYDWRD.user_words[row(HYDWRD.cpri_cards)]);
+      return;
+    case CardType::APIM: store_apim(c, IERR); return;
+    default: return;
+  }
+}
+
+// The once-only spectrum, direction and grid cards and the short LOAD tables.
+void store_load(const CardContext& c, std::int32_t& IERR) {
+  CardCounters& counters = MEMTAB.counters;
+  switch (c.type) {
+    case CardType::CPRT:
+      if (count_card(CURPRF.cprt_cards, 5, c, IERR)) store_row(CURPRF.CPRT, CURPRF.cprt_cards, c, 1, 5);
+      return;
+    case CardType::SPECTR:
+      if (!count_card(counters.load_spec, 1, c, IERR)) return;
+      for (std::int32_t k = 1; k <= 7; ++k) INPTAB.SPECTR[row(k)] = c.value(k);
+      return;
+    case CardType::ERG:
+      if (!count_card(counters.erg, 1, c, IERR)) return;
+      for (std::int32_t k = 1; k <= 5; ++k) INPTAB.ERG[row(k)] = c.value(k);
+      return;
+    case CardType::GRID: {
+      if (!count_card(counters.grid, 2, c, IERR)) return;
+      const bool first = counters.grid == 1;
+      const std::size_t offset = first ? 0 : 6;
+      for (std::int32_t k = 1; k <= (first ? 6 : 4); ++k) INPTAB.GRID[offset + row(k)] = c.value(k);
+      return;
+    }
+    case CardType::KPRT:
+      if (count_card(counters.kprt, 100, c, IERR)) store_row(INPCNT.KPRT, counters.kprt, c, 1, 3);
+      return;
+    case CardType::SEGM:
+      if (!count_card(counters.segm, 10, c, IERR)) return;
+      MEMTAB.segm_cards = counters.segm;
+      store_row(MEMTAB.SEGM, counters.segm, c, 1, 6);
+      return;
+    case CardType::TANK:
+      if (!count_card(counters.tank, 1, c, IERR)) return;
+      WAVDEF.TNKX = c.value(1);
+      WAVDEF.TNKY = c.value(2);
+      WAVDEF.TNKDIA = c.value(3);
+      WAVDEF.ITANK = 1;
+      WAVDEF.PRSW = nint(c.value(4));
+      WAVDEF.MAXQ = nint(c.value(5));
+      WAVDEF.WAVOPT = nint(c.value(6));
+      WAVDEF.CUROPT = nint(c.value(7));
+      return;
+    case CardType::WIND:
+      if (count_card(counters.wind, 50, c, IERR)) store_row(DPTHTB.WIND, counters.wind, c, 1, 8);
+      return;
+    case CardType::CRNT: CURT81(c.values, c.NCARD, IERR); return;
+    default: store_sea_state_card(c, IERR); return;
   }
 }
 
@@ -309,10 +386,6 @@ void store_card(const CardContext& c, bool& CHCK, std::int32_t& IERR) {
     case CardType::API: store_api(c, IERR); return;
     case CardType::DPTH: store_dpth(c, IERR); return;
     case CardType::NEWW: store_neww(c, IERR); return;
-    case CardType::SEA:
-    case CardType::SEAF:
-    case CardType::SEAS:
-    case CardType::LOAS: store_sea_state(c, IERR); return;
     case CardType::ELIM:
     case CardType::FLOO:
     case CardType::SPEC:
@@ -323,10 +396,30 @@ void store_card(const CardContext& c, bool& CHCK, std::int32_t& IERR) {
     case CardType::CDWN:
     case CardType::MPRT:
     case CardType::MEMS: store_member_ranges(c, IERR); return;
-    default: count_only(c, IERR); return;
+    case CardType::COND: store_cond(c, IERR); return;
+    case CardType::MEMB:
+    case CardType::LEG:
+    case CardType::NODE:
+    case CardType::OVLP:
+    case CardType::XXXX:
+    case CardType::ATCH:
+    case CardType::SELI:
+    case CardType::DIAM: store_geom(c, IERR); return;
+    case CardType::CDRG:
+    case CardType::CMAS:
+    case CardType::CDIA:
+    case CardType::COEF:
+    case CardType::MGRW:
+    case CardType::CDWR:
+    case CardType::CPRI:
+    case CardType::APIM: store_hydr(c, IERR); return;
+    default: store_load(c, IERR); return;
   }
 }
 
-void reset_card_stores() { store_counts() = StoreCounts(); }
+void reset_card_stores() {
+  reset_current_tables();
+  reset_sea_state_stores();
+}
 
 }  // namespace torvi

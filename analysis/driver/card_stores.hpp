@@ -25,11 +25,17 @@ struct CardContext {
   float value(std::int32_t k) const { return values[static_cast<std::size_t>(k - 1)]; }
 };
 
+// Adds the card to COUNT; a card beyond MAX is refused with ERNCRD and the
+// count stays at MAX, so that no table is written or read beyond its rows.
+bool count_card(std::int32_t& count, std::int32_t max, const CardContext& c, std::int32_t& IERR);
+
 // Hands the card to the store of its type. A CHCK card sets CHCK; a card
 // error sets IERR to -1.
 void store_card(const CardContext& card, bool& CHCK, std::int32_t& IERR);
 
-// The counts that the stores keep outside the input data areas, cleared.
+// What the stores keep from one card to the next outside the input data
+// areas (sea-state numbering, list fill positions, the current table begun
+// last), as at the start of a run.
 void reset_card_stores();
 
 }  // namespace torvi

@@ -10,6 +10,8 @@
 #include "analysis/driver/card_interpreter.hpp"
 #include "analysis/driver/input_language.hpp"
 #include "analysis/driver/later_phases.hpp"
+#include "analysis/driver/table_sorting.hpp"
+#include "dhs/control_area.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
@@ -272,10 +274,46 @@ void LIMP81(std::int32_t& IERR) {
   print_line("");
 }
 
+namespace {
+
+// Rows of a table of two rows per card: the last row counts only when its
+// first value is not 0.0.
+std::int32_t paired_rows(std::int32_t cards, float last_row_first_value) {
+  const std::int32_t rows = 2 * cards;
+  return last_row_first_value == 0.0f ? rows - 1 : rows;
+}
+
+void sort_block(CoefficientBlock& b) {
+  if (b.roughness_count > 0) SCDM81(std::span<float, 95>(b.TAB.words), b.pair_counts, b.roughness_count);
+}
+
+}  // namespace
+
 void SORT81(std::int32_t& IERR) {
-  // The sorting of the coefficient, marine growth and segmentation tables
-  // comes with their stores; until then there is nothing to sort.
-  (void)IERR;
+  std::int32_t status = 0;
+  auto note = [&IERR, &status] {
+    if (status != 0) IERR = -1;
+  };
+  sort_block(INPCTL.CDRG);
+  sort_block(CTABS.CMAS);
+  if (INPCTL.cdia_cards > 0) {
+    const std::int32_t rows = paired_rows(INPCTL.cdia_cards, INPCTL.CDIA(2 * INPCTL.cdia_cards, 1));
+    SRTCOL(INPCTL.CDIA.words, rows, INPCTL.CDIA.kRows, 3, status);
+    note();
+  }
+  if (CTABS.cdwr_cards > 0) {
+    CTABS.cdwr_rows = paired_rows(CTABS.cdwr_cards, CTABS.CDWR(2 * CTABS.cdwr_cards, 1));
+    SRTCOL(CTABS.CDWR.words, CTABS.cdwr_rows, CTABS.CDWR.kRows, 4, status);
+    note();
+  }
+  if (MEMTAB.mgrw_cards > 0) {
+    SRTMGR(MEMTAB.mgrw_cards, MEMTAB.MGRW.kRows, KELE.IW, MEMTAB.MGRW.words, 7, status);
+    note();
+  }
+  if (MEMTAB.counters.segm > 0) {
+    SRTSEG(MEMTAB.counters.segm, MEMTAB.SEGM.kRows, KELE.IW, MEMTAB.SEGM.words, 6, status);
+    note();
+  }
 }
 
 void SUMM81(bool LOGCHK, bool& LOGERR) {

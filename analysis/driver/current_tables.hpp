@@ -1,0 +1,18 @@
+// The builder of the current profile tables (CRNT cards): up to 50 tables of
+// up to 20 levels each, in increasing Z.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace torvi {
+
+// Adds one CRNT card: V its values (1 table number, 2-4 VX, VY, VZ, 5 Z,
+// 6 speed, 7 direction in degrees, 8 table mode), NCARD the card number for
+// messages. An error sets IERR to -1 and stores nothing further.
+void CURT81(const std::array<float, 20>& V, std::int32_t NCARD, std::int32_t& IERR);
+
+// Forgets the table begun last and its previous Z (start of a run).
+void reset_current_tables();
+
+}  // namespace torvi
