@@ -7,6 +7,7 @@
 #include "analysis/driver/card_interpreter.hpp"
 #include "analysis/driver/input_processor.hpp"
 #include "analysis/driver/later_phases.hpp"
+#include "analysis/driver/model_opening.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_files.hpp"
 #include "dhs/run_timer.hpp"
@@ -63,8 +64,9 @@ void phase_switches(std::int32_t code) {
   PSWSET(code);
 }
 
-// Steps 6 and 7 of the driver: the databases in interface mode and the
-// water-depth loop. False when a phase failed.
+// Steps 6 and 7 of the driver: the databases in interface mode (the work
+// database alone for a batch-mode simulated sea state) and the water-depth
+// loop. False when a phase failed.
 bool run_phases() {
   std::int32_t& status = INPCTL.driver_status;
   if (ANCTRL.IMODE > 0) {
@@ -73,6 +75,12 @@ bool run_phases() {
     if (status < 0) return false;
     phase_switches(3);
     GM1519(status);
+    if (status < 0) return false;
+  } else if (ANCTRL.LOADFS == 3 && MEMTAB.counters.seas > 0) {
+    // The simulated sea state keeps its tables on the work files, which a
+    // batch-mode run would otherwise never open.
+    phase_switches(2);
+    OPNDHS(status);
     if (status < 0) return false;
   }
   phase_switches(4);

@@ -36,8 +36,6 @@ void SPRD81(std::int32_t& IERR) { (void)IERR; }
 void SPRF81(std::int32_t& IERR) { (void)IERR; }
 void SPRS81(std::int32_t& IERR) { (void)IERR; }
 
-void OPNDHS(std::int32_t& IERR) { not_available("OPNDHS", "THE WORK DATABASE", IERR); }
-void GM1519(std::int32_t& IERR) { not_available("GM1519", "THE MODEL DATABASE OPENING", IERR); }
 void DPIN92(std::int32_t& IERR) { not_available("DPIN92", "THE WATER DEPTH PREPARATION", IERR); }
 void WAVE93(std::int32_t& IERR) { not_available("WAVE93", "THE SEA-STATE SET-UP", IERR); }
 void LOAD94(std::int32_t& IERR) { not_available("LOAD94", "THE LOAD PHASE", IERR); }

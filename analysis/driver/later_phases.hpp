@@ -31,8 +31,6 @@ void SPRF81(std::int32_t& IERR);
 void SPRS81(std::int32_t& IERR);
 
 // Work database and model opening, and the water-depth phases.
-void OPNDHS(std::int32_t& IERR);
-void GM1519(std::int32_t& IERR);
 void DPIN92(std::int32_t& IERR);
 void WAVE93(std::int32_t& IERR);
 void LOAD94(std::int32_t& IERR);

@@ -209,7 +209,7 @@ TEST(InputRun, ContinuationCardsTakeTheKeywordBeforeThem) {
 }
 
 TEST(InputRun, MinimalInputWithDataCheckReadsWithoutCardErrors) {
-  std::string input = test::read_file(TORVI_EXAMPLES_DIR "/minimal/TORVI.INP");
+  std::string input = test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP");
   input.insert(input.find('\n') + 1, "CHCK\n");
   CardRun run;
   const auto lines = run.drive(input);

@@ -49,7 +49,7 @@ bool any_card_error(const std::vector<std::string>& lines) {
 }
 
 TEST(ProgramRun, MinimalExampleReadsCleanlyAndStopsAtThePhasesNotYetBuilt) {
-  const ProgramRun run = run_program(test::read_file(TORVI_EXAMPLES_DIR "/minimal/TORVI.INP"));
+  const ProgramRun run = run_program(test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP"));
   EXPECT_EQ(run.status, 2);
   EXPECT_FALSE(any_card_error(run.lines));
   EXPECT_TRUE(contains(run.lines, "          ***** END OF DATA INPUT   22 CARDS READ *****"));
