@@ -6,20 +6,29 @@
 #include "analysis/driver/analysis_driver.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/units.hpp"
+#include "results/results_state.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/runtime_state.hpp"
+#include "toolkit/toolkit_state.hpp"
 
 namespace torvi::test {
 
 CardRun::CardRun() {
   reset_runtime_state();
   reset_dhs_state();
+  reset_results_state();
+  reset_toolkit_state();
   reset_analysis_driver();
   clear_control_area(6);
   PAGSTA.lines_per_page = 60;
 }
 
-CardRun::~CardRun() { io::close_all_units(); }
+CardRun::~CardRun() {
+  io::close_all_units();
+  reset_toolkit_state();
+  reset_results_state();
+  reset_dhs_state();
+}
 
 void CardRun::open(const std::string& input) {
   write_file("TORVI.INP", input);
@@ -42,6 +51,12 @@ std::vector<std::string> CardRun::drive(const std::string& input) {
   open(input);
   DRIV90();
   return finish();
+}
+
+std::string card(std::string head, std::initializer_list<std::string> fields) {
+  head.resize(10, ' ');
+  for (const std::string& f : fields) head += std::string(10 - f.size(), ' ') + f;
+  return head + "\n";
 }
 
 std::vector<std::string> lines_starting(const std::vector<std::string>& lines,

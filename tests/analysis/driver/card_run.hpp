@@ -2,6 +2,7 @@
 // file on unit 6, every global state as at program start.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class CardRun {
  private:
   ScratchDir dir_;
 };
+
+// A card: HEAD in columns 1-10, then each field right-justified in 10 columns.
+std::string card(std::string head, std::initializer_list<std::string> fields);
 
 // The lines that begin with PREFIX.
 std::vector<std::string> lines_starting(const std::vector<std::string>& lines,

@@ -13,17 +13,11 @@
 namespace torvi {
 namespace {
 
+using test::card;
 using test::CardRun;
 using test::has_line;
 using test::last_printed;
 using test::lines_starting;
-
-// A card: HEAD in columns 1-10, then each field right-justified in 10 columns.
-std::string card(std::string head, std::initializer_list<std::string> fields) {
-  head.resize(10, ' ');
-  for (const std::string& f : fields) head += std::string(10 - f.size(), ' ') + f;
-  return head + "\n";
-}
 
 const std::string kBanner = " I N P U T   E R R O R S   D E T E C T E D";
 const std::string kDataCheckEnd = " E N D   O F   D A T A   C H E C K";
