@@ -15,12 +15,14 @@ a pipe section; its local axes are given by a reference vector (GUNIVEC):
 the global x axis for the near-vertical legs, the global z axis for all
 others.
 
-Run it in this folder: python3 make_model.py. The output depends on nothing
-but this script.
+Run it as python3 make_model.py [FOLDER]; the files are written to FOLDER,
+by default the folder of this script. The output depends on nothing but this
+script.
 """
 
 import math
 import os
+import sys
 
 LEVELS = [0.0, 15.0, 30.0, 45.0, 60.0]
 PLAN_LEVELS = [2, 4]  # indexes into LEVELS of the levels with plan braces
@@ -183,7 +185,7 @@ def write(path, lines):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    here = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     nodes, elements, coords = build()
     write(os.path.join(here, "T1.FEM"), model_lines(nodes, elements, coords))
     write(os.path.join(here, "MODEL.TAB"), table_lines(nodes, elements, coords))

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -18,12 +19,14 @@ struct ProgramRun {
   std::vector<std::string> lines;
 };
 
-// Runs the program on INPUT as TORVI.INP with a home directory that holds no
-// configuration; the exit status and the print file without trailing blanks.
-ProgramRun run_program(const std::string& input) {
+// Runs the program on INPUT as TORVI.INP, beside further FILES (name and
+// content), with a home directory that holds no configuration; the exit
+// status and the print file without trailing blanks.
+ProgramRun run_program(const std::string& input, const std::map<std::string, std::string>& files = {}) {
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   test::write_file("TORVI.INP", input);
+  for (const auto& [name, content] : files) test::write_file(name, content);
   const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   ProgramRun run;
@@ -48,7 +51,13 @@ bool any_card_error(const std::vector<std::string>& lines) {
   return false;
 }
 
-TEST(ProgramRun, MinimalExampleReadsCleanlyAndStopsAtThePhasesNotYetBuilt) {
+std::size_t count_containing(const std::vector<std::string>& lines, const std::string& text) {
+  std::size_t n = 0;
+  for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+TEST(ProgramRun, BatchExampleReadsCleanlyAndStopsAtThePhasesNotYetBuilt) {
   const ProgramRun run = run_program(test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP"));
   EXPECT_EQ(run.status, 2);
   EXPECT_FALSE(any_card_error(run.lines));
@@ -64,6 +73,59 @@ TEST(ProgramRun, ExitStatusFollowsTheEndOfTheRun) {
   EXPECT_EQ(normal.status, 0);
   ASSERT_FALSE(normal.lines.empty());
   EXPECT_EQ(normal.lines.back(), " P R O G R A M   N O R M A L   E N D");
+}
+
+const std::string kJacket = TORVI_EXAMPLES_DIR "/jacket/";
+
+TEST(ProgramRun, JacketExampleOpensItsModelAndReachesTheDepthLoop) {
+  const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(kJacket + "T1.FEM")}});
+  EXPECT_FALSE(any_card_error(run.lines));
+  EXPECT_TRUE(contains(run.lines, " NAMES OF INPUT INTERFACE FILES READ:"));
+  EXPECT_TRUE(contains(run.lines, " T1.FEM"));
+  EXPECT_EQ(count_containing(run.lines, "ERROR FROM OPENING KAQ MODEL DATABASES"), 0u);
+  // The depth banner, or the error return of the depth preparation before it.
+  EXPECT_TRUE(count_containing(run.lines, "*   W A T E R   D E P T H :") > 0 ||
+              contains(run.lines, " *** ERROR RETURN FROM DPIN92"));
+}
+
+// The example model with its lines from FIRST on dropped, or with the text
+// FROM replaced by TO.
+std::string model_cut_at(std::size_t first) {
+  std::istringstream in(test::read_file(kJacket + "T1.FEM"));
+  std::string out;
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line) && ++n < first;) out += line + "\n";
+  return out;
+}
+std::string model_with(const std::string& from, const std::string& to) {
+  std::string model = test::read_file(kJacket + "T1.FEM");
+  const std::size_t at = model.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? model : model.replace(at, from.size(), to);
+}
+
+TEST(ProgramRun, AMissingOrFaultyModelFileEndsWithTheModelOpeningError) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+  } cases[] = {
+      {"no model file", {}},
+      {"empty model file", {{"T1.FEM", ""}}},
+      // Line 5 is the first GNODE record; line 200 lies among the element
+      // records, between a GELMNT1 line and its continuation line.
+      {"cut after the identification", {{"T1.FEM", model_cut_at(5)}}},
+      {"cut inside a record", {{"T1.FEM", model_cut_at(200)}}},
+      {"letter in a coordinate", {{"T1.FEM", model_with("-1.14782609E+01", "-1.1478X609E+01")}}},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_program(input, c.files);
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_EQ(count_containing(run.lines, "ERROR FROM OPENING KAQ MODEL DATABASES"), 1u) << c.what;
+    ASSERT_FALSE(run.lines.empty()) << c.what;
+    EXPECT_EQ(run.lines.back(), " P R O G R A M   A B O R T") << c.what;
+  }
 }
 
 }  // namespace
