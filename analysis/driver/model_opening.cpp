@@ -42,14 +42,20 @@ void set_system_parameters() {
   DHSWRK.LENGT = 99991;
 }
 
-// "    WITH INPUT PARAMETERS:" and the three save switches.
-void print_input_parameters() {
-  LINCNT(-4);
-  print_line("    WITH INPUT PARAMETERS:");
+// The three save switches, one line each.
+void print_save_switches() {
+  LINCNT(-3);
   print_line(edit_line("('    IGFSAV =',I4)", {ANCTRL.IGFSAV}));
   print_line(edit_line("('    ILFSAV =',I4)", {ANCTRL.ILFSAV}));
   print_line(edit_line("('    ISFSAV =',I4)", {ANCTRL.ISFSAV}));
-  LINCNT(4);
+  LINCNT(3);
+}
+
+void print_input_parameters() {
+  LINCNT(-1);
+  print_line("    WITH INPUT PARAMETERS:");
+  LINCNT(1);
+  print_save_switches();
 }
 
 // Opens the work files 2 to 7 as scratch MD-files, each with its allocation
@@ -82,9 +88,9 @@ void print_control_area() {
   }
 }
 
-void fail_opening(std::int32_t& IERR) {
+void fail_opening(std::int32_t IERR) {
   print_error_return("OPNDHS", IERR);
-  print_input_parameters();
+  print_save_switches();
 }
 
 }  // namespace

@@ -222,6 +222,7 @@ TEST_F(WorkFiles, AFailingWorkFileOpenFailsTheOpeningWithItsFlag) {
   EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM OPNDHS"));
   EXPECT_TRUE(has_line(lines, "     ERROR FLAG =  -208"));
   EXPECT_TRUE(has_line(lines, "    ISFSAV =   0"));
+  EXPECT_FALSE(has_line(lines, "    WITH INPUT PARAMETERS:"));
 }
 
 }  // namespace
