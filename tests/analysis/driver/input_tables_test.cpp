@@ -47,10 +47,12 @@ std::string f5e10(const std::string& key, std::string first, std::vector<std::st
   for (std::string& v : rest) fields.emplace_back(10, std::move(v));
   return layout(key, 5, std::move(fields));
 }
+// The error lines of the cards and tables; the summary checks of inputs
+// that give no complete structure ("    *** ERROR:") are left out.
 std::string error_lines_of(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines)
-    if (l.find("*** ERROR") != std::string::npos) out += l + "\n";
+    if (l.find("*** ERROR") != std::string::npos && l.rfind("    *** ERROR:", 0) != 0) out += l + "\n";
   return out;
 }
 
@@ -79,7 +81,8 @@ TEST(SeaStateRows, PlainFormDecodesTheoryFieldAndStepping) {
 }
 
 TEST(SeaStateRows, RepeatedNumberEndsTheNumberingAndSeaoCardsGoByOrder) {
-  std::string input = "TORVI\nLOAD\n";
+  // The summaries skipped: they would replace the stretching of Airy rows.
+  std::string input = "TORVI\n" + e10("DBUG", {"10.", "-1."}) + "LOAD\n";
   for (const char* number : {"1.", "2.", "2."}) input += sea("", number, "1.", {"5.", "10.", "", "", "", "4."});
   input += seao({"1.", "10.", "", "", "", "", "", "1."});
   input += seao({"2.", "20.", "1.1", "3.", "0.8", "0.5", "2."});
