@@ -22,6 +22,12 @@ void PagedList::start() {
   page_ = PAGSTA.page_number;
 }
 
+void PagedList::start(std::initializer_list<std::string_view> intro) {
+  LINCNT(-static_cast<std::int32_t>(intro.size() + header_.size() + 1));
+  print_block(intro);
+  start();
+}
+
 void PagedList::row(std::string_view line) {
   LINCNT(1);
   if (PAGSTA.page_number != page_) start();

@@ -30,6 +30,8 @@ class PagedList {
  public:
   explicit PagedList(std::vector<std::string> header) : header_(std::move(header)) {}
   void start();
+  // The INTRO lines and the header kept on one page with the first row.
+  void start(std::initializer_list<std::string_view> intro);
   // Counts the line; a new page brings the header back before it.
   void row(std::string_view line);
   // Lines that belong to the list without being rows (messages): the header

@@ -26,17 +26,17 @@ bool calm(const WaveTheory& w) { return w.index >= 9; }
 std::vector<TitledColumn> first_table_columns() {
   return {
       {5, {"SEA-", "STATE", "NO.", "", ""}},
-      {10, {"WAVE", "THEORY", "", "", ""}},
-      {10, {"WAVE", "HEIGHT", "", "", ""}},
-      {10, {"WAVE", "PERIOD", "", "", ""}},
-      {7, {"PHASE/", "TIME", "", "", ""}},
-      {10, {"INITIAL", "PHASE/", "TIME", "", ""}},
-      {10, {"PHASE/", "TIME", "INCRE-", "MENTS", ""}},
-      {7, {"NUMBER", "OF", "STEPS", "", ""}},
-      {10, {"WAVE", "HEADING", "", "", ""}},
-      {10, {"WAVE", "KINE-", "MATICS", "FACTOR", ""}},
-      {5, {"BUOY", "FLAG", "", "", ""}},
-      {6, {"DESIGN", "LOADS", "", "", ""}},
+      {11, {"WAVE", "THEORY", "", "", ""}},
+      {11, {"WAVE", "HEIGHT", "", "", ""}},
+      {11, {"WAVE", "PERIOD", "", "", ""}},
+      {8, {"PHASE/", "TIME", "", "", ""}},
+      {11, {"INITIAL", "PHASE/", "TIME", "", ""}},
+      {11, {"PHASE/", "TIME", "INCRE-", "MENTS", ""}},
+      {8, {"NUMBER", "OF", "STEPS", "", ""}},
+      {11, {"WAVE", "HEADING", "", "", ""}},
+      {11, {"WAVE", "KINE-", "MATICS", "FACTOR", ""}},
+      {6, {"BUOY", "FLAG", "", "", ""}},
+      {7, {"DESIGN", "LOADS", "", "", ""}},
   };
 }
 
@@ -66,13 +66,13 @@ void first_table_row(std::int32_t r, PagedList& list, bool& LOGERR) {
   check_theory_field(r, LOGERR);
   const std::int32_t number = sea_state_number(r);
   if (calm(w)) {
-    const std::string dash10 = "     -----";
-    list.row(edit_line("(1X,1X,I4,1X,A9,2A10,1X,A6,2A10,A7,G10.4,A10,2X,I3,1X,I5)",
-                       {number, "CALM SEA ", dash10, dash10, " -----", dash10, dash10, "  -----",
-                        sea(r, 9), dash10, rounded(sea(r, 14)), rounded(sea(r, 15))}));
+    const std::string dash11 = "      -----";
+    list.row(edit_line("(1X,1X,I4,2X,A9,2A11,2X,A6,2A11,A8,1X,G10.4,A11,3X,I3,2X,I5)",
+                       {number, "CALM SEA ", dash11, dash11, " -----", dash11, dash11, "   -----",
+                        sea(r, 9), dash11, rounded(sea(r, 14)), rounded(sea(r, 15))}));
     return;
   }
-  list.row(edit_line("(1X,1X,I4,1X,A9,2G10.4,1X,A6,2G10.4,F7.0,2G10.4,2X,I3,1X,I5)",
+  list.row(edit_line("(1X,1X,I4,2X,A9,2(1X,G10.4),2X,A6,2(1X,G10.4),1X,F7.0,2(1X,G10.4),3X,I3,2X,I5)",
                      {number, theory_name(w), sea(r, 3), sea(r, 4), phase_time_word(rounded(sea(r, 5))),
                       sea(r, 6), sea(r, 7), sea(r, 8), sea(r, 9), sea(r, 11), rounded(sea(r, 14)),
                       rounded(sea(r, 15))}));
@@ -90,13 +90,13 @@ void second_table() {
   print_block({""});
   PagedList list(titled_columns({{5, {"SEA-", "STATE", "NO.", "", ""}},
                                  {8, {"CURRENT", "TAB.NO", "", "", ""}},
-                                 {10, {"CURRENT", "BLOCKAGE", "", "", ""}},
+                                 {11, {"CURRENT", "BLOCKAGE", "", "", ""}},
                                  {9, {"CURRENT", "STRETCH", "", "", ""}},
                                  {9, {"WIND", "INDEX", "", "", ""}},
                                  {10, {"WIND LOAD", "CALC.METH", "", "", ""}}}));
   list.start();
   for (std::int32_t r = 1; r <= sea_rows(); ++r) {
-    list.row(edit_line("(1X,1X,I4,4X,I4,G10.4,4X,I5,4X,I5,5X,I5)",
+    list.row(edit_line("(1X,1X,I4,4X,I4,1X,G10.4,4X,I5,4X,I5,5X,I5)",
                        {sea_state_number(r), rounded(sea(r, 2)), sea(r, 12), rounded(sea(r, 13)),
                         rounded(sea(r, 16)), rounded(sea(r, 17))}));
   }

@@ -37,9 +37,8 @@ void node_list(bool& LOGERR) {
     summary_error(LOGERR, " NO NODE COORDINATES DEFINED *** ");
     return;
   }
-  print_block({"", "    NODES DEFINED:"});
   PagedList list({"    NODENUMBER   X-COORDINATE   Y-COORDINATE   Z-COORDINATE"});
-  list.start();
+  list.start({"", "    NODES DEFINED:"});
   for (std::int32_t r = 1; r <= node_count(); ++r) {
     list.row(edit_line("(4X,I10,3F15.3)", {truncated(INPTAB.NODE(r, 1)), INPTAB.NODE(r, 2),
                                            INPTAB.NODE(r, 3), INPTAB.NODE(r, 4)}));
@@ -51,12 +50,11 @@ void member_list(bool& LOGERR) {
     summary_error(LOGERR, " NO MEMBERS DEFINED *** ");
     return;
   }
-  print_block({"", "    MEMBERS DEFINED:"});
   PagedList list(column_titles({{"MEMBER", "NUMBER", "------"},
                                 {"NODE AT", "END 1", "-------"},
                                 {"NODE AT", "END 2", "-------"},
                                 {"DIAMETER", "CATEGORY", "--------"}}));
-  list.start();
+  list.start({"", "    MEMBERS DEFINED:"});
   bool undefined = false;
   for (std::int32_t r = 1; r <= member_count(); ++r) {
     const auto m = [r](std::int32_t c) { return INPCNT.MEMB(r, c); };
@@ -73,9 +71,8 @@ void diameter_list(bool& LOGERR) {
     summary_error(LOGERR, " NO DIAMETER CATEGORIES DEFINED *** ");
     return;
   }
-  print_block({"", "    DIAMETER CATEGORIES DEFINED:"});
   PagedList list({"    CATEGORYNUMBER      DIAMETER"});
-  list.start();
+  list.start({"", "    DIAMETER CATEGORIES DEFINED:"});
   for (std::int32_t r = 0; r < diam_count(); ++r) {
     const auto k = static_cast<std::size_t>(r);
     list.row(edit_line("(4X,I14,F14.3)", {truncated(INPTAB.diam_categories[k]), INPTAB.diameters[k]}));
