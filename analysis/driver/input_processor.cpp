@@ -9,6 +9,7 @@
 #include "analysis/driver/analysis_driver.hpp"
 #include "analysis/driver/card_interpreter.hpp"
 #include "analysis/driver/input_language.hpp"
+#include "analysis/driver/input_summaries.hpp"
 #include "analysis/driver/later_phases.hpp"
 #include "analysis/driver/table_sorting.hpp"
 #include "dhs/control_area.hpp"
@@ -216,11 +217,14 @@ void INPR81(bool& CHCK, std::int32_t& IERR) {
     PSWRST();
     std::int32_t summary_phase = 10;
     PSWSET(summary_phase);
+    bool logerr = false;
     if (debug_level_at_least(0)) {
-      bool logerr = false;
       SUMM81(CHCK, logerr);
-      if (logerr) IERR = -1;
+    } else {
+      // The summaries are skipped, not the checks that keep later tables safe.
+      check_input_limits(logerr);
     }
+    if (logerr) IERR = -1;
     PSWRST();
     std::int32_t input_phase = 1;
     PSWSET(input_phase);

@@ -77,4 +77,34 @@ std::string last_printed(const std::vector<std::string>& lines) {
   return {};
 }
 
+std::string layout(std::string key, std::size_t lead, std::vector<std::pair<int, std::string>> fields) {
+  key.resize(lead, ' ');
+  for (const auto& [width, text] : fields)
+    key += std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  return key + "\n";
+}
+std::string e10(std::string key, std::vector<std::string> values) {
+  std::vector<std::pair<int, std::string>> fields;
+  for (std::string& v : values) fields.emplace_back(10, std::move(v));
+  return layout(std::move(key), 10, std::move(fields));
+}
+// SEA (5X,3F5.0,6E10.2).
+std::string sea(std::string a, std::string b, std::string c, std::vector<std::string> rest) {
+  std::vector<std::pair<int, std::string>> fields{{5, a}, {5, b}, {5, c}};
+  for (std::string& v : rest) fields.emplace_back(10, std::move(v));
+  return layout("SEA", 5, std::move(fields));
+}
+// SEAO (10X,10F5.2).
+std::string seao(std::vector<std::string> values) {
+  std::vector<std::pair<int, std::string>> fields;
+  for (std::string& v : values) fields.emplace_back(5, std::move(v));
+  return layout("SEAO", 10, std::move(fields));
+}
+// CRNT (5X,F5.0,7E10.2) and CDRG, CMAS (5X,F5.2,7E10.2).
+std::string f5e10(const std::string& key, std::string first, std::vector<std::string> rest) {
+  std::vector<std::pair<int, std::string>> fields{{5, std::move(first)}};
+  for (std::string& v : rest) fields.emplace_back(10, std::move(v));
+  return layout(key, 5, std::move(fields));
+}
+
 }  // namespace torvi::test

@@ -218,8 +218,11 @@ TEST(InputRun, MinimalInputWithDataCheckReadsWithoutCardErrors) {
   EXPECT_EQ(text_view(ANCTRL.title[0]).substr(0, 27), " MINIMAL BATCH RUN: 2 LEGS,");
 }
 
+// A run without depths ends normally only when a negative phase-10 debug
+// level skips the summaries, whose depth check would refuse it.
 TEST(InputRun, CardsOnlyRunWithoutDepthsEndsNormally) {
-  std::string input = "TORVI\nGEOM\n" + card("NODE", {"1.", "0.", "0.", "0."}) + "END\n";
+  std::string input = "TORVI\n" + card("DBUG", {"10.", "-1."}) + "GEOM\n" +
+                      card("NODE", {"1.", "0.", "0.", "0."}) + "END\n";
   CardRun run;
   const auto lines = run.drive(input);
   EXPECT_FALSE(lines_starting(lines, " CPU TIME CONSUMPTION: ").empty());
@@ -229,7 +232,7 @@ TEST(InputRun, CardsOnlyRunWithoutDepthsEndsNormally) {
 }
 
 TEST(InputRun, PhasesNotYetAvailableEndWithTheAbortBanners) {
-  std::string input = "TORVI\nLOAD\n" + card("DPTH", {"150."}) + "END\n";
+  std::string input = "TORVI\n" + card("DBUG", {"10.", "-1."}) + "LOAD\n" + card("DPTH", {"150."}) + "END\n";
   CardRun run;
   const auto lines = run.drive(input);
   EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM DPIN92"));

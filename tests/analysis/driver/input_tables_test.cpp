@@ -18,39 +18,18 @@ using test::CardRun;
 using test::has_line;
 using test::lines_starting;
 
-std::string layout(std::string key, std::size_t lead, std::vector<std::pair<int, std::string>> fields) {
-  key.resize(lead, ' ');
-  for (const auto& [width, text] : fields)
-    key += std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-  return key + "\n";
-}
-std::string e10(std::string key, std::vector<std::string> values) {
-  std::vector<std::pair<int, std::string>> fields;
-  for (std::string& v : values) fields.emplace_back(10, std::move(v));
-  return layout(std::move(key), 10, std::move(fields));
-}
-// SEA (5X,3F5.0,6E10.2).
-std::string sea(std::string a, std::string b, std::string c, std::vector<std::string> rest) {
-  std::vector<std::pair<int, std::string>> fields{{5, a}, {5, b}, {5, c}};
-  for (std::string& v : rest) fields.emplace_back(10, std::move(v));
-  return layout("SEA", 5, std::move(fields));
-}
-// SEAO (10X,10F5.2).
-std::string seao(std::vector<std::string> values) {
-  std::vector<std::pair<int, std::string>> fields;
-  for (std::string& v : values) fields.emplace_back(5, std::move(v));
-  return layout("SEAO", 10, std::move(fields));
-}
-// CRNT (5X,F5.0,7E10.2) and CDRG, CMAS (5X,F5.2,7E10.2).
-std::string f5e10(const std::string& key, std::string first, std::vector<std::string> rest) {
-  std::vector<std::pair<int, std::string>> fields{{5, std::move(first)}};
-  for (std::string& v : rest) fields.emplace_back(10, std::move(v));
-  return layout(key, 5, std::move(fields));
-}
+using test::e10;
+using test::f5e10;
+using test::layout;
+using test::sea;
+using test::seao;
+
+// The error lines of the cards and tables; the summary checks of inputs
+// that give no complete structure ("    *** ERROR:") are left out.
 std::string error_lines_of(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines)
-    if (l.find("*** ERROR") != std::string::npos) out += l + "\n";
+    if (l.find("*** ERROR") != std::string::npos && l.rfind("    *** ERROR:", 0) != 0) out += l + "\n";
   return out;
 }
 
@@ -79,7 +58,8 @@ TEST(SeaStateRows, PlainFormDecodesTheoryFieldAndStepping) {
 }
 
 TEST(SeaStateRows, RepeatedNumberEndsTheNumberingAndSeaoCardsGoByOrder) {
-  std::string input = "TORVI\nLOAD\n";
+  // The summaries skipped: they would replace the stretching of Airy rows.
+  std::string input = "TORVI\n" + e10("DBUG", {"10.", "-1."}) + "LOAD\n";
   for (const char* number : {"1.", "2.", "2."}) input += sea("", number, "1.", {"5.", "10.", "", "", "", "4."});
   input += seao({"1.", "10.", "", "", "", "", "", "1."});
   input += seao({"2.", "20.", "1.1", "3.", "0.8", "0.5", "2."});

@@ -69,7 +69,8 @@ TEST(ProgramRun, BatchExampleReadsCleanlyAndStopsAtThePhasesNotYetBuilt) {
 
 TEST(ProgramRun, ExitStatusFollowsTheEndOfTheRun) {
   EXPECT_EQ(run_program("").status, 2);
-  const ProgramRun normal = run_program("TORVI\nEND\n");
+  // The summaries skipped (phase 10 at -1): an empty input has nothing wrong.
+  const ProgramRun normal = run_program("TORVI\nDBUG             10.       -1.\nEND\n");
   EXPECT_EQ(normal.status, 0);
   ASSERT_FALSE(normal.lines.empty());
   EXPECT_EQ(normal.lines.back(), " P R O G R A M   N O R M A L   E N D");
