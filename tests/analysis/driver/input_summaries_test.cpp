@@ -346,7 +346,7 @@ TEST(SkippedSummaries, WindMethodOneAndMemberNodesStayChecked) {
 // to the end of the last summary; page header lines masked in their date and
 // time columns.
 TEST(SummaryPages, MinimalBatchInput) {
-  const auto lines = drive(test::read_file(TORVI_EXAMPLES_DIR "/minimal/TORVI.INP"));
+  const auto lines = drive(test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP"));
   const auto first = std::find(lines.begin(), lines.end(), " " + std::string(92, '*'));
   ASSERT_NE(first, lines.end());
   const auto last = std::find(first, lines.end(), " D A T A C H E C K I N G   F I N I S H E D");

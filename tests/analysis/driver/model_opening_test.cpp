@@ -170,7 +170,7 @@ TEST(ModelOpening, BatchRunsOpenTheWorkDatabaseOnlyForASimulatedSeaState) {
   };
   for (const Case& c : cases) {
     CardRun run;
-    const auto lines = run.drive("TORVI\n" + debug_card(2, 1) + "LOAD\n" + c.load_cards + "END\n");
+    const auto lines = run.drive("TORVI\n" + debug_card(2, 1) + debug_card(10, -1) + "LOAD\n" + c.load_cards + "END\n");
     EXPECT_EQ(has_line(lines, " COMMON KELE:"), c.work_database) << c.what;
     EXPECT_FALSE(has_line(lines, kHeading)) << c.what;
     EXPECT_TRUE(reached_depth_loop(lines)) << c.what;
