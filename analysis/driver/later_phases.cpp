@@ -28,7 +28,6 @@ void IFIN81(bool& CHCK, std::int32_t& IERR) {
 
 void SEXE81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
 void SGEO81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
-void SHYD81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
 void SLOA81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
 
 void GPRP81(bool CHCK, std::int32_t& IERR) { (void)CHCK, (void)IERR; }

@@ -21,7 +21,6 @@ void IFIN81(bool& CHCK, std::int32_t& IERR);
 // Input summaries with their consistency checks.
 void SEXE81(bool LOGCHK, bool& LOGERR);
 void SGEO81(bool LOGCHK, bool& LOGERR);
-void SHYD81(bool LOGCHK, bool& LOGERR);
 void SLOA81(bool LOGCHK, bool& LOGERR);
 
 // Batch structure preparation and sea-state preparations.
