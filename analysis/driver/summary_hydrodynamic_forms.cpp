@@ -100,7 +100,8 @@ std::string member_range_text(const MemberRange& entry, MemberRounding rounding)
   if (first == 0 && !entry.set_name.empty())
     return std::string(kIndent) + right_aligned(entry.set_name, kMemberWidths[0]) +
            std::string(20, ' ') + tail;
-  if (last == 0) return std::string(kIndent) + edit_line("(I12,20X)", {first}) + tail;
+  if (last == 0)
+    return std::string(kIndent) + edit_line("(I12)", {first}) + std::string(20, ' ') + tail;
   return std::string(kIndent) + edit_line("(I12,2I10)", {first, last, step}) + tail;
 }
 
@@ -122,6 +123,8 @@ MemberRangeList::MemberRangeList(std::initializer_list<ValueColumn> values, bool
 }
 
 void MemberRangeList::print_header() {
+  // The header never stands alone at the foot of a page.
+  LINCNT(-(static_cast<std::int32_t>(header_.size()) + 1));
   header_page_ = PAGSTA.page_number;
   for (const std::string& line : header_) print_line(line);
   LINCNT(static_cast<std::int32_t>(header_.size()));

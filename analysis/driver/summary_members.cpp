@@ -80,7 +80,7 @@ void print_marine_growth(const CoefficientFindings& found) {
   bool roughness = false;
   for (std::int32_t r = 1; r <= rows; ++r) {
     roughness = roughness || MEMTAB.MGRW(r, 4) > 0.0f;
-    print_block({edit_line("(12X,4F12.3,8X,I1,3X,I5,F9.4)",
+    print_block({edit_line("(17X,4F12.3,8X,I1,3X,I5,F9.4)",
                            {MEMTAB.MGRW(r, 1), MEMTAB.MGRW(r, 2), MEMTAB.MGRW(r, 3),
                             MEMTAB.MGRW(r, 4), truncated(MEMTAB.MGRW(r, 5)),
                             truncated(MEMTAB.MGRW(r, 6)), MEMTAB.MGRW(r, 7)})});
