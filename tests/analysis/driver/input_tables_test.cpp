@@ -47,10 +47,12 @@ std::string f5e10(const std::string& key, std::string first, std::vector<std::st
   for (std::string& v : rest) fields.emplace_back(10, std::move(v));
   return layout(key, 5, std::move(fields));
 }
+// The card-error lines of the input phase (the consistency checks of the
+// input summary that follows are not card errors).
 std::string error_lines_of(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines)
-    if (l.find("*** ERROR") != std::string::npos) out += l + "\n";
+    if (l.find("*** ERROR CARD NO") != std::string::npos) out += l + "\n";
   return out;
 }
 
