@@ -26,8 +26,7 @@ std::int32_t truncated(float v) { return itrunc_nudged(v, 0.1f); }
 constexpr std::string_view kApostrophe = "\x92";
 
 void print_api_options(bool& LOGERR) {
-  text_lines({"DRAG AND INERTIA COEFFICIENTS ARE CALCULATED  ACCORDING TO API RP 2A-WSD.", "",
-              ""});
+  text_lines({"DRAG AND INERTIA COEFFICIENTS ARE CALCULATED  ACCORDING TO API RP 2A-WSD.", "", ""});
   if (ANCTRL.api_doppler_option < 0) text_lines({"DOPPLER EFFECTS ARE NEGLECTED."});
   const std::string angle = edit_line("(F3.0)", {ANCTRL.api_wake_angle});
   if (ANCTRL.api_wake_option < 0) {
@@ -42,8 +41,8 @@ void print_api_options(bool& LOGERR) {
   }
   if (ANCTRL.api_current_option < 0 && ANCTRL.api_wake_option >= 0)
     text_lines({"THE WAKE ENCOUNTER AMPLIFICATION FACTOR IS NOT ADJUSTED DUE TO CURRENT."});
-  if (INPCTL.CDRG.cards > 0) conflict(LOGERR, {"DO NOT USE CDRG COMBINED WITH API ***"});
-  if (CTABS.CMAS.cards > 0) conflict(LOGERR, {"DO NOT USE CMAS COMBINED WITH API ***"});
+  if (INPCTL.CDRG.cards > 0) conflict(LOGERR, "DO NOT USE CDRG COMBINED WITH API ***");
+  if (CTABS.CMAS.cards > 0) conflict(LOGERR, "DO NOT USE CMAS COMBINED WITH API ***");
   if (MEMTAB.counters.seaf > 0 || MEMTAB.counters.seas > 0)
     summary_error(LOGERR,
                   " THE API COMMAND IS ONLY APPLICABLE FOR DETERMINISTIC WAVE LOAD ANALYSIS *** ");
@@ -154,7 +153,8 @@ void check_roughness(const CoefficientBlock& block, const BlockTexts& texts, std
   const std::int32_t h = mgrw_rows_with_roughness();
   const std::string key(texts.keyword);
   if (g > 0 && block.TAB(1, 1) != 0.0f) {
-    summary_error(LOGERR, " " + key + "-TABLE FOR ROUGHNUM=0 MUST BE THE FIRST TABLE SPECIFIED *** ");
+    summary_error(LOGERR,
+                  " " + key + "-TABLE FOR ROUGHNUM=0 MUST BE THE FIRST TABLE SPECIFIED *** ");
   } else if (g == 0 && h == 0) {
     summary_error(LOGERR, " NO ROUGHNUM=0 IS SPECIFIED TO USE WITH HROUGH=0 *** ");
   } else if (g < table_count(block) && h == 0) {
@@ -171,7 +171,7 @@ std::int32_t print_block_tables(const CoefficientBlock& block, const Coefficient
   const std::int32_t g = zero_roughness_tables(block);
   LINCNT(100);
   if (block.CTID != 1 && block.CTID != 2) {
-    conflict(LOGERR, {texts.mixed});
+    conflict(LOGERR, texts.mixed);
     return g;
   }
   const bool reynolds = block.CTID == 1;
@@ -192,33 +192,37 @@ void cross_check_tables(bool& LOGERR) {
   const CoefficientBlock& drag = INPCTL.CDRG;
   const CoefficientBlock& inertia = CTABS.CMAS;
   if (drag.CTID != inertia.CTID)
-    conflict(LOGERR, {"FUNCTION IDENTIFIER CTID IS NOT EQUAL FOR DRAG AND INERTIA COEFFICIENT "
-                      "SPECIFICATION *** "});
+    conflict(LOGERR,
+             "FUNCTION IDENTIFIER CTID IS NOT EQUAL FOR DRAG AND INERTIA COEFFICIENT "
+             "SPECIFICATION *** ");
   if (INPCTL.cdia_cards > 0)
-    conflict(LOGERR, {"CDN AND CMN AS FUNCTION OF BOTH KC/RN-NUMBER AND MEMBER DIAMETER IS "
-                      "SPECIFIED *** "});
+    conflict(LOGERR,
+             "CDN AND CMN AS FUNCTION OF BOTH KC/RN-NUMBER AND MEMBER DIAMETER IS "
+             "SPECIFIED *** ");
   if (drag.CTID == 2 && inertia.CTID == 2 && HDPTAB.coef_cards == 0 && INPCTL.cdia_cards == 0) {
     for (std::int32_t r = 1; r <= std::min(INPCNT.sea_cards, kSeaStates); ++r)
       if (truncated(INPTAB.SEA(r, 1)) == 9 && truncated(INPTAB.SEA(r, 2)) > 0)
-        conflict(LOGERR, {"KEULEGAN-CARPENTER NUMBER DEPENDENCE IS NOT APPLICABLE",
-                          "IN CALM SEA CONDITIONS WITH CURRENT *** "});
+        conflict(LOGERR, "KEULEGAN-CARPENTER NUMBER DEPENDENCE IS NOT APPLICABLE",
+                 "IN CALM SEA CONDITIONS WITH CURRENT *** ");
   }
   if (MEMTAB.counters.seas > 0)
-    conflict(LOGERR, {"REYNOLDS OR KEULEGAN CARPENTER NUMBER DEPENDENCE OF",
-                      "HYDRODYNAMIC COEFFICIENTS IS NOT APPLICABLE FOR TIMESIMULATIONS ***"});
+    conflict(LOGERR, "REYNOLDS OR KEULEGAN CARPENTER NUMBER DEPENDENCE OF",
+             "HYDRODYNAMIC COEFFICIENTS IS NOT APPLICABLE FOR TIMESIMULATIONS ***");
   if (MEMTAB.counters.seaf > 0 && truncated(INPTAB.SEAFRQ(1, 1)) == 1)
-    conflict(LOGERR, {"REYNOLDS OR KEULEGAN CARPENTER NUMBER DEPENDENCE OF HYDRODYNAMIC "
-                      "COEFFICIENTS",
-                      "IS NOT APPLICABLE FOR FREQUENCY DOMAIN CALCULATIONS WITH EQUIVALENT "
-                      "LINEARIZATION ***"});
+    conflict(LOGERR,
+             "REYNOLDS OR KEULEGAN CARPENTER NUMBER DEPENDENCE OF HYDRODYNAMIC "
+             "COEFFICIENTS",
+             "IS NOT APPLICABLE FOR FREQUENCY DOMAIN CALCULATIONS WITH EQUIVALENT "
+             "LINEARIZATION ***");
 }
 
 void warn_no_coefficients() {
   if (MEMTAB.spec_cards > 0 || MEMTAB.cdir_cards > 0) {
-    summary_warning(" HYDRODYNAMIC COEFFICIENTS ARE ONLY SPECIFIED ON CARD TYPE SPEC/CDIR THROUGH THE",
-                    {warning_more("TORVI ANALYSIS CONTROL DATA. BE SURE THAT ANY LACKING INFORMATION"
-                                  " IS GIVEN ON THE"),
-                     warning_more("ZEPLO INTERFACE FILE *** ")});
+    summary_warning(
+        " HYDRODYNAMIC COEFFICIENTS ARE ONLY SPECIFIED ON CARD TYPE SPEC/CDIR THROUGH THE",
+        {warning_more("TORVI ANALYSIS CONTROL DATA. BE SURE THAT ANY LACKING INFORMATION"
+                      " IS GIVEN ON THE"),
+         warning_more("ZEPLO INTERFACE FILE *** ")});
   } else {
     summary_warning(" HYDRODYNAMIC COEFFICIENTS HAVE NOT BEEN SPECIFIED BY THE TORVI ANALYSIS",
                     {warning_more("CONTROL DATA. ENSURE THAT THE COEFFICIENTS ARE SPECIFIED ON THE "
@@ -234,17 +238,17 @@ void print_special_api_members(bool& LOGERR) {
       text_lines({"NO SPECIAL API MEMBERS HAVE BEEN DEFINED."});
     } else {
       text_lines({"THE FOLLOWING SPECIAL API MEMBERS HAVE BEEN DEFINED:", ""});
-      MemberRangeList list({{"ROUGH", 6}, {"WAKE", 6}, {"CDN", 7}, {"CDL", 7}, {"CMN", 7},
-                            {"CML", 7}});
+      MemberRangeList list(
+          {{"ROUGH", 6}, {"WAKE", 6}, {"CDN", 7}, {"CDL", 7}, {"CMN", 7}, {"CML", 7}});
       for (std::int32_t n = 1; n <= rows; ++n) {
         const auto r = static_cast<std::size_t>(n - 1);
-        const MemberRange entry{MEMTAB.APIM.first[r], MEMTAB.APIM.last[r], MEMTAB.APIM.step[r],
-                                MEMTAB.APIM.type[r], MEMTAB.APIM.index[r], {}};
+        const MemberRange entry{MEMTAB.APIM.first[r], MEMTAB.APIM.last[r],  MEMTAB.APIM.step[r],
+                                MEMTAB.APIM.type[r],  MEMTAB.APIM.index[r], {}};
         list.row(member_range_text(entry, MemberRounding::Truncated) +
-                 edit_line("(2I6,4F7.3)", {truncated(MEMTB3.APIM(n, 1)),
-                                           truncated(MEMTB3.APIM(n, 2)), MEMTB3.APIM(n, 3),
-                                           MEMTB3.APIM(n, 4), MEMTB3.APIM(n, 5),
-                                           MEMTB3.APIM(n, 6)}));
+                 edit_line(
+                     "(2I6,4F7.3)",
+                     {truncated(MEMTB3.APIM(n, 1)), truncated(MEMTB3.APIM(n, 2)), MEMTB3.APIM(n, 3),
+                      MEMTB3.APIM(n, 4), MEMTB3.APIM(n, 5), MEMTB3.APIM(n, 6)}));
       }
     }
   }

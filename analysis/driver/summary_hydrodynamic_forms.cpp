@@ -44,13 +44,12 @@ void text_lines(std::initializer_list<std::string_view> lines) {
   LINCNT(static_cast<std::int32_t>(lines.size()));
 }
 
-void conflict(bool& LOGERR, std::initializer_list<std::string_view> lines) {
-  LINCNT(-(2 + static_cast<std::int32_t>(lines.size())));
-  print_line("");
-  print_line("    *** ERROR: INPUT SPECIFICATIONS IN CONFLICT. ");
-  for (std::string_view line : lines) print_line(error_more(line));
-  LINCNT(2 + static_cast<std::int32_t>(lines.size()));
-  LOGERR = true;
+void conflict(bool& LOGERR, std::string_view line, std::string_view second) {
+  constexpr std::string_view kConflict = " INPUT SPECIFICATIONS IN CONFLICT. ";
+  if (second.empty())
+    summary_error(LOGERR, kConflict, {error_more(line)});
+  else
+    summary_error(LOGERR, kConflict, {error_more(line), error_more(second)});
 }
 
 void single_blank_message(std::initializer_list<std::string_view> lines) {
@@ -60,8 +59,9 @@ void single_blank_message(std::initializer_list<std::string_view> lines) {
 }
 
 void longitudinal_warning() {
-  const std::string more = std::string(15, ' ') +
-                           "LONGITUDINAL DRAG FORCES ARE NOT TRANSFERRED TO THE LOADS INTERFACE FILES";
+  const std::string more =
+      std::string(15, ' ') +
+      "LONGITUDINAL DRAG FORCES ARE NOT TRANSFERRED TO THE LOADS INTERFACE FILES";
   print_block({"", " *** WARNING : LONGITUDINAL DRAG COEFFICIENT DEFINED ", more, ""});
 }
 
@@ -72,12 +72,17 @@ void member_axes_warning() {
       "",
       " *** WARNING: DIRECTIONAL DEPENDENT COEFFICIENTS GIVEN THROUGH THE TORVI ANALYSIS"
       " CONTROL DATA, MUST BE",
-      more + "SPECIFIED RELATIVE TO THE AXES OF THE MEMBER LOCAL COORDINATE SYSTEM USED IN TORVI. THIS",
-      more + "COORDINATE SYSTEM IS NOT NECESSARILY CORRESPONDING TO THE ONE DEFINED IN THE"
-             " PREPROCESSOR ",
+      more +
+          "SPECIFIED RELATIVE TO THE AXES OF THE MEMBER LOCAL COORDINATE SYSTEM USED IN TORVI. "
+          "THIS",
+      more +
+          "COORDINATE SYSTEM IS NOT NECESSARILY CORRESPONDING TO THE ONE DEFINED IN THE"
+          " PREPROCESSOR ",
       more + "HAVING CREATED THE MODEL.",
       "",
-      more + "THE RELATION BETWEEN THE LOCAL COORDINATE SYSTEM IN TORVI AND THE LOCAL COORDINATE SYSTEM",
+      more +
+          "THE RELATION BETWEEN THE LOCAL COORDINATE SYSTEM IN TORVI AND THE LOCAL COORDINATE "
+          "SYSTEM",
       more + "IN THE ZEPLO PREPROCESSORS IS:",
       "",
       more + "TORVI         PREPROCESSOR",

@@ -26,9 +26,9 @@ void heading(std::string_view title, std::int32_t room = 6);
 // Text lines, each after the indent (empty lines stay empty), counted.
 void text_lines(std::initializer_list<std::string_view> lines);
 
-// "*** ERROR: INPUT SPECIFICATIONS IN CONFLICT. " with the lines naming the
-// conflict below it; LOGERR := true.
-void conflict(bool& LOGERR, std::initializer_list<std::string_view> lines);
+// "*** ERROR: INPUT SPECIFICATIONS IN CONFLICT. " with the one or two lines
+// naming the conflict below it; LOGERR := true.
+void conflict(bool& LOGERR, std::string_view line, std::string_view second = {});
 
 // A message that starts with a single blank (" *** ERROR ..." or
 // " *** WARNING ..."), after an empty line; the further lines as they stand.

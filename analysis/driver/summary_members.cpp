@@ -26,23 +26,24 @@ void member_section_heading(std::string_view title, std::int32_t n) {
 }
 
 template <std::size_t R>
-MemberRange entry_of(const RangeColumns<R>& table, std::int32_t n,
-                     const MEMTB2::Names& names) {
+MemberRange entry_of(const RangeColumns<R>& table, std::int32_t n, const MEMTB2::Names& names) {
   const auto r = static_cast<std::size_t>(n - 1);
-  return {table.first[r], table.last[r], table.step[r], table.type[r], table.index[r],
-          text_view(names[r])};
+  return {table.first[r], table.last[r],  table.step[r],
+          table.type[r],  table.index[r], text_view(names[r])};
 }
 
 void warn_roughness_ignored(const CoefficientFindings& found) {
   const CoefficientBlock& drag = INPCTL.CDRG;
   const CoefficientBlock& inertia = CTABS.CMAS;
   if (drag.cards > 0 && found.cdrg_zero_roughness == drag.roughness_count)
-    summary_warning(" NONZERO HROUGH VALUES WILL BE IGNORED IN DRAGFORCE CALCULATIONS AS NO NONZERO",
-                    {warning_more("ROUGHNUM VALUES IS SPECIFIED IN CDRG-TABLE *** ")});
+    summary_warning(
+        " NONZERO HROUGH VALUES WILL BE IGNORED IN DRAGFORCE CALCULATIONS AS NO NONZERO",
+        {warning_more("ROUGHNUM VALUES IS SPECIFIED IN CDRG-TABLE *** ")});
   if (inertia.cards > 0 && found.cmas_zero_roughness == inertia.roughness_count)
-    summary_warning(" NONZERO HROUGH VALUES WILL BE IGNORED IN INERTIA FORCE CALCULATIONS AS NO "
-                    "NONZERO",
-                    {warning_more("ROUGHNUM VALUES IS SPECIFIED IN CMAS-TABLE ***")});
+    summary_warning(
+        " NONZERO HROUGH VALUES WILL BE IGNORED IN INERTIA FORCE CALCULATIONS AS NO "
+        "NONZERO",
+        {warning_more("ROUGHNUM VALUES IS SPECIFIED IN CMAS-TABLE ***")});
 }
 
 void print_inertia_line(std::int32_t rows) {
@@ -80,10 +81,10 @@ void print_marine_growth(const CoefficientFindings& found) {
   bool roughness = false;
   for (std::int32_t r = 1; r <= rows; ++r) {
     roughness = roughness || MEMTAB.MGRW(r, 4) > 0.0f;
-    print_block({edit_line("(17X,4F12.3,8X,I1,3X,I5,F9.4)",
-                           {MEMTAB.MGRW(r, 1), MEMTAB.MGRW(r, 2), MEMTAB.MGRW(r, 3),
-                            MEMTAB.MGRW(r, 4), truncated(MEMTAB.MGRW(r, 5)),
-                            truncated(MEMTAB.MGRW(r, 6)), MEMTAB.MGRW(r, 7)})});
+    print_block({edit_line(
+        "(17X,4F12.3,8X,I1,3X,I5,F9.4)",
+        {MEMTAB.MGRW(r, 1), MEMTAB.MGRW(r, 2), MEMTAB.MGRW(r, 3), MEMTAB.MGRW(r, 4),
+         truncated(MEMTAB.MGRW(r, 5)), truncated(MEMTAB.MGRW(r, 6)), MEMTAB.MGRW(r, 7)})});
   }
   if (roughness) warn_roughness_ignored(found);
   print_inertia_line(rows);
@@ -95,8 +96,8 @@ void print_marine_growth_by_members(bool& LOGERR) {
   if (rows == 0) {
     text_lines({"INDIVIDUAL MARINE GROWTH OR ROUGHNESS IS NOT SPECIFIED FOR ANY MEMBERS."});
   } else {
-    text_lines({"INDIVIDUAL MARINE GROWTH AND ROUGHNESS ARE SPECIFIED FOR THE FOLLOWING MEMBERS:",
-                ""});
+    text_lines(
+        {"INDIVIDUAL MARINE GROWTH AND ROUGHNESS ARE SPECIFIED FOR THE FOLLOWING MEMBERS:", ""});
     MemberRangeList list({{"IMEM", 7}});
     for (std::int32_t n = 1; n <= rows; ++n) {
       const std::int32_t imem = nint(PHSTAB.memg_index[static_cast<std::size_t>(n - 1)]);
@@ -144,10 +145,10 @@ void print_directional_members() {
     return;
   }
   member_axes_warning();
-  text_lines({"", "THE FOLLOWING MEMBERS HAVE BEEN DEFINED WITH DIRECTIONAL HYDRODYNAMIC COEFFICIENTS",
+  text_lines({"",
+              "THE FOLLOWING MEMBERS HAVE BEEN DEFINED WITH DIRECTIONAL HYDRODYNAMIC COEFFICIENTS",
               "(VALUE -1.000 MEANS ORIGINAL VALUE RETAINED)", ""});
-  MemberRangeList list(
-      {{"CD1", 7}, {"CD2", 7}, {"CD3", 7}, {"CM1", 7}, {"CM2", 7}, {"CM3", 7}});
+  MemberRangeList list({{"CD1", 7}, {"CD2", 7}, {"CD3", 7}, {"CM1", 7}, {"CM2", 7}, {"CM3", 7}});
   bool longitudinal = false;
   for (std::int32_t n = 1; n <= rows; ++n) {
     const auto& v = MEMTAB.CDIR_values;

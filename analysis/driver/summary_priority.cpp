@@ -84,9 +84,11 @@ void print_cdwr_rows(bool& LOGERR) {
     const float rn = CTABS.CDWR(m, 1), cdx = CTABS.CDWR(m, 2), cdz = CTABS.CDWR(m, 4);
     if (rn < 0.0f) summary_error(LOGERR, " NEGATIVE REYNOLDS NUMBER SPECIFIED ***");
     if (m > 1 && rn == CTABS.CDWR(m - 1, 1))
-      summary_error(LOGERR,
-                    " AMBIGUOUS DEFINITION OF AIR DRAG COEFFICIENTS AS FUNCTION OF REYNOLDS NUMBER ***");
-    if (cdx < 0.0f || cdz < 0.0f) summary_error(LOGERR, " NEGATIVE AIR DRAG COEFFICIENT  SPECIFIED ***");
+      summary_error(
+          LOGERR,
+          " AMBIGUOUS DEFINITION OF AIR DRAG COEFFICIENTS AS FUNCTION OF REYNOLDS NUMBER ***");
+    if (cdx < 0.0f || cdz < 0.0f)
+      summary_error(LOGERR, " NEGATIVE AIR DRAG COEFFICIENT  SPECIFIED ***");
     print_block({edit_line("(4X,1P,E10.2,0P,5X,F5.3,11X,F5.3)", {rn, cdx, cdz})});
   }
 }
@@ -98,7 +100,7 @@ void print_cdwn_rows() {
   const std::int32_t rows = std::clamp(MEMTAB.cdwn_cards, 0, kMemberRangeRows);
   for (std::int32_t n = 1; n <= rows; ++n) {
     const auto r = static_cast<std::size_t>(n - 1);
-    const MemberRange entry{MEMTAB.CDWN.first[r], MEMTAB.CDWN.last[r], MEMTAB.CDWN.step[r],
+    const MemberRange entry{MEMTAB.CDWN.first[r], MEMTAB.CDWN.last[r],  MEMTAB.CDWN.step[r],
                             MEMTAB.CDWN.type[r],  MEMTAB.CDWN.index[r], text_view(MEMTB2.cdwn[r])};
     list.row(member_range_text(entry, MemberRounding::Truncated) +
              edit_line("(2X,F5.3,2X,F5.3)", {CTABS.CDWN(n, 1), CTABS.CDWN(n, 3)}));
@@ -109,14 +111,17 @@ void print_cdwn_rows() {
 
 void print_priority(bool& LOGERR) {
   heading("PRIORITY OF SPECIFIED HYDRODYNAMIC COEFFICIENTS (1 IS HIGHEST):", 15);
-  text_lines({"", "SPECIFICATION WITH HIGHER PRIORITY WILL SUPERSEDE ANY OTHER COEFFICIENTS SPECIFIED."});
+  text_lines(
+      {"", "SPECIFICATION WITH HIGHER PRIORITY WILL SUPERSEDE ANY OTHER COEFFICIENTS SPECIFIED."});
   for (const std::array<char, 10>& word : apply_priority_words()) {
-    single_blank_message({edit_line("(' *** ERROR: ILLEGAL TYPE ON CARD CPRI : ',A10)", {word}), ""});
+    single_blank_message(
+        {edit_line("(' *** ERROR: ILLEGAL TYPE ON CARD CPRI : ',A10)", {word}), ""});
     LOGERR = true;
   }
-  text_lines({"", HYDWRD.cpri_cards > 0
-                      ? "THE PRIORITY HIERARCHY IS MODIFED."
-                      : "THE PRIORITY HIERARCHY IS  N O T  MODIFED. DEFAULT HIERARCHY WILL BE USED.",
+  text_lines({"",
+              HYDWRD.cpri_cards > 0
+                  ? "THE PRIORITY HIERARCHY IS MODIFED."
+                  : "THE PRIORITY HIERARCHY IS  N O T  MODIFED. DEFAULT HIERARCHY WILL BE USED.",
               "",
               "OPTION FOR SPECIFICATION     CPRI-TYPE     PRIORITY     GIVEN ON TORVI INPUT FILE",
               "------------------------     ---------     --------     -------------------------"});
@@ -132,14 +137,17 @@ void print_added_mass(bool& LOGERR) {
     return;
   }
   if (MEMTAB.counters.NDEPTH > 1)
-    single_blank_message({" *** WARNING: MORE THAN ONE DEPTH HAS BEEN SPECIFIED. ONLY ADDED MASS "
-                          "AND/OR DAMPING FROM THE FIRST",
-                          std::string(14, ' ') +
-                              "DEPTH SPECIFIED WILL BE WRITTEN TO THE LOADS INTERFACE FILE"});
+    single_blank_message(
+        {" *** WARNING: MORE THAN ONE DEPTH HAS BEEN SPECIFIED. ONLY ADDED MASS "
+         "AND/OR DAMPING FROM THE FIRST",
+         std::string(14, ' ') + "DEPTH SPECIFIED WILL BE WRITTEN TO THE LOADS INTERFACE FILE"});
   switch (ANCTRL.IMASS) {
-    case 0: text_lines({"CALCULATED ADDED MASS IS  N O T  TRANSFERRED "}); break;
+    case 0:
+      text_lines({"CALCULATED ADDED MASS IS  N O T  TRANSFERRED "});
+      break;
     case 1:
-      text_lines({"CALCULATED ADDED MASS IS TRANSFERRED,", "WITH  N O  CONTRIBUTION FROM INTERNAL WATER"});
+      text_lines(
+          {"CALCULATED ADDED MASS IS TRANSFERRED,", "WITH  N O  CONTRIBUTION FROM INTERNAL WATER"});
       break;
     case 2:
       text_lines({"CALCULATED ADDED MASS IS TRANSFERRED, INCLUDING",
@@ -152,8 +160,12 @@ void print_added_mass(bool& LOGERR) {
       LOGERR = true;
   }
   switch (ANCTRL.IDAMP) {
-    case 0: text_lines({"CALCULATED DAMPING IS  N O T  TRANSFERRED "}); break;
-    case 1: text_lines({"CALCULATED DAMPING IS TRANSFERRED"}); break;
+    case 0:
+      text_lines({"CALCULATED DAMPING IS  N O T  TRANSFERRED "});
+      break;
+    case 1:
+      text_lines({"CALCULATED DAMPING IS TRANSFERRED"});
+      break;
     default:
       single_blank_message(
           {edit_line("(' *** ERROR : ILLEGAL VALUE OF IDAMP : IDAMP = ',I5)", {ANCTRL.IDAMP})});
