@@ -26,7 +26,6 @@ void IFIN81(bool& CHCK, std::int32_t& IERR) {
   not_available("IFIN81", "THE INTERFACE-RECORD FORM OF THE INPUT", IERR);
 }
 
-void SHYD81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
 
 void GPRP81(bool CHCK, std::int32_t& IERR) { (void)CHCK, (void)IERR; }
 void SPRD81(std::int32_t& IERR) { (void)IERR; }

@@ -18,9 +18,6 @@ namespace torvi {
 // Reader of the interface-record form of the input.
 void IFIN81(bool& CHCK, std::int32_t& IERR);
 
-// Input summaries with their consistency checks.
-void SHYD81(bool LOGCHK, bool& LOGERR);
-
 // Batch structure preparation and sea-state preparations.
 void GPRP81(bool CHCK, std::int32_t& IERR);
 void SPRD81(std::int32_t& IERR);

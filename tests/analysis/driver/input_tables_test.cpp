@@ -24,12 +24,12 @@ using test::layout;
 using test::sea;
 using test::seao;
 
-// The error lines of the cards and tables; the summary checks of inputs
-// that give no complete structure ("    *** ERROR:") are left out.
+// The card-error lines of the input phase (the consistency checks of the
+// input summary that follows are not card errors).
 std::string error_lines_of(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines)
-    if (l.find("*** ERROR") != std::string::npos && l.rfind("    *** ERROR:", 0) != 0) out += l + "\n";
+    if (l.find("*** ERROR CARD NO") != std::string::npos) out += l + "\n";
   return out;
 }
 
