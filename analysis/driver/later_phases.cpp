@@ -32,7 +32,6 @@ void SHYD81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
 void SLOA81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
 
 void GPRP81(bool CHCK, std::int32_t& IERR) { (void)CHCK, (void)IERR; }
-void SPRD81(std::int32_t& IERR) { (void)IERR; }
 void SPRF81(std::int32_t& IERR) { (void)IERR; }
 void SPRS81(std::int32_t& IERR) { (void)IERR; }
 

@@ -24,9 +24,8 @@ void SGEO81(bool LOGCHK, bool& LOGERR);
 void SHYD81(bool LOGCHK, bool& LOGERR);
 void SLOA81(bool LOGCHK, bool& LOGERR);
 
-// Batch structure preparation and sea-state preparations.
+// Batch structure preparation and the sea-state preparations not yet built.
 void GPRP81(bool CHCK, std::int32_t& IERR);
-void SPRD81(std::int32_t& IERR);
 void SPRF81(std::int32_t& IERR);
 void SPRS81(std::int32_t& IERR);
 
