@@ -189,8 +189,9 @@ std::int32_t process(WaveInHand& w) {
   }
   print_wave_line(w);
   if (w.ITHEO == 9) return 0;
-  if (w.H > 0.142f * SEADEF.WACO(w.IWAVE, 1)) return -4;
+  // A wave that no theory set up has no length of its own to check against.
   if (!w.set_up) return -5;
+  if (w.H > 0.142f * SEADEF.WACO(w.IWAVE, 1)) return -4;
   return 0;
 }
 
