@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/wave_theory.hpp"
@@ -112,7 +113,8 @@ void prepare_sea_state(std::int32_t i, std::int32_t& IERR) {
   seast(13) = sea(15);
   seast(16) = static_cast<float>(wind_position(sea(16)));
   seast(17) = sea(17);
-  if (takes_wind_steps(i)) RUNCTL.NSTAT += 2;
+  // Saturating: a count beyond the limit is an error either way.
+  if (takes_wind_steps(i)) RUNCTL.NSTAT = RUNCTL.NSTAT > kMostSteps ? RUNCTL.NSTAT : RUNCTL.NSTAT + 2;
   seast(1) = static_cast<float>(wave_row(theory, sea(3), sea(4), current, sea(9)));
   for (std::int32_t c = 23; c <= 26; ++c) seast(c) = seast(c - 19);
 }
@@ -125,8 +127,8 @@ void print_position(std::int32_t m) {
   const std::int32_t s = itrunc(INPTAB.mprt_sea_state[e] + 0.1f);
   const std::int32_t u = itrunc(INPTAB.mprt_step[e] + 0.1f);
   float& target = MEMTAB.XMPRT[e];
-  const std::int32_t nstat = RUNCTL.NSTAT;
-  const std::int32_t nseast = RUNCTL.NSEAST;
+  const std::int64_t nstat = RUNCTL.NSTAT;
+  const std::int64_t nseast = RUNCTL.NSEAST;
   std::int32_t position = 0;
   for (std::int32_t j = 1; j <= nseast; ++j) {
     const std::int32_t steps = itrunc(std::fabs(RUNCTL.SEAST(j, 7)) + 0.1f);
@@ -193,7 +195,9 @@ void SPRD81(std::int32_t& IERR) {
     IERR = -1;
   }
   RUNCTL.NSTAT0 = RUNCTL.NSTAT;
-  if (RUNCTL.NSEAST > 0)
+  // With too many steps the run stops after the input phase: the walk over
+  // all steps for the print positions is of no use then, and could be long.
+  if (RUNCTL.NSEAST > 0 && RUNCTL.NSTAT <= kMostSteps)
     for (std::int32_t m = 1; m <= std::min(MEMTAB.mprt_cards, kMemberRangeRows); ++m) print_position(m);
   trace_leaving("SPRD81", 3);
   if (debug_level_at_least(5)) print_outputs();

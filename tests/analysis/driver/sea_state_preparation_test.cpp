@@ -168,6 +168,17 @@ TEST_F(SeaStatePreparation, StepLimitAndUnknownCurrentTable) {
   EXPECT_EQ(RUNCTL.NSTAT, 10001);
   EXPECT_EQ(RUNCTL.SEAST(1, 3), 5.0f);  // keeps the table number
   EXPECT_EQ(RUNCTL.NSEAST, 2);          // and the preparation went on
+  // A step count far beyond the limit, with wind steps and a print request
+  // for every step: the error, without walking a billion steps.
+  INPTAB.SEA(2, 8) = 3.0E9f;
+  MEMTAB.counters.wind = 1;
+  DPTHTB.WIND(1, 1) = 1.0f;
+  INPTAB.SEA(1, 16) = 1.0f;
+  INPTAB.SEA(1, 17) = 1.0f;
+  MEMTAB.mprt_cards = 1;
+  SPRD81(ierr);
+  EXPECT_GT(RUNCTL.NSTAT, 10000);
+  EXPECT_EQ(MEMTAB.XMPRT[0], 0.0f);
   const auto lines = run_.finish();
   EXPECT_TRUE(has_line(lines, "    *** ERROR:UNDEFINED CURRENT TABLE NUMBER  1TH CARD *SEA *"));
   EXPECT_TRUE(has_line(lines, "    *** ERROR: TOTAL NUMBER OF TIME STEPS TOO LARGE NSTAT=   10001"));
