@@ -8,6 +8,7 @@
 #include "analysis/driver/input_processor.hpp"
 #include "analysis/driver/later_phases.hpp"
 #include "analysis/driver/model_opening.hpp"
+#include "analysis/driver/sea_state_preparation.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_files.hpp"
 #include "dhs/run_timer.hpp"

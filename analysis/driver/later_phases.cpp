@@ -28,7 +28,6 @@ void IFIN81(bool& CHCK, std::int32_t& IERR) {
 
 
 void GPRP81(bool CHCK, std::int32_t& IERR) { (void)CHCK, (void)IERR; }
-void SPRD81(std::int32_t& IERR) { (void)IERR; }
 void SPRF81(std::int32_t& IERR) { (void)IERR; }
 void SPRS81(std::int32_t& IERR) { (void)IERR; }
 

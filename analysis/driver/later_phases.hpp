@@ -20,7 +20,6 @@ void IFIN81(bool& CHCK, std::int32_t& IERR);
 
 // Batch structure preparation and sea-state preparations.
 void GPRP81(bool CHCK, std::int32_t& IERR);
-void SPRD81(std::int32_t& IERR);
 void SPRF81(std::int32_t& IERR);
 void SPRS81(std::int32_t& IERR);
 

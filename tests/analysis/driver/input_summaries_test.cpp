@@ -78,6 +78,7 @@ TEST(WaveTheoryField, OneReadingForEveryReader) {
       {6.0f, 6, 0, 8, true},  {6.12f, 6, 0, 12, true}, {6.24f, 6, 0, 24, true}, {6.25f, 6, 0, 25, false},
       {5.0f, 5, 0, 0, true},  {5.6f, 5, 0, 0, false},  {1.5f, 1, 5, 0, false}, {3.0f, 3, 0, 0, true},
       {9.0f, 9, 0, 0, true},  {9.7f, 9, 0, 0, true},   {7.95f, 7, 0, 0, false}, {0.9999f, 1, 10, 0, true},
+      {6.05f, 6, 0, 5, true}, {6.125f, 6, 0, 13, false},
   };
   for (const Case& c : cases) {
     const WaveTheory w = decode_wave_theory(c.t);

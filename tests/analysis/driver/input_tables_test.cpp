@@ -64,6 +64,9 @@ TEST(SeaStateRows, RepeatedNumberEndsTheNumberingAndSeaoCardsGoByOrder) {
   input += seao({"1.", "10.", "", "", "", "", "", "1."});
   input += seao({"2.", "20.", "1.1", "3.", "0.8", "0.5", "2."});
   input += seao({"2.", "30."});
+  // The current table that the second SEAO card names, so that the sea-state
+  // preparation finds it.
+  input += f5e10("CRNT", "3.", {"", "", "", "0.", "1.0", "", "1."});
   input += "END\n";
   CardRun run;
   const auto lines = run.drive(input);

@@ -1,0 +1,43 @@
+#include "analysis/waves/later_theories.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "analysis/common/print_forms.hpp"
+#include "runtime/print_pages.hpp"
+
+namespace torvi {
+
+namespace {
+
+void not_available(std::string_view name, std::string_view what, std::int32_t& IERR) {
+  LINCNT(-5);
+  print_block({"", " *** THE " + std::string(what) + " WAVE SET-UP (" + std::string(name) +
+                       ") IS NOT AVAILABLE IN THIS VERSION OF TORVI"});
+  IERR = -1;
+  print_error_return(name, IERR);
+}
+
+}  // namespace
+
+void STOK83(std::int32_t IWAVE, std::int32_t& IERR) {
+  (void)IWAVE;
+  not_available("STOK83", "STOKES FIFTH ORDER", IERR);
+}
+
+void SSFN83(std::int32_t IWAVE, std::int32_t& IERR) {
+  (void)IWAVE;
+  not_available("SSFN83", "STREAM FUNCTION", IERR);
+}
+
+void CNOD83(std::int32_t IWAVE, std::int32_t& IERR) {
+  (void)IWAVE;
+  not_available("CNOD83", "CNOIDAL", IERR);
+}
+
+void EVAI83(std::int32_t IWAVE, std::int32_t& IERR) {
+  (void)IWAVE;
+  not_available("EVAI83", "NEWWAVE", IERR);
+}
+
+}  // namespace torvi
