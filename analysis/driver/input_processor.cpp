@@ -10,6 +10,7 @@
 #include "analysis/driver/card_interpreter.hpp"
 #include "analysis/driver/input_language.hpp"
 #include "analysis/driver/later_phases.hpp"
+#include "analysis/driver/record_input.hpp"
 #include "analysis/driver/table_sorting.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/fixed_text.hpp"

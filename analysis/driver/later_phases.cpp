@@ -21,11 +21,6 @@ void not_available(std::string_view name, std::string_view what, std::int32_t& I
 
 }  // namespace
 
-void IFIN81(bool& CHCK, std::int32_t& IERR) {
-  (void)CHCK;
-  not_available("IFIN81", "THE INTERFACE-RECORD FORM OF THE INPUT", IERR);
-}
-
 void SEXE81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
 void SGEO81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }
 void SHYD81(bool LOGCHK, bool& LOGERR) { (void)LOGCHK, (void)LOGERR; }

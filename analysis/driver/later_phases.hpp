@@ -15,9 +15,6 @@
 
 namespace torvi {
 
-// Reader of the interface-record form of the input.
-void IFIN81(bool& CHCK, std::int32_t& IERR);
-
 // Input summaries with their consistency checks.
 void SEXE81(bool LOGCHK, bool& LOGERR);
 void SGEO81(bool LOGCHK, bool& LOGERR);
