@@ -27,19 +27,18 @@ void current_error(std::int32_t NCARD, std::string_view text, std::int32_t& IERR
   IERR = -1;
 }
 
-bool number_in_use(float number) {
-  for (std::int32_t t = 1; t <= CURPRF.tables; ++t)
-    if (CURPRF.numbers[static_cast<std::size_t>(t - 1)] == number) return true;
-  return false;
-}
-
 // Begins a new table numbered V(1); false when it cannot be begun.
 bool begin_table(const std::array<float, 20>& V, std::int32_t NCARD, std::int32_t& IERR) {
   if (CURPRF.tables >= kTables) {
     current_error(NCARD, " : ALREADY  50 TABLES HAVE BEEN INPUT", IERR);
     return false;
   }
-  if (repeated_current_table(V[0], NCARD, IERR)) return false;
+  if (current_table_number_in_use(V[0])) {
+    current_error(NCARD,
+                  edit_line("(' : CURRENT TABLE NO',F8.0,' HAS ALREADY BEEN INPUT')", {V[0]}),
+                  IERR);
+    return false;
+  }
   ++CURPRF.tables;
   const std::size_t t = static_cast<std::size_t>(CURPRF.tables - 1);
   CURPRF.numbers[t] = V[0];
@@ -63,13 +62,10 @@ void store_velocity(std::int32_t t, std::int32_t l, const std::array<float, 20>&
 
 }  // namespace
 
-bool repeated_current_table(float number, std::int32_t NCARD, std::int32_t& IERR) {
-  // A second table of the same number could never be found by its number.
-  if (!number_in_use(number)) return false;
-  current_error(NCARD,
-                edit_line("(' : CURRENT TABLE NO',F8.0,' HAS ALREADY BEEN INPUT')", {number}),
-                IERR);
-  return true;
+bool current_table_number_in_use(float number) {
+  for (std::int32_t t = 1; t <= CURPRF.tables; ++t)
+    if (CURPRF.numbers[static_cast<std::size_t>(t - 1)] == number) return true;
+  return false;
 }
 
 void store_speed_and_direction(std::int32_t t, std::int32_t l, float speed, float direction) {

@@ -12,9 +12,9 @@ namespace torvi {
 // messages. An error sets IERR to -1 and stores nothing further.
 void CURT81(const std::array<float, 20>& V, std::int32_t NCARD, std::int32_t& IERR);
 
-// True, with the message for card or record NCARD and IERR -1, when a
-// current table numbered NUMBER has already been input.
-bool repeated_current_table(float number, std::int32_t NCARD, std::int32_t& IERR);
+// True when a current table numbered NUMBER has already been input (a second
+// table of that number could never be found by its number).
+bool current_table_number_in_use(float number);
 
 // VX and VY of level L of table T from a speed and a direction in degrees;
 // VZ 0.

@@ -474,7 +474,10 @@ void CURI81(const std::array<float, kRecordWords>& W, std::int32_t NREC, std::in
     card_error(NREC, " : ZERO IS NOT A VALID CURRENT TABLE NUMBER", IERR);
     return;
   }
-  if (repeated_current_table(W[0], NREC, IERR)) return;
+  if (current_table_number_in_use(W[0])) {
+    card_error(NREC, edit_line("(' : CURRENT TABLE NO',F8.0,' HAS ALREADY BEEN INPUT')", {W[0]}), IERR);
+    return;
+  }
   const std::int32_t t = ++CURPRF.tables;
   float& mode = CURPRF.modes[at(t)];
   CURPRF.numbers[at(t)] = W[0];
