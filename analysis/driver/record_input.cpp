@@ -314,7 +314,8 @@ void store_wave(RecordReader& r) {
   for (std::size_t i = 0; i < r.sea_rows.size(); ++i) {
     const auto n = static_cast<std::int32_t>(i + 1);
     SeaRow& row = r.sea_rows[i];
-    if (row.described || nint(sea(n, 3)) != -number) continue;
+    // The row's height column still holds -w2 of its SEA record.
+    if (row.described || row.wave != number) continue;
     row.described = true;
     sea(n, 1) = theory_field(r);
     sea(n, 14) = r.word(5);
