@@ -1,6 +1,7 @@
 #include "analysis/driver/coefficient_tables.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,21 @@ constexpr std::int32_t kBlockCards = 15;
 constexpr std::int32_t kRoughnessValues = 5;
 constexpr std::int32_t kPairs = 9;
 
-void print_inputs(const std::array<float, 20>& V, std::string_view KEY, std::int32_t NCARD) {
+// The first 20 values, then LABEL with the keyword or record name and the
+// card or record number.
+void print_inputs(std::span<const float, 20> V, std::string_view label, std::string_view KEY,
+                  std::int32_t NCARD) {
   std::vector<io::FmtArg> values(V.begin(), V.end());
   std::vector<std::string> records;
   io::format_records("('    CARD: ',10G11.4/10X,10G11.4)", values, records);
   print_line("    WITH INPUT PARAMETERS:");
   for (const std::string& line : records) print_line(line);
-  print_line(edit_line("('    CID: ',A,' NCARD=',I5)", {std::string(KEY.substr(0, 4)), NCARD}));
+  print_line(edit_line("(A,A,' NCARD=',I5)", {label, std::string(KEY.substr(0, 4)), NCARD}));
   LINCNT(2 + static_cast<std::int32_t>(records.size()));
+}
+
+void print_outputs(std::int32_t IERR) {
+  print_block({"    WITH OUTPUT PARAMETER:", edit_line("('    LOGERR=',L1)", {IERR != 0})});
 }
 
 // Starts the block with its first card, or a new roughness on a later card.
@@ -77,7 +85,8 @@ void CTAB81(const std::array<float, 20>& V, std::string_view KEY, std::int32_t N
             std::int32_t& IERR) {
   const bool inertia = KEY.substr(0, 4) == "CMAS";
   CoefficientBlock& b = inertia ? CTABS.CMAS : INPCTL.CDRG;
-  if (trace_entering("CTAB81", 5) && debug_level_at_least(6)) print_inputs(V, KEY, NCARD);
+  if (trace_entering("CTAB81", 5) && debug_level_at_least(6))
+    print_inputs(std::span<const float, 20>(V), "    CID: ", KEY, NCARD);
   if (b.cards >= kBlockCards) {
     ERNCRD(NCARD, kBlockCards, KEY, IERR);
   } else {
@@ -85,8 +94,61 @@ void CTAB81(const std::array<float, 20>& V, std::string_view KEY, std::int32_t N
     if (IERR == 0 && choose_roughness(b, V, NCARD, IERR))
       add_pairs(b, V, inertia ? "CM" : "CD", NCARD, IERR);
   }
-  if (trace_leaving("CTAB81", 5) && debug_level_at_least(7))
-    print_block({"    WITH OUTPUT PARAMETER:", edit_line("('    LOGERR=',L1)", {IERR != 0})});
+  if (trace_leaving("CTAB81", 5) && debug_level_at_least(7)) print_outputs(IERR);
+}
+
+namespace {
+
+constexpr std::int32_t kBlockRecords = 5;
+
+// The roughness of one record: w1 pairs (at most 9) of argument and
+// coefficient from w3 on, roughness w2.
+void add_record_roughness(CoefficientBlock& b, std::int32_t kind,
+                          const std::array<float, kRecordWords>& W, std::string_view quantity,
+                          std::int32_t NREC, std::int32_t& IERR) {
+  if (b.cards == 1) {
+    b.CTID = kind;
+    b.roughness_count = 1;
+  } else {
+    ++b.roughness_count;
+    if (kind != b.CTID) b.CTID = 3;
+  }
+  const std::int32_t j = b.roughness_count;
+  b.TAB(j, 1) = W[1];
+  const std::int32_t n = nint(W[0]);
+  if (n > kPairs) {
+    card_error(NREC, ": ATTEMPT TO INPUT MORE THAN 9 VALUES FOR " + std::string(quantity), IERR);
+    return;
+  }
+  // A count of 0 or less gives a roughness without pairs (never a negative
+  // count, which the sorting would take as rows before the table).
+  b.pair_counts[static_cast<std::size_t>(j - 1)] = std::max(n, 0);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    b.TAB(j, 2 * i) = W[static_cast<std::size_t>(2 * i)];
+    b.TAB(j, 2 * i + 1) = W[static_cast<std::size_t>(2 * i + 1)];
+  }
+}
+
+}  // namespace
+
+void CTAB81(const std::array<float, kRecordWords>& W, std::string_view NAME, std::int32_t NREC,
+            std::int32_t& IERR) {
+  const std::string_view name = NAME.substr(0, std::min<std::size_t>(NAME.size(), 4));
+  const bool drag = name == "CDRN" || name == "CDKC";
+  const bool inertia = name == "CMRN" || name == "CMKC";
+  if (!drag && !inertia) return;
+  CoefficientBlock& b = inertia ? CTABS.CMAS : INPCTL.CDRG;
+  // The argument of the table: 1 Reynolds number, 2 Keulegan-Carpenter number.
+  const std::int32_t kind = name[3] == 'N' ? 1 : 2;
+  if (trace_entering("CTAB81", 5) && debug_level_at_least(6))
+    print_inputs(std::span<const float, 20>(W.data(), 20), "    CRDNAM: ", name, NREC);
+  if (b.cards >= kBlockRecords) {
+    ERNCRD(NREC, kBlockRecords, name, IERR);
+  } else {
+    ++b.cards;
+    add_record_roughness(b, kind, W, inertia ? "CM" : "CD", NREC, IERR);
+  }
+  if (trace_leaving("CTAB81", 5) && debug_level_at_least(7)) print_outputs(IERR);
 }
 
 }  // namespace torvi

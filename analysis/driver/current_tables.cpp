@@ -27,20 +27,13 @@ void current_error(std::int32_t NCARD, std::string_view text, std::int32_t& IERR
   IERR = -1;
 }
 
-bool number_in_use(float number) {
-  for (std::int32_t t = 1; t <= CURPRF.tables; ++t)
-    if (CURPRF.numbers[static_cast<std::size_t>(t - 1)] == number) return true;
-  return false;
-}
-
 // Begins a new table numbered V(1); false when it cannot be begun.
 bool begin_table(const std::array<float, 20>& V, std::int32_t NCARD, std::int32_t& IERR) {
   if (CURPRF.tables >= kTables) {
     current_error(NCARD, " : ALREADY  50 TABLES HAVE BEEN INPUT", IERR);
     return false;
   }
-  // A second table of the same number could never be found by its number.
-  if (number_in_use(V[0])) {
+  if (current_table_number_in_use(V[0])) {
     current_error(NCARD,
                   edit_line("(' : CURRENT TABLE NO',F8.0,' HAS ALREADY BEEN INPUT')", {V[0]}),
                   IERR);
@@ -62,15 +55,25 @@ void store_velocity(std::int32_t t, std::int32_t l, const std::array<float, 20>&
   } else if (V[5] == 0.0f) {
     for (std::int32_t c = 2; c <= 4; ++c) CURPRF.profile(t, l, c) = V[static_cast<std::size_t>(c - 1)];
   } else {
-    const float direction = V[6] * 0.017453292f;
-    CURPRF.profile(t, l, 2) = V[5] * std::cos(direction);
-    CURPRF.profile(t, l, 3) = V[5] * std::sin(direction);
-    CURPRF.profile(t, l, 4) = 0.0f;
+    store_speed_and_direction(t, l, V[5], V[6]);
     mode = -1.0f;
   }
 }
 
 }  // namespace
+
+bool current_table_number_in_use(float number) {
+  for (std::int32_t t = 1; t <= CURPRF.tables; ++t)
+    if (CURPRF.numbers[static_cast<std::size_t>(t - 1)] == number) return true;
+  return false;
+}
+
+void store_speed_and_direction(std::int32_t t, std::int32_t l, float speed, float direction) {
+  const float radians = direction * 0.017453292f;
+  CURPRF.profile(t, l, 2) = speed * std::cos(radians);
+  CURPRF.profile(t, l, 3) = speed * std::sin(radians);
+  CURPRF.profile(t, l, 4) = 0.0f;
+}
 
 void CURT81(const std::array<float, 20>& V, std::int32_t NCARD, std::int32_t& IERR) {
   if (CURPRF.tables == 0 && V[0] == 0.0f) {

@@ -12,6 +12,14 @@ namespace torvi {
 // messages. An error sets IERR to -1 and stores nothing further.
 void CURT81(const std::array<float, 20>& V, std::int32_t NCARD, std::int32_t& IERR);
 
+// True when a current table numbered NUMBER has already been input (a second
+// table of that number could never be found by its number).
+bool current_table_number_in_use(float number);
+
+// VX and VY of level L of table T from a speed and a direction in degrees;
+// VZ 0.
+void store_speed_and_direction(std::int32_t t, std::int32_t l, float speed, float direction);
+
 // Forgets the table begun last and its previous Z (start of a run).
 void reset_current_tables();
 

@@ -11,6 +11,7 @@
 #include "analysis/driver/input_language.hpp"
 #include "analysis/driver/input_summaries.hpp"
 #include "analysis/driver/later_phases.hpp"
+#include "analysis/driver/record_input.hpp"
 #include "analysis/driver/summary_hydrodynamic.hpp"
 #include "analysis/driver/table_sorting.hpp"
 #include "dhs/control_area.hpp"

@@ -21,12 +21,6 @@ void not_available(std::string_view name, std::string_view what, std::int32_t& I
 
 }  // namespace
 
-void IFIN81(bool& CHCK, std::int32_t& IERR) {
-  (void)CHCK;
-  not_available("IFIN81", "THE INTERFACE-RECORD FORM OF THE INPUT", IERR);
-}
-
-
 void GPRP81(bool CHCK, std::int32_t& IERR) { (void)CHCK, (void)IERR; }
 void SPRF81(std::int32_t& IERR) { (void)IERR; }
 void SPRS81(std::int32_t& IERR) { (void)IERR; }

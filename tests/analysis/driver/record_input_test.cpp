@@ -1,0 +1,489 @@
+// The interface-record form of the input: records land where the equivalent
+// cards land, the record maxima, the records that stop the reading, and the
+// stores of the records that have no card of their own shape.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/areas/input_areas.hpp"
+#include "analysis/driver/analysis_driver.hpp"
+#include "analysis/driver/input_processor.hpp"
+#include "card_run.hpp"
+#include "platform/fixed_text.hpp"
+#include "record_text.hpp"
+
+namespace torvi {
+namespace {
+
+using test::CardRun;
+using test::has_line;
+using test::lines_starting;
+using test::record;
+using test::text_record;
+
+struct InputPhase {
+  std::vector<std::string> lines;
+  std::int32_t IERR = 0;
+  bool CHCK = false;
+};
+
+// Runs the input processor alone on INPUT (the areas stay for inspection).
+// The input phase of a record or card file, its summaries skipped as a DBUG
+// card for phase 10 with level -1 skips them (the record form has no DBUG
+// record): these tests are about reading the input.
+InputPhase run_input(const std::string& input) {
+  CardRun run;
+  run.open(input);
+  PHSTAB.dbug_cards = 1;
+  PHSTAB.DBUG(1, 1) = 10.0f;
+  PHSTAB.DBUG(1, 2) = -1.0f;
+  InputPhase phase;
+  INPR81(phase.CHCK, phase.IERR);
+  phase.lines = run.finish();
+  return phase;
+}
+
+std::vector<std::string> errors(const std::vector<std::string>& lines) {
+  return lines_starting(lines, "      *** ERROR");
+}
+
+std::string too_many(int number, int max, const std::string& key) {
+  char line[100];
+  std::snprintf(line, sizeof line, "      *** ERROR CARD NO%4d: ALREADY %4d CARD(S) OF TYPE *%-4s* HAVE BEEN INPUT",
+                number, max, key.c_str());
+  return line;
+}
+
+const std::string kItorvi = "ITORVI\n";
+
+// ---------------------------------------------------------------- equivalence
+
+// A card: KEY in columns 1-5 or 1-10, then fields right-justified in WIDTHs.
+std::string card(std::string key, std::size_t lead, const std::vector<std::pair<int, std::string>>& fields) {
+  key.resize(lead, ' ');
+  for (const auto& [width, text] : fields)
+    key += std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  return key + "\n";
+}
+
+const std::string kCardInput =
+    "TORVI\n"
+    "TITLA PLATFORM IN FIFTY METRES OF WATER\n" +
+    card("MODE", 10, {{10, "0."}, {10, "1."}, {10, "1."}}) +
+    "FMOD      JACKETA\n"
+    "FWAV      LOADSA\n"
+    "LOAD\n" +
+    card("DPTH", 10, {{10, "50."}}) +
+    // Plain SEA cards: theory, current table, H, T, phase, time, increment, steps, heading.
+    card("SEA", 5, {{5, "1.2"}, {5, "1."}, {5, "12."}, {10, "10.5"}, {10, "30."}, {10, "0."},
+                    {10, "15."}, {10, "-4."}, {10, "0."}}) +
+    card("SEA", 5, {{5, "1.2"}, {5, "0."}, {5, "12."}, {10, "10.5"}, {10, "30."}, {10, "0."},
+                    {10, "15."}, {10, "-4."}, {10, "45."}}) +
+    card("SEA", 5, {{5, "11."}, {5, "2."}, {5, "3."}, {10, "6."}, {10, "0."}, {10, "0."},
+                    {10, "10."}, {10, "-36."}, {10, "90."}}) +
+    // CRNT: table, VX, VY, VZ, Z, speed, direction, mode.
+    card("CRNT", 5, {{5, "1."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "-50."}, {10, "0.5"}, {10, "30."}, {10, "0."}}) +
+    card("CRNT", 5, {{5, "1."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "1.5"}, {10, "30."}, {10, "0."}}) +
+    card("CRNT", 5, {{5, "2."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "-50."}, {10, "0.2"}, {10, "0."}, {10, "1."}}) +
+    card("CRNT", 5, {{5, "2."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "0.8"}, {10, "0."}, {10, "1."}}) +
+    "END\n";
+
+const std::string kRecordInput =
+    kItorvi +
+    record("EXEC", {1.0f, 0.0f, 0.0f, 1.0f}) +
+    text_record(1, {"A PLATFORM IN FIFTY METRES OF WATER"}) +
+    text_record(9, {"JACKETA", "LOADSA"}) +
+    record("DPTH", {50.0f}) +
+    // SEA: number, wave, current table, heading.
+    record("SEA", {1.0f, 7.0f, 1.0f, 0.0f}) +
+    record("SEA", {2.0f, 7.0f, 0.0f, 45.0f}) +
+    record("SEA", {3.0f, 3.0f, 2.0f, 90.0f}) +
+    // WAVE: number, theory, Airy option, stream order, wave/buoyancy flag,
+    // phase/time flag, steps, H, T, initial phase, increment.
+    record("WAVE", {7.0f, 1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 4.0f, 12.0f, 10.5f, 30.0f, 15.0f}) +
+    record("WAVE", {3.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 36.0f, 3.0f, 6.0f, 0.0f, 10.0f}) +
+    // CRNT: table, mode, levels, then Z, speed, direction per level.
+    record("CRNT", {1.0f, 0.0f, 2.0f, -50.0f, 0.5f, 30.0f, 0.0f, 1.5f, 30.0f}) +
+    record("CRNT", {2.0f, 1.0f, 2.0f, -50.0f, 0.2f, 0.0f, 0.0f, 0.8f, 0.0f}) +
+    record("IEND", {0.0f}) +
+    // Nothing after IEND is read.
+    record("XXXXXXXX", {0.0f});
+
+// The fields that the cards and the records fill, as one list of numbers and
+// texts, so that a difference names its field.
+std::vector<std::pair<std::string, std::string>> filled_fields() {
+  std::vector<std::pair<std::string, std::string>> f;
+  auto add = [&f](const std::string& name, double v) { f.emplace_back(name, std::to_string(v)); };
+  add("IMODE", ANCTRL.IMODE);
+  add("ISETOP", ANCTRL.ISETOP);
+  add("IGFSAV", ANCTRL.IGFSAV);
+  add("ILFSAV", ANCTRL.ILFSAV);
+  add("LOADFS", ANCTRL.LOADFS);
+  add("mode count", MEMTAB.counters.mode);
+  add("fmod count", MEMTAB.counters.fmod);
+  add("fwav count", MEMTAB.counters.fwav);
+  add("title count", INPCNT.titl_cards);
+  f.emplace_back("FMOD", std::string(text_view(ANCTRL.FMOD)));
+  f.emplace_back("FWAV", std::string(text_view(ANCTRL.FWAV)));
+  f.emplace_back("title", std::string(text_view(ANCTRL.title[0])));
+  add("depths", MEMTAB.counters.NDEPTH);
+  add("depth 1", DPTHTB.depths[0]);
+  add("SEA count", INPCNT.sea_cards);
+  for (int n = 1; n <= 3; ++n)
+    for (int c = 1; c <= 17; ++c)
+      f.emplace_back("SEA(" + std::to_string(n) + "," + std::to_string(c) + ")",
+                     std::to_string(INPTAB.SEA(n, c)));
+  add("current tables", CURPRF.tables);
+  for (int t = 1; t <= 2; ++t) {
+    add("levels " + std::to_string(t), CURPRF.levels[static_cast<std::size_t>(t - 1)]);
+    add("mode " + std::to_string(t), CURPRF.modes[static_cast<std::size_t>(t - 1)]);
+    add("number " + std::to_string(t), CURPRF.numbers[static_cast<std::size_t>(t - 1)]);
+    for (int l = 1; l <= 2; ++l)
+      for (int c = 1; c <= 5; ++c)
+        f.emplace_back("current(" + std::to_string(t) + "," + std::to_string(l) + "," + std::to_string(c) + ")",
+                       std::to_string(CURPRF.profile(t, l, c)));
+  }
+  return f;
+}
+
+TEST(RecordInput, RecordsFillTheAreasAsTheirEquivalentCards) {
+  const InputPhase cards = run_input(kCardInput);
+  ASSERT_EQ(cards.IERR, 0) << errors(cards.lines).size();
+  const auto from_cards = filled_fields();
+  const InputPhase records = run_input(kRecordInput);
+  EXPECT_EQ(records.IERR, 0);
+  EXPECT_TRUE(errors(records.lines).empty());
+  const auto from_records = filled_fields();
+  ASSERT_EQ(from_cards.size(), from_records.size());
+  for (std::size_t i = 0; i < from_cards.size(); ++i)
+    EXPECT_EQ(from_records[i].second, from_cards[i].second) << from_cards[i].first;
+
+  // Worked by hand: one wave serves the two SEA records that name it, each
+  // with its own heading and current table; Airy option 2 gives 1.2.
+  EXPECT_FLOAT_EQ(INPTAB.SEA(1, 1), 1.2f);
+  EXPECT_FLOAT_EQ(INPTAB.SEA(2, 3), 12.0f);
+  EXPECT_FLOAT_EQ(INPTAB.SEA(2, 9), 45.0f);
+  EXPECT_FLOAT_EQ(INPTAB.SEA(1, 2), 1.0f);
+  EXPECT_FLOAT_EQ(INPTAB.SEA(3, 14), 1.0f);
+  EXPECT_FLOAT_EQ(INPTAB.SEA(3, 10), -3.0f);
+  // Speed 1.5 toward 30 degrees: VX = 1.5 cos 30, VY = 0.75; mode -1.
+  EXPECT_NEAR(CURPRF.profile(1, 2, 2), 1.299038, 1e-5);
+  EXPECT_NEAR(CURPRF.profile(1, 2, 3), 0.75, 1e-6);
+  EXPECT_EQ(CURPRF.modes[0], -1.0f);
+  EXPECT_EQ(CURPRF.profile(2, 2, 5), 0.8f);
+}
+
+// The print of a run from the first line after its input echo on, page
+// headers left out (where pages break depends on the length of the echo) and
+// the descriptor numbers of the work files masked (they depend on the files
+// the process opened before).
+std::vector<std::string> after_input(const std::vector<std::string>& lines, const std::string& marker) {
+  std::vector<std::string> tail;
+  bool found = false;
+  for (std::string line : lines) {
+    if (line.rfind(" (IUINP,NWS,IUIDNT,MXPHYS,STATUS) : ", 0) == 0) line = test::mask_columns(line, 52, 10);
+    if (found && line.rfind("1DATE:", 0) != 0 && !(tail.empty() && line.empty())) tail.push_back(line);
+    if (!found && line.find(marker) != std::string::npos) found = true;
+  }
+  return tail;
+}
+
+TEST(RecordInput, RunOnRecordsPrintsWhatTheRunOnCardsPrintsAfterTheInput) {
+  // Everything the run prints after reading its input (summaries, phases and
+  // banners) is the same for both forms.
+  CardRun card_run;
+  const auto cards = after_input(card_run.drive(kCardInput), "***** END OF DATA INPUT");
+  CardRun record_run;
+  const auto records = after_input(record_run.drive(kRecordInput), "T O R V I   I N P U T   P R O C E S S O R :");
+  ASSERT_FALSE(cards.empty());
+  EXPECT_EQ(records, cards);
+}
+
+// ---------------------------------------------------------------- stopping
+
+struct StopCase {
+  const char* what;
+  std::string records;  // after the ITORVI line
+  std::string key;      // name in the card-1 message
+  int depths;           // DPTH records stored before the stop
+};
+
+TEST(RecordInput, UnreadableOrUnknownRecordsStopTheReadingWithTheCardOneMessage) {
+  std::vector<float> long_words(101, 1.0f);
+  const std::string dpth = record("DPTH", {40.0f});
+  const std::vector<StopCase> cases = {
+      {"free slot name", dpth + record("XXXXXXXX", {1.0f}) + record("MOMT", {1.0f}), "XXXX", 1},
+      {"name outside the table", dpth + record("BOGUS", {1.0f}) + record("MOMT", {1.0f}), "BOGU", 1},
+      {"more than 100 words", dpth + record("MPRT", long_words) + record("MOMT", {1.0f}), "MPRT", 1},
+      // The unreadable line is read ahead while the record before it ends:
+      // that record is lost too, and the message has no name.
+      {"letters in a number field", dpth + "MOMT    abc\n" + record("MUDP", {1.0f}), "    ", 0},
+      {"text lines cut off by the end of the file",
+       dpth + "TEXT      1.00000000E+00  0.00000000E+00  3.00000000E+00  7.20000000E+01\nONE LINE\n",
+       "TEXT", 1},
+      {"nothing after the ITORVI card", "", "    ", 0},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const InputPhase phase = run_input(kItorvi + c.records);
+    EXPECT_EQ(phase.IERR, -1);
+    EXPECT_EQ(errors(phase.lines), std::vector<std::string>{too_many(1, 0, c.key)});
+    EXPECT_EQ(MEMTAB.counters.momt, 0);  // nothing after the stop is read
+    EXPECT_EQ(WAVDEF.mudp_cards, 0);
+    EXPECT_EQ(MEMTAB.counters.NDEPTH, c.depths);
+  }
+}
+
+TEST(RecordInput, ExactlyOneHundredWordsAndAnEndWithoutIendAreAccepted) {
+  std::vector<float> words(100, 0.0f);
+  words[0] = 20.0f;  // MPRT: members 20 to 30
+  words[1] = 30.0f;
+  const InputPhase phase = run_input(kItorvi + record("MPRT", words) + record("DPTH", {40.0f}));
+  EXPECT_EQ(phase.IERR, 0);
+  EXPECT_TRUE(errors(phase.lines).empty());
+  EXPECT_EQ(MEMTAB.mprt_cards, 1);
+  EXPECT_EQ(DPTHTB.depths[0], 40.0f);
+}
+
+TEST(RecordInput, StructureRecordsAreRefusedAndTheReadingGoesOn) {
+  const InputPhase phase = run_input(kItorvi + record("NODE", {1.0f, 0.0f, 0.0f, 0.0f}) +
+                                     record("DIAM", {1.0f, 2.0f}) + record("MEMB", {1.0f, 1.0f, 2.0f, 1.0f}) +
+                                     record("DPTH", {40.0f}));
+  EXPECT_EQ(phase.IERR, -1);
+  EXPECT_EQ(errors(phase.lines),
+            (std::vector<std::string>{too_many(1, 0, "NODE"), too_many(2, 0, "DIAM"), too_many(3, 0, "MEMB")}));
+  EXPECT_EQ(INPCNT.node_cards + INPCNT.diam_cards + INPCNT.memb_cards, 0);
+  EXPECT_EQ(DPTHTB.depths[0], 40.0f);
+}
+
+// ---------------------------------------------------------------- maxima
+
+struct MaximumCase {
+  std::string before;  // records that set the kind of load calculation
+  std::string one;     // one record of the kind
+  int max;
+  std::string key;
+  std::function<int()> count;
+};
+
+TEST(RecordInput, EveryRecordMaximumIsReachedAndTheNextRecordRefused) {
+  const std::string frdo = record("FRDO", {1.0f});
+  const std::string tido = record("TIDO", {1.0f});
+  const std::vector<MaximumCase> cases = {
+      {"", record("EXEC", {1.0f}), 1, "EXEC", [] { return MEMTAB.counters.mode; }},
+      {"", tido, 1, "TIDO", [] { return MEMTAB.counters.seas; }},
+      {"", record("WSPE", {1.0f, 5.0f, 8.0f}), 1, "WSPE", [] { return MEMTAB.counters.load_spec; }},
+      {"", record("ERG", {0.2f}), 1, "ERG", [] { return MEMTAB.counters.erg; }},
+      {"", record("WFRQ", {1.0f, 0.0f, 8.0f}), 1, "WFRQ", [] { return MEMTAB.counters.frq; }},
+      {"", record("WAMP", {1.0f, 0.0f, 2.0f}), 1, "WAMP", [] { return MEMTAB.counters.amp; }},
+      {"", record("DPTH", {50.0f}), 1, "DPTH", [] { return MEMTAB.counters.NDEPTH; }},
+      {"", record("MOMT", {1.0f}), 1, "MOMT", [] { return MEMTAB.counters.momt; }},
+      {"", record("MUDP", {-50.0f}), 1, "MUDP", [] { return WAVDEF.mudp_cards; }},
+      {"", record("SELI", {3.0f}), 10, "SELI", [] { return WAVDEF.NSELI; }},
+      {"", record("COEF", {-50.0f, 0.0f, 0.7f}), 10, "COEF", [] { return HDPTAB.coef_cards; }},
+      {"", record("CDIA", {1.0f, 0.7f, 2.0f}), 12, "CDIA", [] { return 2 * INPCTL.cdia_cards; }},
+      {"", record("MGRW", {-50.0f, 0.0f, 0.05f}), 10, "MGRW", [] { return MEMTAB.mgrw_cards; }},
+      {"", record("LEG", {1.0f, 1.0f, 2.0f}), 50, "LEG", [] { return MEMTAB.leg_cards; }},
+      {"", record("FLOO", {1.0f, 2.0f}), 50, "FLOO", [] { return MEMTAB.floo_cards; }},
+      {"", record("ELIM", {1.0f, 2.0f}), 10, "ELIM", [] { return MEMTAB.elim_cards; }},
+      {"", record("SPEC", {1.0f, 2.0f}), 300, "SPEC", [] { return MEMTAB.spec_cards; }},
+      {"", record("CDIR", {1.0f, 2.0f}), 100, "CDIR", [] { return MEMTAB.cdir_cards; }},
+      {"", record("MPRT", {1.0f, 2.0f}), 10, "MPRT", [] { return MEMTAB.mprt_cards; }},
+      {"", record("SEA", {1.0f, 1.0f}), 100, "SEA", [] { return INPCNT.sea_cards; }},
+      {frdo, record("SEA", {1.0f, 0.0f, 0.0f, 30.0f}), 30, "SEA", [] { return MEMTAB.counters.seaf; }},
+      {tido, record("SEA", {1.0f, 0.0f, 1.0f, 30.0f}), 1, "SEA", [] { return MEMTAB.counters.loas; }},
+      {"", record("CDRN", {1.0f, 0.0f, 1.0e5f, 1.2f}), 5, "CDRN", [] { return INPCTL.CDRG.cards; }},
+      {"", record("CMKC", {1.0f, 0.0f, 10.0f, 2.0f}), 5, "CMKC", [] { return CTABS.CMAS.cards; }},
+      {"", text_record(9, {"JACKET"}), 1, "TEXT", [] { return MEMTAB.counters.fmod; }},
+  };
+  for (const MaximumCase& c : cases) {
+    SCOPED_TRACE(c.one.substr(0, 8) + " after " + c.before.substr(0, 8));
+    std::string input = kItorvi + c.before;
+    for (int i = 0; i <= c.max; ++i) input += c.one;
+    const InputPhase phase = run_input(input);
+    const int before = c.before.empty() ? 0 : 1;
+    const auto refused = lines_starting(phase.lines, "      *** ERROR CARD NO");
+    std::vector<std::string> too_many_lines;
+    for (const std::string& line : refused)
+      if (line.find("ALREADY") != std::string::npos) too_many_lines.push_back(line);
+    EXPECT_EQ(too_many_lines, std::vector<std::string>{too_many(before + c.max + 1, c.max, c.key)});
+    EXPECT_EQ(c.count(), c.max);
+    EXPECT_EQ(phase.IERR, -1);
+  }
+}
+
+TEST(RecordInput, TitleOfSixLinesAndSixthCurrentTableAreRefused) {
+  InputPhase phase = run_input(kItorvi + text_record(1, {"1", "2", "3", "4", "5", "6"}));
+  EXPECT_EQ(errors(phase.lines), std::vector<std::string>{too_many(1, 5, "TEXT")});
+  EXPECT_EQ(INPCNT.titl_cards, 0);
+
+  std::string tables;
+  for (int t = 1; t <= 6; ++t) tables += record("CRNT", {static_cast<float>(t), 1.0f, 1.0f, 0.0f, 1.0f});
+  phase = run_input(kItorvi + tables);
+  EXPECT_EQ(errors(phase.lines),
+            std::vector<std::string>{"      *** ERROR CARD NO   6 : ALREADY  5  TABLES HAVE BEEN INPUT"});
+  EXPECT_EQ(CURPRF.tables, 5);
+}
+
+// ---------------------------------------------------------------- stores
+
+TEST(RecordInput, CurrentRecordErrors) {
+  std::vector<float> levels21 = {3.0f, 1.0f, 21.0f};
+  const InputPhase phase = run_input(
+      kItorvi + record("CRNT", {0.0f, 1.0f, 1.0f, 0.0f, 1.0f}) +
+      record("CRNT", {4.0f, 0.0f, 2.0f, 10.0f, 1.0f, 0.0f, 5.0f, 1.0f, 0.0f}) + record("CRNT", levels21) +
+      record("CRNT", {4.0f, 1.0f, 1.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(phase.IERR, -1);
+  EXPECT_EQ(errors(phase.lines),
+            (std::vector<std::string>{
+                "      *** ERROR CARD NO   1 : ZERO IS NOT A VALID CURRENT TABLE NUMBER",
+                "      *** ERROR CARD NO   2 : THE PREVIOUS CARD INPUT DESCRIBED A CURRENT VALUE AT A HIGHER Z (TABLE NO       4.)",
+                "      *** ERROR CARD NO   3 : ALREADY  20 VALUES HAVE BEEN INPUT IN THIS TABLE",
+                "      *** ERROR CARD NO   4 : CURRENT TABLE NO      4. HAS ALREADY BEEN INPUT",
+            }));
+  EXPECT_TRUE(has_line(phase.lines, "                     CURRENT CARDS SHOULD BE PLACED IN INCREASING Z ."));
+  // The level out of order stays stored; the table of 21 levels has none.
+  EXPECT_EQ(CURPRF.profile(1, 2, 1), 5.0f);
+  EXPECT_EQ(CURPRF.modes[0], -1.0f);
+  EXPECT_EQ(CURPRF.levels[1], 0);
+  EXPECT_EQ(CURPRF.tables, 2);
+}
+
+TEST(RecordInput, CoefficientRecordsBuildOneRoughnessEach) {
+  std::vector<float> ten_pairs = {10.0f, 0.0f};
+  for (int i = 1; i <= 10; ++i) ten_pairs.insert(ten_pairs.end(), {static_cast<float>(i), 1.0f});
+  const InputPhase phase = run_input(
+      kItorvi + record("CDRN", {2.0f, 0.05f, 1.0e6f, 0.7f, 1.0e5f, 1.2f}) +
+      record("CDKC", {1.0f, 0.01f, 20.0f, 0.9f}) + record("CDRN", {-3.0f, 0.02f}) +
+      record("CMRN", {1.0f, 0.0f, 1.0e5f, 2.0f}) + record("CMKC", ten_pairs));
+  EXPECT_EQ(errors(phase.lines),
+            std::vector<std::string>{"      *** ERROR CARD NO   5: ATTEMPT TO INPUT MORE THAN 9 VALUES FOR CM"});
+  const CoefficientBlock& drag = INPCTL.CDRG;
+  EXPECT_EQ(drag.CTID, 3);
+  EXPECT_EQ(drag.roughness_count, 3);
+  // After the sorting: roughness 0.01 (one pair), 0.02 (none), 0.05 (two
+  // pairs in increasing argument).
+  EXPECT_EQ(drag.TAB(1, 1), 0.01f);
+  EXPECT_EQ(drag.pair_counts[0], 1);
+  EXPECT_EQ(drag.TAB(2, 1), 0.02f);
+  EXPECT_EQ(drag.pair_counts[1], 0);
+  EXPECT_EQ(drag.TAB(3, 1), 0.05f);
+  EXPECT_EQ(drag.pair_counts[2], 2);
+  EXPECT_EQ(drag.TAB(3, 2), 1.0e5f);
+  EXPECT_EQ(drag.TAB(3, 3), 1.2f);
+  EXPECT_EQ(CTABS.CMAS.CTID, 3);
+  EXPECT_EQ(CTABS.CMAS.roughness_count, 2);
+}
+
+TEST(RecordInput, MemberRangesAndMarineGrowth) {
+  const InputPhase phase = run_input(
+      kItorvi + record("MPRT", {10.0f, 5.0f, 0.0f, 1.0f, 0.0f, 2.0f, 3.0f}) +
+      record("ELIM", {10.0f, 5.0f}) + record("MGRW", {0.0f, -20.0f, 0.05f, 0.01f, 1.0f, 7.0f, 2.0f}) +
+      record("SPEC", {1.0f, 0.0f, 0.0f, 2.0f, 3.0f, 1.5f, 0.7f, 0.8f, 2.0f, 1.9f}));
+  EXPECT_EQ(errors(phase.lines),
+            (std::vector<std::string>{
+                "      *** ERROR CARD NO   2: WRONG MEMBER RANGE DEFINITION, CARD TYPE *ELIM*",
+                "      *** ERROR CARD NO   3: WRONG MEMBER RANGE DEFINITION, CARD TYPE *MGRW*"}));
+  EXPECT_EQ(MEMTAB.MPRT.first[0], 10.0f);
+  EXPECT_EQ(MEMTAB.MPRT.step[0], 1.0f);
+  EXPECT_EQ(MEMTAB.MPRT.index[0], 1.0f);
+  EXPECT_EQ(INPTAB.mprt_step[0], 3.0f);
+  EXPECT_EQ(MEMTAB.ELIM.last[0], 5.0f);
+  EXPECT_EQ(MEMTAB.MGRW(1, 2), -20.0f);
+  EXPECT_EQ(MEMTAB.MGRW(1, 6), 0.0f);  // the marine-growth index and factor stay 0
+  EXPECT_EQ(MEMTAB.MGRW(1, 7), 0.0f);
+  EXPECT_EQ(MEMTAB.SPEC_values(1, 5), 1.9f);
+}
+
+TEST(RecordInput, ControlAndSeaRecords) {
+  const InputPhase phase = run_input(
+      kItorvi + record("CONS", {1.0f, 9.80665f, 0.0f, 0.0f}) +
+      record("EXEC", {2.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1000.4f}) +
+      record("FRDO", {2.0f, 1.0f, 1.0f, 0.0f}) +
+      record("WFRQ", {3.0f, 0.0f, 12.0f, 10.0f, 8.0f}) +
+      record("WAMP", {3.0f, 0.0f, 6.0f, 5.0f, 4.0f}) +
+      record("SEA", {1.0f, 0.0f, 2.0f, 45.0f}) + record("DATE", {1.0f, 0.0f, 1.0f, 72.0f}) +
+      "MADE ON A FRIDAY\n");
+  EXPECT_EQ(phase.IERR, 0);
+  EXPECT_TRUE(phase.CHCK);
+  EXPECT_EQ(ANCTRL.G, 9.80665f);
+  EXPECT_EQ(ANCTRL.RO, 0.0f);  // whatever the record gives
+  EXPECT_EQ(ANCTRL.ISETOP, 2);
+  EXPECT_TRUE(ANCTRL.formatted_loads);
+  EXPECT_EQ(ANCTRL.LCINI, 1000);
+  EXPECT_EQ(MEMTAB.counters.lono, 1);
+  EXPECT_EQ(ANCTRL.LOADFS, 2);
+  EXPECT_EQ(ANCTRL.LINMET, 2);
+  EXPECT_EQ(MEMTAB.OPTI[3], 1);
+  EXPECT_EQ(ANCTRL.IMASS, 1);
+  EXPECT_EQ(MEMTAB.counters.mass, 1);
+  EXPECT_EQ(MEMTAB.counters.opti, 1);
+  EXPECT_EQ(INPTAB.FRQ[0], 3.0f);
+  EXPECT_EQ(INPTAB.FRQ[3], 12.0f);
+  EXPECT_EQ(INPTAB.FRQ[5], 8.0f);
+  EXPECT_EQ(INPTAB.AMP[2], 4.0f);
+  EXPECT_EQ(INPTAB.SEAFRQ(1, 1), 2.0f);
+  EXPECT_EQ(INPTAB.SEAFRQ(1, 2), 2.0f);
+  EXPECT_EQ(INPTAB.SEAFRQ(1, 3), 45.0f);
+  EXPECT_TRUE(has_line(phase.lines, " MADE ON A FRIDAY"));
+}
+
+TEST(RecordInput, SimulatedSeaTakesItsSpectrumTypeAndDirectionsFromWspeAndErg) {
+  const InputPhase phase = run_input(
+      kItorvi + record("WSPE", {2.0f, 8.0f, 9.0f, 3.3f, 0.07f, 0.09f}) +
+      record("TIDO", {1.0f, 1.0f, 1.0f, 0.0f, 1200.0f, 0.25f, 4711.0f, 300.0f, 10.0f, 100.0f, 0.5f}) +
+      record("ERG", {0.1f, 0.2f, 0.4f, 0.2f, 0.1f}) + record("SEA", {1.0f, 0.0f, 2.0f, 30.0f}));
+  EXPECT_EQ(phase.IERR, 0);
+  EXPECT_EQ(ANCTRL.LOADFS, 3);
+  EXPECT_EQ(ANCTRL.ISFSAV, 1);
+  const std::array<float, 9> seasim = {1.0f, 1.0f, 2.0f, 5.0f, 0.0f, 1200.0f, 4711.0f, 0.5f, 0.0f};
+  EXPECT_EQ(INPTAB.SEASIM, seasim);
+  const std::array<float, 7> spectr = {8.0f, 9.0f, 0.07f, 0.09f, 0.0f, 3.3f, 2.0f};
+  EXPECT_EQ(INPTAB.SPECTR, spectr);
+  const std::array<float, 7> simloa = {10.0f, 100.0f, 0.5f, 2.0f, 30.0f, 1.0f, 0.0f};
+  EXPECT_EQ(INPTAB.SIMLOA, simloa);
+  EXPECT_EQ(INPTAB.GRID[0], 300.0f);
+  EXPECT_EQ(MEMTAB.counters.grid, 1);
+}
+
+TEST(RecordInput, SeaWithoutItsWaveAndOverfullListsAreInputErrors) {
+  std::vector<float> many = {61.0f, 0.0f};
+  many.resize(63, 1.0f);
+  const InputPhase phase = run_input(
+      kItorvi + record("WAVE", {5.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 8.0f}) +
+      record("SEA", {1.0f, 5.0f}) + record("SEA", {2.0f, 6.0f, 0.0f, 10.0f}) +
+      record("WAVE", {6.0f, 6.0f, 0.0f, 12.0f, 0.0f, 1.0f, 1.0f, 2.0f, 8.0f}) + record("WFRQ", many) +
+      record("WAMP", many));
+  EXPECT_EQ(phase.IERR, -1);
+  EXPECT_EQ(errors(phase.lines),
+            (std::vector<std::string>{
+                "      *** ERROR CARD NO   5: MORE THAN  60 VALUES GIVEN IN RECORD *WFRQ*",
+                "      *** ERROR CARD NO   6: MORE THAN  60 VALUES GIVEN IN RECORD *WAMP*",
+                "      *** ERROR CARD NO   2: NO WAVE RECORD DESCRIBES WAVE     5 OF THIS SEA RECORD"}));
+  EXPECT_FLOAT_EQ(INPTAB.SEA(2, 1), 6.12f);  // stream function of order 12
+  EXPECT_EQ(INPTAB.SEA(2, 3), 2.0f);
+  EXPECT_EQ(MEMTAB.counters.frq, 0);
+  EXPECT_EQ(INPTAB.FRQ[3], 0.0f);
+}
+
+TEST(RecordInput, CdiaRowsAreCountedAsCardsSoThatTheSortingFindsThem) {
+  // Three rows: the count of two cards, the blank fourth row left out of the
+  // sorting, the three rows in increasing diameter.
+  const InputPhase phase = run_input(kItorvi + record("CDIA", {3.0f, 0.6f, 1.6f}) +
+                                     record("CDIA", {1.0f, 0.8f, 2.0f}) + record("CDIA", {2.0f, 0.7f, 1.8f}));
+  EXPECT_EQ(phase.IERR, 0);
+  EXPECT_EQ(INPCTL.cdia_cards, 2);
+  EXPECT_EQ(INPCTL.CDIA(1, 1), 1.0f);
+  EXPECT_EQ(INPCTL.CDIA(2, 1), 2.0f);
+  EXPECT_EQ(INPCTL.CDIA(3, 1), 3.0f);
+  EXPECT_EQ(INPCTL.CDIA(3, 3), 1.6f);
+  EXPECT_EQ(INPCTL.CDIA(4, 1), 0.0f);
+}
+
+}  // namespace
+}  // namespace torvi
