@@ -54,6 +54,14 @@ void print_error_return(std::string_view name, std::int32_t flag) {
                edit_line("('     ERROR FLAG = ',I5)", {flag})});
 }
 
+void print_allocation_error(std::int32_t status) {
+  print_block({edit_line("(5X,' Array allocation error, stat=',I8)", {status})});
+}
+
+void print_deallocation_error(std::int32_t status) {
+  print_block({edit_line("(5X,' Array deallocation error, stat=',I8)", {status})});
+}
+
 namespace {
 void summary_check(std::string_view head, std::string_view text,
                    std::initializer_list<std::string_view> more) {

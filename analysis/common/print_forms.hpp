@@ -37,6 +37,12 @@ bool trace_leaving(std::string_view name, std::int32_t threshold);
 // "     ERROR FLAG = " with the flag in I5; three lines counted.
 void print_error_return(std::string_view name, std::int32_t flag);
 
+// The allocation-failure lines: 5 blanks, " Array allocation error, stat="
+// (or " Array deallocation error, stat=") and the status in I8; one line
+// counted.
+void print_allocation_error(std::int32_t status);
+void print_deallocation_error(std::int32_t status);
+
 // A failed check of an input summary: an empty line, "    *** ERROR:" with
 // TEXT on the same line and the further lines as they stand; LOGERR := true.
 void summary_error(bool& LOGERR, std::string_view text,

@@ -1,0 +1,142 @@
+// The load phase of one water depth: one pass walks every superelement type
+// of the model and every occurrence of it, numbers the type's load cases,
+// opens its loads interface file, runs the member loop for each occurrence
+// and closes the file with the nodal loads of the type.
+//
+// All state of the load phase lives in one LoadPhase object, which the load
+// step of the driver keeps for the run and passes to every pass; it sets the
+// two pass words before each pass. The input words it reads (ANCTRL, WAVDEF,
+// BGEOM, MEMTAB, RUNCTL, SEADEF, DPTHTB) are never written here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace torvi {
+
+// The diameter of an element that is not a beam, in the per-type table.
+inline constexpr float kNotBeamDiameter = -9999999.0f;
+// The section size that the model gives for a section without a diameter
+// (a general beam section, or no section found).
+inline constexpr float kNoSectionDiameter = -999999.0f;
+// Element type of a beam, whose first two nodes are its ends.
+inline constexpr std::int32_t kBeamElementType = 15;
+// Work file of the nodal load accumulator.
+inline constexpr std::int32_t kNodalLoadFile = 4;
+
+// The facts of the superelement type being walked.
+struct LoadType {
+  std::int32_t ITYPE = 0;   // index 1..NTYPE
+  std::int32_t ISETYP = 0;  // type number
+  std::int32_t NSEL = 0;    // occurrences
+  std::int32_t NBELM = 0;   // basic elements
+  std::int32_t NMEMB = 0;   // beam members of the current occurrence
+  std::int32_t NNOD = 0;    // nodes
+  std::int32_t MMAX = 0;    // largest external element number
+  std::int32_t LCHIGH = 0;  // highest load case of the model for the type
+  std::int32_t LCINI = 0;   // first load case of the type's loads file
+  std::int32_t NLC = 0;     // load cases of the type
+  std::int32_t NDOF = 6;    // freedoms of a node load: 6, or 3 with special option (8)
+  std::int32_t ICMPLX = 0;  // 1 for complex (frequency-domain) loads
+  std::int32_t ISEL = 0;    // current occurrence 1..NSEL
+  // Batch mode: positions of the type's first member and first node in the
+  // batch structure tables.
+  std::int32_t IDM1 = 1;
+  std::int32_t IDN1 = 1;
+};
+
+// The per-type arrays, one entry per element (NBELM) or node (NNOD), from 1.
+struct TypeTables {
+  std::vector<std::int32_t> MEMBEX;  // external element number
+  std::vector<std::int32_t> INOD1;   // end-1 node of a beam, 0 for other elements
+  std::vector<std::int32_t> INOD2;   // end-2 node of a beam, 0 for other elements
+  std::vector<float> CPERM;          // permeability factor
+  std::vector<std::array<char, 8>> SECTYP;  // section type name
+  std::vector<float> DIAM;           // section diameter; kNotBeamDiameter for non-beams
+  std::vector<float> ASECT;          // cross-section area
+  std::vector<std::int32_t> NODEX;   // external node number
+  std::vector<std::array<float, 3>> XYZNOD;  // node coordinates, global axes
+
+  // Sized for NBELM elements and NNOD nodes; false when the memory is not there.
+  bool allocate(std::int32_t NBELM, std::int32_t NNOD);
+  void release();
+};
+
+// The member work words that the member loop sets for each member and the
+// member routines read.
+struct MemberWork {
+  std::int32_t IBELM = 0;          // internal element number
+  std::array<float, 3> P1{}, P2{};  // actual end points, global axes, z from the sea bed
+  std::array<float, 3> N1{}, N2{};  // end-node coordinates, z from the sea bed
+  float DIA = 0.0f;                // diameter used for the loads
+  bool general_beam = false;       // the section gives no diameter
+  // Member flags from the input ranges.
+  std::int32_t NOLOAD = 0;
+  std::int32_t IFLOO = 0;
+  std::int32_t IOVLP = -1;
+  std::int32_t ISPEC = 0;  // the applying SPEC entry, 0 none
+  std::int32_t ISDIR = 0;
+  std::int32_t ICOND = 0;
+  std::int32_t ICDWN = 0;
+  std::int32_t IMEMGR = 0;
+  std::int32_t IMEMSG = 0;
+  // Hydrodynamic property codes 500 to 506 of the member's structure
+  // concepts: whether each is given and its value.
+  std::array<bool, 7> code_given{};
+  std::array<float, 7> code_value{};
+};
+
+// Totals of one pass, cleared at its start.
+struct PassTotals {
+  static constexpr std::size_t kSteps = 10000;
+  // Force and moment components LX, LY, LZ, MX, MY, MZ of each load step.
+  std::array<std::vector<float>, 6> step_totals;
+  std::array<float, 4> buoyancy{};     // submerged volume and its three first moments
+  std::array<float, 12> added_mass{};  // 3 x 4
+  std::array<float, 3> drag{};         // added-damping totals
+
+  PassTotals();
+  void clear();
+};
+
+struct LoadPhase {
+  // Pass words, set by the driver before each pass.
+  bool LFPASS = false;  // loads files are written in this pass
+  bool PRPASS = true;   // normal prints in this pass
+  std::int32_t IFLOAD = kNodalLoadFile;
+
+  // The first load case of the top superelement type (ISETOP) after the
+  // last pass, for the load output; the LONO input itself stays in ANCTRL.
+  std::int32_t LCINI = 0;
+
+  // The added-mass and damping requests in force for the member loop now:
+  // the input requests in the added-mass pass, 0 in the loads pass.
+  std::int32_t IMASS = 0;
+  std::int32_t IDAMP = 0;
+  bool added_mass_heading = false;  // the added-mass table heading of the occurrence is printed
+
+  LoadType type;
+  TypeTables tables;
+  std::array<float, 9> TRANS{};     // global to superelement axes, column by column
+  std::array<float, 9> TRANSINV{};  // superelement to global axes
+  MemberWork member;
+  PassTotals totals;
+
+  // Counters of the member loop over the current occurrence.
+  std::int32_t LMEMB = 0;
+  std::int32_t NMEMB1 = 0;
+  std::int32_t NNOD1 = 0;
+
+  // Back to the state before the first pass of a run.
+  void reset();
+};
+
+// One pass of the load phase for the current water depth. IERR 0, or -1
+// after the error return of SLOA84 (the callee's messages first).
+void SLOA84(LoadPhase& phase, std::int32_t& IERR);
+
+// Conductors given on XXXX cards are not loaded: IERR -1.
+void CLOA84(std::int32_t& IERR);
+
+}  // namespace torvi

@@ -1,0 +1,109 @@
+// The set-up of the load-phase tests: the model fixture of the toolkit tests
+// (every subsystem reset, the toolkit started, a scratch working database),
+// the work file of the nodal load accumulator opened, the input areas reset
+// to an interface-mode run of one depth with one load step that writes
+// formatted loads files, and the print lines read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/areas/input_areas.hpp"
+#include "analysis/loads/load_phase.hpp"
+#include "dhs/control_area.hpp"
+#include "dhs/md_files.hpp"
+#include "platform/fixed_text.hpp"
+#include "runtime/print_pages.hpp"
+#include "runtime/program_entry.hpp"
+#include "toolkit/model_fixture.hpp"
+
+namespace torvi::test {
+
+// Opens the accumulator's work file on the started toolkit and sets the
+// input areas and the pass words; prints go to PRINT_UNIT.
+inline void prepare_load_phase(LoadPhase& phase, std::int32_t print_unit) {
+  std::int32_t sectors = 1;
+  std::array<char, 8> status{};
+  assign_text(status, "SCRATCH");
+  MAOP02(kNodalLoadFile, sectors, 14, "        ", status);
+  ASSERT_EQ(KELE.IERR, 0);
+  KELE.IW = print_unit;
+  PAGSTA.lines_per_page = 1000000;
+  assign_text(RUNDEF.fem_type, ".FEM");
+  reset_input_areas();
+  ANCTRL.IMODE = 1;
+  ANCTRL.ILFSAV = 1;
+  ANCTRL.ISETOP = 1;
+  ANCTRL.LOADFS = 1;
+  ANCTRL.formatted_loads = true;
+  MEMTAB.counters.NDEPTH = 1;
+  DPTHTB.IDEPTH = 1;
+  RUNCTL.NSTAT = 1;
+  phase.reset();
+  phase.LFPASS = true;
+  phase.PRPASS = true;
+}
+
+// One record of a formatted loads file: its name and words.
+struct FileRecord {
+  std::string name;
+  std::vector<float> words;
+};
+
+// The records of a formatted sequential file, read by columns: an 8-column
+// name (blank on continuation lines) and fields of 16 columns; the text lines
+// of a DATE record (word 3 of them) are skipped.
+inline std::vector<FileRecord> file_records(const std::string& file) {
+  std::vector<FileRecord> records;
+  std::istringstream in(read_file(file));
+  std::size_t text_lines = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (text_lines > 0) {
+      --text_lines;
+      continue;
+    }
+    const std::string name = line.substr(0, 8);
+    if (name.find_first_not_of(' ') != std::string::npos) records.push_back({name.substr(0, name.find(' ')), {}});
+    for (std::size_t col = 8; col + 16 <= line.size(); col += 16) records.back().words.push_back(std::stof(line.substr(col, 16)));
+    if (records.back().name == "DATE" && records.back().words.size() == 4) text_lines = static_cast<std::size_t>(records.back().words[2]);
+  }
+  return records;
+}
+
+inline std::vector<std::string> record_names(const std::vector<FileRecord>& records) {
+  std::vector<std::string> names;
+  for (const FileRecord& r : records) names.push_back(r.name);
+  return names;
+}
+
+class LoadPhaseTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    prepare_load_phase(phase_, kPrintUnit);
+  }
+  void TearDown() override {
+    ModelTest::TearDown();
+    reset_input_areas();
+  }
+
+  std::int32_t pass() {
+    std::int32_t ierr = 99;
+    SLOA84(phase_, ierr);
+    return ierr;
+  }
+
+  bool printed_line(const std::string& line) const {
+    const auto all = printed();
+    return std::find(all.begin(), all.end(), line) != all.end();
+  }
+
+  LoadPhase phase_;
+};
+
+}  // namespace torvi::test
