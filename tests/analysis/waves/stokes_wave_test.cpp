@@ -57,8 +57,8 @@ Direct direct(double kd) {
   r.B22 = C * (2.0 * C * C + 1.0) / (4.0 * std::pow(S, 3));
   r.B24 = C * P({272, -504, -192, 322, 21}) / (384.0 * std::pow(S, 9));
   r.B33 = 3.0 * (8.0 * std::pow(C, 6) + 1.0) / (64.0 * std::pow(S, 6));
-  r.B35 = P({88128, -208224, 70848, 54000, -21816, 6264, -54, -81}) /
-          (12288.0 * std::pow(S, 12) * six);
+  r.B35 =
+      P({88128, -208224, 70848, 54000, -21816, 6264, -54, -81}) / (12288.0 * std::pow(S, 12) * six);
   r.B44 = C * P({768, -448, -48, 48, 106, -21}) / (384.0 * std::pow(S, 9) * six);
   r.B55 = P({192000, -262720, 83680, 20160, -7280, 7160, -1800, -1050, 225}) /
           (12288.0 * std::pow(S, 10) * six * eight);
@@ -197,8 +197,9 @@ Reference reference_wave(double d, double H, double T) {
   ref.kd = x;
   ref.lambda = y;
   ref.k = x / d;
-  ref.E = {y, r.B22 * y * y + r.B24 * std::pow(y, 4), r.B33 * std::pow(y, 3) + r.B35 * std::pow(y, 5),
-           r.B44 * std::pow(y, 4), r.B55 * std::pow(y, 5)};
+  ref.E = {y, r.B22 * y * y + r.B24 * std::pow(y, 4),
+           r.B33 * std::pow(y, 3) + r.B35 * std::pow(y, 5), r.B44 * std::pow(y, 4),
+           r.B55 * std::pow(y, 5)};
   return ref;
 }
 
@@ -248,8 +249,9 @@ TEST_F(StokesWave, SolvedExamples) {
     float d, H, T;
     double L, lambda, kd, crest, trough;
   };
-  for (const Case& c : {Case{30.0f, 8.0f, 10.0f, 141.8904, 0.1719915, 1.328459, 4.6182, 3.3818},
-                        Case{100.0f, 15.0f, 14.0f, 304.0685, 0.1531776, 2.066372, 8.1783, 6.8217}}) {
+  for (const Case& c :
+       {Case{30.0f, 8.0f, 10.0f, 141.8904, 0.1719915, 1.328459, 4.6182, 3.3818},
+        Case{100.0f, 15.0f, 14.0f, 304.0685, 0.1531776, 2.066372, 8.1783, 6.8217}}) {
     set_up(c.d, c.H, c.T);
     EXPECT_NEAR(SEADEF.WACO(1, 1), c.L, 2e-5 * c.L) << c.d;
     EXPECT_NEAR(SEADEF.WACO(1, 2), c.lambda, 2e-6) << c.d;
@@ -294,8 +296,8 @@ TEST_F(StokesWave, SmallDeepWaterWaveIsNearlyLinear) {
   EXPECT_NEAR(2.0 * kPi * L0 / L * (1.0 + lambda * lambda + 1.25 * std::pow(lambda, 4)), 2.0 * kPi,
               1e-4);
   EXPECT_NEAR(lambda, kPi * 0.01 * L0 / L, 2e-5);
-  const std::array<double, 6> limits = {0.5, 272.0 / 384.0, 0.375, 88128.0 / 73728.0, 1.0 / 3.0,
-                                        192000.0 / 589824.0};
+  const std::array<double, 6> limits = {0.5,       272.0 / 384.0,      0.375, 88128.0 / 73728.0,
+                                        1.0 / 3.0, 192000.0 / 589824.0};
   for (std::int32_t c = 4; c <= 9; ++c) EXPECT_NEAR(SEADEF.WACO(1, c), limits[c - 4], 1e-3) << c;
 }
 
@@ -308,12 +310,15 @@ double potential(double x, double z, double t) {
   const double theta = k * (x - c * t);
   double phi = 0.0;
   if (k * d <= 10.0) {
-    for (int n = 1; n <= 5; ++n) phi += SEADEF.WACO(1, 9 + n) * std::cosh(n * k * z) * std::sin(n * theta);
+    for (int n = 1; n <= 5; ++n)
+      phi += SEADEF.WACO(1, 9 + n) * std::cosh(n * k * z) * std::sin(n * theta);
   } else {
-    const std::array<double, 3> G = {lambda * (1.0 - 0.625 * lambda * lambda - 37.0 / 48.0 * std::pow(lambda, 4)),
-                                     std::pow(lambda, 4), 0.25 * std::pow(lambda, 5)};
+    const std::array<double, 3> G = {
+        lambda * (1.0 - 0.625 * lambda * lambda - 37.0 / 48.0 * std::pow(lambda, 4)),
+        std::pow(lambda, 4), 0.25 * std::pow(lambda, 5)};
     for (int n = 1; n <= 3; ++n)
-      phi += G[n - 1] / n * (std::exp(n * k * (z - d)) + std::exp(-n * k * (z + d))) * std::sin(n * theta);
+      phi += G[n - 1] / n * (std::exp(n * k * (z - d)) + std::exp(-n * k * (z + d))) *
+             std::sin(n * theta);
   }
   return c / k * phi;
 }
@@ -333,9 +338,12 @@ struct Wave {
   float d, H, T;
 };
 // Finite depth from shallow to kd about 4, and two deep-water waves.
-constexpr std::array<Wave, 6> kWaves = {
-    {{30.0f, 8.0f, 10.0f}, {100.0f, 15.0f, 14.0f}, {10.0f, 1.0f, 8.0f}, {50.0f, 3.0f, 7.0f},
-     {200.0f, 10.0f, 8.0f}, {300.0f, 2.0f, 6.0f}}};
+constexpr std::array<Wave, 6> kWaves = {{{30.0f, 8.0f, 10.0f},
+                                         {100.0f, 15.0f, 14.0f},
+                                         {10.0f, 1.0f, 8.0f},
+                                         {50.0f, 3.0f, 7.0f},
+                                         {200.0f, 10.0f, 8.0f},
+                                         {300.0f, 2.0f, 6.0f}}};
 
 TEST_F(StokesWave, InvariantsOverATableOfWaves) {
   for (const Wave& wave : kWaves) {
@@ -475,7 +483,8 @@ TEST_F(StokesRefusal, NoSolutionIsReportedWithTheSolversMessage) {
   EXPECT_EQ(SEADEF.WACO(1, 1), 0.0f);
   const auto lines = printed();
   bool solver = false;
-  for (const std::string& line : lines) solver = solver || line.rfind("     ERROR RETURN FROM SNS01A", 0) == 0;
+  for (const std::string& line : lines)
+    solver = solver || line.rfind("     ERROR RETURN FROM SNS01A", 0) == 0;
   EXPECT_TRUE(solver);
   for (const char* line : {" *** ERROR RETURN FROM STOK83.", "     ERROR FLAG =    -4",
                            "     NO SOLUTION FOUND FOR EQUATION SYSTEM",
