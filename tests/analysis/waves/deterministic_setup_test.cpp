@@ -1,6 +1,6 @@
 // The set-up of all waves of a depth: breaking warnings and the table going
-// on, calm sea, theories not set up, and the apparent period on a current
-// against an independent bisection.
+// on, calm sea, a theory that refuses the wave, and the apparent period on a
+// current against an independent bisection.
 #include "analysis/waves/deterministic_setup.hpp"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ TEST_F(DeterministicSetup, FailedWavesPrintTheirBlocksAndTheTableGoesOn) {
   set_wave(4, 1.0f, 2.0f, 10.0f);   // a sound wave
   set_wave(5, 3.0f, 1.0f, 8.0f);    // no such theory
   set_wave(6, 9.0f, 0.0f, 0.0f);    // calm sea
-  set_wave(7, 5.0f, 1.0f, 8.0f);    // a theory whose set-up is not available
+  set_wave(7, 5.0f, 3.0f, 15.0f);   // a Stokes wave with a bump in its trough
   SEADEF.WCREST[5] = 4.0f;          // left from an earlier depth
   std::int32_t ierr = 0;
   SEAD83(ierr);
@@ -50,7 +50,7 @@ TEST_F(DeterministicSetup, FailedWavesPrintTheirBlocksAndTheTableGoesOn) {
         "     WHICH IS  0.142 TIMES WAVE LENGTH (FINITE WATER DEPTH)",
         "     UNKNOWN THEORY FLAG, ITHEO=    3", "     ERROR FLAG =    -5",
         "        WAVE INDEX  : IWAVE =     5", "        THEORY FLAG : ITHEO=     3",
-        "        WAVE PERIOD : T     =    8.000", "   6  CALM SEA", " *** ERROR RETURN FROM STOK83",
+        "        WAVE PERIOD : T     =    8.000", "   6  CALM SEA", " *** ERROR RETURN FROM STOK83.",
         " *** ERROR RETURN FROM SEAD83", "     NUMBER OF WAVES WITH ERROR =     5"})
     EXPECT_TRUE(contains(lines, line)) << line;
   // Waves 3 (printed before its check) and 4 have table lines; 1 and 2 none.

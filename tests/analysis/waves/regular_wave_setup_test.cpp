@@ -141,7 +141,7 @@ TEST_F(RegularWave, SurfaceOfCalmSeaUnknownCodesAndUnavailableTheories) {
   EXPECT_EQ(ierr, 0);
   // A nonlinear theory is never evaluated as Airy.
   SEADEF.WACO(1, 4) = 1.0f;
-  point.IWTHE = 5;
+  point.IWTHE = 8;
   WSUR84(point, {0.0f, 0.0f, 0.0f}, zw, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(zw, 7.0f);
