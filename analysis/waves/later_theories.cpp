@@ -25,11 +25,6 @@ void STOK83(std::int32_t IWAVE, std::int32_t& IERR) {
   not_available("STOK83", "STOKES FIFTH ORDER", IERR);
 }
 
-void SSFN83(std::int32_t IWAVE, std::int32_t& IERR) {
-  (void)IWAVE;
-  not_available("SSFN83", "STREAM FUNCTION", IERR);
-}
-
 void CNOD83(std::int32_t IWAVE, std::int32_t& IERR) {
   (void)IWAVE;
   not_available("CNOD83", "CNOIDAL", IERR);
