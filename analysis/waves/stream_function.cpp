@@ -289,6 +289,13 @@ void print_iteration(std::int32_t ITER) {
   print_block({"", "", edit_line("(' CFF   : ITERATION',I4)", {ITER})});
 }
 
+// Damping exhausted or the solution overflowed.
+void fail(std::int32_t& IFAIL) {
+  IFAIL = 1;
+  print_error_return("STREAM", -2);
+  print_block({"     CONVERGENCE IMPOSSIBLE -- CHECK INPUT ***"});
+}
+
 }  // namespace
 
 void CFF(StreamFunctionBlock& block, std::int32_t NP, float DAMP, std::int32_t ICONV,
@@ -382,16 +389,19 @@ void STREAM(StreamFunctionBlock& block, float H, std::int32_t NP, std::span<cons
     float MSLERR = 0.0f;
     float RMSERR = 0.0f;
     CFF(block, NP, block.SFDAMP, ICONV, MSLERR, RMSERR, ITER, ETA);
-    if (ICONV == 1) break;
     const float S = std::fabs(HERR) + std::fabs(MSLERR) + std::fabs(RMSERR);
+    if (ICONV == 1) {
+      // A solution that ends in overflow is no solution.
+      if (!std::isfinite(S)) fail(IFAIL);
+      break;
+    }
     if (block.SFCTST != 1 && S < 0.01f) ICONV = 1;
     if (ITER == 1) S1 = S;
-    if (!(S > S1)) continue;
+    // An error sum that is not a number counts as diverging.
+    if (S <= S1) continue;
     block.SFDAMP = block.SFDAMP - 0.1f;
     if (block.SFDAMP <= 0.0f) {
-      IFAIL = 1;
-      print_error_return("STREAM", -2);
-      print_block({"     CONVERGENCE IMPOSSIBLE -- CHECK INPUT ***"});
+      fail(IFAIL);
       return;
     }
     if (tracing())

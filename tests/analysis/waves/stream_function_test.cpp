@@ -271,6 +271,125 @@ TEST_P(SolvedWave, StoredRowAloneGivesTheFittedSurface) {
   }
 }
 
+TEST_F(StreamFunction, KinematicsAgainstFiniteDifferences) {
+  const float T = 10.0f;
+  const float H = 9.81f;
+  const float d = 49.05f;
+  ASSERT_EQ(set_up(H, T, d, 8), 0);
+  const StoredWave s = StoredWave::of(1, T);
+  const float heading = 0.5235988f;  // 30 degrees
+  const float cb = std::cos(heading);
+  const float sb = std::sin(heading);
+  const float along = 0.3f * static_cast<float>(s.L);
+  const float time = 1.7f;
+  const float z = d - 6.0f;  // below the trough at every phase
+  auto kin = [&](float dx, float dt, float dz) {
+    std::array<float, 3> V{}, A{};
+    float ZS = 0.0f;
+    const float x = along + dx;
+    stream_function_kinematics(point_of(H, T, time + dt, heading), {x * cb, x * sb, z + dz}, V, A, ZS);
+    return std::array<std::array<float, 3>, 2>{V, A};
+  };
+  const auto here = kin(0.0f, 0.0f, 0.0f);
+  const double x = along - s.c() * time;
+  const double u = s.u(x, z);
+  const double w = s.w(x, z);
+  EXPECT_NEAR(here[0][0], u * cb, 2e-4 * std::fabs(u));
+  EXPECT_NEAR(here[0][1], u * sb, 2e-4 * std::fabs(u));
+  EXPECT_NEAR(here[0][2], w, 2e-4 * std::fabs(w));
+  // Total accelerations: du/dt + u du/dx + w du/dz from the kinematics itself.
+  const float h = 0.05f;
+  auto horizontal = [&](const std::array<std::array<float, 3>, 2>& k) { return k[0][0] / cb; };
+  auto diff = [&](float dx, float dt, float dz, auto f) {
+    return (f(kin(dx, dt, dz)) - f(kin(-dx, -dt, -dz))) / (2.0 * h);
+  };
+  auto vertical = [](const std::array<std::array<float, 3>, 2>& k) { return k[0][2]; };
+  const double ax = diff(0, h, 0, horizontal) + u * diff(h, 0, 0, horizontal) + w * diff(0, 0, h, horizontal);
+  const double az = diff(0, h, 0, vertical) + u * diff(h, 0, 0, vertical) + w * diff(0, 0, h, vertical);
+  const double scale = 0.5 * H * std::pow(2.0 * kPi / T, 2);
+  EXPECT_NEAR(here[1][0], ax * cb, 2e-3 * scale);
+  EXPECT_NEAR(here[1][1], ax * sb, 2e-3 * scale);
+  EXPECT_NEAR(here[1][2], az, 2e-3 * scale);
+
+  // Above the instantaneous surface: the values at the surface.
+  std::array<float, 3> V1{}, A1{}, V2{}, A2{};
+  float ZS = 0.0f;
+  const std::array<float, 3> above{along * cb, along * sb, d + 20.0f};
+  stream_function_kinematics(point_of(H, T, time, heading), above, V1, A1, ZS);
+  EXPECT_NEAR(ZS - d, s.surface(x, H), 1e-3 * H);
+  stream_function_kinematics(point_of(H, T, time, heading), {above[0], above[1], ZS}, V2, A2, ZS);
+  EXPECT_EQ(V1, V2);
+  EXPECT_EQ(A1, A2);
+}
+
+TEST_F(StreamFunction, SurfaceAbovePointTravelsWithTheWave) {
+  const float T = 10.0f;
+  const float H = 9.81f;
+  const float d = 49.05f;
+  ASSERT_EQ(set_up(H, T, d, 8), 0);
+  const StoredWave s = StoredWave::of(1, T);
+  auto zw = [&](float x, float time) {
+    float ZW = -1.0f;
+    std::int32_t ierr = 0;
+    WSUR84(point_of(H, T, time), {x, 0.0f, 0.0f}, ZW, ierr);
+    EXPECT_EQ(ierr, 0);
+    return ZW;
+  };
+  EXPECT_NEAR(zw(0.0f, 0.0f), d + SEADEF.WCREST[0], 1e-4 * d);
+  EXPECT_NEAR(zw(0.0f, T / 2.0f), d - SEADEF.WTROUG[0], 1e-4 * d);
+  EXPECT_NEAR(zw(0.0f, T), d + SEADEF.WCREST[0], 1e-4 * d);
+  for (const float x : {13.0f, 40.0f, 97.0f}) {
+    EXPECT_NEAR(zw(x, 0.0f), d + s.surface(x, H), 1e-3 * H) << x;
+    EXPECT_NEAR(zw(x + static_cast<float>(s.c()) * 2.5f, 2.5f), zw(x, 0.0f), 1e-3 * H) << x;
+  }
+}
+
+TEST_F(StreamFunction, WaveAboveTheBreakingHeightIsRefused) {
+  // d/gT^2 = 0.2: Hb/gT^2 = (0.873/32.185) tanh(5.7514596) = 0.02712202.
+  const float T = 10.0f;
+  const float gT2 = 9.81f * T * T;
+  const double Hb = gT2 * (0.873 / 32.185) * std::tanh(28.757298 * 0.2);
+  const float H = static_cast<float>(Hb + gT2 * (0.00031070373 + 0.0002));
+  EXPECT_EQ(set_up(H, T, 0.2f * gT2, 8), -2);
+  EXPECT_EQ(SEADEF.WACO(1, 1), 0.0f);  // no row written
+  char wave[40], breaking[60];
+  std::snprintf(wave, sizeof wave, "     WAVE HT OF %6.2f EXCEEDS", H);
+  std::snprintf(breaking, sizeof breaking, "     BREAKING HEIGHT OF APPROXIMATELY %8.2f", Hb);
+  const auto lines = printed();
+  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM SSFN83"));
+  EXPECT_TRUE(contains(lines, "     ERROR FLAG =    -2"));
+  EXPECT_TRUE(contains(lines, wave));
+  EXPECT_TRUE(contains(lines, breaking));
+  EXPECT_TRUE(contains(lines, "     CHECK YOUR INPUT PARAMETERS"));
+}
+
+TEST_F(StreamFunction, DivergingFitRestartsUntilTheDampingIsExhausted) {
+  // H/gT^2 = 0.1, d/gT^2 = 0.05: far beyond any stream-function wave.
+  // Damping in single precision: 0.5 errs at the sixth reduction, 0.3 at the
+  // fourth.
+  struct Case {
+    float damping;
+    std::size_t restarts;
+  };
+  KELE.IPSW08 = -1;
+  for (const Case c : {Case{0.5f, 5}, Case{0.3f, 3}}) {
+    StreamFunctionBlock block;
+    block.SFORDR = 8;
+    block.SFNTRM = 9;
+    block.T = 10.0f;
+    block.H = 98.1f;
+    block.D = 49.05f;
+    block.SFDAMP = c.damping;
+    EXPECT_FALSE(fit_stream_wave(block, SFWLEN(10.0f, 49.05f, 9.81f)));
+    EXPECT_LE(block.SFDAMP, 0.0f);
+  }
+  const auto lines = printed();
+  EXPECT_EQ(count_of(lines, " STREAM: SOLUTION DIVERGING -- PROGRAM RESTARTING WITH MORE DAMPING"), 8u);
+  EXPECT_EQ(count_of(lines, " *** ERROR RETURN FROM STREAM"), 2u);
+  EXPECT_EQ(count_of(lines, "     ERROR FLAG =    -2"), 2u);
+  EXPECT_EQ(count_of(lines, "     CONVERGENCE IMPOSSIBLE -- CHECK INPUT ***"), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Waves, SolvedWave,
                          ::testing::Values(SolvedCase{0.05f, 8}, SolvedCase{0.15f, 24}));
 
