@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/areas/input_areas.hpp"
+#include "analysis/waves/deterministic_setup.hpp"
 #include "analysis/waves/surface_elevation.hpp"
 #include "dhs/control_area.hpp"
 #include "wave_fixture.hpp"
@@ -388,6 +389,19 @@ TEST_F(StreamFunction, DivergingFitRestartsUntilTheDampingIsExhausted) {
   EXPECT_EQ(count_of(lines, " *** ERROR RETURN FROM STREAM"), 2u);
   EXPECT_EQ(count_of(lines, "     ERROR FLAG =    -2"), 2u);
   EXPECT_EQ(count_of(lines, "     CONVERGENCE IMPOSSIBLE -- CHECK INPUT ***"), 2u);
+}
+
+TEST_F(StreamFunction, DepthSetUpTimesTheHalfWaves) {
+  // No sea state names the wave: the order comes from its theory field (6.08).
+  SEADEF.DEPTH = 20.0f;
+  set_wave(1, 6.08f, 2.0f, 10.0f);
+  std::int32_t ierr = 0;
+  SEAD83(ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(SEADEF.WACO(1, 2), 9.0f);
+  EXPECT_NEAR(SEADEF.TCREST[0] + SEADEF.TTROUG[0], 10.0f, 1e-3f);
+  EXPECT_LT(SEADEF.TCREST[0], SEADEF.TTROUG[0]);  // a peaked crest passes faster
+  EXPECT_NEAR(SEADEF.WCREST[0] + SEADEF.WTROUG[0], 2.0f, 2e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waves, SolvedWave,
