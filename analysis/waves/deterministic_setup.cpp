@@ -11,6 +11,7 @@
 #include "analysis/waves/later_theories.hpp"
 #include "analysis/waves/regular_wave_setup.hpp"
 #include "analysis/waves/stokes_wave.hpp"
+#include "analysis/waves/stream_function_wave.hpp"
 #include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"
 

@@ -8,7 +8,6 @@
 
 namespace torvi {
 
-void SSFN83(std::int32_t IWAVE, std::int32_t& IERR);
 void CNOD83(std::int32_t IWAVE, std::int32_t& IERR);
 void EVAI83(std::int32_t IWAVE, std::int32_t& IERR);
 

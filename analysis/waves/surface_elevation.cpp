@@ -6,6 +6,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/stokes_wave.hpp"
+#include "analysis/waves/stream_function_wave.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {
@@ -58,8 +59,8 @@ void WSUR84(const WavePoint& point, const std::array<float, 3>& P, float& ZW, st
       ZW = d + airy_elevation(point, P);
       break;
     case 5: ZW = d + stokes_elevation(point, P); break;
+    case 6: ZW = d + stream_function_elevation(point, P); break;
     case 9: ZW = d; break;
-    case 6:
     case 7:
     case 8: not_available(point.IWTHE, IERR); return;
     default: break;
