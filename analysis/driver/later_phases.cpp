@@ -27,12 +27,7 @@ void IFIN81(bool& CHCK, std::int32_t& IERR) {
 }
 
 
-void GPRP81(bool CHCK, std::int32_t& IERR) { (void)CHCK, (void)IERR; }
 void SPRF81(std::int32_t& IERR) { (void)IERR; }
 void SPRS81(std::int32_t& IERR) { (void)IERR; }
-
-void DPIN92(std::int32_t& IERR) { not_available("DPIN92", "THE WATER DEPTH PREPARATION", IERR); }
-void WAVE93(std::int32_t& IERR) { not_available("WAVE93", "THE SEA-STATE SET-UP", IERR); }
-void LOAD94(std::int32_t& IERR) { not_available("LOAD94", "THE LOAD PHASE", IERR); }
 
 }  // namespace torvi

@@ -19,13 +19,7 @@ namespace torvi {
 void IFIN81(bool& CHCK, std::int32_t& IERR);
 
 // Batch structure preparation and sea-state preparations.
-void GPRP81(bool CHCK, std::int32_t& IERR);
 void SPRF81(std::int32_t& IERR);
 void SPRS81(std::int32_t& IERR);
-
-// Work database and model opening, and the water-depth phases.
-void DPIN92(std::int32_t& IERR);
-void WAVE93(std::int32_t& IERR);
-void LOAD94(std::int32_t& IERR);
 
 }  // namespace torvi
