@@ -44,6 +44,10 @@ struct ANCTRL {
   float api_wake_angle = 15.0f;
   std::int32_t extreme_phase_switch = 0;
   std::int32_t IDAMP = 0;
+  // Pass words of the load phase, set by the water-depth phase before each
+  // pass: 1 when this pass writes the loads files, 1 in the first pass.
+  std::int32_t LFPASS = 0;
+  std::int32_t PRPASS = 0;
   float G = 9.81f;             // gravity
   float RO = 1025.0f;          // water specific mass
   float VISWAT = 1.19E-6f;     // water kinematic viscosity

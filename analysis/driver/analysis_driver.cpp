@@ -4,7 +4,9 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/driver/batch_structure.hpp"
 #include "analysis/driver/card_interpreter.hpp"
+#include "analysis/driver/depth_phases.hpp"
 #include "analysis/driver/input_processor.hpp"
 #include "analysis/driver/later_phases.hpp"
 #include "analysis/driver/model_opening.hpp"

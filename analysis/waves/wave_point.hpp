@@ -1,11 +1,13 @@
-// What a caller of the point routines of the regular waves (surface elevation
-// and kinematics) sets before each call: the wave, its theory and period, the
-// time and the heading, and for the kinematics the member rotation and the
-// sea state's kinematics factor. And the work area of the wave kernels.
+// What a caller of the point routines of the regular waves (surface elevation,
+// kinematics, current) sets before each call: the wave, its theory and period,
+// the time and the heading, for the kinematics the member rotation and the
+// sea state's kinematics factor, for the current the blockage factor; and
+// what the kinematics give back. And the work area of the wave kernels.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "analysis/waves/numerics/current_wave_length.hpp"
 
@@ -23,7 +25,35 @@ struct WavePoint {
   float heading_angle = 0.0f;  // radians
   std::array<float, 9> ROTM{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};  // by columns
   float kinematics_factor = 1.0f;  // design kinematics factor of the sea state
+  float current_blockage = 1.0f;   // current blockage factor of the sea state
+
+  // Results of the kinematics, in the axes of the current member.
+  std::array<float, 3> WVEL{};  // particle velocity
+  std::array<float, 3> WACC{};  // particle acceleration
 };
+
+// The parts of the point routines that the elevation and the kinematics
+// share.
+namespace wave_point {
+
+// "    WITH COMMON INPUT PARAMETERS:" and the wave words of the point.
+void print_inputs(const WavePoint& point);
+
+// Phase of an Airy wave at P: omega t - k x', x' along the heading.
+float airy_phase(const WavePoint& point, const std::array<float, 3>& P);
+
+// True when a cylindrical tank disturbs the wave (the tank switch set and the
+// option is not "incident wave only"). The disturbed field is not available
+// in this version: the routine NAME prints so, with its error return, and
+// IERR becomes -1.
+bool refuse_tank_field(std::string_view name, std::int32_t& IERR);
+
+// A theory whose NAME routine is not available in this version: the line
+// naming WHAT, the error return, IERR = -1.
+void refuse_theory(std::string_view name, std::string_view what, std::int32_t theory,
+                   std::int32_t& IERR);
+
+}  // namespace wave_point
 
 // Work area of the wave kernels. So far the apparent-period words that the
 // apparent-period set-up fills for the residual of the wave length on a

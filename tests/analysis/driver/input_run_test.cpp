@@ -231,16 +231,19 @@ TEST(InputRun, CardsOnlyRunWithoutDepthsEndsNormally) {
   EXPECT_EQ(analysis_outcome(), RunOutcome::Normal);
 }
 
-TEST(InputRun, PhasesNotYetAvailableEndWithTheAbortBanners) {
-  std::string input = "TORVI\n" + card("DBUG", {"10.", "-1."}) + "LOAD\n" + card("DPTH", {"150."}) + "END\n";
+// Depths without sea-state cards: no sea states to set up, but every depth
+// still has its banner and its load phase, and the run ends normally.
+TEST(InputRun, DepthsWithoutSeaStatesRunTheLoadPhaseOfEachDepth) {
+  std::string input = "TORVI\n" + card("DBUG", {"10.", "-1."}) + "LOAD\n" + card("DPTH", {"150."}) +
+                      card("DPTH", {"80."}) + "END\n";
   CardRun run;
   const auto lines = run.drive(input);
-  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM DPIN92"));
-  EXPECT_TRUE(has_line(lines, "     ERROR FLAG =    -1"));
-  EXPECT_TRUE(has_line(lines, " E X E C U T I O N   E R R O R S   D E T E C T E D"));
-  EXPECT_EQ(last_printed(lines), " P R O G R A M   A B O R T");
-  EXPECT_TRUE(lines_starting(lines, " CPU TIME CONSUMPTION:").empty());
-  EXPECT_EQ(analysis_outcome(), RunOutcome::Aborted);
+  EXPECT_EQ(lines_starting(lines, "                                           *   W A T E R   D E P T H :").size(), 2u);
+  EXPECT_TRUE(has_line(lines, "                                           *   W A T E R   D E P T H :     150.000   *"));
+  EXPECT_TRUE(has_line(lines, "                                           *   W A T E R   D E P T H :      80.000   *"));
+  EXPECT_EQ(lines_starting(lines, " W A V E / C U R R E N T   L O A D I N G :").size(), 2u);
+  EXPECT_EQ(last_printed(lines), kNormalEnd);
+  EXPECT_EQ(analysis_outcome(), RunOutcome::Normal);
 }
 
 }  // namespace

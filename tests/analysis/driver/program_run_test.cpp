@@ -57,14 +57,24 @@ std::size_t count_containing(const std::vector<std::string>& lines, const std::s
   return n;
 }
 
-TEST(ProgramRun, BatchExampleReadsCleanlyAndStopsAtThePhasesNotYetBuilt) {
+TEST(ProgramRun, BatchExampleRunsItsDepthToTheNormalEnd) {
   const ProgramRun run = run_program(test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP"));
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(any_card_error(run.lines));
   EXPECT_TRUE(contains(run.lines, "          ***** END OF DATA INPUT   22 CARDS READ *****"));
-  EXPECT_TRUE(contains(run.lines, " *** ERROR RETURN FROM DPIN92"));
+  EXPECT_EQ(count_containing(run.lines, "*   W A T E R   D E P T H :"), 1u);
+  EXPECT_EQ(count_containing(run.lines, "*   W A T E R   D E P T H :      50.000   *"), 1u);
+  EXPECT_TRUE(contains(run.lines, " D E T E R M I N I S T I C   W A V E   C H A R A C T E R I S T I C S :"));
+  // The Airy wave of T 12 s in 50 m: L = 204.83 m from the dispersion
+  // relation; crest and trough at d +- H/2, half durations T/2.
+  bool wave_line = false;
+  for (const std::string& l : run.lines)
+    wave_line = wave_line || (l.starts_with("   1    AIRY      12.00") && l.find(" 204.8 ") != std::string::npos &&
+                              l.find(" 55.00 ") != std::string::npos && l.find(" 45.00 ") != std::string::npos);
+  EXPECT_TRUE(wave_line);
+  EXPECT_TRUE(contains(run.lines, " W A V E / C U R R E N T   L O A D I N G :"));
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines.back(), " P R O G R A M   A B O R T");
+  EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
 }
 
 TEST(ProgramRun, ExitStatusFollowsTheEndOfTheRun) {

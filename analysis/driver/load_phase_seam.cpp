@@ -1,0 +1,19 @@
+#include "analysis/driver/load_phase_seam.hpp"
+
+namespace torvi {
+
+LoadPhaseWords load_phase_words;
+
+void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) { (void)IFILE, (void)IERR; }
+void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) { (void)form, (void)IERR; }
+void run_load_phase(std::int32_t& IERR) { (void)IERR; }
+void run_conductor_loads(std::int32_t& IERR) { (void)IERR; }
+void run_load_summary(std::int32_t& IERR) { (void)IERR; }
+void run_load_history(std::int32_t& IERR) { (void)IERR; }
+void run_global_response_interface_file(std::int32_t& IERR) { (void)IERR; }
+void run_global_response_file(std::int32_t& IERR) { (void)IERR; }
+void run_extreme_phase_selection(std::int32_t& IERR) { (void)IERR; }
+void run_structural_card_images(std::int32_t& IERR) { (void)IERR; }
+void run_kinematics_print(std::int32_t& IERR) { (void)IERR; }
+
+}  // namespace torvi
