@@ -30,11 +30,6 @@ void SSFN83(std::int32_t IWAVE, std::int32_t& IERR) {
   not_available("SSFN83", "STREAM FUNCTION", IERR);
 }
 
-void CNOD83(std::int32_t IWAVE, std::int32_t& IERR) {
-  (void)IWAVE;
-  not_available("CNOD83", "CNOIDAL", IERR);
-}
-
 void EVAI83(std::int32_t IWAVE, std::int32_t& IERR) {
   (void)IWAVE;
   not_available("EVAI83", "NEWWAVE", IERR);

@@ -5,6 +5,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/cnoidal_wave.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {
@@ -57,9 +58,9 @@ void WSUR84(const WavePoint& point, const std::array<float, 3>& P, float& ZW, st
       ZW = d + airy_elevation(point, P);
       break;
     case 9: ZW = d; break;
+    case 7: ZW = d + cnoidal_elevation(point, P); break;
     case 5:
     case 6:
-    case 7:
     case 8: not_available(point.IWTHE, IERR); return;
     default: break;
   }
