@@ -382,7 +382,7 @@ TEST(CnoidalModulusIteration, PositiveResidualDividesTheModulusByTen) {
   const std::int32_t status = solve_complementary_modulus(
       [&](double x, double& F, double& DF) {
         trials.push_back(x);
-        F = x > 0.01 ? 1.0 : 0.0;
+        F = x > 0.01 ? 1.0e-3 : 0.0;
         DF = 1.0;
       },
       kappa, [](double) {});
