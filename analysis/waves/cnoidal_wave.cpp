@@ -99,8 +99,9 @@ void CNDKIN(const CnoidalWords& words, float Z, float YS, std::array<float, 4>& 
   const double u_t = q * (G * eta_t + P * eta_xxt);
   const double w_x = -q * z * (G * s.eta_xx - s.eta_x * s.eta_x / D2 + Q * s.eta_xxxx / 3.0);
   const double w_t = -q * z * (G * eta_xt - s.eta_x * eta_t / D2 + Q * eta_xxxt / 3.0);
-  // The vertical convective term keeps the factor D + z^2/(2D) of this
-  // wave's established results, not the height derivative of w.
+  // The vertical convective term keeps the factor D + z^2/(2D) with which
+  // this wave's accelerations have always been computed, in place of the
+  // D - 3z^2/(2D) of the height derivative of w.
   const double W_z = -q * (G * s.eta_x + (D + z * z / (2.0 * D)) * s.eta_xxx / 3.0);
 
   KINRES[0] = static_cast<float>(u);
