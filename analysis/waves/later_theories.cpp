@@ -20,11 +20,6 @@ void not_available(std::string_view name, std::string_view what, std::int32_t& I
 
 }  // namespace
 
-void CNOD83(std::int32_t IWAVE, std::int32_t& IERR) {
-  (void)IWAVE;
-  not_available("CNOD83", "CNOIDAL", IERR);
-}
-
 void EVAI83(std::int32_t IWAVE, std::int32_t& IERR) {
   (void)IWAVE;
   not_available("EVAI83", "NEWWAVE", IERR);

@@ -1,14 +1,12 @@
-// The set-ups of the nonlinear regular-wave theories (Stokes fifth order,
-// stream function, cnoidal, NEWWAVE). Until they are built each prints that
-// it is not available in this version, with its error return, and returns
-// -1, so that such a wave is reported and never set up as another theory.
+// The set-up of the NEWWAVE crest. Until it is built it prints that it is
+// not available in this version, with its error return, and returns -1, so
+// that such a wave is reported and never set up as another theory.
 #pragma once
 
 #include <cstdint>
 
 namespace torvi {
 
-void CNOD83(std::int32_t IWAVE, std::int32_t& IERR);
 void EVAI83(std::int32_t IWAVE, std::int32_t& IERR);
 
 }  // namespace torvi

@@ -5,7 +5,10 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/cnoidal_wave.hpp"
 #include "analysis/waves/numerics/rotation.hpp"
+#include "analysis/waves/stokes_wave.hpp"
+#include "analysis/waves/stream_function_wave.hpp"
 
 namespace torvi {
 
@@ -97,9 +100,16 @@ void WKIN84(WavePoint& point, const std::array<float, 3>& P, std::int32_t& IERR)
       if (wave_point::refuse_tank_field("WKIN84", IERR)) return;
       s = airy(point, P);
       break;
-    case 5:
-    case 6:
-    case 7:
+    case 5: {
+      const WaveParticle k = stokes_kinematics(point, P);
+      const float cb = point.heading_cos;
+      const float sb = point.heading_sin;
+      s.V = {k.u * cb, k.u * sb, k.w};
+      s.A = {k.dudt * cb, k.dudt * sb, k.dwdt};
+      break;
+    }
+    case 6: stream_function_kinematics(point, P, s.V, s.A, s.ZW); break;
+    case 7: cnoidal_kinematics(point, P, s.ZW, s.V, s.A); break;
     case 8: wave_point::refuse_theory("WKIN84", "KINEMATICS", point.IWTHE, IERR); return;
     default: break;
   }

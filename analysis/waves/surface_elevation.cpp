@@ -4,6 +4,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/cnoidal_wave.hpp"
 #include "analysis/waves/stokes_wave.hpp"
 #include "analysis/waves/stream_function_wave.hpp"
 
@@ -24,7 +25,7 @@ void WSUR84(const WavePoint& point, const std::array<float, 3>& P, float& ZW, st
     case 5: ZW = d + stokes_elevation(point, P); break;
     case 6: ZW = d + stream_function_elevation(point, P); break;
     case 9: ZW = d; break;
-    case 7:
+    case 7: ZW = d + cnoidal_elevation(point, P); break;
     case 8: wave_point::refuse_theory("WSUR84", "SURFACE ELEVATION", point.IWTHE, IERR); return;
     default: break;
   }

@@ -55,11 +55,28 @@ void refuse_theory(std::string_view name, std::string_view what, std::int32_t th
 
 }  // namespace wave_point
 
-// Work area of the wave kernels. So far the apparent-period words that the
+// The words of a cnoidal wave read by its kernels: the sn, cn, dn of the last
+// surface evaluation, the wave's height, period, depth and gravity, and from
+// the set-up the trough depth below still water, the complementary parameter
+// m1 = 1 - m, the wave length, K(m) and the trough height above the bed.
+struct CnoidalWords {
+  double ELFCN = 0.0, ELFDN = 0.0, ELFSN = 0.0;
+  double CNHGT = 0.0, CNPER = 0.0, CNDEP = 0.0, CNGRV = 0.0;
+  double CNTRGH = 0.0;
+  double CNPARC = 0.0;
+  double CNLEN = 0.0;
+  double CNKEL = 0.0;
+  double CNYT = 0.0;
+  std::int32_t CNCASE = 0;  // residual form of the period relation; 1 height and period given
+  float PI = 0.0f;
+};
+
+// Work area of the wave kernels: the apparent-period words that the
 // apparent-period set-up fills for the residual of the wave length on a
-// current.
+// current, and the cnoidal words.
 struct WAVCUR {
   ApparentPeriodWords apparent;
+  CnoidalWords cnoidal;
 };
 extern struct WAVCUR WAVCUR;
 

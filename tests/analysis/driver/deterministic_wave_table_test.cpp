@@ -45,5 +45,37 @@ TEST(DeterministicWaveTable, OneAiryWaveOfTenSecondsInTwentyMetres) {
   EXPECT_FLOAT_EQ(SIMCTL.CRSTMX, 1.0f);
 }
 
+TEST(DeterministicWaveTable, OneCnoidalWaveOfFifteenSecondsInTenMetres) {
+  const std::string input =
+      "TORVI\n"
+      "DBUG             10.       -1.\n"
+      "LOAD\n"
+      "DPTH             10.\n"
+      "SEA    7.    0.   3.       15.        0.        0.        1.       10.        0.\n"
+      "END\n";
+  test::CardRun run;
+  run.open(input);
+  bool chck = false;
+  std::int32_t ierr = 0;
+  INPT91(chck, ierr);
+  ASSERT_EQ(ierr, 0);
+  SEADEF.DEPTH = DPTHTB.depths[0];
+  SEAD83(ierr);
+  EXPECT_EQ(ierr, 0);
+  const auto lines = run.finish();
+  // The first-order cnoidal wave of H 3 m, T 15 s in 10 m: L = 152.38 m,
+  // d/L = 0.065626, H/L = 0.019688, crest 10 + 2.18467, trough 10 - 0.81533.
+  const std::string line = std::string(" ") + "  1" + " " + " CNOIDAL  " + "   15.00" +
+                           std::string(9, ' ') + "   3.000    " + "   152.4    " + "  0.6563E-01" +
+                           "    0.1969E-01" + "   12.18    " + "   9.185    ";
+  bool found = false;
+  for (const std::string& l : lines) found = found || l.starts_with(line);
+  EXPECT_TRUE(found) << line;
+  // The surface stays above still water for T F(acos(sqrt(w/H)) | m)/K = 5.2130 s
+  // (the search stops within a thousandth of the crest height).
+  EXPECT_NEAR(SEADEF.TCREST[0], 5.2130, 5e-3);
+  EXPECT_NEAR(SEADEF.TTROUG[0], 15.0 - 5.2130, 5e-3);
+}
+
 }  // namespace
 }  // namespace torvi

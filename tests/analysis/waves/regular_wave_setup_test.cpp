@@ -223,7 +223,7 @@ TEST_F(RegularWave, HalfWaveSearchFailsWhenTheSurfaceStaysUpForHalfAPeriod) {
   T2CT2T(1, 10.0f, 1, 20.0f, 2.0f, tc, tt, ierr);
   EXPECT_EQ(ierr, -2);
   // A surface that cannot be evaluated: -1.
-  T2CT2T(1, 10.0f, 7, 20.0f, 2.0f, tc, tt, ierr);
+  T2CT2T(1, 10.0f, 8, 20.0f, 2.0f, tc, tt, ierr);
   EXPECT_EQ(ierr, -1);
 }
 

@@ -15,6 +15,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/waves/deterministic_setup.hpp"
+#include "analysis/waves/particle_kinematics.hpp"
 #include "analysis/waves/regular_wave_setup.hpp"
 #include "analysis/waves/surface_elevation.hpp"
 #include "wave_fixture.hpp"
@@ -506,6 +507,39 @@ TEST_F(StokesWave, SeaStateTableShowsTheWave) {
   bool found = false;
   for (const std::string& line : printed()) found = found || line.rfind(start, 0) == 0;
   EXPECT_TRUE(found) << start;
+}
+
+}  // namespace
+}  // namespace torvi
+
+namespace torvi {
+namespace {
+
+// The Stokes branch of the kinematics at a point: the wave's own velocity and
+// acceleration (from differences of the potential) split along a heading of
+// 30 degrees, the vertical unchanged.
+TEST_F(StokesWave, KinematicsAtAPointFollowTheHeading) {
+  set_up(30.0f, 8.0f, 10.0f);
+  RUNCTL.KINSCA = 1.0f;
+  const double L = SEADEF.WACO(1, 1);
+  const float beta = static_cast<float>(kPi / 6.0);
+  const Particle scale = particle_by_differences(0.0, 30.0 + SEADEF.WCREST[0], 0.0);
+  for (const double xs : {0.0, 0.3, 0.7}) {
+    const double x = xs * L, z = 25.0, t = 1.7;
+    const Particle want = particle_by_differences(x, z, t);
+    WavePoint p = point(static_cast<float>(t), beta);
+    std::int32_t ierr = 0;
+    WKIN84(p, {static_cast<float>(x * std::cos(beta)), static_cast<float>(x * std::sin(beta)), 25.0f}, ierr);
+    ASSERT_EQ(ierr, 0);
+    const double tol = 2e-5 * std::fabs(scale.u);
+    EXPECT_NEAR(p.WVEL[0], want.u * std::cos(beta), tol) << x;
+    EXPECT_NEAR(p.WVEL[1], want.u * std::sin(beta), tol) << x;
+    EXPECT_NEAR(p.WVEL[2], want.w, tol) << x;
+    const double atol = 2e-5 * std::fabs(scale.u) * 2.0 * kPi / 10.0;
+    EXPECT_NEAR(p.WACC[0], want.dudt * std::cos(beta), atol) << x;
+    EXPECT_NEAR(p.WACC[1], want.dudt * std::sin(beta), atol) << x;
+    EXPECT_NEAR(p.WACC[2], want.dwdt, atol) << x;
+  }
 }
 
 }  // namespace
