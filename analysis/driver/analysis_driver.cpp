@@ -9,6 +9,7 @@
 #include "analysis/driver/depth_phases.hpp"
 #include "analysis/driver/input_processor.hpp"
 #include "analysis/driver/later_phases.hpp"
+#include "analysis/driver/load_phase_seam.hpp"
 #include "analysis/driver/model_opening.hpp"
 #include "analysis/driver/sea_state_preparation.hpp"
 #include "dhs/control_area.hpp"
@@ -203,6 +204,7 @@ void reset_analysis_driver() {
   outcome_of_run() = RunOutcome::Normal;
   reset_input_areas();
   reset_card_interpreter();
+  reset_load_phase_seam();
 }
 
 }  // namespace torvi

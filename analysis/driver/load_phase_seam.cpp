@@ -1,12 +1,31 @@
 #include "analysis/driver/load_phase_seam.hpp"
 
+#include "analysis/areas/input_areas.hpp"
+#include "analysis/loads/load_phase.hpp"
+
 namespace torvi {
 
 LoadPhaseWords load_phase_words;
 
+namespace {
+// The load-phase state of the run: kept from pass to pass and depth to depth.
+LoadPhase run_phase;
+LoadPhase& run_load_phase_state() { return run_phase; }
+}  // namespace
+
+void reset_load_phase_seam() {
+  load_phase_words = LoadPhaseWords{};
+  run_load_phase_state().reset();
+}
+
 void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) { (void)IFILE, (void)IERR; }
 void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) { (void)form, (void)IERR; }
-void run_load_phase(std::int32_t& IERR) { (void)IERR; }
+void run_load_phase(std::int32_t& IERR) {
+  LoadPhase& phase = run_load_phase_state();
+  phase.LFPASS = ANCTRL.LFPASS != 0;
+  phase.PRPASS = ANCTRL.PRPASS != 0;
+  SLOA84(phase, IERR);
+}
 void run_conductor_loads(std::int32_t& IERR) { (void)IERR; }
 void run_load_summary(std::int32_t& IERR) { (void)IERR; }
 void run_load_history(std::int32_t& IERR) { (void)IERR; }

@@ -1,8 +1,9 @@
 // The load phase as the water-depth phase calls it: the words it sets before
-// the passes, and one entry per load-phase routine. The load phase is built in
-// its own library; until it is wired in here, every entry does nothing and
-// returns success, so that a run walks its depths and ends normally without
-// loads.
+// the passes, and one entry per load-phase routine. The load phase of the
+// superelement types runs the load library with the run's load-phase state;
+// the other entries (summaries, histories, response files, card images,
+// kinematics print, time simulation) are filled as their parts are built and
+// until then do nothing and return success.
 #pragma once
 
 #include <array>
@@ -23,6 +24,9 @@ struct LoadPhaseWords {
                                     // sea-surface elevation file, 2 stop after it
 };
 extern LoadPhaseWords load_phase_words;
+
+// Back to the state before the first load phase of a run (for tests).
+void reset_load_phase_seam();
 
 // The time-simulation set-up on work file IFILE.
 void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR);
