@@ -17,16 +17,23 @@ namespace {
 struct ProgramRun {
   int status = -1;
   std::vector<std::string> lines;
+  std::string loads_file;  // L1.FEM after the run, empty when there is none
 };
 
 // Runs the program on INPUT as TORVI.INP, beside further FILES (name and
-// content), with a home directory that holds no configuration; the exit
-// status and the print file without trailing blanks.
+// content; a name ending in "/" makes that folder), with a home directory
+// that holds no configuration; the exit status, the print file without
+// trailing blanks and the loads file L1.FEM.
 ProgramRun run_program(const std::string& input, const std::map<std::string, std::string>& files = {}) {
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   test::write_file("TORVI.INP", input);
-  for (const auto& [name, content] : files) test::write_file(name, content);
+  for (const auto& [name, content] : files) {
+    if (name.ends_with('/'))
+      std::filesystem::create_directories(name);
+    else
+      test::write_file(name, content);
+  }
   const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   ProgramRun run;
@@ -36,6 +43,7 @@ ProgramRun run_program(const std::string& input, const std::map<std::string, std
     line.erase(line.find_last_not_of(' ') + 1);
     run.lines.push_back(line);
   }
+  if (std::filesystem::exists("L1.FEM")) run.loads_file = test::read_file("L1.FEM");
   return run;
 }
 
@@ -98,6 +106,33 @@ TEST(ProgramRun, JacketExampleOpensItsModelAndReachesTheDepthLoop) {
   // The depth banner, or the error return of the depth preparation before it.
   EXPECT_TRUE(count_containing(run.lines, "*   W A T E R   D E P T H :") > 0 ||
               contains(run.lines, " *** ERROR RETURN FROM DPIN92"));
+}
+
+// A loads file that cannot be opened (here its backup name is taken by a
+// folder that is not empty, which refuses the rename even for a superuser):
+// the open error, the abort banners and status 2, and the older loads file
+// left as it was.
+TEST(ProgramRun, ALoadsFileThatCannotBeOpenedAbortsTheRunAndKeepsTheOlderFile) {
+  const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
+                                      {"L1.FEM", "OLDER LOADS\n"},
+                                      {"L1.FEM.bak/", ""},
+                                      {"L1.FEM.bak/kept", "x"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING LOADS INTERFACE FILE :"));
+  EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));
+  EXPECT_EQ(run.loads_file, "OLDER LOADS\n");
+}
+
+// The jacket example runs its depth through the load phase and writes its
+// loads file with its identification, date and end records.
+TEST(ProgramRun, JacketExampleWritesItsLoadsFile) {
+  const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(kJacket + "T1.FEM")}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(contains(run.lines, " P R O G R A M   N O R M A L   E N D"));
+  EXPECT_EQ(run.loads_file.rfind("IDENT   ", 0), 0u);
+  EXPECT_NE(run.loads_file.find("\nIEND    "), std::string::npos);
 }
 
 // The example model with its lines from FIRST on dropped, or with the text
