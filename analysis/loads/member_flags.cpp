@@ -69,10 +69,11 @@ void print_failure(const LoadPhase& phase, const Family& f, std::int32_t k, std:
                                     {phase.type.MMAX})});
       break;
     case -4:
-      print_block({edit_line("('     SETNAME ',A8,' IS NOT DEFINED ON',' INPUT INTERFACE FILE AS A SET OF ELEMENTS')",
+      // The card is named as for a range error, so that the set can be found.
+      print_block({range, edit_line("('     SETNAME ',A8,' IS NOT DEFINED ON',' INPUT INTERFACE FILE AS A SET OF ELEMENTS')",
                              {std::string(text_view(f.names[static_cast<std::size_t>(k - 1)]))})});
       break;
-    default: print_block({"     ERROR IN ROUTINE GEOINS"}); break;
+    default: print_block({range, "     ERROR IN ROUTINE GEOINS"}); break;
   }
 }
 
