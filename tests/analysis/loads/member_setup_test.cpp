@@ -435,5 +435,88 @@ TEST_F(MemberSetup, MarineGrowthZonesTablesAndFallback) {
   EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM GETMGR"));
 }
 
+// Pile legs ------------------------------------------------------------------
+
+class PileLegs : public MemberSetup {
+ protected:
+  // Leg nodes 1-4 at z 0, 10, 20, 30 on the z axis; brace nodes 5-7 at
+  // x 10 on levels 10, 20, 30. Members 1-3 the leg (member 2 given top
+  // down), 4-6 braces at 45 degrees from nodes 1-3, 7 a level brace at node 2.
+  void SetUp() override {
+    MemberSetup::SetUp();
+    members({11, 12, 13, 21, 22, 23, 24});
+    const std::array<Vec, 7> xyz{Vec{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}, {10, 0, 10}, {10, 0, 20}, {10, 0, 30}};
+    for (std::int32_t n = 1; n <= 7; ++n) {
+      phase_.tables.NODEX[n - 1] = 100 + n;
+      phase_.tables.XYZNOD[n - 1] = xyz[static_cast<std::size_t>(n - 1)];
+    }
+    phase_.type.NNOD = 7;
+    const std::array<std::array<std::int32_t, 2>, 7> ends{{{1, 2}, {3, 2}, {3, 4}, {1, 5}, {2, 6}, {3, 7}, {2, 5}}};
+    for (std::size_t e = 0; e < 7; ++e) phase_.tables.INOD1[e] = ends[e][0], phase_.tables.INOD2[e] = ends[e][1];
+  }
+  static void leg(float cperm, float bottom, float top, float index = 1.0f) {
+    const std::int32_t k = ++MEMTAB.leg_cards;
+    for (std::int32_t c = 1; c <= 5; ++c) MEMTAB.LEG(k, c) = std::array<float, 5>{cperm, bottom, top, 1.0f, index}[c - 1];
+  }
+  std::int32_t legs() {
+    std::int32_t ierr = 99;
+    MLEG84(phase_, ierr);
+    return ierr;
+  }
+  std::vector<float> cperm() const { return phase_.tables.CPERM; }
+};
+
+TEST_F(PileLegs, LegMembersTakeTheFactorAndBracesKeepOne) {
+  leg(0.25f, 101, 104, 2.0f);  // another occurrence: skipped
+  leg(0.5f, 101, 104);
+  ASSERT_EQ(legs(), 0);
+  EXPECT_EQ(cperm(), (std::vector<float>{0.5f, 0.5f, 0.5f, 1, 1, 1, 1}));
+  EXPECT_EQ(phase_.NCPERM, 1);
+  // A later card wins on the members it shares.
+  leg(0.8f, 102, 103);
+  ASSERT_EQ(legs(), 0);
+  EXPECT_EQ(cperm(), (std::vector<float>{0.5f, 0.8f, 0.5f, 1, 1, 1, 1}));
+}
+
+TEST_F(PileLegs, TheMostVerticalMemberIsTaken) {
+  // From node 1: members to nodes 2 (10 degrees from the vertical), 3 (5
+  // degrees) and 4 (70 degrees); no member leaves nodes 3 or 4.
+  const float pi = std::numbers::pi_v<float>;
+  auto at_angle = [&](float degrees) { return Vec{10 * std::sin(degrees * pi / 180), 0, 10 * std::cos(degrees * pi / 180)}; };
+  members({11, 12, 13});
+  for (std::int32_t n = 1; n <= 4; ++n) phase_.tables.NODEX[n - 1] = 100 + n;
+  phase_.tables.XYZNOD[1] = at_angle(10), phase_.tables.XYZNOD[2] = at_angle(5), phase_.tables.XYZNOD[3] = at_angle(70);
+  phase_.type.NNOD = 4;
+  const std::array<std::array<std::int32_t, 2>, 3> ends{{{1, 2}, {1, 3}, {1, 4}}};
+  for (std::size_t e = 0; e < 3; ++e) phase_.tables.INOD1[e] = ends[e][0], phase_.tables.INOD2[e] = ends[e][1];
+  leg(0.5f, 101, 103);
+  ASSERT_EQ(legs(), 0);
+  EXPECT_EQ(cperm(), (std::vector<float>{1, 0.5f, 1}));
+  // Towards node 4 the 5-degree member passes beside it and the climb stops.
+  phase_.tables.CPERM.assign(3, 1.0f);
+  MEMTAB.leg_cards = 0;
+  phase_.tables.XYZNOD[3][2] = 20.0f;
+  leg(0.5f, 101, 104);
+  EXPECT_EQ(legs(), -4);
+  EXPECT_EQ(cperm(), (std::vector<float>{1, 0.5f, 1})) << "what was climbed stays set";
+  EXPECT_TRUE(printed_line("     NO LINE OF ELEMENTS IS FOUND THAT CONNECTS THE NODES SPECIFIED ON THE LEG CARD"));
+  EXPECT_TRUE(printed_line("     STYPE=    1 INDEX=    1     NODBOT=  101 NODTOP=  104"));
+}
+
+TEST_F(PileLegs, CardErrors) {
+  leg(0.5f, 101, 199);
+  EXPECT_EQ(legs(), -1);
+  EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM MLEG84"));
+  EXPECT_TRUE(printed_line("     ERROR FLAG =   -1"));
+  EXPECT_TRUE(printed_line("     NODENUMBER(S) NODTOP AND/OR NODBOT DO NOT EXIST IN THIS SUPERELEMENT"));
+  EXPECT_TRUE(printed_line("     NODBOT=  101 NODTOP=  199 STYPE=  1 INDEX=  1"));
+  MEMTAB.leg_cards = 0;
+  leg(0.5f, 104, 101);
+  EXPECT_EQ(legs(), -2);
+  EXPECT_TRUE(printed_line("     NODTOP IS SPECIFIED BELOW NODBOT"));
+  EXPECT_TRUE(printed_line("     CPERM=0.50 NODBOT=  104 NODTOP=  101 STYPE=  1 INDEX=  1"));
+  EXPECT_EQ(cperm(), std::vector<float>(7, 1.0f)) << "nothing touched";
+}
+
 }  // namespace
 }  // namespace torvi
