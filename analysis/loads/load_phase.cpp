@@ -11,7 +11,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/loads_file.hpp"
 #include "analysis/loads/member_loop.hpp"
-#include "analysis/loads/member_seams.hpp"
+#include "analysis/loads/pile_legs.hpp"
 #include "analysis/waves/numerics/small_matrix.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/conversions.hpp"

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/waves/wave_point.hpp"
+
 namespace torvi {
 
 // The diameter of an element that is not a beam, in the per-type table.
@@ -81,10 +83,29 @@ struct MemberWork {
   std::int32_t ICDWN = 0;
   std::int32_t IMEMGR = 0;
   std::int32_t IMEMSG = 0;
+  // Print code of every MPRT card for this member (entry k for card k), 0
+  // where the card does not apply.
+  std::vector<std::int32_t> IMPRT;
   // Hydrodynamic property codes 500 to 506 of the member's structure
   // concepts: whether each is given and its value.
   std::array<bool, 7> code_given{};
   std::array<float, 7> code_value{};
+  // Member axes: the rows of ROTM (stored by columns) are axes 1, 2, 3 in
+  // global components, so ROTM turns global into member components; ROTINV
+  // is its transpose. P1P2 the member length, THETA the inclination of axis
+  // 2 above the horizontal and PHI its angle about the vertical (radians).
+  float P1P2 = 0.0f;
+  std::array<float, 9> ROTM{};
+  std::array<float, 9> ROTINV{};
+  float THETA = 0.0f;
+  float PHI = 0.0f;
+  // The part of the member to be loaded, from XP1 to XP2 (global axes, z
+  // from the sea bed), of length XLENG; DIST1 and DIST2 the lengths cut off
+  // at end 1 and end 2.
+  std::array<float, 3> XP1{}, XP2{};
+  float XLENG = 0.0f;
+  float DIST1 = 0.0f;
+  float DIST2 = 0.0f;
 };
 
 // Totals of one pass, cleared at its start.
@@ -121,7 +142,13 @@ struct LoadPhase {
   std::array<float, 9> TRANS{};     // global to superelement axes, column by column
   std::array<float, 9> TRANSINV{};  // superelement to global axes
   MemberWork member;
+  // The wave words of the current sea state and step, as the surface and
+  // kinematics routines read them (H is 0 for a still-water cut).
+  WavePoint wave;
   PassTotals totals;
+
+  // LEG cards that name the current occurrence (counted by MLEG84).
+  std::int32_t NCPERM = 0;
 
   // Counters of the member loop over the current occurrence.
   std::int32_t LMEMB = 0;

@@ -6,6 +6,9 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/loads/member_axes.hpp"
+#include "analysis/loads/member_concepts.hpp"
+#include "analysis/loads/member_flags.hpp"
 #include "analysis/loads/member_seams.hpp"
 #include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"

@@ -2,10 +2,6 @@
 
 namespace torvi {
 
-void MLEG84(LoadPhase& phase, std::int32_t& IERR) { (void)phase, IERR = 0; }
-void MFLG84(LoadPhase& phase, std::int32_t& IERR) { (void)phase, IERR = 0; }
-void GETCON(LoadPhase& phase, std::int32_t& IERR) { (void)phase, IERR = 0; }
-void MROT84(LoadPhase& phase, std::int32_t& IERR) { (void)phase, IERR = 0; }
 void AMAS84(LoadPhase& phase, std::int32_t& IERR) { (void)phase, IERR = 0; }
 void DETL84(LoadPhase& phase, std::int32_t& IERR) { (void)phase, IERR = 0; }
 void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR) { (void)phase, IERR = 0; }

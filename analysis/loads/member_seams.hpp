@@ -1,7 +1,6 @@
 // The member routines that the load phase and its member loop call and that
-// are not built yet: the legs with permeable piles, the member flags from the
-// input ranges, the member's structure-concept properties, its orientation,
-// its added mass and damping, the member-load drivers and its buoyancy.
+// are not built yet: the member's added mass and damping, the member-load
+// drivers and its buoyancy.
 //
 // Until they are built each does nothing and returns 0: the load phase walks
 // the types, occurrences and members, numbers the load cases and writes the
@@ -16,14 +15,6 @@
 
 namespace torvi {
 
-// Permeability factors of the members of a pile line (LEG cards).
-void MLEG84(LoadPhase& phase, std::int32_t& IERR);
-// Member flags from the input range cards and set names.
-void MFLG84(LoadPhase& phase, std::int32_t& IERR);
-// Hydrodynamic property codes of the member's structure concepts.
-void GETCON(LoadPhase& phase, std::int32_t& IERR);
-// Member axes and their rotation matrices.
-void MROT84(LoadPhase& phase, std::int32_t& IERR);
 // Added mass and damping of the member.
 void AMAS84(LoadPhase& phase, std::int32_t& IERR);
 // The member-load drivers: regular waves over the wave period (also a

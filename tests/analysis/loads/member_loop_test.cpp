@@ -36,6 +36,7 @@ class BatchLoop : public test::LoadPhaseTest {
     ANCTRL.ISETOP = 0;
     phase_.LFPASS = false;
     WAVDEF.mudplane = -10.0f;
+    SEADEF.DEPTH = 40.0f;  // every member under still water
     WAVDEF.NTYPE = 1;
     const float row[6] = {0.0f, 1.0f, 2.0f, 1.0f, 3.0f, 1.0f};
     for (int c = 1; c <= 6; ++c) WAVDEF.types(1, c) = row[c - 1];

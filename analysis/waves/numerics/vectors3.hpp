@@ -1,0 +1,24 @@
+// The two 3-vector operations of the wave and load routines: a vector turned
+// by a 3 x 3 matrix stored column by column (the rotations between global,
+// member and superelement axes), and the cross product. Single precision, in
+// the order of the sums as written, so that every caller rounds alike.
+#pragma once
+
+#include <array>
+
+namespace torvi {
+
+// W(i) = R(i,1) V(1) + R(i,2) V(2) + R(i,3) V(3); R(i,j) is R[(j-1)*3 + i-1].
+// W may be V.
+inline void ROTV84(const std::array<float, 3>& V, const std::array<float, 9>& R, std::array<float, 3>& W) {
+  std::array<float, 3> w{};
+  for (std::size_t i = 0; i < 3; ++i) w[i] = R[i] * V[0] + R[i + 3] * V[1] + R[i + 6] * V[2];
+  W = w;
+}
+
+// W = U x V. W may be U or V.
+inline void CROSSP(const std::array<float, 3>& U, const std::array<float, 3>& V, std::array<float, 3>& W) {
+  W = {U[1] * V[2] - U[2] * V[1], U[2] * V[0] - U[0] * V[2], U[0] * V[1] - U[1] * V[0]};
+}
+
+}  // namespace torvi
