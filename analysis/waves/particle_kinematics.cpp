@@ -6,7 +6,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/cnoidal_wave.hpp"
-#include "analysis/waves/numerics/rotation.hpp"
+#include "analysis/waves/numerics/vectors3.hpp"
 #include "analysis/waves/stokes_wave.hpp"
 #include "analysis/waves/stream_function_wave.hpp"
 
@@ -119,8 +119,8 @@ void WKIN84(WavePoint& point, const std::array<float, 3>& P, std::int32_t& IERR)
     s.V[i] = s.V[i] * point.kinematics_factor * RUNCTL.KINSCA;
     s.A[i] = s.A[i] * point.kinematics_factor * RUNCTL.KINSCA;
   }
-  point.WVEL = rotate_by_columns(point.ROTM, s.V);
-  point.WACC = rotate_by_columns(point.ROTM, s.A);
+  ROTV84(s.V, point.ROTM, point.WVEL);
+  ROTV84(s.A, point.ROTM, point.WACC);
   print_results(point, s);
   trace_leaving("WKIN84", 7);
 }
