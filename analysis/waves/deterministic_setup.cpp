@@ -9,7 +9,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/apparent_period.hpp"
 #include "analysis/waves/cnoidal_wave.hpp"
-#include "analysis/waves/later_theories.hpp"
+#include "analysis/waves/newwave_setup.hpp"
 #include "analysis/waves/regular_wave_setup.hpp"
 #include "analysis/waves/stokes_wave.hpp"
 #include "analysis/waves/stream_function_wave.hpp"

@@ -6,6 +6,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/cnoidal_wave.hpp"
+#include "analysis/waves/newwave_setup.hpp"
 #include "analysis/waves/numerics/vectors3.hpp"
 #include "analysis/waves/stokes_wave.hpp"
 #include "analysis/waves/stream_function_wave.hpp"
@@ -75,6 +76,22 @@ StructureKinematics airy(const WavePoint& point, const std::array<float, 3>& P) 
   return out;
 }
 
+// The NEWWAVE field of the depth's evaluator; false after its failure.
+bool newwave(const WavePoint& point, const std::array<float, 3>& P, StructureKinematics& s,
+             std::int32_t& IERR) {
+  const NewWaveResult r = newwave_at(3, point, P, IERR);
+  if (IERR < 0) {
+    print_error_return("WKIN84", IERR);
+    return false;
+  }
+  const float cb = point.heading_cos;
+  const float sb = point.heading_sin;
+  s.V = {r.VELX * cb, r.VELX * sb, r.VELZ};
+  s.A = {r.ACCX * cb, r.ACCX * sb, r.ACCZ};
+  s.ZW = SEADEF.DEPTH + r.ETAN;
+  return true;
+}
+
 void print_results(const WavePoint& point, const StructureKinematics& s) {
   if (debug_level_at_least(9))
     print_block({edit_line("('    WVEL: ',3G12.4,' WACC: ',3G12.4)",
@@ -110,7 +127,9 @@ void WKIN84(WavePoint& point, const std::array<float, 3>& P, std::int32_t& IERR)
     }
     case 6: stream_function_kinematics(point, P, s.V, s.A, s.ZW); break;
     case 7: cnoidal_kinematics(point, P, s.ZW, s.V, s.A); break;
-    case 8: wave_point::refuse_theory("WKIN84", "KINEMATICS", point.IWTHE, IERR); return;
+    case 8:
+      if (!newwave(point, P, s, IERR)) return;
+      break;
     default: break;
   }
   // The design kinematics factor and the run's factor act on the horizontal

@@ -5,6 +5,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/cnoidal_wave.hpp"
+#include "analysis/waves/newwave_setup.hpp"
 #include "analysis/waves/stokes_wave.hpp"
 #include "analysis/waves/stream_function_wave.hpp"
 
@@ -26,7 +27,15 @@ void WSUR84(const WavePoint& point, const std::array<float, 3>& P, float& ZW, st
     case 6: ZW = d + stream_function_elevation(point, P); break;
     case 9: ZW = d; break;
     case 7: ZW = d + cnoidal_elevation(point, P); break;
-    case 8: wave_point::refuse_theory("WSUR84", "SURFACE ELEVATION", point.IWTHE, IERR); return;
+    case 8: {
+      const NewWaveResult r = newwave_at(2, point, P, IERR);
+      if (IERR < 0) {
+        print_error_return("WSUR84", IERR);
+        return;
+      }
+      ZW = d + r.ETAN;
+      break;
+    }
     default: break;
   }
   if (debug_level_at_least(9)) print_block({edit_line("('    ZW=',G12.4)", {ZW})});

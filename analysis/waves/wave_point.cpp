@@ -35,15 +35,5 @@ bool refuse_tank_field(std::string_view name, std::int32_t& IERR) {
   return true;
 }
 
-void refuse_theory(std::string_view name, std::string_view what, std::int32_t theory,
-                   std::int32_t& IERR) {
-  LINCNT(-5);
-  print_block({"", edit_line("(' *** THE ',A,' OF WAVE THEORY',I3,"
-                             "' IS NOT AVAILABLE IN THIS VERSION OF TORVI')",
-                             {what, theory})});
-  IERR = -1;
-  print_error_return(name, IERR);
-}
-
 }  // namespace wave_point
 }  // namespace torvi

@@ -48,11 +48,6 @@ float airy_phase(const WavePoint& point, const std::array<float, 3>& P);
 // IERR becomes -1.
 bool refuse_tank_field(std::string_view name, std::int32_t& IERR);
 
-// A theory whose NAME routine is not available in this version: the line
-// naming WHAT, the error return, IERR = -1.
-void refuse_theory(std::string_view name, std::string_view what, std::int32_t theory,
-                   std::int32_t& IERR);
-
 }  // namespace wave_point
 
 // The words of a cnoidal wave read by its kernels: the sn, cn, dn of the last

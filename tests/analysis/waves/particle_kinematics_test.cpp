@@ -214,7 +214,7 @@ TEST_F(Kinematics, CalmSeaIsStillAndOtherTheoriesOrATankAreRefused) {
   EXPECT_EQ(velocity(point, {0.0f, 0.0f, 10.0f}), (std::array<float, 3>{}));
   EXPECT_EQ(point.WACC, (std::array<float, 3>{}));
   {
-    // NEWWAVE comes with its own set-up; until then it is refused.
+    // A NEWWAVE before the set-up of its depth has no components: refused.
     point.IWTHE = 8;
     point.WVEL = {7.0f, 7.0f, 7.0f};
     std::int32_t ierr = 0;
@@ -231,7 +231,8 @@ TEST_F(Kinematics, CalmSeaIsStillAndOtherTheoriesOrATankAreRefused) {
   WKIN84(point, {0.0f, 0.0f, 20.0f}, ierr);
   EXPECT_EQ(ierr, -1);
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, " *** THE KINEMATICS OF WAVE THEORY  8 IS NOT AVAILABLE IN THIS VERSION OF TORVI"));
+  EXPECT_TRUE(contains(lines, " INTEGRAL OF WAVE SPECTRUM IS ZERO"));
+  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM WKIN84"));
   EXPECT_TRUE(contains(lines, " *** THE WAVE FIELD NEAR THE TANK IS NOT AVAILABLE IN THIS VERSION OF TORVI"));
   EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM WKIN84"));
   EXPECT_TRUE(contains(lines, "     ERROR FLAG =    -1"));
