@@ -6,6 +6,9 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/dispersion.hpp"
+#include "analysis/waves/tank_current.hpp"
+#include "dhs/control_area.hpp"
 #include "platform/units.hpp"
 #include "runtime/print_pages.hpp"
 
@@ -34,15 +37,23 @@ float interpolated(std::int32_t table, std::int32_t j, std::int32_t c, float f) 
   return v1 + f * (v2 - v1);
 }
 
-// The flow around a cylindrical tank is computed by the tank's own routines;
-// until they are available a current that the tank would change is refused.
-bool refuse_tank_flow(std::int32_t& IERR) {
-  if (WAVDEF.ITANK == 0 || WAVDEF.CUROPT == 2) return false;
-  LINCNT(-5);
-  print_block({"", " *** THE CURRENT NEAR THE TANK IS NOT AVAILABLE IN THIS VERSION OF TORVI"});
-  IERR = -1;
-  print_error_return("CKIN84", IERR);
-  return true;
+// The horizontal current turned aside by the cylindrical tank: option 0 the
+// flow around the tank, 1 the change that the tank makes, other values the
+// current as it is. DIRECTION is that of the undisturbed current.
+void turn_around_tank(const std::array<float, 3>& P, float direction, std::array<float, 3>& VC) {
+  if (WAVDEF.ITANK == 0 || WAVDEF.CUROPT == 2) return;
+  float radius = 0.5f * WAVDEF.TNKDIA;
+  float fx = 0.0f;
+  float fy = 0.0f;
+  FLOW(P[0], P[1], WAVDEF.TNKX, WAVDEF.TNKY, radius, direction, fx, fy, KELE.IW, WAVDEF.PRSW);
+  const float m = std::sqrt(VC[0] * VC[0] + VC[1] * VC[1]);
+  if (WAVDEF.CUROPT == 0) {
+    VC[0] = fx * m;
+    VC[1] = fy * m;
+  } else if (WAVDEF.CUROPT == 1) {
+    VC[0] = fx * m - VC[0];
+    VC[1] = fy * m - VC[1];
+  }
 }
 
 }  // namespace
@@ -64,16 +75,17 @@ void CKIN84(const WavePoint& point, float ETA, const std::array<float, 3>& P, st
     IERR = -1;
     return;
   }
-  if (refuse_tank_flow(IERR)) return;
   const float z1 = CURPRF.profile(ICUR, j, 1);
   const float f = (z - z1) / (CURPRF.profile(ICUR, j + 1, 1) - z1);
   const float blockage = point.current_blockage;
   if (CURPRF.modes[static_cast<std::size_t>(ICUR - 1)] > 0.0f) {
     const float speed = interpolated(ICUR, j, 5, f) * blockage;
     VC = {speed * point.heading_cos, speed * point.heading_sin, 0.0f};
+    turn_around_tank(P, point.heading_angle, VC);
   } else {
     VC = {interpolated(ICUR, j, 2, f) * blockage, interpolated(ICUR, j, 3, f) * blockage,
           interpolated(ICUR, j, 4, f) * blockage};
+    turn_around_tank(P, ATANXY(VC[1], VC[0]), VC);
   }
 }
 

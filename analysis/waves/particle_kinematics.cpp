@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <string_view>
+#include <utility>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/cnoidal_wave.hpp"
+#include "analysis/waves/dispersion.hpp"
 #include "analysis/waves/newwave_setup.hpp"
 #include "analysis/waves/numerics/vectors3.hpp"
 #include "analysis/waves/stokes_wave.hpp"
@@ -43,8 +47,34 @@ float airy_height(std::int32_t IAIRY, float z, float d, float eta) {
   return z;
 }
 
-// The undisturbed Airy field. The stored sinh(kd) is an exact 0 in deep
-// water (kd > 10), where both depth factors become the exponential decay.
+// Depth factors Uh, Uv of the Airy velocities at height z. The stored
+// sinh(kd) is an exact 0 in deep water (kd > 10), where both become the
+// exponential decay.
+std::pair<float, float> airy_depth_factors(float a, float k, float s, float z, float d) {
+  if (s != 0.0f) return {a * std::cosh(k * z) / s, a * std::sinh(k * z) / s};
+  const float e = a * std::exp(k * (z - d));
+  return {e, e};
+}
+
+using Complex = std::complex<float>;
+
+// Re(A e^{i wt}) and Re(i w A e^{i wt}).
+float real_at(Complex A, float c, float s) { return A.real() * c - A.imag() * s; }
+
+void print_tank_block(std::string_view heading, const std::array<Complex, 3>& v) {
+  print_line(heading);
+  const std::array<Complex, 4> all{v[0], v[1], v[2], Complex{0.0f, 0.0f}};
+  for (const Complex& c : all) {
+    const double modulus = std::sqrt(static_cast<double>(c.real()) * c.real() +
+                                     static_cast<double>(c.imag()) * c.imag());
+    print_line(edit_line("(1P,4E15.5)", {c.real(), c.imag(), modulus, ATANXY(c.imag(), c.real())}));
+  }
+}
+
+// The Airy field, with the wave scattered by a cylindrical tank when one is
+// defined: each quantity is Re(A e^{i omega t}), the incident amplitudes
+// omega Uh (cos b, sin b) e^{-ikx'} and i omega Uv e^{-ikx'}, the scattered
+// omega Uh (Fx, Fy) and omega Uv Fz, the accelerations i omega times these.
 StructureKinematics airy(const WavePoint& point, const std::array<float, 3>& P) {
   const std::int32_t w = point.IWAVE;
   const float omega = SEADEF.WACO(w, 2);
@@ -53,26 +83,46 @@ StructureKinematics airy(const WavePoint& point, const std::array<float, 3>& P) 
   const float s = SEADEF.WACO(w, 5);
   const float d = SEADEF.DEPTH;
   const float theta = wave_point::airy_phase(point, P);
-  const float eta = a * std::cos(theta);
+  const float wt = omega * point.TIME;
+  const float cw = std::cos(wt);
+  const float sw = std::sin(wt);
+  wave_point::TankFactors f;
+  const bool tank = wave_point::tank_scattering(point, P, f);
+  float eta = a * std::cos(theta);
+  if (tank) eta = eta + a * (f.Fz.real() * sw + f.Fz.imag() * cw);
   const float z = airy_height(point.IAIRY, P[2], d, eta);
-  float uh = 0.0f;
-  float uv = 0.0f;
-  if (s != 0.0f) {
-    uh = a * std::cosh(k * z) / s;
-    uv = a * std::sinh(k * z) / s;
-  } else {
-    uh = a * std::exp(k * (z - d));
-    uv = uh;
-  }
+  const auto [uh, uv] = airy_depth_factors(a, k, s, z, d);
   const float cb = point.heading_cos;
   const float sb = point.heading_sin;
-  const float ct = std::cos(theta);
-  const float st = std::sin(theta);
   StructureKinematics out;
-  out.V = {omega * uh * cb * ct, omega * uh * sb * ct, -omega * uv * st};
-  const float omega2 = omega * omega;
-  out.A = {-omega2 * uh * cb * st, -omega2 * uh * sb * st, -omega2 * uv * ct};
   out.ZW = d + eta;
+  if (!tank) {
+    const float ct = std::cos(theta);
+    const float st = std::sin(theta);
+    out.V = {omega * uh * cb * ct, omega * uh * sb * ct, -omega * uv * st};
+    const float omega2 = omega * omega;
+    out.A = {-omega2 * uh * cb * st, -omega2 * uh * sb * st, -omega2 * uv * ct};
+    return out;
+  }
+  // e^{-ikx'} = e^{i (theta - omega t)}
+  const float phase = -k * (P[0] * cb + P[1] * sb);
+  const Complex e{std::cos(phase), std::sin(phase)};
+  const std::array<Complex, 3> incident{e * (omega * uh * cb), e * (omega * uh * sb),
+                                        Complex{0.0f, omega * uv} * e};
+  const std::array<Complex, 3> scattered{f.Fx * (omega * uh), f.Fy * (omega * uh), f.Fz * (omega * uv)};
+  std::array<Complex, 3> total{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    total[i] = wave_point::tank_combined(incident[i], scattered[i]);
+    const Complex acc = Complex{0.0f, omega} * total[i];
+    out.V[i] = real_at(total[i], cw, sw);
+    out.A[i] = real_at(acc, cw, sw);
+  }
+  if (WAVDEF.PRSW >= 6) {
+    print_line(" Final Results in WKIN84:");
+    print_tank_block("    Incoming Wave Velocity, x-y-z-p Direction:", incident);
+    print_tank_block("    Scattered Wave Velocity, x-y-z-p Direction:", scattered);
+    print_tank_block("    Resulting Wave Velocity, x-y-z-p Direction:", total);
+  }
   return out;
 }
 
@@ -111,10 +161,6 @@ void WKIN84(WavePoint& point, const std::array<float, 3>& P, std::int32_t& IERR)
   s.ZW = SEADEF.DEPTH;
   switch (point.IWTHE) {
     case 1:
-      // The scattered field near a cylindrical tank comes with the tank's own
-      // routines; until then it is refused, never replaced by the
-      // undisturbed wave.
-      if (wave_point::refuse_tank_field("WKIN84", IERR)) return;
       s = airy(point, P);
       break;
     case 5: {

@@ -11,18 +11,29 @@
 
 namespace torvi {
 
+namespace {
+
+// The Airy surface above still water, with the wave scattered by a tank.
+float airy_elevation(const WavePoint& point, const std::array<float, 3>& P) {
+  const float a = SEADEF.WACO(point.IWAVE, 4);
+  const float incident = a * std::cos(wave_point::airy_phase(point, P));
+  wave_point::TankFactors f;
+  if (!wave_point::tank_scattering(point, P, f)) return incident;
+  // The scattered surface a Im(Fz e^{i omega t}), combined as the tank's wave
+  // option says.
+  const float wt = SEADEF.WACO(point.IWAVE, 2) * point.TIME;
+  const float scattered = a * (f.Fz.real() * std::sin(wt) + f.Fz.imag() * std::cos(wt));
+  return wave_point::tank_combined({incident, 0.0f}, {scattered, 0.0f}).real();
+}
+
+}  // namespace
+
 void WSUR84(const WavePoint& point, const std::array<float, 3>& P, float& ZW, std::int32_t& IERR) {
   trace_entering("WSUR84", 7);
   if (debug_level_at_least(8)) wave_point::print_inputs(point);
   const float d = SEADEF.DEPTH;
   switch (point.IWTHE) {
-    case 1:
-      // The scattered part near a cylindrical tank comes with the tank's own
-      // routines; until then a tank that scatters refuses the elevation
-      // instead of giving the undisturbed wave.
-      if (wave_point::refuse_tank_field("WSUR84", IERR)) return;
-      ZW = d + SEADEF.WACO(point.IWAVE, 4) * std::cos(wave_point::airy_phase(point, P));
-      break;
+    case 1: ZW = d + airy_elevation(point, P); break;
     case 5: ZW = d + stokes_elevation(point, P); break;
     case 6: ZW = d + stream_function_elevation(point, P); break;
     case 9: ZW = d; break;

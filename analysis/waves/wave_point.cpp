@@ -5,6 +5,8 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/tank_scattering.hpp"
+#include "dhs/control_area.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {
@@ -26,13 +28,25 @@ float airy_phase(const WavePoint& point, const std::array<float, 3>& P) {
   return omega * point.TIME - k * x;
 }
 
-bool refuse_tank_field(std::string_view name, std::int32_t& IERR) {
+bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, TankFactors& factors) {
   if (WAVDEF.ITANK == 0 || WAVDEF.WAVOPT == 2) return false;
-  LINCNT(-5);
-  print_block({"", " *** THE WAVE FIELD NEAR THE TANK IS NOT AVAILABLE IN THIS VERSION OF TORVI"});
-  IERR = -1;
-  print_error_return(name, IERR);
+  const float k = SEADEF.WACO(point.IWAVE, 3);
+  const float A = 0.5f * WAVDEF.TNKDIA;
+  std::int32_t N = WAVDEF.MAXQ;
+  TankSeries HN;
+  TankSeries DHN;
+  TankSeries QN;
+  HANKEL(N, HN, DHN, k * A);
+  QNCOF(N, QN, DHN, KELE.IW, WAVDEF.PRSW);
+  SCAT(P[0], P[1], WAVDEF.TNKX, WAVDEF.TNKY, A, k, point.heading_angle, QN, factors.Fx, factors.Fy,
+       factors.Fz, N, KELE.IW, WAVDEF.PRSW);
   return true;
+}
+
+std::complex<float> tank_combined(std::complex<float> incident, std::complex<float> scattered) {
+  if (WAVDEF.WAVOPT == 1) return scattered;
+  if (WAVDEF.WAVOPT == 2) return incident;
+  return incident + scattered;
 }
 
 }  // namespace wave_point

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <string_view>
 
@@ -42,11 +43,20 @@ void print_inputs(const WavePoint& point);
 // Phase of an Airy wave at P: omega t - k x', x' along the heading.
 float airy_phase(const WavePoint& point, const std::array<float, 3>& P);
 
-// True when a cylindrical tank disturbs the wave (the tank switch set and the
-// option is not "incident wave only"). The disturbed field is not available
-// in this version: the routine NAME prints so, with its error return, and
-// IERR becomes -1.
-bool refuse_tank_field(std::string_view name, std::int32_t& IERR);
+// The velocity factors of the wave scattered by the cylindrical tank at the
+// horizontal position of P for the Airy wave of the point: Fx, Fy per unit
+// incident horizontal velocity amplitude, Fz per unit vertical amplitude.
+struct TankFactors {
+  std::complex<float> Fx, Fy, Fz;
+};
+
+// True, with the factors, when the tank scatters the wave (the tank switch set
+// and the option is not "incident wave only"); evaluated afresh at every call.
+bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, TankFactors& factors);
+
+// The part of a complex amplitude that the tank's wave option keeps:
+// 1 the scattered part alone, 2 the incident alone, otherwise their sum.
+std::complex<float> tank_combined(std::complex<float> incident, std::complex<float> scattered);
 
 }  // namespace wave_point
 

@@ -107,19 +107,6 @@ TEST_F(Current, SpeedTablesFollowTheHeadingAndBlockageScalesEveryComponent) {
   EXPECT_EQ(ierr, 0);
 }
 
-TEST_F(Current, TankThatChangesTheCurrentIsRefused) {
-  SEADEF.DEPTH = 20.0f;
-  table(1, -1.0f, {0.0f, 20.0f});
-  WAVDEF.ITANK = 1;
-  WAVDEF.CUROPT = 2;  // the undisturbed current
-  EXPECT_EQ(vx_at(10.0f, 0.0f, 1), std::make_pair(10.0f, 0));
-  WAVDEF.CUROPT = 0;
-  EXPECT_EQ(vx_at(10.0f, 0.0f, 1).second, -1);
-  const auto lines = printed();
-  EXPECT_TRUE(contains(lines, " *** THE CURRENT NEAR THE TANK IS NOT AVAILABLE IN THIS VERSION OF TORVI"));
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM CKIN84"));
-}
-
 class Wind : public test::WaveFixture {};
 
 TEST_F(Wind, ProfileFormulasGiveTheWorkedValues) {

@@ -207,7 +207,7 @@ TEST_F(Kinematics, FactorsScaleHorizontalComponentsAndTheRotationTurnsTheResult)
   EXPECT_FLOAT_EQ(point.WACC[2], a[1] * 0.9f * 0.5f);
 }
 
-TEST_F(Kinematics, CalmSeaIsStillAndOtherTheoriesOrATankAreRefused) {
+TEST_F(Kinematics, CalmSeaIsStillAndNewwaveIsRefused) {
   WavePoint point = airy_wave(2.0f, 10.0f, 20.0f, 2);
   point.IWTHE = 9;
   point.WVEL = {7.0f, 7.0f, 7.0f};
@@ -222,18 +222,8 @@ TEST_F(Kinematics, CalmSeaIsStillAndOtherTheoriesOrATankAreRefused) {
     EXPECT_EQ(ierr, -1);
     EXPECT_EQ(point.WVEL[0], 7.0f);  // never evaluated as Airy
   }
-  point.IWTHE = 1;
-  WAVDEF.ITANK = 1;
-  WAVDEF.WAVOPT = 2;  // the incident wave alone is the undisturbed field
-  EXPECT_NEAR(velocity(point, {0.0f, 0.0f, 20.0f})[0], 0.809160, 2e-6);
-  WAVDEF.WAVOPT = 1;
-  std::int32_t ierr = 0;
-  WKIN84(point, {0.0f, 0.0f, 20.0f}, ierr);
-  EXPECT_EQ(ierr, -1);
   const auto lines = printed();
   EXPECT_TRUE(contains(lines, " INTEGRAL OF WAVE SPECTRUM IS ZERO"));
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM WKIN84"));
-  EXPECT_TRUE(contains(lines, " *** THE WAVE FIELD NEAR THE TANK IS NOT AVAILABLE IN THIS VERSION OF TORVI"));
   EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM WKIN84"));
   EXPECT_TRUE(contains(lines, "     ERROR FLAG =    -1"));
 }
