@@ -12,6 +12,7 @@
 #include "analysis/driver/load_phase_seam.hpp"
 #include "analysis/driver/model_opening.hpp"
 #include "analysis/driver/sea_state_preparation.hpp"
+#include "analysis/driver/simulated_sea_preparation.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_files.hpp"
 #include "dhs/run_timer.hpp"

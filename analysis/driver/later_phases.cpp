@@ -3,6 +3,5 @@
 namespace torvi {
 
 void SPRF81(std::int32_t& IERR) { (void)IERR; }
-void SPRS81(std::int32_t& IERR) { (void)IERR; }
 
 }  // namespace torvi

@@ -11,6 +11,8 @@ namespace torvi {
 void print_request_sections(bool& LOGERR);
 // The deterministic sea states.
 void deterministic_sea_section(bool& LOGERR);
+// The simulated sea state and the load simulation.
+void simulated_sea_sections(bool& LOGERR);
 // The cylindrical tank and the wind profiles with the air constants.
 void tank_section(bool& LOGERR);
 void wind_section(bool& LOGERR);

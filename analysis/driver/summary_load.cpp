@@ -161,8 +161,9 @@ void SLOA81(bool LOGCHK, bool& LOGERR) {
   currents();
   print_request_sections(LOGERR);
   deterministic_sea_section(LOGERR);
-  // The simulated sea state, the load simulation and the frequency-domain
-  // sea states follow here when those kinds of analysis are built.
+  simulated_sea_sections(LOGERR);
+  // The frequency-domain sea states follow here when that kind of analysis
+  // is built.
   tank_section(LOGERR);
   wind_section(LOGERR);
   trace_summary_exit("SLOA81", LOGERR);
