@@ -12,6 +12,7 @@
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/loads/added_mass.hpp"
 #include "analysis/loads/deterministic_loads.hpp"
+#include "analysis/loads/loads_file.hpp"
 #include "analysis/loads/morison_force.hpp"
 #include "load_phase_fixture.hpp"
 
@@ -276,6 +277,66 @@ TEST_F(AddedMass, AMemberAboveStillWaterHasNone) {
   ASSERT_EQ(amas(), 0);
   EXPECT_EQ(phase_.totals.added_mass[0], 0.0f);
   EXPECT_FALSE(printed_line(" ADDED MASS CALCULATIONS:"));
+}
+
+}  // namespace
+}  // namespace torvi
+
+namespace torvi {
+namespace {
+
+// A calm sea with a uniform current of 1 m/s along x over the depth of 30 on
+// the pile to 40, SPEC drag coefficient 0.5: the loads file of the type,
+// written by hand from the record layouts. Drag 0.5 x 1025 x 0.5 x 1 x 1 =
+// 256.25 N/m on the two segments (0-15, 15-30) of the part below still water
+// (element length 40); the bottom node carries the end pressure
+// 1025 x 9.81 x 30 x pi/4 = 236921.25 N upward.
+TEST_F(Pile, CalmSeaUniformCurrentLoadsFile) {
+  wave(30.0, 0.0, 10.0);
+  SEADEF.WAVE(1, 1) = 9.0f;
+  RUNCTL.NSEAST = 1;
+  RUNCTL.NSTAT = 1;
+  const std::vector<float> row{1, 0, 1, 2, 0, 0, 1, 0, 0, 1, 1, 0};
+  for (std::size_t c = 0; c < row.size(); ++c) RUNCTL.SEAST(1, static_cast<std::int32_t>(c) + 1) = row[c];
+  CURPRF.tables = 1;
+  CURPRF.levels[0] = 2;
+  CURPRF.profile(1, 1, 1) = 0.0f, CURPRF.profile(1, 1, 2) = 1.0f;
+  CURPRF.profile(1, 2, 1) = 30.0f, CURPRF.profile(1, 2, 2) = 1.0f;
+  MEMTAB.spec_cards = 1;
+  for (std::int32_t c = 1; c <= 5; ++c) MEMTAB.SPEC_values(1, c) = -1.0f;
+  MEMTAB.SPEC_values(1, 2) = 0.5f;
+  pile(40.0f);
+  phase_.member.ISPEC = 1;
+  phase_.TRANS = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  phase_.type.LCINI = 1;
+  phase_.type.NDOF = 6;
+  phase_.LFPASS = true;
+  std::int32_t ierr = 0;
+  NEWTYP(1, 1, 2, 6, 0, phase_.IFLOAD, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(run(), 0);
+  ENDTYP(1, 1, 1, 2, 6, 0, phase_.IFLOAD, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(total(0, 1), 256.25f * 30.0f);
+
+  const std::string expected =
+      "BELOAD1   1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+00  0.00000000E+00  2.50000000E+01  6.00000000E+00\n"
+      "          0.00000000E+00  2.56250000E+02  0.00000000E+00  0.00000000E+00\n"
+      "          2.56250000E+02  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "BELOAD1   1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+00  1.50000000E+01  1.00000000E+01  6.00000000E+00\n"
+      "          0.00000000E+00  2.56250000E+02  0.00000000E+00  0.00000000E+00\n"
+      "          2.56250000E+02  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "BNLOAD    1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+00  6.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          2.36921250E+05  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "IEND      0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n";
+  const std::string file = test::read_file("L1.FEM");
+  const std::size_t start = file.find("BELOAD1");
+  ASSERT_NE(start, std::string::npos) << file;
+  EXPECT_EQ(file.substr(start), expected);
+  EXPECT_TRUE(file.starts_with("IDENT   ")) << file;
 }
 
 }  // namespace
