@@ -108,6 +108,66 @@ struct MemberWork {
   float DIST2 = 0.0f;
 };
 
+// The words of the member-load drivers and the Morison integration: the sea
+// state and step, the current integration point, the member's averages and
+// totals for the prints and the step totals.
+struct MemberLoads {
+  // Sea state and step.
+  std::int32_t ISEA = 0;
+  std::int32_t ISTEP = 0;
+  std::int32_t ISTAT = 0;   // running step over all sea states of the member
+  std::int32_t NSTEP = 0;
+  std::int32_t IWFLG = 0;   // theory option of the sea state
+  std::int32_t ICTAB = 0;   // current table, 0 none
+  std::int32_t ICSTR = -1;  // 0 current stretched to the surface, -1 not
+  std::int32_t IWBUOY = 0;  // 1 no buoyancy, 2 buoyancy only, else both
+  std::int32_t IMDRY = 0;   // 1 always dry, -1 always wet, 0 cut each step
+  std::int32_t IWIND = 0;   // row of the WIND table, 0 none
+  std::int32_t IWGUST = 0;  // 1: three load cases per step
+  float T0 = 0.0f;
+  float DELTAT = 0.0f;
+  float WAKANG = 0.0f;      // degrees
+  std::int32_t NOTEXP = 0;  // 1 when the part lies above the surface
+  // The integration point.
+  std::int32_t ISEG = 0;
+  std::int32_t NSEG = 0;
+  std::int32_t INFLG = 0;
+  std::array<float, 3> XYZS{};
+  std::array<float, 3> CVEL{};  // current, member axes
+  float HMGRW = 0.0f;
+  float HROUGH = 0.0f;
+  float GRWFAC = 0.0f;
+  float VI = 0.0f;  // current along the heading
+  float VN = 0.0f;  // current across the heading (magnitude)
+  bool LCREST = false;
+  std::array<float, 3> CD{};  // member axes, 2 along the member
+  std::array<float, 3> CM{};
+  // The member's averages over its points (member prints).
+  std::array<float, 3> CDAVG{};
+  std::array<float, 3> CMAVG{};
+  float DIAI = 0.0f;
+  float DIAD = 0.0f;
+  float ADRAT = 0.0f;
+  float CTID = 0.0f;
+  float ROUGHNUM = 0.0f;
+  float RNCD = 0.0f;
+  float RNCM = 0.0f;
+  float KCCD = 0.0f;
+  float KCCM = 0.0f;
+  std::array<char, 10> source{};  // coefficient source word, blank for none
+  // Member totals about the moment point, global axes.
+  std::array<float, 3> VLOAD{};
+  std::array<float, 3> VMOMT{};
+  // Wind totals of the sea state and the air drag words of the print.
+  std::array<float, 3> VWLOAD{};
+  std::array<float, 3> VWMOMT{};
+  float CDX = 0.0f;
+  float CDZ = 0.0f;
+  float WINDIA = 0.0f;
+  // The member print heading of the sea state has been written.
+  bool heading_printed = false;
+};
+
 // Totals of one pass, cleared at its start.
 struct PassTotals {
   static constexpr std::size_t kSteps = 10000;
@@ -145,7 +205,11 @@ struct LoadPhase {
   // The wave words of the current sea state and step, as the surface and
   // kinematics routines read them (H is 0 for a still-water cut).
   WavePoint wave;
+  MemberLoads loads;
   PassTotals totals;
+  // Lines of the special member print so far (0 before its headings); kept
+  // for the run.
+  std::int32_t special_print_lines = 0;
 
   // LEG cards that name the current occurrence (counted by MLEG84).
   std::int32_t NCPERM = 0;

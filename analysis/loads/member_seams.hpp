@@ -1,12 +1,12 @@
 // The member routines that the load phase and its member loop call and that
-// are not built yet: the member's added mass and damping, the member-load
-// drivers and its buoyancy.
+// are not built yet: the member-load drivers of the simulated sea made at the
+// member's points and of the frequency domain, the wind loads of a member and
+// the load histories of a simulated sea.
 //
-// Until they are built each does nothing and returns 0: the load phase walks
-// the types, occurrences and members, numbers the load cases and writes the
-// loads files with their head, their (empty) node loads and their end. When
-// one of them is built, its seam is removed here and the routine put in a
-// file of its own.
+// The two drivers do nothing and return 0. The wind routines refuse: a sea
+// state with a wind row stops the member with the error return rather than
+// leave its wind loads out. When one of them is built, its seam is removed
+// here and the routine put in a file of its own.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +15,16 @@
 
 namespace torvi {
 
-// Added mass and damping of the member.
-void AMAS84(LoadPhase& phase, std::int32_t& IERR);
-// The member-load drivers: regular waves over the wave period (also a
-// simulated sea read from the wave kinematics file), a simulated sea made at
-// the member's points, and the frequency domain.
-void DETL84(LoadPhase& phase, std::int32_t& IERR);
+// The member-load drivers: a simulated sea made at the member's points, and
+// the frequency domain.
 void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR);
 void FRQL84(LoadPhase& phase, std::int32_t& IERR);
-// Submerged volume of the member added to the buoyancy totals.
-void COBUOY(LoadPhase& phase, float DIAM, float ASECT, std::int32_t& IERR);
+
+// Wind loads of the part XP1-XP2 above still water, once per sea state, into
+// phase.loads.VWLOAD, VWMOMT: not available in this version (IERR -1 with
+// its lines).
+void MWINLO(LoadPhase& phase, std::int32_t& IERR);
+// Writes the wind element loads of the step: not available in this version.
+void WINWRT(LoadPhase& phase, std::int32_t& IERR);
 
 }  // namespace torvi

@@ -72,6 +72,7 @@ TEST(ProgramRun, BatchExampleRunsItsDepthToTheNormalEnd) {
   EXPECT_TRUE(contains(run.lines, "          ***** END OF DATA INPUT   22 CARDS READ *****"));
   EXPECT_EQ(count_containing(run.lines, "*   W A T E R   D E P T H :"), 1u);
   EXPECT_EQ(count_containing(run.lines, "*   W A T E R   D E P T H :      50.000   *"), 1u);
+  EXPECT_EQ(count_containing(run.lines, " STRUCTURE LOADS:"), 1u);
   EXPECT_TRUE(contains(run.lines, " D E T E R M I N I S T I C   W A V E   C H A R A C T E R I S T I C S :"));
   // The Airy wave of T 12 s in 50 m: L = 204.83 m from the dispersion
   // relation; crest and trough at d +- H/2, half durations T/2.
@@ -125,7 +126,8 @@ TEST(ProgramRun, ALoadsFileThatCannotBeOpenedAbortsTheRunAndKeepsTheOlderFile) {
 }
 
 // The jacket example runs its depth through the load phase and writes its
-// loads file with its identification, date and end records.
+// loads file with its identification, date and end records, the line loads
+// of its members and the end-pressure loads of its nodes.
 TEST(ProgramRun, JacketExampleWritesItsLoadsFile) {
   const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
                                      {{"T1.FEM", test::read_file(kJacket + "T1.FEM")}});
@@ -133,6 +135,8 @@ TEST(ProgramRun, JacketExampleWritesItsLoadsFile) {
   EXPECT_TRUE(contains(run.lines, " P R O G R A M   N O R M A L   E N D"));
   EXPECT_EQ(run.loads_file.rfind("IDENT   ", 0), 0u);
   EXPECT_NE(run.loads_file.find("\nIEND    "), std::string::npos);
+  EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
+  EXPECT_NE(run.loads_file.find("\nBNLOAD  "), std::string::npos);
 }
 
 // The example model with its lines from FIRST on dropped, or with the text

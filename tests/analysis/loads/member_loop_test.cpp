@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/loads/member_loop.hpp"
 #include "load_phase_fixture.hpp"
 
@@ -81,6 +82,8 @@ TEST_F(BatchLoop, FreedomsAndComplexLoadsFollowTheOptionsAndTheKindOfRun) {
   for (const Case& c : {Case{0, 1, 6, 0}, Case{1, 1, 3, 0}, Case{0, 2, 6, 1}, Case{2, 3, 3, 0}}) {
     MEMTAB.OPTI[7] = c.option8;
     ANCTRL.LOADFS = c.loadfs;
+    // The simulated sea made at the members' points (a time step given).
+    SEADEF.WAVGEN()(22) = c.loadfs == 3 ? 0.5f : 0.0f;
     ASSERT_EQ(pass(), 0);
     EXPECT_EQ(phase_.type.NDOF, c.ndof) << c.option8 << " " << c.loadfs;
     EXPECT_EQ(phase_.type.ICMPLX, c.icmplx) << c.option8 << " " << c.loadfs;

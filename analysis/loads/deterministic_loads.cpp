@@ -1,0 +1,316 @@
+#include "analysis/loads/deterministic_loads.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/areas/input_areas.hpp"
+#include "analysis/areas/sea_state_areas.hpp"
+#include "analysis/common/print_forms.hpp"
+#include "analysis/loads/member_seams.hpp"
+#include "analysis/loads/morison_integration.hpp"
+#include "analysis/loads/submerged_part.hpp"
+#include "platform/conversions.hpp"
+#include "platform/fixed_text.hpp"
+#include "runtime/print_pages.hpp"
+
+namespace torvi {
+
+namespace {
+
+constexpr float kDegree = 0.017453292f;
+constexpr float kRadian = 57.2957763671875f;
+
+float seast(std::int32_t isea, std::int32_t column) { return RUNCTL.SEAST(isea, column); }
+
+std::int32_t membex(const LoadPhase& phase) {
+  return phase.tables.MEMBEX[static_cast<std::size_t>(phase.member.IBELM - 1)];
+}
+
+// The wave of sea state ISEA, loaded only when its row differs from the last.
+void load_wave(LoadPhase& phase, std::int32_t isea) {
+  WavePoint& w = phase.wave;
+  const std::int32_t row = itrunc(seast(isea, 1) + 0.1f);
+  if (row == w.IWAVE) return;
+  w.H = SEADEF.WAVE(row, 2);
+  w.T = SEADEF.WAVE(row, 3);
+  w.IWTHE = itrunc(SEADEF.WAVE(row, 1) + 0.1f);
+  w.IWAVE = row;
+}
+
+// The band of always dry (1) or always wet (-1) members of the wave.
+std::int32_t dry_wet_band(const MemberWork& m, std::int32_t iwave) {
+  if (WAVDEF.ITANK != 0) return 0;
+  const float zc = SEADEF.DEPTH + SEADEF.WCREST[static_cast<std::size_t>(iwave - 1)];
+  const float zt = SEADEF.DEPTH - SEADEF.WTROUG[static_cast<std::size_t>(iwave - 1)];
+  const float z1 = m.P1[2], z2 = m.P2[2];
+  if (z1 >= zc && z2 >= zc) return 1;
+  if (z1 <= zt && z2 <= zt) return -1;
+  return 0;
+}
+
+// Start, increment and count of the steps by the step mode of column 4.
+void step_words(LoadPhase& phase, std::int32_t isea) {
+  MemberLoads& l = phase.loads;
+  const float t = phase.wave.T;
+  const float c5 = seast(isea, 5), c6 = seast(isea, 6);
+  switch (itrunc(seast(isea, 4))) {
+    case 1: l.T0 = c5 / 360.0f * t, l.DELTAT = c6 / 360.0f * t; break;
+    case 2: l.T0 = c5, l.DELTAT = c6; break;
+    case 3: {
+      const float length = SEADEF.WACO(phase.wave.IWAVE, 1);
+      l.T0 = c5 / length * t, l.DELTAT = c6 / length * t;
+      break;
+    }
+    default: break;
+  }
+  l.NSTEP = itrunc(std::fabs(seast(isea, 7)) + 0.1f);
+}
+
+void heading_words(LoadPhase& phase, std::int32_t isea) {
+  MemberLoads& l = phase.loads;
+  const float beta = seast(isea, 8) * kDegree;
+  phase.wave.heading_angle = beta;
+  phase.wave.heading_cos = std::cos(beta);
+  phase.wave.heading_sin = std::sin(beta);
+  const MemberWork& m = phase.member;
+  if (ANCTRL.api_wake_option == 0) l.WAKANG = 90.0f - std::fabs(m.THETA * kRadian);
+  if (ANCTRL.api_wake_option == 1) l.WAKANG = std::fabs(std::asin(std::cos(beta - m.PHI) * std::cos(m.THETA))) * kRadian;
+}
+
+// The wave words of a deterministic sea state (step 2.1).
+void sea_state_words(LoadPhase& phase, std::int32_t isea) {
+  MemberLoads& l = phase.loads;
+  WavePoint& w = phase.wave;
+  load_wave(phase, isea);
+  l.IMDRY = dry_wet_band(phase.member, w.IWAVE);
+  l.IWFLG = itrunc(seast(isea, 2) + 0.1f);
+  w.IAIRY = l.IWFLG;
+  l.ICTAB = itrunc(seast(isea, 3) + 0.1f);
+  step_words(phase, isea);
+  heading_words(phase, isea);
+  l.heading_printed = false;
+  w.kinematics_factor = seast(isea, 10);
+  w.current_blockage = seast(isea, 11);
+  if (w.IWTHE == 1)
+    l.ICSTR = l.IWFLG == 3 ? 0 : -1;
+  else
+    l.ICSTR = nint(seast(isea, 12)) != 0 ? -1 : 0;
+  l.IWBUOY = itrunc(seast(isea, 9) + 0.1f);
+}
+
+void whole_member(LoadPhase& phase) {
+  MemberWork& m = phase.member;
+  m.XP1 = m.P1, m.XP2 = m.P2;
+  m.XLENG = m.P1P2;
+  m.DIST1 = m.DIST2 = 0.0f;
+}
+
+// The wind of the sea state (step 2.3). A sea state without buoyancy and
+// wave forces (IWBUOY 2) gets no wind but keeps the load-case stride of its
+// wind method, so that its steps keep the numbers the load cases count.
+void wind_setup(LoadPhase& phase, std::int32_t isea, std::int32_t& IERR) {
+  MemberLoads& l = phase.loads;
+  MemberWork& m = phase.member;
+  l.VWLOAD = {}, l.VWMOMT = {};
+  whole_member(phase);
+  l.IWIND = 0, l.IWGUST = 0;
+  if (seast(isea, 16) <= 0.0f) return;
+  const std::int32_t row = nint(seast(isea, 16));
+  l.IWGUST = nint(seast(isea, 17));
+  if (l.IWBUOY == 2) return;
+  if (row < 1 || !(m.P1[2] > SEADEF.DEPTH || m.P2[2] > SEADEF.DEPTH)) return;
+  l.IWIND = row;
+  m.XP1[2] = m.P1[2] - SEADEF.DEPTH;
+  m.XP2[2] = m.P2[2] - SEADEF.DEPTH;
+  BINT84(phase, IERR);
+  if (IERR >= 0) MWINLO(phase, IERR);
+}
+
+void clear_step(LoadPhase& phase) {
+  MemberLoads& l = phase.loads;
+  l.VLOAD = {}, l.VMOMT = {}, l.CDAVG = {}, l.CMAVG = {};
+  l.DIAI = l.DIAD = l.ADRAT = l.CTID = l.ROUGHNUM = l.RNCD = l.RNCM = l.KCCD = l.KCCM = 0.0f;
+  l.NOTEXP = 0;
+  whole_member(phase);
+}
+
+// The wave loads of the step (2.4.5).
+void wave_loads(LoadPhase& phase, std::int32_t& IERR) {
+  MemberLoads& l = phase.loads;
+  if (l.IMDRY == 1) return;
+  if (l.IMDRY == 0) WINT84(phase, l.NOTEXP, IERR);
+  if (IERR >= 0 && l.NOTEXP == 0) MLOA84(phase, IERR);
+}
+
+std::string source_word(const LoadPhase& phase) { return std::string(trim_text(text_view(phase.loads.source))); }
+
+// The table layout of the source: 1 CD1..CM3, 2 CDN CDL CMN A/D, 3 with
+// Reynolds numbers, 4 with KC numbers, 0 none.
+std::int32_t table_layout(const LoadPhase& phase) {
+  const std::string word = source_word(phase);
+  if (word == "CDIR" || word == "FEM") return 1;
+  if (word != "FUNC") return 2;
+  const std::int32_t ctid = itrunc(phase.loads.CTID + 0.1f);
+  if (ctid < 1) return 2;
+  if (ctid == 1) return 3;
+  if (ctid == 2) return 4;
+  return 0;
+}
+
+void print_member_heading(const LoadPhase& phase, std::int32_t layout) {
+  const MemberLoads& l = phase.loads;
+  LINCNT(-10);
+  print_line("");
+  print_line(edit_line("('    MEMBER        NO',I8,'  SEA-STATE NO',I4)", {membex(phase), l.ISEA}));
+  LINCNT(2);
+  if (l.IWIND > 0)
+    print_block({"", edit_line("(7X,'AIR DRAG COEFFICIENTS:  CDX=',F7.3,15X,'CDZ=',F7.3,5X,'WIND DIAMETER: ',1P,E10.3)",
+                               {l.CDX, l.CDZ, l.WINDIA})});
+  if (layout == 0) return;
+  static constexpr std::array<const char*, 4> kTails{
+      "CD1  CD2  CD3  CM1  CM2  CM3", "CDN  CDL  CMN  A/D", "CDN  CDL  CMN   ROUGHNUM    RNCD      RNCM",
+      "CDN  CDL  CMN   ROUGHNUM    KCCD      KCCM"};
+  print_line("");
+  print_line(std::string(7, ' ') + "STEP NO    PHASE      FX          FY          FZ       DIAI      DIAD     " +
+             kTails[static_cast<std::size_t>(layout - 1)]);
+  print_line("");
+  LINCNT(3);
+}
+
+void print_member_line(const LoadPhase& phase, std::int32_t layout, float phase_deg) {
+  const MemberLoads& l = phase.loads;
+  const auto& f = l.VLOAD;
+  const auto& cd = l.CDAVG;
+  const auto& cm = l.CMAVG;
+  std::string line;
+  switch (layout) {
+    case 1:
+      line = edit_line("(8X,I4,5X,F6.1,3(1P,E12.4),2(1P,E10.4),6(0P,F5.2))",
+                       {l.ISTEP, phase_deg, f[0], f[1], f[2], l.DIAI, l.DIAD, cd[0], cd[1], cd[2], cm[0], cm[1], cm[2]});
+      break;
+    case 2:
+      line = edit_line("(8X,I4,5X,F6.1,3(1P,E12.4),2(1P,E10.3),3(0P,F5.2))",
+                       {l.ISTEP, phase_deg, f[0], f[1], f[2], l.DIAI, l.DIAD, cd[0], cd[1], cm[0]});
+      if (l.ADRAT > 0.0f) line += edit_line("(1P,E10.3)", {l.ADRAT});
+      break;
+    case 3:
+      line = edit_line("(8X,I4,5X,F6.1,3(1P,E12.4),2(1P,E10.3),3(0P,F5.2),F10.5,2(1P,E10.2))",
+                       {l.ISTEP, phase_deg, f[0], f[1], f[2], l.DIAI, l.DIAD, cd[0], cd[1], cm[0], l.ROUGHNUM, l.RNCD,
+                        l.RNCM});
+      break;
+    case 4:
+      line = edit_line("(8X,I4,5X,F6.1,3(1P,E12.4),2(1P,E10.4),3(0P,F5.2),F10.5,2G10.2)",
+                       {l.ISTEP, phase_deg, f[0], f[1], f[2], l.DIAI, l.DIAD, cd[0], cd[1], cm[0], l.ROUGHNUM, l.KCCD,
+                        l.KCCM});
+      break;
+    default: return;
+  }
+  print_line(line);
+  LINCNT(1);
+}
+
+bool selects(const LoadPhase& phase, std::int32_t p) {
+  const MemberLoads& l = phase.loads;
+  const std::int32_t all = RUNCTL.NSTAT + RUNCTL.NSEAST + 1;
+  return p != 0 && (p == l.ISTAT || p == RUNCTL.NSTAT + l.ISEA || p == all || p == all + l.ISTEP);
+}
+
+// The member print of the step (2.4.7).
+void member_print(LoadPhase& phase, float phase_deg) {
+  if (MEMTAB.mprt_cards < 1 || !phase.PRPASS) return;
+  const std::int32_t layout = table_layout(phase);
+  for (const std::int32_t p : phase.member.IMPRT) {
+    if (!selects(phase, p)) continue;
+    if (!phase.loads.heading_printed) print_member_heading(phase, layout);
+    phase.loads.heading_printed = true;
+    print_member_line(phase, layout, phase_deg);
+  }
+}
+
+void add_step_totals(LoadPhase& phase) {
+  const MemberLoads& l = phase.loads;
+  auto& t = phase.totals.step_totals;
+  const auto i = static_cast<std::size_t>(l.ISTAT - 1);
+  if (l.ISTAT < 1 || i >= t[0].size()) return;
+  for (std::size_t c = 0; c < 3; ++c) t[c][i] += l.VLOAD[c], t[c + 3][i] += l.VMOMT[c];
+}
+
+void one_step(LoadPhase& phase, std::int32_t& IERR) {
+  MemberLoads& l = phase.loads;
+  clear_step(phase);
+  BINT84(phase, IERR);
+  ++l.ISTAT;
+  phase.wave.TIME = static_cast<float>(l.ISTEP - 1) * l.DELTAT + l.T0;
+  const float phase_deg = step_phase(phase.wave.IWTHE, phase.wave.TIME, phase.wave.T);
+  wave_loads(phase, IERR);
+  if (IERR < 0) return;
+  if (l.IWIND > 0) {
+    for (std::size_t c = 0; c < 3; ++c) l.VLOAD[c] += l.VWLOAD[c], l.VMOMT[c] += l.VWMOMT[c];
+    if (phase.LFPASS && MEMTAB.OPTI[4] != 1) WINWRT(phase, IERR);
+    if (IERR < 0) return;
+  }
+  member_print(phase, phase_deg);
+  add_step_totals(phase);
+  if (l.IWGUST == 1) l.ISTAT += 2;
+}
+
+void print_inputs(const LoadPhase& phase) {
+  print_block({"    WITH COMMON INPUT PARAMETERS:", edit_line("('    IBELM=',I6)", {phase.member.IBELM}), "    SEAST:"});
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea)
+    print_block({edit_line("(4X,9G12.4)", {seast(isea, 1), seast(isea, 2), seast(isea, 3), seast(isea, 4), seast(isea, 5),
+                                            seast(isea, 6), seast(isea, 7), seast(isea, 8), seast(isea, 9)})});
+}
+
+void print_sea_state(const LoadPhase& phase) {
+  const MemberLoads& l = phase.loads;
+  const WavePoint& w = phase.wave;
+  print_block({"    INTERNAL PARAMETERS DETL84:",
+               edit_line("('    ISEA=',I4,' IW=',I4,' IWTHE=',I4,' H=',G12.4,' T=',G12.4,' IWFLG=',I4,' IWBUOY=',I4,"
+                         "' ICTAB=',I4)",
+                         {l.ISEA, w.IWAVE, w.IWTHE, w.H, w.T, l.IWFLG, l.IWBUOY, l.ICTAB}),
+               edit_line("('    T0=',G12.4,' DELTAT=',G12.4,' NSTEP=',I6,' CBETA=',G12.4,' SBETA=',G12.4,' IMDRY=',I4)",
+                         {l.T0, l.DELTAT, l.NSTEP, w.heading_cos, w.heading_sin, l.IMDRY})});
+}
+
+void all_sea_states(LoadPhase& phase, std::int32_t& IERR) {
+  MemberLoads& l = phase.loads;
+  for (l.ISEA = 1; l.ISEA <= RUNCTL.NSEAST && IERR >= 0; ++l.ISEA) {
+    sea_state_words(phase, l.ISEA);
+    if (debug_level_at_least(8)) print_sea_state(phase);
+    wind_setup(phase, l.ISEA, IERR);
+    for (l.ISTEP = 1; l.ISTEP <= l.NSTEP && IERR >= 0; ++l.ISTEP) one_step(phase, IERR);
+    if (IERR < 0) return;
+    if (debug_level_at_least(7))
+      print_block({"    WITH COMMON OUTPUT PARAMETERS:",
+                   edit_line("('    ISEA=',I4,' ISTAT=',I6,' ISTEP=',I6)", {l.ISEA, l.ISTAT, l.ISTEP})});
+  }
+}
+
+}  // namespace
+
+float step_phase(std::int32_t IWTHE, float TIME, float T) {
+  const float turns = IWTHE == 9 ? 0.0f : TIME / T * 360.0f;
+  return std::fmod(turns, 360.0f);
+}
+
+void DETL84(LoadPhase& phase, std::int32_t& IERR) {
+  IERR = 0;
+  trace_entering("DETL84", 5);
+  if (debug_level_at_least(6)) print_inputs(phase);
+  phase.loads.ISTAT = 0;
+  phase.wave.IWAVE = 0;
+  phase.wave.ROTM = phase.member.ROTM;
+  if (ANCTRL.LOADFS != 1) {
+    print_block({"", " *** MEMBER LOADS IN A SIMULATED SEA ARE NOT AVAILABLE IN THIS VERSION OF TORVI"});
+    IERR = -1;
+  } else {
+    all_sea_states(phase, IERR);
+  }
+  if (IERR < 0) {
+    IERR = -1;
+    print_error_return("DETL84", IERR);
+  }
+  trace_leaving("DETL84", 5);
+}
+
+}  // namespace torvi

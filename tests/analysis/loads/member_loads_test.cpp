@@ -1,0 +1,343 @@
+// The member loads of a vertical pile in a regular Airy wave against the
+// closed forms of the inertia and drag force (integrated by the trapezoid
+// rule), the worked numbers of the pile, the force per length, the added
+// mass and the step phases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "analysis/areas/sea_state_areas.hpp"
+#include "analysis/loads/added_mass.hpp"
+#include "analysis/loads/deterministic_loads.hpp"
+#include "analysis/loads/loads_file.hpp"
+#include "analysis/loads/morison_force.hpp"
+#include "load_phase_fixture.hpp"
+
+namespace torvi {
+namespace {
+
+using Vec = std::array<float, 3>;
+
+constexpr double kG = 9.81;
+constexpr double kRho = 1025.0;
+
+// The wave number of the linear dispersion relation, by Newton steps in
+// double precision.
+double wave_number(double omega, double depth) {
+  double k = omega * omega / kG;
+  for (int i = 0; i < 100; ++i) {
+    const double f = kG * k * std::tanh(k * depth) - omega * omega;
+    const double df = kG * std::tanh(k * depth) + kG * k * depth / std::pow(std::cosh(k * depth), 2);
+    k -= f / df;
+  }
+  return k;
+}
+
+// A vertical pile of diameter 1 from the sea bed to TOP in batch mode, one
+// Airy wave (row 1) of height H and period T on water of depth D, one sea
+// state of NSTEP steps from phase PHASE0 by DPHASE, segments no longer than
+// SLMAX.
+class Pile : public test::LoadPhaseTest {
+ protected:
+  void SetUp() override {
+    LoadPhaseTest::SetUp();
+    ANCTRL.IMODE = 0;
+    RUNCTL.KINSCA = 1.0f;
+    phase_.LFPASS = false;
+    ASSERT_TRUE(phase_.tables.allocate(1, 2));
+    phase_.tables.MEMBEX[0] = 1;
+    phase_.tables.INOD1[0] = 1;
+    phase_.tables.INOD2[0] = 2;
+    phase_.tables.DIAM[0] = 1.0f;
+    phase_.tables.ASECT[0] = 0.05f;
+    phase_.tables.CPERM[0] = 1.0f;
+    phase_.type = LoadType{.ISETYP = 1, .NSEL = 1, .NBELM = 1, .NNOD = 2, .NLC = 1, .ISEL = 1};
+  }
+
+  void wave(double d, double h, double t) {
+    const double omega = 2.0 * std::numbers::pi / t, k = wave_number(omega, d);
+    SEADEF.DEPTH = static_cast<float>(d);
+    SEADEF.WAVE(1, 1) = 1.0f, SEADEF.WAVE(1, 2) = static_cast<float>(h), SEADEF.WAVE(1, 3) = static_cast<float>(t);
+    const std::array<double, 5> waco{2.0 * std::numbers::pi / k, omega, k, h / 2.0, std::sinh(k * d)};
+    for (int c = 0; c < 5; ++c) SEADEF.WACO(1, c + 1) = static_cast<float>(waco[static_cast<std::size_t>(c)]);
+    SEADEF.WCREST[0] = SEADEF.WTROUG[0] = static_cast<float>(h / 2.0);
+  }
+
+  void sea_state(float phase0, float dphase, std::int32_t nstep, float airy_option = 1.0f) {
+    RUNCTL.NSEAST = 1;
+    RUNCTL.NSTAT = nstep;
+    const std::vector<float> row{1, airy_option, 0, 1, phase0, dphase, static_cast<float>(nstep), 0, 0, 1, 1, 0};
+    for (std::size_t c = 0; c < row.size(); ++c) RUNCTL.SEAST(1, static_cast<std::int32_t>(c) + 1) = row[c];
+  }
+
+  void segments(float slmax) {
+    MEMTAB.segm_cards = 1;
+    const std::vector<float> row{-1.0f, 1000.0f, 0.0f, 0.0f, slmax, 0.0f};
+    for (std::size_t c = 0; c < row.size(); ++c) MEMTAB.SEGM(1, static_cast<std::int32_t>(c) + 1) = row[c];
+  }
+
+  void pile(float top) {
+    MemberWork& m = phase_.member;
+    m = MemberWork{};
+    m.IBELM = 1;
+    m.P1 = m.N1 = {0.0f, 0.0f, 0.0f};
+    m.P2 = m.N2 = {0.0f, 0.0f, top};
+    m.DIA = 1.0f;
+    m.P1P2 = top;
+    m.THETA = static_cast<float>(std::numbers::pi / 2.0);
+    // Axis 1 along x, axis 2 up, axis 3 = axis 1 x axis 2 = -y; ROTM by
+    // columns with the axes as rows.
+    m.ROTM = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+    m.ROTINV = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  }
+
+  std::int32_t run() {
+    phase_.totals.clear();
+    std::int32_t ierr = 99;
+    DETL84(phase_, ierr);
+    return ierr;
+  }
+
+  float total(std::size_t component, std::int32_t step) const {
+    return phase_.totals.step_totals[component][static_cast<std::size_t>(step - 1)];
+  }
+};
+
+TEST_F(Pile, WorkedInertiaBuoyancyAndDragTotals) {
+  // Depth 30, H 2, T 8; the pile to 40 is cut at the surface (30) at the
+  // phases 90 and 270 degrees; 20 segments of 1.5.
+  wave(30.0, 2.0, 8.0);
+  sea_state(90.0f, 180.0f, 2);
+  segments(1.5f);
+  pile(40.0f);
+  ASSERT_EQ(run(), 0);
+  EXPECT_NEAR(total(0, 1), -15195.23f, 15195.23f * 1e-6f);
+  EXPECT_NEAR(total(0, 2), 15195.23f, 15195.23f * 1e-6f);
+  EXPECT_NEAR(total(2, 1), 236921.25f, 236921.25f * 1e-6f);
+  EXPECT_NEAR(total(2, 2), 236921.25f, 236921.25f * 1e-6f);
+  EXPECT_EQ(phase_.loads.ISTAT, 2);
+
+  // The drag case: H 4 (crest exactly at the pile top 32, no cut), clipped
+  // above still water, phase 0, 16 segments of 2.
+  wave(30.0, 4.0, 8.0);
+  sea_state(0.0f, 0.0f, 1);
+  segments(2.0f);
+  pile(32.0f);
+  ASSERT_EQ(run(), 0);
+  EXPECT_NEAR(total(0, 1), 10086.10f, 10086.10f * 1e-6f);
+}
+
+// On a pile from the sea bed to still water the trapezoid sums of NSEG
+// segments of length s are the exact integrals times (ks/2) coth(ks/2) for
+// cosh(kz) (inertia at phase 90) and ks coth(ks) for cosh(2kz) (drag at phase
+// 0, where the whole pile is wet).
+TEST_F(Pile, TrapezoidSumsOfTheClosedForms) {
+  for (const double d : {10.0, 25.0, 50.0, 80.0, 120.0}) {
+    for (const double t : {6.0, 9.0, 12.0, 15.0}) {
+      for (const int nseg : {2, 7, 20}) {
+        wave(d, 2.0, t);
+        sea_state(90.0f, -90.0f, 2);
+        segments(static_cast<float>(d / nseg));
+        pile(static_cast<float>(d));
+        ASSERT_EQ(run(), 0);
+        const double omega = 2.0 * std::numbers::pi / t, k = wave_number(omega, d), a = 1.0;
+        const double s = d / nseg, area = std::numbers::pi / 4.0;
+        const double inertia = 2.0 * kRho * area * omega * omega * a / k * (k * s / 2.0) / std::tanh(k * s / 2.0);
+        const double sh = std::sinh(k * d);
+        const double drag = 0.5 * kRho * 0.7 * omega * omega * a * a / (sh * sh) *
+                            (std::sinh(2.0 * k * d) / (2.0 * k) * (k * s / std::tanh(k * s)) + d) / 2.0;
+        const std::string where = "d " + std::to_string(d) + " T " + std::to_string(t) + " NSEG " + std::to_string(nseg);
+        EXPECT_NEAR(total(0, 1), -inertia, inertia * 2e-5) << where;
+        EXPECT_NEAR(total(0, 2), drag, drag * 2e-5) << where;
+        EXPECT_NEAR(total(2, 1), kRho * kG * area * d, kRho * kG * area * d * 2e-6) << where;
+      }
+    }
+  }
+}
+
+TEST_F(Pile, StepModePhasesAndAMemberAboveTheCrest) {
+  // Phases 90, 120, ..., 330, 0, 30, 60 on the member print of every step.
+  wave(30.0, 2.0, 8.0);
+  sea_state(90.0f, 30.0f, 12);
+  std::vector<float> printed_phase;
+  for (std::int32_t k = 1; k <= 12; ++k)
+    printed_phase.push_back(step_phase(1, static_cast<float>(k - 1) * (30.0f / 360.0f * 8.0f) + 90.0f / 360.0f * 8.0f, 8.0f));
+  const std::vector<float> expected{90, 120, 150, 180, 210, 240, 270, 300, 330, 0, 30, 60};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(printed_phase[i], expected[i], 1e-3f) << i;
+  EXPECT_EQ(step_phase(9, 3.0f, 8.0f), 0.0f);
+
+  // A member from the crest (31) up gets nothing, but its 12 steps count.
+  MemberWork& m = phase_.member;
+  pile(10.0f);
+  m.P1 = {0.0f, 0.0f, 31.0f}, m.P2 = {0.0f, 0.0f, 41.0f};
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(phase_.loads.ISTAT, 12);
+  EXPECT_EQ(phase_.loads.IMDRY, 1);
+  for (std::int32_t k = 1; k <= 12; ++k) EXPECT_EQ(total(0, k), 0.0f) << k;
+}
+
+TEST_F(Pile, MorisonForcePerLength) {
+  // Drag only: 1 m/s current on a member of diameter 1 with CD 0.7 gives
+  // 0.5 x 1025 x 0.7 = 358.75 N/m; the axial velocity enters the normal
+  // speed only with option (1); the axial drag acts on the perimeter.
+  phase_.loads.CD = {0.7f, 0.5f, 0.7f};
+  phase_.loads.CM = {2.0f, 0.0f, 2.0f};
+  phase_.loads.CVEL = {1.0f, 0.0f, 0.0f};
+  Vec fsin{}, fsdr{};
+  std::int32_t ierr = 0;
+  MORD84(phase_, 1.0f, 1.0f, fsin, fsdr, ierr);
+  EXPECT_EQ(fsdr[0], 358.75f);
+  EXPECT_EQ(fsdr[1], 0.0f);
+  EXPECT_EQ(fsin, (Vec{0.0f, 0.0f, 0.0f}));
+
+  phase_.loads.CVEL = {3.0f, 4.0f, 0.0f};
+  MORD84(phase_, 1.0f, 1.0f, fsin, fsdr, ierr);
+  EXPECT_FLOAT_EQ(fsdr[0], 0.7f * 0.5f * 1025.0f * 3.0f * 3.0f);
+  EXPECT_FLOAT_EQ(fsdr[1], 0.5f * 3.1415927f * 0.5f * 1025.0f * 16.0f);
+  MEMTAB.OPTI[0] = 1;
+  MORD84(phase_, 1.0f, 1.0f, fsin, fsdr, ierr);
+  EXPECT_FLOAT_EQ(fsdr[0], 0.7f * 0.5f * 1025.0f * 5.0f * 3.0f);
+
+  // Inertia alone: CM rho pi/4 D^2 a.
+  phase_.loads.CVEL = {};
+  phase_.wave.WACC = {2.0f, 0.0f, -1.0f};
+  MORD84(phase_, 2.0f, 1.0f, fsin, fsdr, ierr);
+  EXPECT_FLOAT_EQ(fsin[0], 2.0f * 1025.0f * 3.1415927f * 2.0f);
+  EXPECT_FLOAT_EQ(fsin[2], -2.0f * 1025.0f * 3.1415927f);
+  EXPECT_EQ(fsdr, (Vec{0.0f, 0.0f, 0.0f}));
+}
+
+// The added mass of a pile from the sea bed to above still water: per length
+// (CM - 1) rho pi/4 D^2, internal water by the mass request, CM below 1
+// raised to 1.
+class AddedMass : public Pile {
+ protected:
+  void SetUp() override {
+    Pile::SetUp();
+    wave(30.0, 2.0, 8.0);
+    sea_state(0.0f, 0.0f, 1);
+    pile(40.0f);
+    phase_.IMASS = 1;
+  }
+  std::int32_t amas() {
+    phase_.totals.clear();
+    phase_.added_mass_heading = false;
+    std::int32_t ierr = 99;
+    AMAS84(phase_, ierr);
+    return ierr;
+  }
+  // Added mass across the member in x (column 1) per length of the wet part.
+  float hydrodynamic_x() const { return phase_.totals.added_mass[0] / 30.0f; }
+};
+
+TEST_F(AddedMass, HydrodynamicPartAndTable) {
+  ASSERT_EQ(amas(), 0);
+  EXPECT_NEAR(hydrodynamic_x(), 805.0331f, 805.0331f * 1e-6f);
+  EXPECT_EQ(phase_.totals.added_mass[2], 0.0f);  // along the member
+  EXPECT_TRUE(printed_line(" ADDED MASS CALCULATIONS:"));
+  // 3X, I10, 8X, the 14-column text, 4X, G10.3, 2X, F8.3.
+  EXPECT_TRUE(printed_line("            1        WITHOUT             1.00         2.000"));
+}
+
+TEST_F(AddedMass, InternalWaterByTheMassRequest) {
+  struct Case {
+    std::int32_t imass;
+    const char* text;
+    float internal;
+  };
+  phase_.member.IFLOO = 1;
+  const float inside = 1025.0f * (0.7853982f - 0.05f);
+  for (const Case& c : {Case{1, "WITHOUT       ", 0.0f}, Case{2, "INCLUDING     ", inside}}) {
+    phase_.IMASS = c.imass;
+    ASSERT_EQ(amas(), 0);
+    EXPECT_NEAR(phase_.totals.added_mass[6] / 30.0f, c.internal, 1e-3f) << c.imass;
+    EXPECT_TRUE(printed_line(std::string("            1        ") + c.text + "      1.00         2.000")) << c.imass;
+  }
+}
+
+TEST_F(AddedMass, AnInertiaCoefficientBelowOneIsRaisedToOne) {
+  MEMTAB.spec_cards = 1;
+  phase_.member.ISPEC = 1;
+  MEMTAB.SPEC_values(1, 1) = -1.0f;
+  MEMTAB.SPEC_values(1, 2) = -1.0f;
+  MEMTAB.SPEC_values(1, 3) = -1.0f;
+  MEMTAB.SPEC_values(1, 4) = 0.8f;
+  MEMTAB.SPEC_values(1, 5) = -1.0f;
+  ASSERT_EQ(amas(), 0);
+  EXPECT_EQ(hydrodynamic_x(), 0.0f);
+  EXPECT_EQ(phase_.loads.CMAVG[0], 1.0f);
+}
+
+TEST_F(AddedMass, AMemberAboveStillWaterHasNone) {
+  phase_.member.P1 = {0.0f, 0.0f, 31.0f};
+  phase_.member.P2 = {0.0f, 0.0f, 41.0f};
+  ASSERT_EQ(amas(), 0);
+  EXPECT_EQ(phase_.totals.added_mass[0], 0.0f);
+  EXPECT_FALSE(printed_line(" ADDED MASS CALCULATIONS:"));
+}
+
+}  // namespace
+}  // namespace torvi
+
+namespace torvi {
+namespace {
+
+// A calm sea with a uniform current of 1 m/s along x over the depth of 30 on
+// the pile to 40, SPEC drag coefficient 0.5: the loads file of the type,
+// written by hand from the record layouts. Drag 0.5 x 1025 x 0.5 x 1 x 1 =
+// 256.25 N/m on the two segments (0-15, 15-30) of the part below still water
+// (element length 40); the bottom node carries the end pressure
+// 1025 x 9.81 x 30 x pi/4 = 236921.25 N upward.
+TEST_F(Pile, CalmSeaUniformCurrentLoadsFile) {
+  wave(30.0, 0.0, 10.0);
+  SEADEF.WAVE(1, 1) = 9.0f;
+  RUNCTL.NSEAST = 1;
+  RUNCTL.NSTAT = 1;
+  const std::vector<float> row{1, 0, 1, 2, 0, 0, 1, 0, 0, 1, 1, 0};
+  for (std::size_t c = 0; c < row.size(); ++c) RUNCTL.SEAST(1, static_cast<std::int32_t>(c) + 1) = row[c];
+  CURPRF.tables = 1;
+  CURPRF.levels[0] = 2;
+  CURPRF.profile(1, 1, 1) = 0.0f, CURPRF.profile(1, 1, 2) = 1.0f;
+  CURPRF.profile(1, 2, 1) = 30.0f, CURPRF.profile(1, 2, 2) = 1.0f;
+  MEMTAB.spec_cards = 1;
+  for (std::int32_t c = 1; c <= 5; ++c) MEMTAB.SPEC_values(1, c) = -1.0f;
+  MEMTAB.SPEC_values(1, 2) = 0.5f;
+  pile(40.0f);
+  phase_.member.ISPEC = 1;
+  phase_.TRANS = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  phase_.type.LCINI = 1;
+  phase_.type.NDOF = 6;
+  phase_.LFPASS = true;
+  std::int32_t ierr = 0;
+  NEWTYP(1, 1, 2, 6, 0, phase_.IFLOAD, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(run(), 0);
+  ENDTYP(1, 1, 1, 2, 6, 0, phase_.IFLOAD, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(total(0, 1), 256.25f * 30.0f);
+
+  const std::string expected =
+      "BELOAD1   1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+00  0.00000000E+00  2.50000000E+01  6.00000000E+00\n"
+      "          0.00000000E+00  2.56250000E+02  0.00000000E+00  0.00000000E+00\n"
+      "          2.56250000E+02  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "BELOAD1   1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+00  1.50000000E+01  1.00000000E+01  6.00000000E+00\n"
+      "          0.00000000E+00  2.56250000E+02  0.00000000E+00  0.00000000E+00\n"
+      "          2.56250000E+02  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "BNLOAD    1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+00  6.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          2.36921250E+05  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "IEND      0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n";
+  const std::string file = test::read_file("L1.FEM");
+  const std::size_t start = file.find("BELOAD1");
+  ASSERT_NE(start, std::string::npos) << file;
+  EXPECT_EQ(file.substr(start), expected);
+  EXPECT_TRUE(file.starts_with("IDENT   ")) << file;
+}
+
+}  // namespace
+}  // namespace torvi
