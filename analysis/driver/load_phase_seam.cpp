@@ -2,6 +2,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/loads/load_phase.hpp"
+#include "analysis/loads/output/extreme_phases.hpp"
 #include "analysis/loads/output/total_load_summary.hpp"
 
 namespace torvi {
@@ -14,12 +15,15 @@ LoadPhase run_phase;
 LoadPhase& run_load_phase_state() { return run_phase; }
 // The extremes of the sea states found by the last load summary.
 SeaStateExtremes run_extremes;
+// The last phases chosen by the extreme-phase selection.
+ExtremePhaseChoice run_choice;
 }  // namespace
 
 void reset_load_phase_seam() {
   load_phase_words = LoadPhaseWords{};
   run_load_phase_state().reset();
   run_extremes = SeaStateExtremes{};
+  run_choice = ExtremePhaseChoice{};
 }
 
 void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) { (void)IFILE, (void)IERR; }
@@ -35,7 +39,7 @@ void run_load_summary(std::int32_t& IERR) { SUML84(run_load_phase_state(), run_e
 void run_load_history(std::int32_t& IERR) { (void)IERR; }
 void run_global_response_interface_file(std::int32_t& IERR) { (void)IERR; }
 void run_global_response_file(std::int32_t& IERR) { (void)IERR; }
-void run_extreme_phase_selection(std::int32_t& IERR) { (void)IERR; }
+void run_extreme_phase_selection(std::int32_t& IERR) { EXTR84(run_choice, IERR); }
 void run_structural_card_images(std::int32_t& IERR) { (void)IERR; }
 void run_kinematics_print(std::int32_t& IERR) { (void)IERR; }
 
