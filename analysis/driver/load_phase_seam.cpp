@@ -2,6 +2,8 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/loads/load_phase.hpp"
+#include "analysis/loads/output/extreme_phases.hpp"
+#include "analysis/loads/output/total_load_summary.hpp"
 
 namespace torvi {
 
@@ -11,11 +13,17 @@ namespace {
 // The load-phase state of the run: kept from pass to pass and depth to depth.
 LoadPhase run_phase;
 LoadPhase& run_load_phase_state() { return run_phase; }
+// The extremes of the sea states found by the last load summary.
+SeaStateExtremes run_extremes;
+// The last phases chosen by the extreme-phase selection.
+ExtremePhaseChoice run_choice;
 }  // namespace
 
 void reset_load_phase_seam() {
   load_phase_words = LoadPhaseWords{};
   run_load_phase_state().reset();
+  run_extremes = SeaStateExtremes{};
+  run_choice = ExtremePhaseChoice{};
 }
 
 void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) { (void)IFILE, (void)IERR; }
@@ -27,11 +35,11 @@ void run_load_phase(std::int32_t& IERR) {
   SLOA84(phase, IERR);
 }
 void run_conductor_loads(std::int32_t& IERR) { (void)IERR; }
-void run_load_summary(std::int32_t& IERR) { (void)IERR; }
+void run_load_summary(std::int32_t& IERR) { SUML84(run_load_phase_state(), run_extremes, IERR); }
 void run_load_history(std::int32_t& IERR) { (void)IERR; }
 void run_global_response_interface_file(std::int32_t& IERR) { (void)IERR; }
 void run_global_response_file(std::int32_t& IERR) { (void)IERR; }
-void run_extreme_phase_selection(std::int32_t& IERR) { (void)IERR; }
+void run_extreme_phase_selection(std::int32_t& IERR) { EXTR84(run_choice, IERR); }
 void run_structural_card_images(std::int32_t& IERR) { (void)IERR; }
 void run_kinematics_print(std::int32_t& IERR) { (void)IERR; }
 

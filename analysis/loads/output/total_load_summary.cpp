@@ -1,0 +1,283 @@
+#include "analysis/loads/output/total_load_summary.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/areas/input_areas.hpp"
+#include "analysis/common/print_forms.hpp"
+#include "analysis/loads/deterministic_loads.hpp"
+#include "analysis/waves/dispersion.hpp"
+#include "platform/conversions.hpp"
+#include "runtime/print_pages.hpp"
+
+namespace torvi {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 180.0f / 3.1415927f;
+
+void lines(std::int32_t n) { LINCNT(n); }
+
+float seast(std::int32_t isea, std::int32_t column) { return RUNCTL.SEAST(isea, column); }
+
+// The wave, heading and stepping words of deterministic sea state ISEA.
+std::int32_t sea_state_words(LoadPhase& phase, std::int32_t isea) {
+  WavePoint& w = phase.wave;
+  MemberLoads& l = phase.loads;
+  w.IWAVE = itrunc(seast(isea, 1) + 0.1f);
+  w.T = SEADEF.WAVE(w.IWAVE, 3);
+  const float length = SEADEF.WACO(w.IWAVE, 1);
+  w.IWTHE = itrunc(SEADEF.WAVE(w.IWAVE, 1) + 0.1f);
+  w.heading_angle = seast(isea, 8) * kDegToRad;
+  w.heading_cos = std::cos(w.heading_angle);
+  w.heading_sin = std::sin(w.heading_angle);
+  const float c5 = seast(isea, 5), c6 = seast(isea, 6);
+  switch (nint(seast(isea, 4))) {
+    case 1: l.T0 = c5 / 360.0f * w.T, l.DELTAT = w.T * c6 / 360.0f; break;
+    case 2: l.T0 = c5, l.DELTAT = c6; break;
+    case 3: l.T0 = c5 / length * w.T, l.DELTAT = w.T * c6 / length; break;
+    default: break;
+  }
+  l.ISEA = isea;
+  return itrunc(std::fabs(seast(isea, 7)) + 0.1f);
+}
+
+// Direction of the vector (X, Y) from the heading, degrees.
+float direction_deg(float y, float x, float heading) {
+  float a = ATANXY(y, x);
+  if (a < 0.0f) a += kTwoPi;
+  return (a - heading) * kRadToDeg;
+}
+
+// One step of a sea state: signed values and directions.
+struct StepValues {
+  float phase = 0.0f;
+  float shear = 0.0f, shear_size = 0.0f, shear_dir = 0.0f;
+  float moment = 0.0f, moment_size = 0.0f, moment_dir = 0.0f;
+};
+
+// Running extremes of one sea state.
+struct Extremes {
+  float max_shear = 0.0f, max_moment = 0.0f, min_shear = 0.0f, min_moment = 0.0f;
+  float max_shear_phase = 0.0f, max_moment_phase = 0.0f, min_shear_phase = 0.0f, min_moment_phase = 0.0f;
+
+  static void update(float value, float size, float ph, bool first, float& mx, float& mx_phase, float& mn, float& mn_phase) {
+    if (first) mn = value, mn_phase = ph, mx_phase = ph;
+    if (size > mx) mx = size, mx_phase = ph;
+    if (value < mn) mn = value, mn_phase = ph;
+  }
+  void add(const StepValues& s, bool first) {
+    update(s.shear, s.shear_size, s.phase, first, max_shear, max_shear_phase, min_shear, min_shear_phase);
+    update(s.moment, s.moment_size, s.phase, first, max_moment, max_moment_phase, min_moment, min_moment_phase);
+  }
+};
+
+StepValues step_values(const LoadPhase& phase, std::size_t j, float ph) {
+  const auto& t = phase.totals.step_totals;
+  const WavePoint& w = phase.wave;
+  StepValues s;
+  s.phase = ph;
+  const float fx = t[0][j], fy = t[1][j], mx = t[3][j], my = t[4][j];
+  s.shear_size = std::sqrt(fx * fx + fy * fy);
+  s.shear = signed_by_projection(w.heading_cos * fx + w.heading_sin * fy, s.shear_size);
+  s.shear_dir = direction_deg(fy, fx, w.heading_angle);
+  s.moment_size = std::sqrt(mx * mx + my * my);
+  s.moment = signed_by_projection(w.heading_cos * my - w.heading_sin * mx, s.moment_size);
+  s.moment_dir = direction_deg(my, mx, w.heading_angle);
+  return s;
+}
+
+void print_sea_state_head(std::int32_t isea, const char* column) {
+  lines(-9);
+  print_line("");
+  print_line("");
+  print_line(edit_line("('    SEASTATE NO',I4)", {isea}));
+  print_line("");
+  std::string names = std::string("       STEP    ") + column + "      LX";
+  for (const char* n : {"LY", "LZ", "MX", "MY", "MZ"}) names += std::string(13, ' ') + n;
+  print_line(names);
+  std::string dashes = "       ----    ----- ";
+  for (int c = 0; c < 6; ++c) dashes += "     ----------";
+  print_line(dashes);
+  print_line("");
+  lines(7);
+}
+
+void print_sign_convention(std::int32_t isea, const std::vector<StepValues>& steps) {
+  print_line("");
+  print_line("");
+  print_line(edit_line("('    SEASTATE NO',I4,A,A,A)", {isea, " (SIGN CONVENTION: ", "+ LOAD IN WAVE DIRECTION, - LOAD OPPOSITE TO WAVE ", "DIRECTION)"}));
+  print_line("");
+  print_line("       STEP    PHASE      BASE SHEAR FORCE     ANGLE-BETA(deg.)     OVER TURNING MOMENT     ANGLE-BETA(deg.)");
+  print_line("       ----    -----      ----------------     ----------------     -------------------     ----------------");
+  print_line("");
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const StepValues& s = steps[k];
+    lines(1);
+    print_line(edit_line("('      ',I5,3X,F6.1,5X,1P,E11.4,10X,0P,F6.1,15X,1P,E11.4,13X,0P,F6.1)",
+                         {static_cast<std::int32_t>(k + 1), s.phase, s.shear, s.shear_dir, s.moment, s.moment_dir}));
+  }
+}
+
+void print_extreme_block(const char* which, float shear, float shear_at, float moment, float moment_at, const char* at) {
+  lines(3);
+  const std::string f1 = std::string("('       ") + which + " BASE SHEAR         =',1P,E11.4,'" + at + "',0P,F6.1)";
+  const std::string f2 = std::string("('       ") + which + " OVERTURNING MOMENT =',1P,E11.4,'" + at + "',0P,F6.1)";
+  print_line("");
+  print_line(edit_line(f1, {shear, shear_at}));
+  print_line("");
+  print_line(edit_line(f2, {moment, moment_at}));
+}
+
+void same_phase_warnings(const Extremes& e) {
+  if (std::fabs(e.max_shear_phase - e.min_shear_phase) < 1e-6f) {
+    lines(3);
+    print_line("");
+    print_line(" *** WARNING: MAXIMUM AND MINIMUM BASE SHEAR FORCE ARE FOUND AT THE SAME PHASE ANGLE.");
+    print_line("              PLEASE PLOT BASE SHEAR FORCE AND FIND THE RIGHT MAXIMUM (IN WAVE DIRECTION).*** ");
+    print_line("");
+  }
+  if (std::fabs(e.max_moment_phase - e.min_moment_phase) < 1e-6f) {
+    lines(3);
+    print_line("");
+    print_line(" *** WARNING: MAXIMUM AND MINIMUM OVER TURNING MOMENT ARE FOUND AT THE SAME PHASE ANGLE.");
+    print_line("              PLEASE PLOT OVER TURNING MOMENT AND FIND THE RIGHT MAXIMUM (IN WAVE DIRECTION).***");
+    print_line("");
+  }
+}
+
+// Steps of deterministic sea state ISEA from the running step index J on.
+void deterministic_sea_state(LoadPhase& phase, std::int32_t isea, std::int32_t& j, SeaStateExtremes& out) {
+  print_sea_state_head(isea, "PHASE");
+  const std::int32_t nstep = sea_state_words(phase, isea);
+  const bool gust = nint(seast(isea, 16)) > 0 && nint(seast(isea, 17)) == 1;
+  const auto& t = phase.totals.step_totals;
+  std::vector<StepValues> steps;
+  Extremes e;
+  for (std::int32_t k = 1; k <= nstep; ++k) {
+    phase.wave.TIME = static_cast<float>(k - 1) * phase.loads.DELTAT + phase.loads.T0;
+    lines(1);
+    ++j;
+    const float ph = step_phase(phase.wave.IWTHE, phase.wave.TIME, phase.wave.T);
+    const auto i = static_cast<std::size_t>(j - 1);
+    const bool in_range = i < t[0].size();
+    print_line(edit_line("('      ',I5,3X,F6.1,1X,6(4X,1P,E11.4))",
+                         {k, ph, in_range ? t[0][i] : 0.0f, in_range ? t[1][i] : 0.0f, in_range ? t[2][i] : 0.0f,
+                          in_range ? t[3][i] : 0.0f, in_range ? t[4][i] : 0.0f, in_range ? t[5][i] : 0.0f}));
+    steps.push_back(in_range ? step_values(phase, i, ph) : StepValues{ph});
+    e.add(steps.back(), k == 1);
+    if (gust) j += 2;
+  }
+  const float d = seast(isea, 13);
+  const bool minima = d > 3.0f && d <= 6.0f;
+  if (minima) print_sign_convention(isea, steps);
+  const auto s = static_cast<std::size_t>(isea - 1);
+  out.max_shear[s] = e.max_shear, out.max_moment[s] = e.max_moment;
+  out.min_shear[s] = e.min_shear, out.min_moment[s] = e.min_moment;
+  RUNCTL.SEAST(isea, 14) = e.max_shear_phase;
+  RUNCTL.SEAST(isea, 15) = e.max_moment_phase;
+  RUNCTL.SEAST(isea, 18) = e.min_shear_phase;
+  RUNCTL.SEAST(isea, 19) = e.min_moment_phase;
+  if (d <= 6.0f) print_extreme_block("MAXIMUM", e.max_shear, e.max_shear_phase, e.max_moment, e.max_moment_phase, "  AT PHASE = ");
+  if (!minima) return;
+  print_extreme_block("MINIMUM", e.min_shear, e.min_shear_phase, e.min_moment, e.min_moment_phase, "  AT PHASE = ");
+  same_phase_warnings(e);
+}
+
+void print_extremes_table(const char* which) {
+  lines(-10);
+  print_line("");
+  print_line("");
+  print_line("    SUMMARY OF " + std::string(which) + " BASE SHEAR AND OVERTURNING MOMENT:");
+  print_line("");
+  print_line("       SEASTATE     " + std::string(which) + "        " + which);
+  print_line("       NO.          BASE SHEAR     OVERTURNING MOMENT");
+  print_line("       --------     ----------     ------------------");
+  print_line("");
+  lines(8);
+}
+
+void deterministic_summary(LoadPhase& phase, SeaStateExtremes& out) {
+  std::int32_t j = 0;
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) deterministic_sea_state(phase, isea, j, out);
+  print_extremes_table("MAXIMUM");
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
+    const auto s = static_cast<std::size_t>(isea - 1);
+    lines(1);
+    print_line(edit_line("('      ',I5,8X,1P,E11.4,4X,1P,E11.4)", {isea, out.max_shear[s], out.max_moment[s]}));
+  }
+  lines(-10);
+  bool any = false;
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) any = any || (seast(isea, 13) > 3.0f && seast(isea, 13) <= 6.0f);
+  if (!any) return;
+  print_extremes_table("MINIMUM");
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
+    const float d = seast(isea, 13);
+    if (d <= 3.0f || d > 6.0f) continue;
+    const auto s = static_cast<std::size_t>(isea - 1);
+    lines(1);
+    print_line(edit_line("('      ',I5,8X,1P,E11.4,4X,1P,E11.4)", {isea, out.min_shear[s], out.min_moment[s]}));
+  }
+}
+
+void added_mass_table(const LoadPhase& phase) {
+  lines(20);
+  print_line("");
+  print_line("");
+  print_line(" T O T A L     A D D E D    M A S S :");
+  print_line("");
+  print_line("   ( DECOMPOSED IN X, Y AND Z COMPONENTS )");
+  print_line("");
+  print_line("");
+  print_line("   COMP  ADDED MASS     CONTRIBUTION   CONTRIBUTION   TOTAL ");
+  print_line("         USING EXTERN.  FROM MASS      FROM MASS      ADDED ");
+  print_line("         DIAMETER INC.  OF MARINE      OF INTERNAL    MASS  ");
+  print_line("         MARINE GROWTH  GROWTH         WATER                ");
+  print_line("   ----  -------------  -------------  -------------  ------------");
+  print_line("");
+  const auto& m = phase.totals.added_mass;  // direction + 3 x column
+  const char* rows[] = {"   X  ", "   Y  ", "   Z  "};
+  for (std::size_t u = 0; u < 3; ++u)
+    print_line(rows[u] + edit_line("(1P,4(E13.4,2X))", {m[u], m[u + 3], m[u + 6], m[u + 9]}));
+}
+
+void buoyancy_centre(const LoadPhase& phase) {
+  lines(4);
+  print_line("");
+  print_line("");
+  print_line(" C E N T R E   O F   B U O Y A N C Y :");
+  const auto& b = phase.totals.buoyancy;
+  print_line("");
+  if (!(b[0] > 0.0f)) {
+    print_line("   NO PART OF THE STRUCTURE BETWEEN MUDLINE AND SWL CONTRIBUTES TO BUOYANCY");
+    return;
+  }
+  print_line(edit_line("('   X=',1P,E11.4,'   Y=',1P,E11.4,'   Z=',1P,E11.4)", {b[1] / b[0], b[2] / b[0], b[3] / b[0]}));
+}
+
+}  // namespace
+
+float signed_by_projection(float p, float magnitude) {
+  if (p == 0.0f) return 0.0f;
+  return p / std::fabs(p) * magnitude;
+}
+
+void SUML84(LoadPhase& phase, SeaStateExtremes& extremes, std::int32_t& IERR) {
+  lines(100);
+  trace_entering("SUML84", 3);
+  if (ANCTRL.LOADFS == 1 || ANCTRL.LOADFS == 2 || ANCTRL.LOADFS == 3) {
+    print_line("");
+    print_line(" T O T A L   L O A D   S U M M A R Y :");
+    lines(2);
+  }
+  if (ANCTRL.LOADFS == 1) deterministic_summary(phase, extremes);
+  if (ANCTRL.IMASS > 0) added_mass_table(phase);
+  if (ANCTRL.LOADFS > 0) buoyancy_centre(phase);
+  trace_leaving("SUML84", 3);
+  if (IERR < 0) print_error_return("SUML84", IERR);
+}
+
+}  // namespace torvi
