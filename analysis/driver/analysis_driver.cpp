@@ -8,7 +8,7 @@
 #include "analysis/driver/card_interpreter.hpp"
 #include "analysis/driver/depth_phases.hpp"
 #include "analysis/driver/input_processor.hpp"
-#include "analysis/driver/later_phases.hpp"
+#include "analysis/driver/frequency_domain_preparation.hpp"
 #include "analysis/driver/load_phase_seam.hpp"
 #include "analysis/driver/model_opening.hpp"
 #include "analysis/driver/sea_state_preparation.hpp"

@@ -7,6 +7,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/driver/load_phase_seam.hpp"
 #include "analysis/waves/deterministic_setup.hpp"
+#include "analysis/waves/frequency_domain_setup.hpp"
 #include "analysis/waves/later_sea_states.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/conversions.hpp"

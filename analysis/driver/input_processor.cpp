@@ -10,7 +10,6 @@
 #include "analysis/driver/card_interpreter.hpp"
 #include "analysis/driver/input_language.hpp"
 #include "analysis/driver/input_summaries.hpp"
-#include "analysis/driver/later_phases.hpp"
 #include "analysis/driver/record_input.hpp"
 #include "analysis/driver/summary_hydrodynamic.hpp"
 #include "analysis/driver/table_sorting.hpp"

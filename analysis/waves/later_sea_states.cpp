@@ -20,8 +20,6 @@ void not_available(std::string_view name, std::string_view what, std::int32_t& I
 
 }  // namespace
 
-void SEAF83(std::int32_t& IERR) { not_available("SEAF83", "FREQUENCY-DOMAIN SEA-STATE SET-UP", IERR); }
-
 void SEAS83(SimulationForm form, std::int32_t& IERR) {
   (void)form;
   not_available("SEAS83", "SIMULATED SEA-STATE SET-UP", IERR);

@@ -1,5 +1,5 @@
-// The set-ups of the frequency-domain and the simulated sea states of a water
-// depth. Until they are built each prints that it is not available in this
+// The set-up of the simulated sea states of a water depth. Until it is
+// built it prints that it is not available in this
 // version, with its error return, and returns -1, so that such a run ends
 // with the abort banners instead of loads computed without its sea states.
 #pragma once
@@ -7,9 +7,6 @@
 #include <cstdint>
 
 namespace torvi {
-
-// Frequency-domain sea states of the current depth.
-void SEAF83(std::int32_t& IERR);
 
 // The two forms of the simulated sea state: on the three-dimensional grid
 // with the wave kinematics file, or directly at the structure's points.

@@ -82,7 +82,14 @@ TEST(DepthPhases, FailedSetUpGivesTheErrorReturnOfTheSeaStatePhase) {
   CardRun run;
   run.open("");
   KELE.IPSW08 = 3;
-  ANCTRL.LOADFS = 2;  // the frequency-domain set-up is not available yet
+  ANCTRL.LOADFS = 2;
+  // Statistical linearisation against a spectrum type that has no HS and TZ
+  // form: the frequency-domain set-up fails.
+  ANCTRL.LINMET = 1;
+  SEADEF.DEPTH = 100.0f;
+  SEADEF.WAVGEN()(3) = 3.0f;
+  SEADEF.WAVGEN()(9) = 4.0f;
+  SEADEF.WAVGEN()(10) = 8.0f;
   std::int32_t ierr = 0;
   WAVE93(ierr);
   EXPECT_EQ(ierr, -1);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "analysis/areas/input_areas.hpp"
+#include "analysis/waves/frequency_domain_setup.hpp"
 #include "analysis/waves/newwave.hpp"
 #include "analysis/waves/wave_spectra.hpp"
 #include "dhs/control_area.hpp"
@@ -19,6 +20,8 @@ void WaveFixture::SetUp() {
   reset_input_areas();
   NEWWAVE.reset();
   JONSWAP_MOMENTS.reset();
+  EQRES.reset();
+  EQINIT_WORK.reset();
   clear_control_area(6);
   PAGINI();
   PAGSTA.lines_per_page = 60;
