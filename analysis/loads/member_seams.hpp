@@ -3,9 +3,9 @@
 // member's points and of the frequency domain, the wind loads of a member and
 // the load histories of a simulated sea.
 //
-// The two drivers do nothing and return 0. The wind routines refuse: a sea
-// state with a wind row stops the member with the error return rather than
-// leave its wind loads out. When one of them is built, its seam is removed
+// Each refuses with a line saying it is not available in this version and
+// its error return (IERR -1): such a run stops with the abort banners rather
+// than end normally without those loads. When one of them is built, its seam is removed
 // here and the routine put in a file of its own.
 #pragma once
 
@@ -16,7 +16,7 @@
 namespace torvi {
 
 // The member-load drivers: a simulated sea made at the member's points, and
-// the frequency domain.
+// the frequency domain: not available in this version.
 void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR);
 void FRQL84(LoadPhase& phase, std::int32_t& IERR);
 
