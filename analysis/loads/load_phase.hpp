@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/loads/frequency_domain/frequency_words.hpp"
 #include "analysis/waves/wave_point.hpp"
 
 namespace torvi {
@@ -173,6 +174,10 @@ struct PassTotals {
   static constexpr std::size_t kSteps = 10000;
   // Force and moment components LX, LY, LZ, MX, MY, MZ of each load step.
   std::array<std::vector<float>, 6> step_totals;
+  // Frequency domain: the transfer functions of the total forces and moments
+  // (FX, FY, FZ, MX, MY, MZ) of each heading and frequency.
+  static constexpr std::size_t kFrequencySteps = 960;
+  std::array<std::vector<std::complex<float>>, 6> complex_totals;
   std::array<float, 4> buoyancy{};     // submerged volume and its three first moments
   std::array<float, 12> added_mass{};  // 3 x 4
   std::array<float, 3> drag{};         // added-damping totals
@@ -206,6 +211,7 @@ struct LoadPhase {
   // kinematics routines read them (H is 0 for a still-water cut).
   WavePoint wave;
   MemberLoads loads;
+  FrequencyWords frequency;
   PassTotals totals;
   // Lines of the special member print so far (0 before its headings); kept
   // for the run.

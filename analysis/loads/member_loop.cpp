@@ -8,6 +8,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/added_mass.hpp"
 #include "analysis/loads/deterministic_loads.hpp"
+#include "analysis/loads/frequency_domain/frequency_driver.hpp"
 #include "analysis/loads/member_axes.hpp"
 #include "analysis/loads/member_concepts.hpp"
 #include "analysis/loads/member_flags.hpp"

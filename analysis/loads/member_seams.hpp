@@ -15,10 +15,9 @@
 
 namespace torvi {
 
-// The member-load drivers: a simulated sea made at the member's points, and
-// the frequency domain: not available in this version.
+// The member-load driver of a simulated sea made at the member's points: not
+// available in this version.
 void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR);
-void FRQL84(LoadPhase& phase, std::int32_t& IERR);
 
 // Wind loads of the part XP1-XP2 above still water, once per sea state, into
 // phase.loads.VWLOAD, VWMOMT: not available in this version (IERR -1 with

@@ -84,9 +84,9 @@ TEST_F(BatchLoop, FreedomsAndComplexLoadsFollowTheOptionsAndTheKindOfRun) {
     ANCTRL.LOADFS = c.loadfs;
     // The simulated sea made at the members' points (a time step given).
     SEADEF.WAVGEN()(22) = c.loadfs == 3 ? 0.5f : 0.0f;
-    // The member loads of the frequency domain and of the simulated sea are
+    // The member loads of the simulated sea made at the members' points are
     // refused in this version; the type is set up before the members.
-    ASSERT_EQ(pass(), c.loadfs == 1 ? 0 : -1);
+    ASSERT_EQ(pass(), c.loadfs == 3 ? -1 : 0);
     EXPECT_EQ(phase_.type.NDOF, c.ndof) << c.option8 << " " << c.loadfs;
     EXPECT_EQ(phase_.type.ICMPLX, c.icmplx) << c.option8 << " " << c.loadfs;
   }
