@@ -139,6 +139,29 @@ TEST(ProgramRun, JacketExampleWritesItsLoadsFile) {
   EXPECT_NE(run.loads_file.find("\nBNLOAD  "), std::string::npos);
 }
 
+// The jacket in the frequency domain (two headings, three periods, drag
+// linearised at the amplitudes): complex line loads (21-word BELOAD1
+// records, six lines each) and no node loads.
+TEST(ProgramRun, FrequencyDomainJacketExampleWritesComplexLineLoads) {
+  const std::string dir = TORVI_EXAMPLES_DIR "/jacket_frequency/";
+  const ProgramRun run = run_program(test::read_file(dir + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(dir + "T1.FEM")}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(contains(run.lines, " P R O G R A M   N O R M A L   E N D"));
+  const std::size_t first = run.loads_file.find("\nBELOAD1 ");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(run.loads_file.find("\nBNLOAD  "), std::string::npos);
+  std::istringstream in(run.loads_file.substr(first + 1));
+  std::vector<std::string> record;
+  for (std::string line; std::getline(in, line) && record.size() < 7;) record.push_back(line);
+  ASSERT_EQ(record.size(), 7u);
+  EXPECT_EQ(record[0].substr(0, 8), "BELOAD1 ");
+  EXPECT_EQ(record[0].substr(40, 16), "  1.00000000E+00") << "the complex flag";
+  for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(record[i].substr(0, 8), std::string(8, ' ')) << i;
+  EXPECT_EQ(record[6].substr(0, 8), "BELOAD1 ");
+  EXPECT_NE(run.loads_file.find("\nIEND    "), std::string::npos);
+}
+
 // The example model with its lines from FIRST on dropped, or with the text
 // FROM replaced by TO.
 std::string model_cut_at(std::size_t first) {
