@@ -87,7 +87,7 @@ void print_coefficients(const LoadPhase& phase) {
   const MemberWork& m = phase.member;
   const auto& cd = l.CDAVG;
   const auto& cm = l.CMAVG;
-  std::string line = edit_line("(10X,'DIST1=',1P,E9.3,' DIST2=',E9.3,'   DIAI=',E9.3,' DIAD=',E9.3)",
+  std::string line = edit_line("(10X,'DIST1=',E9.3,' DIST2=',E9.3,'   DIAI=',E9.3,' DIAD=',E9.3)",
                                {m.DIST1, m.DIST2, l.DIAI, l.DIAD});
   if (std::fabs(cd[2] - cd[0]) < 1e-4f && std::fabs(cm[2] - cm[0]) < 1e-4f)
     line += edit_line("('  CDN=',F4.2,' CDL=',F4.2,' CMN=',F4.2,' CML=',F4.2)", {cd[0], cd[1], cm[0], cm[1]});
@@ -110,9 +110,9 @@ void print_forces(const LoadPhase& phase) {
   std::string header(28, ' ');
   for (int i = 0; i < 3; ++i) header += "     REAL        IMAG      ";
   print_block({"", header,
-               edit_line("('          HARMONIC FORCE:  X',1P,2E12.4,'  Y',2E12.4,'  Z',2E12.4)",
+               edit_line("('          HARMONIC FORCE:  X',2E12.4,'  Y',2E12.4,'  Z',2E12.4)",
                          {w[0].real(), w[0].imag(), w[1].real(), w[1].imag(), w[2].real(), w[2].imag()}),
-               edit_line("('          CONSTANT FORCE:  X',1P,E12.4,12X,'  Y',E12.4,12X,'  Z',E12.4,12X)",
+               edit_line("('          CONSTANT FORCE:  X',E12.4,12X,'  Y',E12.4,12X,'  Z',E12.4,12X)",
                          {c[0], c[1], c[2]})});
 }
 
