@@ -358,5 +358,50 @@ TEST_F(FrequencyPile, MemberPrintOfThePairs) {
                            "  CDN=0.00 CDL=0.00 CMN=2.00 CML=0.00"));
 }
 
+// Large cylinders (large-cylinder option, CM 0): a slender vertical pile
+// gets the diffraction inertia, which tends to the Morison inertia with CM 2
+// (within the accuracy of the diffraction integration); the inclination is
+// checked once per member: no message at 4 degrees, warnings from 5 and 15
+// degrees, the run stopped beyond 30 degrees.
+TEST_F(FrequencyPile, LargeCylinderInertiaAndInclination) {
+  MEMTAB.OPTI[3] = 1;
+  sea(0.0f, {10.0}, 1.0f);
+  coefficients(0.0f, 0.0f);
+  segments(3.0f);
+  pile(30.0f, 0.0f, 0.2f);
+  phase_.member.ISPEC = 1;
+  ASSERT_EQ(run(), 0);
+  const double k = wave_number(2.0 * kPi / 10.0, 30.0);
+  const double trap = (k * 1.5) / std::tanh(k * 1.5);
+  const double f = 2.0 * kRho * kPi * 0.04 / 4.0 * kG * std::tanh(k * 30.0) * trap;
+  EXPECT_NEAR(total(0, 0).imag(), f, f * 2e-3);
+  EXPECT_NEAR(total(0, 0).real(), 0.0, f * 2e-3);
+
+  const struct {
+    float tilt;
+    std::int32_t ierr;
+    const char* line;
+  } cases[] = {
+      {4.0f, 0, nullptr},
+      {10.0f, 0, "     INCLINATION IS GREATER THAN  5 DEGREES -   RESULTS MUST BE INTERPRETED WITH CARE"},
+      {20.0f, 0, "     INCLINATION IS GREATER THAN  15 DEGREES -   RESULTS MAY BE SEVERELY WRONG"},
+      {40.0f, -1, "     INCLINATION IS GREATER THAN 30 DEGREES -   TORVI RUN IS STOPPED"},
+  };
+  for (const auto& c : cases) {
+    sea(0.0f, {10.0, 8.0}, 1.0f);
+    pile(20.0f, c.tilt, 0.2f);
+    phase_.member.ISPEC = 1;
+    const std::size_t before = count_printed(" *** ERROR RETURN FROM MLOF84");
+    EXPECT_EQ(run(), c.ierr) << c.tilt;
+    if (c.line == nullptr) {
+      EXPECT_EQ(count_printed("  INCLINATION ANGLE ="), 0u);
+      continue;
+    }
+    EXPECT_EQ(count_printed(c.line), 1u) << c.tilt;
+    EXPECT_EQ(count_printed(" *** ERROR RETURN FROM MLOF84") - before, c.ierr < 0 ? 1u : 0u) << c.tilt;
+  }
+  EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM FRQL84"));
+}
+
 }  // namespace
 }  // namespace torvi
