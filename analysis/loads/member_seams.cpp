@@ -23,7 +23,5 @@ void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR) {
 void FRQL84(LoadPhase& phase, std::int32_t& IERR) {
   (void)phase, refuse("FRQL84", "FREQUENCY-DOMAIN MEMBER LOADS", IERR);
 }
-void MWINLO(LoadPhase& phase, std::int32_t& IERR) { (void)phase, refuse("MWINLO", "WIND LOADS ON MEMBERS", IERR); }
-void WINWRT(LoadPhase& phase, std::int32_t& IERR) { (void)phase, refuse("WINWRT", "WIND LOADS ON MEMBERS", IERR); }
 
 }  // namespace torvi

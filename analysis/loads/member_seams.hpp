@@ -20,11 +20,4 @@ namespace torvi {
 void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR);
 void FRQL84(LoadPhase& phase, std::int32_t& IERR);
 
-// Wind loads of the part XP1-XP2 above still water, once per sea state, into
-// phase.loads.VWLOAD, VWMOMT: not available in this version (IERR -1 with
-// its lines).
-void MWINLO(LoadPhase& phase, std::int32_t& IERR);
-// Writes the wind element loads of the step: not available in this version.
-void WINWRT(LoadPhase& phase, std::int32_t& IERR);
-
 }  // namespace torvi
