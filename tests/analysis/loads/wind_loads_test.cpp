@@ -286,13 +286,35 @@ TEST_F(WindMember, DeckLegAboveTheCrestCarriesTheClosedFormDrag) {
   EXPECT_NEAR(phase_.loads.VWLOAD[0], 1.5 * force, force * 2e-6);
 }
 
-TEST_F(WindMember, MethodTwoStopsTheMember) {
+TEST_F(WindMember, MethodTwoOrAnUnknownFormulaStopsTheMember) {
   wind(0.0f, 2);
   member({0.0f, 0.0f, 40.0f}, {0.0f, 0.0f, 60.0f});
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(count_printed(" *** ERROR RETURN FROM WINFRC"), 1u);
   EXPECT_EQ(count_printed(" *** ERROR RETURN FROM MWINLO"), 1u);
   EXPECT_EQ(count_printed(" *** ERROR RETURN FROM DETL84"), 1u);
+
+  // A profile formula the wind routine does not know stops it as well,
+  // rather than leaving the wind velocity unset.
+  wind(0.0f, 0);
+  DPTHTB.WIND(1, 8) = 3.0f;
+  EXPECT_EQ(run(), -1);
+  EXPECT_GE(count_printed(" *** ERROR RETURN FROM WINKIN"), 1u);
+  EXPECT_EQ(count_printed(" *** ERROR RETURN FROM MWINLO"), 2u);
+}
+
+// A dry part too short for the gust directions (the leg rises one float step
+// above still water) stops the member instead of leaving the gust
+// intensities unset.
+TEST_F(WindMember, AGustFailureStopsTheMember) {
+  wind(0.0f, 1);
+  SEADEF.DEPTH = 1.0f;
+  member({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, std::nextafter(1.0f, 2.0f)});
+  phase_.TRANS = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  phase_.LFPASS = true;
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(count_printed("Error in subroutine WINL23. Coordinate values give zero length of element."), 1u);
+  EXPECT_EQ(count_printed(" *** ERROR RETURN FROM MWINLO"), 1u);
 }
 
 // A brace from (0, 0, 20) to (20, 0, 40) above the bed pierces still water
