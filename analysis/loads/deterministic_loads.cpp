@@ -9,6 +9,7 @@
 #include "analysis/loads/member_seams.hpp"
 #include "analysis/loads/morison_integration.hpp"
 #include "analysis/loads/submerged_part.hpp"
+#include "analysis/loads/wind_loads.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
 #include "runtime/print_pages.hpp"

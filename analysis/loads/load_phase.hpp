@@ -165,6 +165,9 @@ struct MemberLoads {
   float CDX = 0.0f;
   float CDZ = 0.0f;
   float WINDIA = 0.0f;
+  // The wind element load arrays of the sea state (drag, lateral gust,
+  // vertical gust), each in the layout of an element load array.
+  std::array<std::array<float, 104>, 3> wind_arrays{};
   // The member print heading of the sea state has been written.
   bool heading_printed = false;
 };

@@ -20,7 +20,5 @@ void refuse(std::string_view name, std::string_view what, std::int32_t& IERR) {
 void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR) {
   (void)phase, refuse("DETL84", "MEMBER LOADS IN A SIMULATED SEA", IERR);
 }
-void MWINLO(LoadPhase& phase, std::int32_t& IERR) { (void)phase, refuse("MWINLO", "WIND LOADS ON MEMBERS", IERR); }
-void WINWRT(LoadPhase& phase, std::int32_t& IERR) { (void)phase, refuse("WINWRT", "WIND LOADS ON MEMBERS", IERR); }
 
 }  // namespace torvi

@@ -201,5 +201,24 @@ TEST(ProgramRun, AMissingOrFaultyModelFileEndsWithTheModelOpeningError) {
   }
 }
 
+// The wind example: a deck leg from 10 to 20 above still water (diameter 1)
+// in the calm sea with the gust method, whose drag follows the wind at the
+// mean velocity level (40 m/s at 10 m). Power law u(z) = 40 (z/10)^0.125;
+// two segments; the drag coefficient of each point from its Reynolds number
+// u D / 1.462e-5 (all above 380000: RE^0.2557 / 51.392); force per length
+// 0.5 x 1.226 x CD x 1 x u(z) x 40; the trapezoid sum 8966.26 N and the
+// average coefficient 0.871.
+TEST(ProgramRun, WindExamplePrintsTheWindDragOfItsDeckLegs) {
+  const ProgramRun run = run_program(test::read_file(TORVI_EXAMPLES_DIR "/wind/TORVI.INP"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(any_card_error(run.lines));
+  EXPECT_EQ(count_containing(run.lines, "       AIR DRAG COEFFICIENTS:  CDX=  0.871               CDZ=  0.871     "
+                                        "WIND DIAMETER:  1.000E+00"),
+            2u);
+  EXPECT_EQ(count_containing(run.lines, "           1        0.0  8.9663E+03  0.0000E+00  0.0000E+00"), 2u);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+}
+
 }  // namespace
 }  // namespace torvi
