@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/loads/coefficient_state.hpp"
 #include "analysis/waves/wave_point.hpp"
 
 namespace torvi {
@@ -206,6 +207,9 @@ struct LoadPhase {
   // kinematics routines read them (H is 0 for a still-water cut).
   WavePoint wave;
   MemberLoads loads;
+  // The maximum-velocity cache and API point values of the coefficient
+  // sources; kept for the run.
+  CoefficientState coefficients;
   PassTotals totals;
   // Lines of the special member print so far (0 before its headings); kept
   // for the run.
