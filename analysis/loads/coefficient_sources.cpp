@@ -165,6 +165,7 @@ TablePass table_pass(const CoefficientBlock& block, float VN, float T, float D, 
 }  // namespace
 
 void VMAX84(LoadPhase& phase, const Vec& XYZS, float& VNMAX, std::int32_t& IERR) {
+  IERR = 0;
   trace_entering("VMAX84", 9);
   if (debug_level_at_least(10)) print_line(edit_line("('    XYZS: ',3G12.4)", {XYZS[0], XYZS[1], XYZS[2]}));
   VNMAX = 0.0f;
@@ -183,6 +184,7 @@ void VMAX84(LoadPhase& phase, const Vec& XYZS, float& VNMAX, std::int32_t& IERR)
 }
 
 void HKAR84(LoadPhase& phase, const Vec& XYZS, float DDRG, float DINR, std::int32_t& IERR) {
+  IERR = 0;
   trace_entering("HKAR84", 8);
   MemberLoads& l = phase.loads;
   if (debug_level_at_least(10))
@@ -215,6 +217,7 @@ void HKAR84(LoadPhase& phase, const Vec& XYZS, float DDRG, float DINR, std::int3
 
 void HFUN84(LoadPhase& phase, const Vec& XYZS, std::array<float, 2>& DINR2, std::array<float, 2>& DDRG2,
             std::int32_t& IERR) {
+  IERR = 0;
   MemberLoads& l = phase.loads;
   const WavePoint& w = phase.wave;
   float um = 0.0f;
