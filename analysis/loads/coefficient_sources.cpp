@@ -230,8 +230,13 @@ void HFUN84(LoadPhase& phase, const Vec& XYZS, std::array<float, 2>& DINR2, std:
   const bool current = ANCTRL.api_current_option != -1;
   const double un = current ? l.VN : 0.0;
   const double uc = current ? (l.LCREST ? l.VI : -l.VI) : 0.0;
-  const auto iw = static_cast<std::size_t>(w.IWAVE - 1);
-  const double tp = l.LCREST ? SEADEF.TCREST[iw] : SEADEF.TTROUG[iw];
+  // The added-mass pass runs in a calm sea before any wave is loaded: no
+  // half-wave duration then.
+  double tp = 0.0;
+  if (w.IWAVE >= 1 && w.IWAVE <= kWaves) {
+    const auto iw = static_cast<std::size_t>(w.IWAVE - 1);
+    tp = l.LCREST ? SEADEF.TCREST[iw] : SEADEF.TTROUG[iw];
+  }
   const double wlim = ANCTRL.api_wake_option == -1 ? -1.0 : ANCTRL.api_wake_angle;
   const float d = phase.member.DIA + 2.0f * l.HMGRW;
   const float rr = l.HROUGH / d;
