@@ -8,6 +8,8 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/loads/coefficient_sources.hpp"
+#include "analysis/loads/coefficient_tables.hpp"
 #include "platform/fixed_text.hpp"
 #include "runtime/print_pages.hpp"
 
@@ -92,22 +94,58 @@ void print_default_warning(const LoadPhase& phase) {
                          {l.CD[0], l.CD[1], l.CD[2], l.CM[0], l.CM[1], l.CM[2]})});
 }
 
+// The replacements of the API and table sources when added damping or added
+// mass is computed.
+void transfer_replacements(const LoadPhase& phase, MemberLoads& l) {
+  if (phase.IDAMP > 0) l.CD = {0.7f, 0.0f, 0.7f};
+  if (phase.IMASS > 0) l.CM = {2.0f, 0.0f, 2.0f};
+}
+
+// The API functions; their diameters replace DSIN and DSDR.
+void api_source(LoadPhase& phase, const Vec& XYZS, float& DSIN, float& DSDR, std::int32_t& IERR) {
+  std::array<float, 2> dinr{}, ddrg{};
+  HFUN84(phase, XYZS, dinr, ddrg, IERR);
+  if (IERR < 0) return;
+  DSIN = dinr[0], DSDR = ddrg[0];
+  transfer_replacements(phase, phase.loads);
+  set_source(phase, "API");
+}
+
+// The diameter table, else the roughness and Reynolds/KC tables when both
+// blocks exist; nothing without them.
+void function_source(LoadPhase& phase, const Vec& XYZS, float DSIN, float DSDR, std::int32_t& IERR) {
+  MemberLoads& l = phase.loads;
+  if (INPCTL.cdia_cards > 0) {
+    HDIA84(DSDR, DSIN, l.CD, l.CM);
+  } else if (INPCTL.CDRG.cards > 0 && CTABS.CMAS.cards > 0) {
+    HKAR84(phase, XYZS, DSDR, DSIN, IERR);
+    if (IERR < 0) return;
+    transfer_replacements(phase, l);
+  } else {
+    return;
+  }
+  set_source(phase, "FUNC");
+}
+
 // The walk over the priority list, lowest priority first.
-void walk_sources(LoadPhase& phase, const Vec& XYZS, float DSIN, float DSDR, Given& given, std::int32_t& IERR) {
-  (void)DSIN, (void)DSDR;
+void walk_sources(LoadPhase& phase, const Vec& XYZS, float& DSIN, float& DSDR, Given& given, std::int32_t& IERR) {
   for (const auto& slot : HYDWRD.default_words) {
     const std::string word(trim_text(text_view(slot)));
     if (word == "FEM") {
       if (model_source(phase, given)) set_source(phase, "FEM");
+    } else if (word == "API" && ANCTRL.api_switch == 1) {
+      api_source(phase, XYZS, DSIN, DSDR, IERR);
     } else if (word == "COEF" && HDPTAB.coef_cards > 0) {
       HDPT84(XYZS, phase.loads.CD, phase.loads.CM, IERR);
-      if (IERR < 0) return;
-      set_source(phase, "COEF");
+      if (IERR >= 0) set_source(phase, "COEF");
+    } else if (word == "FUNC") {
+      function_source(phase, XYZS, DSIN, DSDR, IERR);
     } else if (word == "SPEC" && phase.member.ISPEC > 0) {
       if (spec_source(phase, given)) set_source(phase, "SPEC");
     } else if (word == "CDIR" && phase.member.ISDIR > 0) {
       if (directional_source(phase, given)) set_source(phase, "CDIR");
     }
+    if (IERR < 0) return;
   }
 }
 
@@ -137,8 +175,7 @@ void CHYD84(LoadPhase& phase, const Vec& XYZS, bool& LCD, bool& LCM, float& DSIN
       print_default_warning(phase);
     LCD = given.cd[0] && given.cd[2];
     LCM = given.cm[0] && given.cm[2];
-    // Conductor-array shielding comes with the conductor-array coefficients;
-    // until then a member in a COND range keeps its coefficients unscaled.
+    if (m.ICOND > 0) HEFD84(phase, m.ICOND, XYZS, IERR);
   }
   if (IERR < 0) {
     IERR = -1;

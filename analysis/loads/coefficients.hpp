@@ -16,9 +16,9 @@ namespace torvi {
 // (global, z above the sea bed), the member diameter phase.member.DIA (a SPEC
 // diameter replaces it), the source word, the inertia and drag diameters
 // DSIN, DSDR, and LCD, LCM: both normal drag (inertia) coefficients given
-// explicitly. The API and the diameter, roughness and KC/Reynolds tables are
-// not read in this version: those sources supply nothing. IERR 0, or -1 after
-// the error return.
+// explicitly (by the model, SPEC or CDIR); a member of a conductor array has
+// its coefficients scaled by the shielding factor. IERR 0, or -1 after the
+// error return.
 void CHYD84(LoadPhase& phase, const std::array<float, 3>& XYZS, bool& LCD, bool& LCM, float& DSIN, float& DSDR,
             std::int32_t& IERR);
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/loads/coefficient_state.hpp"
 #include "analysis/loads/frequency_domain/frequency_words.hpp"
 #include "analysis/waves/wave_point.hpp"
 
@@ -215,6 +216,9 @@ struct LoadPhase {
   WavePoint wave;
   MemberLoads loads;
   FrequencyWords frequency;
+  // The maximum-velocity cache and API point values of the coefficient
+  // sources; kept for the run.
+  CoefficientState coefficients;
   PassTotals totals;
   // Lines of the special member print so far (0 before its headings); kept
   // for the run.

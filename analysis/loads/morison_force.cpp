@@ -85,13 +85,14 @@ void PRML84(LoadPhase& phase, const std::array<std::int32_t, 5>& U, std::int32_t
   if (phase.special_print_lines < kMostLines) ++phase.special_print_lines;
   const std::int32_t n = phase.special_print_lines;
   const float absolute_period = w.IWAVE >= 1 ? SEADEF.WAVE(w.IWAVE, 6) : 0.0f;
-  // The API method's own point values (KC, UM0, CM0, CDS, Rw) come with the
-  // API coefficients; until then they print as zero.
+  // The point values the API functions left (zero until they run).
+  const ApiPointValues& api = phase.coefficients.api;
   write(U[0], numbered(n, {absolute_period, w.T, static_cast<float>(phase.type.ISETYP), static_cast<float>(phase.type.ISEL),
                            static_cast<float>(MEMB), static_cast<float>(l.ISEG), SLENG, XYZS[0], XYZS[1], XYZS[2]}));
   write(U[1], numbered(n, {phase.member.THETA, phase.member.PHI, phase.member.DIA, DSIN, DSIN, DSDR, DSDR}));
-  write(U[2], numbered(n, {l.HROUGH, l.HMGRW, 0.0f, l.VI, l.VN, 0.0f}));
-  write(U[3], numbered(n, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, l.CM[0], l.CM[2], l.CD[0], l.CD[2]}));
+  write(U[2], numbered(n, {l.HROUGH, l.HMGRW, api.KC, l.VI, l.VN, api.UM0}));
+  write(U[3], numbered(n, {api.CM0[0], api.CM0[1], api.CDS[0], api.CDS[1], api.RW[0], api.RW[1], l.CM[0], l.CM[2],
+                           l.CD[0], l.CD[2]}));
   write(U[4], numbered(n, {w.WVEL[0], w.WVEL[2], w.WACC[0], w.WACC[2], l.CVEL[0], l.CVEL[2], FSIN[0], FSIN[2], FSDR[0],
                            FSDR[2]}));
   write(kInchUnit,

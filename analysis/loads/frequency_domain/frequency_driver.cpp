@@ -155,6 +155,9 @@ void one_pair(LoadPhase& phase, std::int32_t& IERR) {
   FrequencyWords& f = phase.frequency;
   const MemberWork& m = phase.member;
   clear_pair(phase);
+  // The frequency number is the step word of the called routines (the
+  // coefficient sources key their velocity cache and wave row on it).
+  l.ISTEP = f.IOMG;
   BINT84(phase, IERR);
   if (IERR < 0) return;
   f.AMP = wet_test_amplitude(phase, f.IOMG);
