@@ -57,7 +57,7 @@ std::string card_field(std::string_view key, std::size_t index, std::size_t slot
 std::vector<std::string> card_lines(std::string_view key, std::span<const float> values) {
   const LineCapacity cap = line_capacity(key);
   std::vector<std::string> lines;
-  std::string line = edit_line("(A4,1X)", {key});
+  std::string line = std::string(key.substr(0, 4)) + std::string(5 - std::min<std::size_t>(key.size(), 4), ' ');
   std::size_t slot = 0, room = cap.first;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (room == 0) {
