@@ -45,6 +45,7 @@ void TypeTables::release() { *this = TypeTables{}; }
 
 PassTotals::PassTotals() {
   for (auto& column : step_totals) column.assign(kSteps, 0.0f);
+  for (auto& column : transfer) column.assign(kPairs, {});
 }
 
 void PassTotals::clear() {
@@ -52,6 +53,7 @@ void PassTotals::clear() {
   buoyancy.fill(0.0f);
   added_mass.fill(0.0f);
   drag.fill(0.0f);
+  for (auto& column : transfer) std::fill(column.begin(), column.end(), std::complex<float>{});
 }
 
 void LoadPhase::reset() { *this = LoadPhase{}; }
