@@ -185,6 +185,21 @@ TEST(ProgramRun, AMissingOrFaultyModelFileEndsWithTheModelOpeningError) {
   }
 }
 
+// A card-image file that cannot be opened (its backup name is a folder that
+// is not empty) ends the run with the error, the abort banners and status 2.
+TEST(ProgramRun, ACardImageFileThatCannotBeOpenedAbortsTheRun) {
+  const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
+                                      {"S1.FEM", "OLDER CARDS\n"},
+                                      {"S1.FEM.bak/", ""},
+                                      {"S1.FEM.bak/kept", "x"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING ADM.DATA FILE :"));
+  EXPECT_TRUE(contains(run.lines, " *** ERROR RETURN FROM ZEPINP"));
+  EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));
+  EXPECT_EQ(run.card_images, "OLDER CARDS\n");
+}
+
 // The phase after "AT PHASE =" on the first line that starts with START.
 float phase_on(const std::vector<std::string>& lines, const std::string& start) {
   for (const std::string& l : lines)
