@@ -2,7 +2,9 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/loads/load_phase.hpp"
+#include "analysis/loads/output/card_images.hpp"
 #include "analysis/loads/output/extreme_phases.hpp"
+#include "analysis/loads/output/kinematics_print.hpp"
 #include "analysis/loads/output/total_load_summary.hpp"
 
 namespace torvi {
@@ -40,7 +42,7 @@ void run_load_history(std::int32_t& IERR) { (void)IERR; }
 void run_global_response_interface_file(std::int32_t& IERR) { (void)IERR; }
 void run_global_response_file(std::int32_t& IERR) { (void)IERR; }
 void run_extreme_phase_selection(std::int32_t& IERR) { EXTR84(run_choice, IERR); }
-void run_structural_card_images(std::int32_t& IERR) { (void)IERR; }
-void run_kinematics_print(std::int32_t& IERR) { (void)IERR; }
+void run_structural_card_images(std::int32_t& IERR) { ZEPINP(run_load_phase_state(), IERR); }
+void run_kinematics_print(std::int32_t& IERR) { KPRI84(run_load_phase_state(), IERR); }
 
 }  // namespace torvi

@@ -45,15 +45,15 @@ void TypeTables::release() { *this = TypeTables{}; }
 
 PassTotals::PassTotals() {
   for (auto& column : step_totals) column.assign(kSteps, 0.0f);
-  for (auto& column : complex_totals) column.assign(kFrequencySteps, {});
+  for (auto& column : transfer) column.assign(kPairs, {});
 }
 
 void PassTotals::clear() {
   for (auto& column : step_totals) std::fill(column.begin(), column.end(), 0.0f);
-  for (auto& column : complex_totals) std::fill(column.begin(), column.end(), std::complex<float>{});
   buoyancy.fill(0.0f);
   added_mass.fill(0.0f);
   drag.fill(0.0f);
+  for (auto& column : transfer) std::fill(column.begin(), column.end(), std::complex<float>{});
 }
 
 void LoadPhase::reset() { *this = LoadPhase{}; }

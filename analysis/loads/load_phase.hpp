@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -178,13 +179,13 @@ struct PassTotals {
   static constexpr std::size_t kSteps = 10000;
   // Force and moment components LX, LY, LZ, MX, MY, MZ of each load step.
   std::array<std::vector<float>, 6> step_totals;
-  // Frequency domain: the transfer functions of the total forces and moments
-  // (FX, FY, FZ, MX, MY, MZ) of each heading and frequency.
-  static constexpr std::size_t kFrequencySteps = 960;
-  std::array<std::vector<std::complex<float>>, 6> complex_totals;
   std::array<float, 4> buoyancy{};     // submerged volume and its three first moments
   std::array<float, 12> added_mass{};  // 3 x 4
   std::array<float, 3> drag{};         // added-damping totals
+  // Frequency domain: transfer functions of the total forces and moments FX,
+  // FY, FZ, MX, MY, MZ per unit wave amplitude, per (heading, period) pair.
+  static constexpr std::size_t kPairs = 960;
+  std::array<std::vector<std::complex<float>>, 6> transfer;
 
   PassTotals();
   void clear();
@@ -223,6 +224,11 @@ struct LoadPhase {
   // Lines of the special member print so far (0 before its headings); kept
   // for the run.
   std::int32_t special_print_lines = 0;
+
+  // Time domain: the load-history work file and the word of its first total
+  // load (6 words per step), set by the simulation set-up.
+  std::int32_t IFHIST = 7;
+  std::int32_t history_base = 1;
 
   // LEG cards that name the current occurrence (counted by MLEG84).
   std::int32_t NCPERM = 0;

@@ -146,8 +146,8 @@ void add_totals(LoadPhase& phase) {
       t.step_totals[c][i] += f.VBLOAD[c] + f.VCLOAD[c] + f.VGLOAD[c];
       t.step_totals[c + 3][i] += f.VBMOMT[c] + f.VCMOMT[c] + f.VGMOMT[c];
     }
-  if (i < t.complex_totals[0].size())
-    for (std::size_t c = 0; c < 3; ++c) t.complex_totals[c][i] += f.CWLOAD[c], t.complex_totals[c + 3][i] += f.CWMOMT[c];
+  if (i < t.transfer[0].size())
+    for (std::size_t c = 0; c < 3; ++c) t.transfer[c][i] += f.CWLOAD[c], t.transfer[c + 3][i] += f.CWMOMT[c];
 }
 
 void one_pair(LoadPhase& phase, std::int32_t& IERR) {

@@ -1,6 +1,8 @@
 #include "analysis/loads/output/total_load_summary.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/deterministic_loads.hpp"
 #include "analysis/waves/dispersion.hpp"
+#include "dhs/control_area.hpp"
+#include "dhs/md_transfers.hpp"
 #include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"
 
@@ -122,10 +126,12 @@ void print_sign_convention(std::int32_t isea, const std::vector<StepValues>& ste
   }
 }
 
-void print_extreme_block(const char* which, float shear, float shear_at, float moment, float moment_at, const char* at) {
+void print_extreme_block(const char* which, float shear, float shear_at, float moment, float moment_at, const char* at,
+                         const char* at_format = "F6.1") {
   lines(3);
-  const std::string f1 = std::string("('       ") + which + " BASE SHEAR         =',1P,E11.4,'" + at + "',0P,F6.1)";
-  const std::string f2 = std::string("('       ") + which + " OVERTURNING MOMENT =',1P,E11.4,'" + at + "',0P,F6.1)";
+  const std::string tail = std::string(",'") + at + "',0P," + at_format + ")";
+  const std::string f1 = std::string("('       ") + which + " BASE SHEAR         =',1P,E11.4" + tail;
+  const std::string f2 = std::string("('       ") + which + " OVERTURNING MOMENT =',1P,E11.4" + tail;
   print_line("");
   print_line(edit_line(f1, {shear, shear_at}));
   print_line("");
@@ -223,6 +229,67 @@ void deterministic_summary(LoadPhase& phase, SeaStateExtremes& out) {
   }
 }
 
+// Time domain: the steps of the simulation read back from the load history.
+// False when a read failed.
+bool time_domain_summary(const LoadPhase& phase) {
+  const MemberLoads& l = phase.loads;
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
+    print_sea_state_head(isea, "TIME ");
+    float max_shear = 0.0f, max_moment = 0.0f, shear_at = 0.0f, moment_at = 0.0f;
+    std::array<float, 6> f{};
+    for (std::int32_t k = 1; k <= l.NSTEP; ++k) {
+      const float time = static_cast<float>(k - 1) * l.DELTAT + l.T0;
+      lines(1);
+      std::int32_t ipt = phase.history_base + 6 * (k - 1);
+      MARS02(phase.IFHIST, ipt, 6, f);
+      if (KELE.IERR < 0) return false;
+      print_line(edit_line("('      ',I5,2X,F7.1,1X,6(4X,1P,E11.4))", {k, time, f[0], f[1], f[2], f[3], f[4], f[5]}));
+      const float shear = std::sqrt(f[0] * f[0] + f[1] * f[1]);
+      const float moment = std::sqrt(f[3] * f[3] + f[4] * f[4]);
+      if (shear > max_shear) max_shear = shear, shear_at = time;
+      if (moment > max_moment) max_moment = moment, moment_at = time;
+    }
+    print_extreme_block("MAXIMUM", max_shear, shear_at, max_moment, moment_at, "  AT TIME = ", "F7.1");
+  }
+  return true;
+}
+
+// Frequency domain: per heading and period the harmonic (transfer function)
+// and constant parts of the total forces and moments. The periods of a
+// heading are its frequency count (column 7 of its row).
+void frequency_domain_summary(const LoadPhase& phase) {
+  const auto& t = phase.totals;
+  std::size_t m = 0;
+  for (std::int32_t i = 1; i <= RUNCTL.NSEAST; ++i) {
+    lines(-16);
+    print_line("");
+    print_line("");
+    print_line(edit_line("('    HEADING NO.',I2,'   BETA=',F5.1)", {i, seast(i, 8)}));
+    lines(5);
+    const std::int32_t periods = std::clamp(nint(seast(i, 7)), 0, kFrequencies);
+    for (std::int32_t l = 1; l <= periods && m < PassTotals::kPairs; ++l, ++m) {
+      const float omega = SIMCTL.WAVFRQ[static_cast<std::size_t>(l + 2)];
+      const float k = SEADEF.WAVNUM[static_cast<std::size_t>(l - 1)];
+      lines(11);
+      print_line("");
+      print_line(edit_line("('       PERIOD NO.',I2,'   T=',F5.2,'   OMEGA=',F6.4,'   WAVE LENGTH =',F12.3)",
+                           {l, kTwoPi / omega, omega, kTwoPi / k}));
+      print_line("");
+      print_line("              HARMONIC FORCE      CONSTANT FORCE      HARMONIC MOMENT      CONSTANT MOMENT");
+      print_line("");
+      const std::string cols = std::string(5, ' ') + "REAL" + std::string(8, ' ') + "IMAG" + std::string(20, ' ');
+      print_line(std::string(8, ' ') + cols + cols);
+      const char* rows[] = {"       X", "       Y", "       Z"};
+      for (std::size_t c = 0; c < 3; ++c) {
+        const std::complex<float> f = t.transfer[c][m], mo = t.transfer[c + 3][m];
+        print_line(rows[c] + edit_line("(2(1P,E12.4),1P,E14.4,3X,2(1P,E12.4),1P,E14.4)",
+                                       {f.real(), f.imag(), t.step_totals[c][m], mo.real(), mo.imag(),
+                                        t.step_totals[c + 3][m]}));
+      }
+    }
+  }
+}
+
 void added_mass_table(const LoadPhase& phase) {
   lines(20);
   print_line("");
@@ -274,6 +341,12 @@ void SUML84(LoadPhase& phase, SeaStateExtremes& extremes, std::int32_t& IERR) {
     lines(2);
   }
   if (ANCTRL.LOADFS == 1) deterministic_summary(phase, extremes);
+  if (ANCTRL.LOADFS == 2) frequency_domain_summary(phase);
+  if (ANCTRL.LOADFS == 3 && !time_domain_summary(phase)) {
+    IERR = -1;
+    print_error_return("SUML84", IERR);
+    return;
+  }
   if (ANCTRL.IMASS > 0) added_mass_table(phase);
   if (ANCTRL.LOADFS > 0) buoyancy_centre(phase);
   trace_leaving("SUML84", 3);

@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -18,6 +21,8 @@ struct ProgramRun {
   int status = -1;
   std::vector<std::string> lines;
   std::string loads_file;  // L1.FEM after the run, empty when there is none
+  std::string card_images;  // S1.FEM after the run, empty when there is none
+  bool loads_backup = false;  // L1.FEM.bak exists after the run
 };
 
 // Runs the program on INPUT as TORVI.INP, beside further FILES (name and
@@ -44,6 +49,8 @@ ProgramRun run_program(const std::string& input, const std::map<std::string, std
     run.lines.push_back(line);
   }
   if (std::filesystem::exists("L1.FEM")) run.loads_file = test::read_file("L1.FEM");
+  if (std::filesystem::exists("S1.FEM")) run.card_images = test::read_file("S1.FEM");
+  run.loads_backup = std::filesystem::exists("L1.FEM.bak");
   return run;
 }
 
@@ -218,6 +225,78 @@ TEST(ProgramRun, WindExamplePrintsTheWindDragOfItsDeckLegs) {
   EXPECT_EQ(count_containing(run.lines, "           1        0.0  8.9663E+03  0.0000E+00  0.0000E+00"), 2u);
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+}
+
+// A card-image file that cannot be opened (its backup name is a folder that
+// is not empty) ends the run with the error, the abort banners and status 2.
+TEST(ProgramRun, ACardImageFileThatCannotBeOpenedAbortsTheRun) {
+  const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
+                                      {"S1.FEM", "OLDER CARDS\n"},
+                                      {"S1.FEM.bak/", ""},
+                                      {"S1.FEM.bak/kept", "x"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING ADM.DATA FILE :"));
+  EXPECT_TRUE(contains(run.lines, " *** ERROR RETURN FROM ZEPINP"));
+  EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));
+  EXPECT_EQ(run.card_images, "OLDER CARDS\n");
+}
+
+// The phase after "AT PHASE =" on the first line that starts with START.
+float phase_on(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& l : lines)
+    if (l.rfind(start, 0) == 0) return std::stof(l.substr(l.find("AT PHASE =") + 10));
+  ADD_FAILURE() << start;
+  return -1.0f;
+}
+
+// A design-load run of the jacket: the first pass computes the twelve phases
+// of the sea state and writes no loads file; the second pass computes the
+// two phases of the maximum base shear and overturning moment, which the
+// kinematics print shows, the loads file holds as its two load cases and the
+// card images list as times and load cases.
+TEST(ProgramRun, DesignLoadRunRepeatsTheLoadPassAtThePhasesOfTheExtremes) {
+  std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::size_t sea_at = input.find("SEA ");
+  ASSERT_NE(sea_at, std::string::npos);
+  input.replace(sea_at, input.find('\n', sea_at) - sea_at,
+                // Numbered sea state 1: Airy, H 10, T 12, phases 0 to 330 by 30.
+                "SEA          1. 1.1        10.       12.        0.        0.       30.      -12.\n"
+                // Heading 0, design-load code 1.
+                "SEAO         1.   0.                            1.\n"
+                // One kinematics print point at the sea bed.
+                "KPRT              0.        0.        0.");
+  // The first load case 10001.
+  input.insert(input.find("HYDR"), "LONO          10001.\n");
+  const ProgramRun run = run_program(input, {{"T1.FEM", test::read_file(kJacket + "T1.FEM")}});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_FALSE(any_card_error(run.lines));
+  EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+
+  EXPECT_EQ(count_containing(run.lines, " T O T A L   L O A D   S U M M A R Y :"), 1u);  // first pass only
+  const float shear = phase_on(run.lines, "       MAXIMUM BASE SHEAR         =");
+  const float moment = phase_on(run.lines, "       MAXIMUM OVERTURNING MOMENT =");
+  const float first = std::min(shear, moment), second = std::max(shear, moment);
+  EXPECT_EQ(std::fmod(first, 30.0f), 0.0f);
+  EXPECT_EQ(std::fmod(second, 30.0f), 0.0f);
+  // The kinematics print follows the second pass only.
+  char head[80];
+  std::snprintf(head, sizeof head, " SEA-STATE NO   1   STEP NO   1   PHASE %7.2f", static_cast<double>(first));
+  EXPECT_TRUE(contains(run.lines, head)) << head;
+  std::snprintf(head, sizeof head, " SEA-STATE NO   1   STEP NO   2   PHASE %7.2f", static_cast<double>(second));
+  EXPECT_TRUE(contains(run.lines, head)) << head;
+  EXPECT_EQ(count_containing(run.lines, "   STEP NO   3   PHASE"), 0u);
+
+  // One loads file, written by the second pass: load cases 10001 and 10002.
+  EXPECT_FALSE(run.loads_backup);
+  std::set<std::string> cases;
+  std::istringstream in(run.loads_file);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("BELOAD1 ", 0) == 0) cases.insert(line.substr(8, 16));
+  EXPECT_EQ(cases, (std::set<std::string>{"  1.00010000E+04", "  1.00020000E+04"}));
+  // The card images: the two times and the two load cases.
+  EXPECT_NE(run.card_images.find("LCOM    1.0.0000E+00 1.000        10001.    10002.\n"), std::string::npos) << run.card_images;
+  EXPECT_NE(run.card_images.find("TILO    1.0.0000E+00 1.000    "), std::string::npos);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ class FrequencyPile : public test::LoadPhaseTest {
   }
 
   std::complex<float> total(std::size_t component, std::size_t pair) const {
-    return phase_.totals.complex_totals[component][pair];
+    return phase_.totals.transfer[component][pair];
   }
 };
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/areas/sea_state_areas.hpp"
+#include "dhs/md_files.hpp"
+#include "dhs/md_transfers.hpp"
 #include "load_phase_fixture.hpp"
 
 namespace torvi {
@@ -125,6 +127,67 @@ TEST_F(TotalLoadSummary, AddedMassAndCentreOfBuoyancy) {
   phase_.totals.buoyancy = {};
   ASSERT_EQ(summary(), 0);
   EXPECT_TRUE(printed_since(skip, "   NO PART OF THE STRUCTURE BETWEEN MUDLINE AND SWL CONTRIBUTES TO BUOYANCY"));
+}
+
+TEST_F(TotalLoadSummary, FrequencyDomainHarmonicAndConstantParts) {
+  ANCTRL.LOADFS = 2;
+  RUNCTL.SEAST(1, 8) = 30.0f;
+  RUNCTL.SEAST(1, 7) = 1.0f;
+  SIMCTL.WAVFRQ[0] = 1.0f;
+  SIMCTL.WAVFRQ[3] = 0.5f;
+  SEADEF.WAVNUM[0] = 0.05f;
+  auto& t = phase_.totals;
+  t.transfer[0][0] = {1.5f, -2.5f};
+  t.transfer[3][0] = {1.0e5f, 2.0e5f};
+  t.step_totals[0][0] = 100.0f;
+  t.step_totals[3][0] = -7.0f;  // MY of pair 1 is 10 from the set-up
+  ASSERT_EQ(summary(), 0);
+  EXPECT_TRUE(printed_line("    HEADING NO. 1   BETA= 30.0"));
+  // T = 2 pi / 0.5 = 12.566, L = 2 pi / 0.05 = 125.664.
+  EXPECT_TRUE(printed_line("       PERIOD NO. 1   T=12.57   OMEGA=0.5000   WAVE LENGTH =     125.664"));
+  EXPECT_TRUE(printed_line("             REAL        IMAG                         REAL        IMAG"));
+  EXPECT_TRUE(printed_line("       X  1.5000E+00 -2.5000E+00    1.0000E+02     1.0000E+05  2.0000E+05   -7.0000E+00"));
+  EXPECT_TRUE(printed_line("       Y  0.0000E+00  0.0000E+00    0.0000E+00     0.0000E+00  0.0000E+00    1.0000E+01"));
+  EXPECT_FALSE(printed_line("    SUMMARY OF MAXIMUM BASE SHEAR AND OVERTURNING MOMENT:"));
+}
+
+class TimeDomainSummary : public TotalLoadSummary {
+ protected:
+  void SetUp() override {
+    TotalLoadSummary::SetUp();
+    ANCTRL.LOADFS = 3;
+    std::int32_t sectors = 1;
+    std::array<char, 8> status{};
+    assign_text(status, "SCRATCH");
+    MAOP02(7, sectors, 15, "        ", status);
+    ASSERT_EQ(KELE.IERR, 0);
+    // Three steps from word 11 on: shear 5, 3, 5 (the tie keeps the first);
+    // moments 0, 13, 12.
+    const std::array<float, 18> history{3, 4, 1, 0, 0, 0, 0, 3, 0, 5, 12, 0, -5, 0, 0, 12, 0, 0};
+    std::int32_t ipt = 11;
+    MAWS02(7, ipt, 18, history);
+    ASSERT_EQ(KELE.IERR, 0);
+    phase_.history_base = 11;
+    phase_.loads.NSTEP = 3;
+    phase_.loads.T0 = 10.0f;
+    phase_.loads.DELTAT = 0.5f;
+  }
+};
+
+TEST_F(TimeDomainSummary, StepsFromTheLoadHistoryAndTheirMaxima) {
+  ASSERT_EQ(summary(), 0);
+  EXPECT_TRUE(printed_line("       STEP    TIME       LX             LY             LZ             MX             MY             MZ"));
+  EXPECT_TRUE(printed_line("          2     10.5      0.0000E+00     3.0000E+00     0.0000E+00     5.0000E+00     1.2000E+01     0.0000E+00"));
+  EXPECT_TRUE(printed_line("       MAXIMUM BASE SHEAR         = 5.0000E+00  AT TIME =    10.0"));
+  EXPECT_TRUE(printed_line("       MAXIMUM OVERTURNING MOMENT = 1.3000E+01  AT TIME =    10.5"));
+  EXPECT_TRUE(printed_line(" C E N T R E   O F   B U O Y A N C Y :"));
+}
+
+TEST_F(TimeDomainSummary, FailedReadEndsTheSummary) {
+  phase_.IFHIST = 9;  // no such work file
+  EXPECT_EQ(summary(), -1);
+  EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM SUML84"));
+  EXPECT_FALSE(printed_line(" C E N T R E   O F   B U O Y A N C Y :"));
 }
 
 }  // namespace
