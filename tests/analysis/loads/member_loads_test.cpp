@@ -4,6 +4,7 @@
 // mass and the step phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -128,6 +129,49 @@ TEST_F(Pile, WorkedInertiaBuoyancyAndDragTotals) {
   pile(32.0f);
   ASSERT_EQ(run(), 0);
   EXPECT_NEAR(total(0, 1), 10086.10f, 10086.10f * 1e-6f);
+}
+
+// The member print of an MPRT card selecting every step of every sea state
+// (code NSTEPTOT + NSEAS + 1): the member line once per sea state, the table
+// head of the coefficient source and one line per step, in the layouts worked
+// by hand from the worked pile (inertia FX -/+15195.23 N at 90 and 270
+// degrees, FZ 236921.25 N of buoyancy, diameters 1).
+TEST_F(Pile, MemberPrintLayouts) {
+  wave(30.0, 2.0, 8.0);
+  sea_state(90.0f, 180.0f, 2);
+  segments(1.5f);
+  const std::string head = std::string(7, ' ') + "STEP NO" + std::string(4, ' ') + "PHASE" + std::string(6, ' ') +
+                           "FX" + std::string(10, ' ') + "FY" + std::string(10, ' ') + "FZ" + std::string(7, ' ') +
+                           "DIAI" + std::string(6, ' ') + "DIAD" + std::string(5, ' ');
+  MEMTAB.mprt_cards = 1;
+  // Default coefficients (no source word): CDN CDL CMN A/D, the diameters in
+  // E10.3 and no A/D column for a ratio of 0.
+  pile(40.0f);
+  phase_.member.IMPRT = {2 + 1 + 1};
+  ASSERT_EQ(run(), 0);
+  auto lines = printed();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "    MEMBER        NO       1  SEA-STATE NO   1"), 1);
+  EXPECT_TRUE(printed_line(head + "CDN  CDL  CMN  A/D"));
+  EXPECT_TRUE(printed_line("           1       90.0 -1.5195E+04  0.0000E+00  2.3692E+05 1.000E+00 1.000E+00 0.70 0.00 2.00"));
+  EXPECT_TRUE(printed_line("           2      270.0  1.5195E+04  0.0000E+00  2.3692E+05 1.000E+00 1.000E+00 0.70 0.00 2.00"));
+
+  // Directional coefficients: CD1 .. CM3 with the diameters in E10.4 (ten
+  // columns, so they join the FZ field); CM 1.8 scales the inertia force by
+  // 0.9 (-13675.71 N).
+  MEMTAB.cdir_cards = 1;
+  const std::array<float, 6> cdir{0.8f, 0.0f, 0.8f, 1.8f, 0.0f, 1.8f};
+  for (std::int32_t c = 1; c <= 6; ++c) MEMTAB.CDIR_values(1, c) = cdir[static_cast<std::size_t>(c - 1)];
+  pile(40.0f);
+  phase_.member.ISDIR = 1;
+  phase_.member.IMPRT = {2 + 1 + 1, 0, 2};  // the second selection prints step 2 twice
+  ASSERT_EQ(run(), 0);
+  lines = printed();
+  EXPECT_TRUE(printed_line(head + "CD1  CD2  CD3  CM1  CM2  CM3"));
+  const std::string second =
+      "           2      270.0  1.3676E+04  0.0000E+00  2.3692E+051.0000E+001.0000E+00 0.80 0.00 0.80 1.80 0.00 1.80";
+  EXPECT_TRUE(printed_line(
+      "           1       90.0 -1.3676E+04  0.0000E+00  2.3692E+051.0000E+001.0000E+00 0.80 0.00 0.80 1.80 0.00 1.80"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), second), 2);
 }
 
 // On a pile from the sea bed to still water the trapezoid sums of NSEG
