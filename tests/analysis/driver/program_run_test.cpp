@@ -205,9 +205,9 @@ TEST(ProgramRun, NewWaveCrestRunsToTheEndAndABlockedCurrentFailsItsSetUp) {
   ASSERT_FALSE(calm.lines.empty());
   EXPECT_EQ(calm.lines.back(), " P R O G R A M   N O R M A L   E N D");
 
-  // A current of 3 m/s against the waves stops every component above
-  // g / (4 omega) = 1.34 m/s: the highest frequency of the band (3.5 / Tp)
-  // has no Doppler-shifted wave number.
+  // A current of 3 m/s against the waves blocks every component whose
+  // g / (4 omega) is below 3 m/s (from 0.13 Hz on, well inside the band
+  // 0.029-0.29 Hz): the first of them has no Doppler-shifted wave number.
   const ProgramRun blocked = run_program(newwave_batch("-3."));
   EXPECT_FALSE(any_card_error(blocked.lines));
   EXPECT_EQ(count_containing(blocked.lines, " NO DOPPLER-SHIFTED WAVE NUMBER FOR THE FREQUENCY"), 1u);
