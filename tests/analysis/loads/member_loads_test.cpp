@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -438,11 +439,25 @@ TEST_F(Pile, CalmSeaUniformCurrentLoadsFile) {
       "          1.00000000E+00  6.00000000E+00  0.00000000E+00  0.00000000E+00\n"
       "          2.36921250E+05  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
       "IEND      0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n";
-  const std::string file = test::read_file("L1.FEM");
-  const std::size_t start = file.find("BELOAD1");
-  ASSERT_NE(start, std::string::npos) << file;
-  EXPECT_EQ(file.substr(start), expected);
-  EXPECT_TRUE(file.starts_with("IDENT   ")) << file;
+  // Before them the identification of type 1 and the DATE record of four
+  // text lines, whose values (run date and time, program version, machine,
+  // user) are masked: labels in columns 9-18 and 39-52, values in 19-38 and
+  // 53-72.
+  const std::string head =
+      "IDENT     1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "DATE      1.00000000E+00  0.00000000E+00  4.00000000E+00  7.20000000E+01\n"
+      "        DATE:     ####################TIME:         ####################\n"
+      "        PROGRAM:  ####################VERSION:      ####################\n"
+      "        COMPUTER: ####################INSTALLATION: ####################\n"
+      "        USER:     ####################ACCOUNT:      ####################\n";
+  std::istringstream in(test::read_file("L1.FEM"));
+  std::string file;
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line); ++n) {
+    if (n >= 2 && n < 6) line = test::mask_columns(test::mask_columns(line, 19, 20), 53, 20);
+    file += line + "\n";
+  }
+  EXPECT_EQ(file, head + expected);
 }
 
 }  // namespace
