@@ -3,8 +3,10 @@
 // (member loop, surface cuts, kinematics, coefficients, Morison integration,
 // loads file and prints) beside the bare Airy + Morison arithmetic of the same
 // integration points written inline. Both report the time per integration
-// point per step as the counter "ns_per_point"; their ratio is the overhead of
-// the pass over the arithmetic it cannot avoid.
+// point per step as the counter "ns_per_point" (in nanoseconds, printed with
+// an SI prefix: "4.3k" is 4300 ns; "points" counts the point-steps of one
+// pass); their ratio is the overhead of the pass over the arithmetic it
+// cannot avoid.
 //
 // The input, the model opening and the wave set-up run once, outside the
 // timing, in a scratch folder. The points are those of one pass, read back
