@@ -59,7 +59,10 @@ Vec stokes_velocity(const WavePoint& p, const Vec& X) {
   } else {
     const float e1 = std::exp(-k * (d - z)), e2 = std::exp(-k * (d + z));
     const float e2sq = eps * eps, e4 = e2sq * e2sq;
-    const float b1 = 0.5f * eps * (2.0f - 1.25f * e2sq - (37.0f / 24.0f) * e4), b2 = e4, b3 = 1.5f * e4 * eps;
+    // The third harmonic is 0.25 eps^5, the deep-water limit of the
+    // finite-depth coefficients (1.5 eps^5 would make the crest velocity
+    // jump at kd = 10).
+    const float b1 = 0.5f * eps * (2.0f - 1.25f * e2sq - (37.0f / 24.0f) * e4), b2 = e4, b3 = 0.25f * e4 * eps;
     u = cw * (b1 * cn[1] * (e1 + e2) + b2 * cn[2] * (e1 * e1 + e2 * e2) + b3 * cn[3] * (e1 * e1 * e1 + e2 * e2 * e2));
     v = cw * (b1 * sn[1] * (e1 - e2) + b2 * sn[2] * (e1 * e1 - e2 * e2) + b3 * sn[3] * (e1 * e1 * e1 - e2 * e2 * e2));
   }

@@ -301,3 +301,48 @@ TEST(ProgramRun, DesignLoadRunRepeatsTheLoadPassAtThePhasesOfTheExtremes) {
 
 }  // namespace
 }  // namespace torvi
+
+namespace torvi {
+namespace {
+
+// The batch example with its wave made a NEWWAVE crest of amplitude 8 m and
+// peak period 12 s (JONSWAP, gamma 3.3) and the NEWW current word US.
+std::string newwave_batch(const std::string& us) {
+  std::string input = test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP");
+  const std::size_t sea = input.find("SEA ");
+  const std::size_t end = input.find('\n', sea);
+  const auto field = [](const std::string& v) { return std::string(10 - v.size(), ' ') + v; };
+  const std::string neww = "NEWW      " + field("2.") + field("1.") + field("3.3") + field("1.") + field("0.5") +
+                           field("0.") + field(us) + "\nNEWW\n";
+  return input.replace(sea, end - sea + 1,
+                       "SEA    8.   0.   8.       12.        0.        0.        1.       12.        0.\n" + neww);
+}
+
+TEST(ProgramRun, NewWaveCrestRunsToTheEndAndABlockedCurrentFailsItsSetUp) {
+  const ProgramRun calm = run_program(newwave_batch("0."));
+  EXPECT_FALSE(any_card_error(calm.lines));
+  EXPECT_EQ(count_containing(calm.lines, "NEWWAVE PARAMETERS :"), 1u);
+  EXPECT_EQ(calm.status, 0);
+  ASSERT_FALSE(calm.lines.empty());
+  EXPECT_EQ(calm.lines.back(), " P R O G R A M   N O R M A L   E N D");
+
+  // A current of 3 m/s against the waves blocks every component whose
+  // g / (4 omega) is below 3 m/s (from 0.13 Hz on, well inside the band
+  // 0.029-0.29 Hz): the first of them has no Doppler-shifted wave number.
+  const ProgramRun blocked = run_program(newwave_batch("-3."));
+  EXPECT_FALSE(any_card_error(blocked.lines));
+  EXPECT_EQ(count_containing(blocked.lines, " NO DOPPLER-SHIFTED WAVE NUMBER FOR THE FREQUENCY"), 1u);
+  EXPECT_TRUE(contains(blocked.lines, " *** ERROR RETURN FROM EVAI83"));
+  EXPECT_TRUE(contains(blocked.lines, "     ERROR CALCULATING WAVE PARAMETERS"));
+  EXPECT_TRUE(contains(blocked.lines, " *** ERROR RETURN FROM SEAD83"));
+  EXPECT_TRUE(contains(blocked.lines, "     NUMBER OF WAVES WITH ERROR =     1"));
+  EXPECT_TRUE(contains(blocked.lines, " *** ERROR RETURN FROM WAVE93"));
+  EXPECT_EQ(count_containing(blocked.lines, "P R O G R A M   N O R M A L   E N D"), 0u);
+  EXPECT_EQ(count_containing(blocked.lines, " STRUCTURE LOADS:"), 0u);
+  EXPECT_EQ(blocked.status, 2);
+  ASSERT_FALSE(blocked.lines.empty());
+  EXPECT_EQ(blocked.lines.back(), " P R O G R A M   A B O R T");
+}
+
+}  // namespace
+}  // namespace torvi

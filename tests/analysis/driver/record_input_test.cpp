@@ -3,10 +3,13 @@
 // stores of the records that have no card of their own shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "analysis/driver/input_processor.hpp"
 #include "card_run.hpp"
 #include "platform/fixed_text.hpp"
+#include "runtime/program_entry.hpp"
 #include "record_text.hpp"
 
 namespace torvi {
@@ -483,6 +487,85 @@ TEST(RecordInput, CdiaRowsAreCountedAsCardsSoThatTheSortingFindsThem) {
   EXPECT_EQ(INPCTL.CDIA(3, 1), 3.0f);
   EXPECT_EQ(INPCTL.CDIA(3, 3), 1.6f);
   EXPECT_EQ(INPCTL.CDIA(4, 1), 0.0f);
+}
+
+
+// ---------------------------------------------------------------- loads file
+
+namespace {
+
+// The example jacket in interface mode, its model under the name part
+// "MODELS\", a formatted loads file, one Airy wave of 12 phase steps on
+// current table 1 (levels above the sea bed, up to above the crest). As cards:
+const std::string kJacketCards =
+    "TORVI\n"
+    "TITLA JACKET ON A CURRENT\n" +
+    card("MODE", 10, {{10, "0."}, {10, "1."}, {10, "1."}}) +
+    "FMOD      MODELS\\\n" +
+    "FWAV" + std::string(46, ' ') + "FORMATTED\n" +
+    "LOAD\n" +
+    card("DPTH", 10, {{10, "50."}}) +
+    card("SEA", 5, {{5, "1.1"}, {5, "1."}, {5, "10."}, {10, "12."}, {10, "0."}, {10, "0."},
+                    {10, "30."}, {10, "-12."}, {10, "20."}}) +
+    card("CRNT", 5, {{5, "1."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "0.5"}, {10, "30."}, {10, "0."}}) +
+    card("CRNT", 5, {{5, "1."}, {10, "0."}, {10, "0."}, {10, "0."}, {10, "60."}, {10, "1.5"}, {10, "30."}, {10, "0."}}) +
+    "END\n";
+
+// ... and as records (EXEC word 5: the formatted loads file).
+const std::string kJacketRecords =
+    kItorvi +
+    record("EXEC", {1.0f, 0.0f, 0.0f, 1.0f, 1.0f}) +
+    text_record(1, {"A JACKET ON A CURRENT"}) +
+    text_record(9, {"MODELS\\", ""}) +
+    record("DPTH", {50.0f}) +
+    record("SEA", {1.0f, 4.0f, 1.0f, 20.0f}) +
+    record("WAVE", {4.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 12.0f, 10.0f, 12.0f, 0.0f, 30.0f}) +
+    record("CRNT", {1.0f, 0.0f, 2.0f, 0.0f, 0.5f, 30.0f, 60.0f, 1.5f, 30.0f}) +
+    record("IEND", {0.0f});
+
+struct JacketRun {
+  std::vector<std::string> after_input;
+  std::vector<std::string> loads_file;
+};
+
+// The run's print after its input (the CPU time masked) and its loads file
+// (the date and time of the DATE record's first text line masked).
+JacketRun run_jacket(const std::string& input, const std::string& marker) {
+  CardRun run;
+  assign_text(RUNDEF.fem_type, ".FEM");  // as the program entry sets it
+  std::filesystem::create_directories("MODELS");
+  std::filesystem::copy_file(TORVI_EXAMPLES_DIR "/jacket/T1.FEM", "MODELS/T1.FEM");
+  JacketRun out;
+  for (std::string line : after_input(run.drive(input), marker)) {
+    if (line.starts_with(" CPU TIME CONSUMPTION: ")) line = test::mask_rest(line, 24, "#");
+    out.after_input.push_back(line);
+  }
+  std::istringstream in(test::read_file("L1.FEM"));
+  bool date_text = false;
+  for (std::string line; std::getline(in, line);) {
+    if (date_text) line = test::mask_columns(test::mask_columns(line, 19, 11), 52, 8);
+    date_text = line.starts_with("DATE    ");
+    out.loads_file.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(RecordInput, JacketOnRecordsWritesTheLoadsFileOfTheJacketOnCards) {
+  const JacketRun cards = run_jacket(kJacketCards, "***** END OF DATA INPUT");
+  const JacketRun records = run_jacket(kJacketRecords, "T O R V I   I N P U T   P R O C E S S O R :");
+  EXPECT_TRUE(has_line(cards.after_input, " MODELS\\T1.FEM"));
+  EXPECT_TRUE(has_line(cards.after_input, " P R O G R A M   N O R M A L   E N D"));
+  EXPECT_EQ(records.after_input, cards.after_input);
+  // The member line loads of every step are there; the files agree line by
+  // line, their run dates masked.
+  ASSERT_GT(cards.loads_file.size(), 100u);
+  EXPECT_EQ(cards.loads_file[2].substr(0, 29), "        DATE:     ###########");
+  EXPECT_GT(std::count_if(cards.loads_file.begin(), cards.loads_file.end(),
+                          [](const std::string& l) { return l.starts_with("BELOAD1 "); }),
+            12);
+  EXPECT_EQ(records.loads_file, cards.loads_file);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // mass and the step phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "analysis/loads/deterministic_loads.hpp"
 #include "analysis/loads/loads_file.hpp"
 #include "analysis/loads/morison_force.hpp"
+#include "analysis/waves/newwave.hpp"
+#include "analysis/waves/newwave_setup.hpp"
 #include "load_phase_fixture.hpp"
 
 namespace torvi {
@@ -128,6 +132,109 @@ TEST_F(Pile, WorkedInertiaBuoyancyAndDragTotals) {
   pile(32.0f);
   ASSERT_EQ(run(), 0);
   EXPECT_NEAR(total(0, 1), 10086.10f, 10086.10f * 1e-6f);
+}
+
+// The member print of an MPRT card selecting every step of every sea state
+// (code NSTEPTOT + NSEAS + 1): the member line once per sea state, the table
+// head of the coefficient source and one line per step, in the layouts worked
+// by hand from the worked pile (inertia FX -/+15195.23 N at 90 and 270
+// degrees, FZ 236921.25 N of buoyancy, diameters 1).
+TEST_F(Pile, MemberPrintLayouts) {
+  wave(30.0, 2.0, 8.0);
+  sea_state(90.0f, 180.0f, 2);
+  segments(1.5f);
+  const std::string head = std::string(7, ' ') + "STEP NO" + std::string(4, ' ') + "PHASE" + std::string(6, ' ') +
+                           "FX" + std::string(10, ' ') + "FY" + std::string(10, ' ') + "FZ" + std::string(7, ' ') +
+                           "DIAI" + std::string(6, ' ') + "DIAD" + std::string(5, ' ');
+  MEMTAB.mprt_cards = 1;
+  // Default coefficients (no source word): CDN CDL CMN A/D, the diameters in
+  // E10.3 and no A/D column for a ratio of 0.
+  pile(40.0f);
+  phase_.member.IMPRT = {2 + 1 + 1};
+  ASSERT_EQ(run(), 0);
+  auto lines = printed();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "    MEMBER        NO       1  SEA-STATE NO   1"), 1);
+  EXPECT_TRUE(printed_line(head + "CDN  CDL  CMN  A/D"));
+  EXPECT_TRUE(printed_line("           1       90.0 -1.5195E+04  0.0000E+00  2.3692E+05 1.000E+00 1.000E+00 0.70 0.00 2.00"));
+  EXPECT_TRUE(printed_line("           2      270.0  1.5195E+04  0.0000E+00  2.3692E+05 1.000E+00 1.000E+00 0.70 0.00 2.00"));
+
+  // Directional coefficients: CD1 .. CM3 with the diameters in E10.4 (ten
+  // columns, so they join the FZ field); CM 1.8 scales the inertia force by
+  // 0.9 (-13675.71 N).
+  MEMTAB.cdir_cards = 1;
+  const std::array<float, 6> cdir{0.8f, 0.0f, 0.8f, 1.8f, 0.0f, 1.8f};
+  for (std::int32_t c = 1; c <= 6; ++c) MEMTAB.CDIR_values(1, c) = cdir[static_cast<std::size_t>(c - 1)];
+  pile(40.0f);
+  phase_.member.ISDIR = 1;
+  phase_.member.IMPRT = {2 + 1 + 1, 0, 2};  // the second selection prints step 2 twice
+  ASSERT_EQ(run(), 0);
+  lines = printed();
+  EXPECT_TRUE(printed_line(head + "CD1  CD2  CD3  CM1  CM2  CM3"));
+  const std::string second =
+      "           2      270.0  1.3676E+04  0.0000E+00  2.3692E+051.0000E+001.0000E+00 0.80 0.00 0.80 1.80 0.00 1.80";
+  EXPECT_TRUE(printed_line(
+      "           1       90.0 -1.3676E+04  0.0000E+00  2.3692E+051.0000E+001.0000E+00 0.80 0.00 0.80 1.80 0.00 1.80"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), second), 2);
+}
+
+// A NEWWAVE crest with the A/D dependency: the set-up stores the moments of
+// the depth in its evaluator, and the load pass takes at every point the
+// coefficients the A/D rules give for those moments. Worked here from the
+// stored table: without current AD = sqrt(m0(z) / M0(surface)) A / D with
+// m0 interpolated linearly between the levels, then the smooth-surface A/D
+// table of the coefficients.
+TEST_F(Pile, NewWaveCoefficientsFollowTheStoredMomentsOfTheDepth) {
+  NEWWAVE.reset();
+  ANCTRL.G = 9.81f;
+  SEADEF.DEPTH = 60.0f;
+  SEADEF.NWAVE = 1;
+  SEADEF.WAVE(1, 1) = 8.0f, SEADEF.WAVE(1, 2) = 8.0f, SEADEF.WAVE(1, 3) = 12.0f;
+  MEMTAB.counters.neww = 1;
+  DPTHTB.NEWW = {2.0f, 1.0f, 3.3f, 1.0f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  std::int32_t ierr = 0;
+  EVAI83(1, ierr);
+  ASSERT_EQ(ierr, 0);
+  sea_state(0.0f, 0.0f, 1);
+  segments(20.0f);
+  pile(40.0f);  // points at 0, 20 and 40 m above the sea bed, always wet
+  ASSERT_EQ(run(), 0);
+
+  const KINBUF& m = NEWWAVE.kinbuf;
+  auto m0_at = [&](double z) {
+    std::size_t j = 0;
+    while (j < 100 && z > m.ZLEV[j]) ++j;
+    if (j == 0 || z == m.ZLEV[j]) return static_cast<double>(m.KINM0[j]);
+    const double f = (z - m.ZLEV[j - 1]) / (m.ZLEV[j] - m.ZLEV[j - 1]);
+    return m.KINM0[j - 1] + f * (m.KINM0[j] - m.KINM0[j - 1]);
+  };
+  auto smooth = [](double ad, const std::array<double, 7>& q) {
+    const std::array<double, 7> x{0, 1, 5, 10, 15, 20, 25};
+    std::size_t i = 1;
+    while (i < 6 && ad > x[i]) ++i;
+    return q[i - 1] + (q[i] - q[i - 1]) * (ad - x[i - 1]) / (x[i] - x[i - 1]);
+  };
+  std::vector<std::array<double, 3>> expected;  // AD, CD, CM per point
+  for (const double z : {-60.0, -40.0, -20.0}) {
+    const double ad = std::sqrt(m0_at(z) / m.KINM0[100]) * 8.0 / 1.0;
+    expected.push_back({ad, smooth(ad, {0.7, 0.7, 0.7, 0.7, 0.7, 0.6, 0.6}), smooth(ad, {2.0, 2.0, 1.7, 1.6, 1.6, 1.6, 1.6})});
+  }
+  ASSERT_GT(expected[0][0], 1.0) << "the sea bed point lies on the sloping part of the table";
+  // The print of the A/D coefficients: member, point, surface type, A/D, CD, CM.
+  std::vector<std::array<double, 3>> printed_values;
+  for (const std::string& line : printed()) {
+    // (19X,I6,4X,I6,5X,A8,4X,F7.3,5X,A5,2X,A5)
+    if (line.size() < 76 || line.substr(40, 8) != "  Smooth") continue;
+    printed_values.push_back({std::stod(line.substr(52, 7)), std::stod(line.substr(64, 5)), std::stod(line.substr(71, 5))});
+  }
+  ASSERT_EQ(printed_values.size(), 3u);
+  double cm_sum = 0.0, ad_sum = 0.0;
+  for (std::size_t b = 0; b < 3; ++b) {
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(printed_values[b][c], expected[b][c], 6e-4) << b << " " << c;
+    cm_sum += expected[b][2], ad_sum += expected[b][0];
+  }
+  EXPECT_NEAR(phase_.loads.CMAVG[0], cm_sum / 3.0, 1e-5);
+  EXPECT_NEAR(phase_.loads.ADRAT, ad_sum / 3.0, 1e-5 * ad_sum);
+  NEWWAVE.reset();
 }
 
 // On a pile from the sea bed to still water the trapezoid sums of NSEG
@@ -332,11 +439,25 @@ TEST_F(Pile, CalmSeaUniformCurrentLoadsFile) {
       "          1.00000000E+00  6.00000000E+00  0.00000000E+00  0.00000000E+00\n"
       "          2.36921250E+05  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
       "IEND      0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n";
-  const std::string file = test::read_file("L1.FEM");
-  const std::size_t start = file.find("BELOAD1");
-  ASSERT_NE(start, std::string::npos) << file;
-  EXPECT_EQ(file.substr(start), expected);
-  EXPECT_TRUE(file.starts_with("IDENT   ")) << file;
+  // Before them the identification of type 1 and the DATE record of four
+  // text lines, whose values (run date and time, program version, machine,
+  // user) are masked: labels in columns 9-18 and 39-52, values in 19-38 and
+  // 53-72.
+  const std::string head =
+      "IDENT     1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "DATE      1.00000000E+00  0.00000000E+00  4.00000000E+00  7.20000000E+01\n"
+      "        DATE:     ####################TIME:         ####################\n"
+      "        PROGRAM:  ####################VERSION:      ####################\n"
+      "        COMPUTER: ####################INSTALLATION: ####################\n"
+      "        USER:     ####################ACCOUNT:      ####################\n";
+  std::istringstream in(test::read_file("L1.FEM"));
+  std::string file;
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line); ++n) {
+    if (n >= 2 && n < 6) line = test::mask_columns(test::mask_columns(line, 19, 20), 53, 20);
+    file += line + "\n";
+  }
+  EXPECT_EQ(file, head + expected);
 }
 
 }  // namespace
