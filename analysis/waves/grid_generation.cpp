@@ -337,7 +337,7 @@ void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAV
                  edit_line("('     IFIL=',I2,' NWMDAL=',I10,' NWMDWR=',I10)", {IFILE, NWMDAL, NWMDWR})});
     return;
   }
-  REMD03(IFILE, next, NWMDAL - NWMDWR);
+  release_from_sector(IFILE, next, std::int64_t{IPMDAL} + NWMDAL);
   if (KELE.IERR < 0) {
     IERR = -1;
     grisim_failed(IERR);

@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::int64_t kLastWord = std::numeric_limits<std::int32_t>::max();
 
+// A size in words that must fit the 32-bit word addresses of the files.
+bool fits_words(std::int64_t words) { return words >= 0 && words <= kLastWord; }
+
 struct TranspArgs {
   std::int32_t IP1, MDFIL1, IP2, MDFIL2, M, N, MSUB, NSUB, NW;
 };
@@ -100,6 +103,13 @@ void TRANSP(std::int32_t IP1, std::int32_t MDFIL1, std::int32_t IP2, std::int32_
 
 namespace layout = wave_kinematics_layout;
 
+void release_from_sector(std::int32_t IFILE, std::int32_t FIRST, std::int64_t END) {
+  const std::int64_t g = std::max(NWSI02(IFILE), 1);
+  const std::int64_t start = (std::int64_t{FIRST} - 1 + g - 1) / g * g + 1;
+  if (start >= END || !fits_words(END)) return;
+  REMD03(IFILE, static_cast<std::int32_t>(start), static_cast<std::int32_t>(END - start));
+}
+
 void WKNDMP(std::int32_t IFILE, std::int32_t IP, std::int32_t NW, std::int32_t& IERR) {
   IERR = 0;
   if (NW > layout::kWorkWords) {
@@ -152,9 +162,6 @@ std::vector<float> read_reals(std::int32_t IFILE, std::int32_t IP, std::int32_t 
   MARS02(IFILE, ipt, NW, v);
   return v;
 }
-
-// A size in words that must fit the 32-bit word addresses of the files.
-bool fits_words(std::int64_t words) { return words >= 0 && words <= kLastWord; }
 
 void print_ints(std::string_view head, std::span<const std::int32_t> values) {
   std::string line(head);
@@ -352,7 +359,9 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
     IERR = -1;
     return shuff2_failed(IERR);
   }
-  REMD03(IFILE, h(layout::kIPWKIN), static_cast<std::int32_t>(given_back));
+  // The generated data and, in sectors of its own, the cell table.
+  release_from_sector(IFILE, h(layout::kIPWKIN), h(layout::kIPWKIN) + series * samples);
+  if (KELE.IERR >= 0) release_from_sector(IFILE, h.cell_table(), std::int64_t{h.cell_table()} + 8 * NCEL);
   std::int32_t file = IFILE;
   const std::int32_t table = KELE.IERR < 0 ? 0 : IAMD03(file, layout::kCellCorners * NCEL);
   file = IFILE;

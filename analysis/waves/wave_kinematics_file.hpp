@@ -22,6 +22,12 @@ void TRANSP(std::int32_t IP1, std::int32_t MDFIL1, std::int32_t IP2, std::int32_
 
 namespace torvi {
 
+// Gives back on MD-file IFILE the words from FIRST up to (not including)
+// END. The file's allocation deals in whole sectors, so the area given back
+// begins at the first sector boundary at or after FIRST; nothing is given
+// back when no whole sector start lies before END.
+void release_from_sector(std::int32_t IFILE, std::int32_t FIRST, std::int64_t END);
+
 // Prints NW words of MD-file IFILE from word IP, one line per word with its
 // address and its value as a real. IERR -2 (with the message) when NW is
 // above 40960, -1 after a failing read.
