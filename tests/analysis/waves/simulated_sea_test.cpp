@@ -83,7 +83,7 @@ void set_simulated_sea(float depth, float tcut, std::int32_t p, float radmax, st
 }
 
 class SimulatedSeaTest : public KinematicsFileTest {
- protected:
+ public:
   // The print file, for the failure message of a step that should succeed.
   std::string print_file() {
     std::string all;
@@ -256,15 +256,20 @@ TEST_F(SimulatedSeaTest, GenerationRefusesMoreThanTenLevelsWithItsAdvice) {
 
 // ------------------------------------------------------------- end to end
 
-// One component travelling along +x: after the reordering, every corner of
+// One component in one direction: after the reordering, every corner of
 // every cell at every sample holds the linear wave at that point and time.
-TEST_F(SimulatedSeaTest, OneComponentGivesTheLinearWaveAtEveryCornerAndSample) {
+struct OneComponent {
+  std::int32_t neldir, number;  // directions of the sea, the one kept
+  double cosine, sine;          // its direction in the grid frame
+};
+
+void check_one_component(SimulatedSeaTest& test, const OneComponent& one) {
   const std::int32_t p = 5;
-  set_simulated_sea(30.0f, 4.0f, p, 20.0f, 1);
+  set_simulated_sea(30.0f, 4.0f, p, 20.0f, one.neldir);
   auto S = RUNCTL.SEASTS();
   std::int32_t ipm = 0, nwm = 0, ierr = 0;
   GRISIM(5, SEADEF.DEPTH, 9.81f, SEADEF.WAVGEN().words, S.words.subspan(10, 10), 0.0f, ipm, nwm, ierr);
-  ASSERT_EQ(ierr, 0) << print_file();
+  ASSERT_EQ(ierr, 0) << test.print_file();
   EXPECT_EQ(nwm, 13725 * 32 + 32 * 16 + 23038);
   auto head = ints_at(5, layout::kHeader, layout::kHeaderWords);
   const auto h = [&](std::int32_t w) { return head[static_cast<std::size_t>(w - 1)]; };
@@ -274,20 +279,23 @@ TEST_F(SimulatedSeaTest, OneComponentGivesTheLinearWaveAtEveryCornerAndSample) {
   EXPECT_EQ(h(layout::kIPSTA1), ipm);
   const std::int32_t LEV = h(layout::kLEV);
   ASSERT_GE(LEV, 2);
-  EXPECT_EQ(h(layout::kIPSTA2), ipm + NORAN * (4 + 2 * LEV));
+  const std::int32_t ND = one.neldir;
+  EXPECT_EQ(h(layout::kIPSTA2), ipm + NORAN * (2 * ND + 2 + 2 * LEV));
   EXPECT_EQ(h(layout::kZPOINT), h(layout::kIPSTA2) + 6);
 
-  // Keep one component of amplitude 1 and synthesise the grid again.
+  // Keep one component of amplitude 1 in one direction and synthesise the
+  // grid again.
   const std::int32_t c = 5;
-  const std::int32_t ip_ordinates = ipm + 2 * NORAN;
   const float delom = reals_at(5, h(layout::kIPSTA2) + layout::kScalarDELOM, 1)[0];
-  std::vector<float> ordinates(static_cast<std::size_t>(NORAN), 0.0f);
-  ordinates[c - 1] = 1.0f / (2.0f * delom);
-  std::int32_t ipt = ip_ordinates;
-  MAWS02(5, ipt, NORAN, ordinates);
+  for (std::int32_t dir = 1; dir <= ND; ++dir) {
+    std::vector<float> ordinates(static_cast<std::size_t>(NORAN), 0.0f);
+    if (dir == one.number) ordinates[c - 1] = 1.0f / (2.0f * delom);
+    std::int32_t ipt = ipm + (ND + dir) * NORAN;
+    MAWS02(5, ipt, NORAN, ordinates);
+  }
   GridSynthesis synthesis;
   std::int32_t next = 0;
-  synthesise_grid(5, 1, synthesis, next);
+  synthesise_grid(5, ND, synthesis, next);
   ASSERT_EQ(KELE.IERR, 0);
   CELNUM(5, ierr);
   ASSERT_EQ(ierr, 0);
@@ -307,9 +315,9 @@ TEST_F(SimulatedSeaTest, OneComponentGivesTheLinearWaveAtEveryCornerAndSample) {
              pz = reals_at(5, h(layout::kPOINTZ), NTOTAL);
   const auto zpoint = reals_at(5, h(layout::kZPOINT), LEV), dlex = reals_at(5, h(layout::kDLEX), LEV);
   const std::int32_t NSURF = ints_at(5, h(layout::kNPOLEV), 1)[0];
-  const double phi = reals_at(5, ipm + c - 1, 1)[0];
-  const double omega = reals_at(5, ipm + NORAN + c - 1, 1)[0];
-  const double k = reals_at(5, ipm + 3 * NORAN + c - 1, 1)[0];
+  const double phi = reals_at(5, ipm + (one.number - 1) * NORAN + c - 1, 1)[0];
+  const double omega = reals_at(5, ipm + ND * NORAN + c - 1, 1)[0];
+  const double k = reals_at(5, ipm + (2 * ND + 1) * NORAN + c - 1, 1)[0];
   const double dt = reals_at(5, h(layout::kIPSTA2) + layout::kScalarDELTAT, 1)[0];
   const double d = SEADEF.DEPTH;
 
@@ -335,13 +343,15 @@ TEST_F(SimulatedSeaTest, OneComponentGivesTheLinearWaveAtEveryCornerAndSample) {
       const auto rec = reals_at(5, layout::final_record_word(IPWKIN, MPOINT, n, m), 56);
       for (std::int32_t g = 0; g < 8; ++g) {
         const auto P = static_cast<std::size_t>(corner(g));
-        const double theta = k * px[P] - omega * (m * dt) + phi;
+        const double X = one.cosine * px[P] + one.sine * py[P];
+        const double theta = k * X - omega * (m * dt) + phi;
         const auto f = linear_factors(k, pz[P], d);
         const double uh = omega * f[0], uv = omega * f[1];
         const std::array<double, 7> expected{
             static_cast<std::int32_t>(P) < NSURF ? std::cos(theta) : 0.0,
-            uh * std::cos(theta), 0.0, uv * std::sin(theta),
-            omega * uh * std::sin(theta), 0.0, -omega * uv * std::cos(theta)};
+            one.cosine * uh * std::cos(theta), one.sine * uh * std::cos(theta), uv * std::sin(theta),
+            one.cosine * omega * uh * std::sin(theta), one.sine * omega * uh * std::sin(theta),
+            -omega * uv * std::cos(theta)};
         const std::array<double, 7> scale{1.0, uh, uh, uv, omega * uh, omega * uh, omega * uv};
         for (std::size_t v = 0; v < 7; ++v) {
           ASSERT_NEAR(rec[static_cast<std::size_t>(g) * 7 + v], expected[v], 1e-5 * scale[v] + 1e-9)
@@ -352,6 +362,19 @@ TEST_F(SimulatedSeaTest, OneComponentGivesTheLinearWaveAtEveryCornerAndSample) {
     }
   }
   EXPECT_EQ(checked, NCEL * 8 * (MPOINT + 1));
+}
+
+TEST_F(SimulatedSeaTest, OneComponentGivesTheLinearWaveAtEveryCornerAndSample) {
+  // Long-crested along +x, and each of the five directions of a short-crested
+  // sea on its own (diagonals at the cosine 0.707107 the synthesis uses).
+  const double r = 0.707107;
+  for (const OneComponent one : {OneComponent{1, 1, 1.0, 0.0}, OneComponent{5, 4, r, r},
+                                 OneComponent{5, 2, r, -r}, OneComponent{5, 3, 1.0, 0.0},
+                                 OneComponent{5, 1, 0.0, -1.0}, OneComponent{5, 5, 0.0, 1.0}}) {
+    SCOPED_TRACE(testing::Message() << one.neldir << " directions, kept " << one.number);
+    check_one_component(*this, one);
+    if (HasFatalFailure()) return;
+  }
 }
 
 // ------------------------------------------------------------------- set-up
