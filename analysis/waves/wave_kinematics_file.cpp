@@ -316,27 +316,27 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
 
 namespace {
 
-// The records of the final format written through a buffer of 25229 words.
-class RecordWriter {
- public:
-  RecordWriter(std::int32_t file, std::int32_t first) : file_(file), pointer_(first) {
-    buffer_.reserve(static_cast<std::size_t>(layout::kFinalBufferWords));
-  }
-  void append(std::span<const float> record) {
-    if (layout::kFinalBufferWords - static_cast<std::int32_t>(buffer_.size()) < layout::kRecordWords) flush();
-    buffer_.insert(buffer_.end(), record.begin(), record.end());
-  }
-  void flush() {
-    if (!buffer_.empty()) MAWS02(file_, pointer_, static_cast<std::int32_t>(buffer_.size()), buffer_);
-    buffer_.clear();
-  }
-  std::int32_t pointer() const { return pointer_; }
+// Intermediate rows read at once by the reordering (words).
+constexpr std::int64_t kRowRunWords = 4 * 1024 * 1024;
 
- private:
-  std::int32_t file_;
-  std::int32_t pointer_;
-  std::vector<float> buffer_;
-};
+// The record of one cell at one sample from the sample's intermediate row at
+// ROW in ROWS: the seven values of each corner, 0 as the elevation of the
+// points below the surface level.
+void fill_record(std::span<const float> rows, std::int64_t row, std::int32_t NSURF,
+                 std::span<const std::int32_t> corners, std::span<float> record) {
+  for (std::size_t c = 0; c < corners.size(); ++c) {
+    const std::int64_t P = corners[c];
+    float* group = record.data() + c * layout::kPointValues;
+    if (P <= NSURF) {
+      const float* from = rows.data() + row + layout::kPointValues * (P - 1);
+      std::copy_n(from, layout::kPointValues, group);
+    } else {
+      const float* from = rows.data() + row + NSURF + layout::kSubsurfaceValues * (P - 1);
+      group[0] = 0.0f;
+      std::copy_n(from, layout::kSubsurfaceValues, group + 1);
+    }
+  }
+}
 
 void shuff2_failed(std::int32_t IERR) { print_error_return("SHUFF2", IERR); }
 
@@ -372,39 +372,37 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
     IERR = -1;
     return shuff2_failed(IERR);
   }
-  RecordWriter out(IFILE, IPWKIN);
-  std::array<float, layout::kRecordWords> record{};
-  for (std::int32_t n = 0; n < NCEL && KELE.IERR >= 0; ++n) {
-    for (std::int64_t m = 0; m < samples && KELE.IERR >= 0; ++m) {
-      const std::int64_t row = std::int64_t{IPINT} + m * series;
-      for (std::int32_t c = 0; c < layout::kCellCorners; ++c) {
-        const std::int32_t P = cells[static_cast<std::size_t>(n * layout::kCellCorners + c)];
-        const auto group = std::span<float>(record).subspan(static_cast<std::size_t>(c * layout::kPointValues),
-                                                            layout::kPointValues);
-        std::int32_t at = 0;
-        if (P <= NSURF) {
-          at = static_cast<std::int32_t>(row + std::int64_t{layout::kPointValues} * (P - 1));
-          MARS02(IFILE2, at, layout::kPointValues, group);
-        } else {
-          at = static_cast<std::int32_t>(row + NSURF + std::int64_t{layout::kSubsurfaceValues} * (P - 1));
-          group[0] = 0.0f;
-          MARS02(IFILE2, at, layout::kSubsurfaceValues, group.subspan(1));
-        }
-      }
-      out.append(record);
+  // The samples are taken in runs whose intermediate rows are read with one
+  // transfer; the records of one cell in a run are consecutive on the file.
+  const std::int64_t run = std::clamp<std::int64_t>(kRowRunWords / series, 1, samples);
+  std::vector<float> rows, records;
+  std::int32_t reached = IPWKIN;
+  for (std::int64_t m0 = 0; m0 < samples && KELE.IERR >= 0; m0 += run) {
+    const std::int64_t nm = std::min(run, samples - m0);
+    rows.resize(static_cast<std::size_t>(nm * series));
+    ipt = static_cast<std::int32_t>(IPINT + m0 * series);
+    MARS02(IFILE2, ipt, static_cast<std::int32_t>(rows.size()), rows);
+    records.resize(static_cast<std::size_t>(nm) * layout::kRecordWords);
+    for (std::int32_t n = 1; n <= NCEL && KELE.IERR >= 0; ++n) {
+      for (std::int64_t m = 0; m < nm; ++m)
+        fill_record(rows, m * series, NSURF, std::span(cells).subspan(static_cast<std::size_t>(n - 1) * layout::kCellCorners,
+                                                                  layout::kCellCorners),
+                    std::span(records).subspan(static_cast<std::size_t>(m) * layout::kRecordWords, layout::kRecordWords));
+      ipt = static_cast<std::int32_t>(layout::final_record_word(IPWKIN, h(layout::kMPOINT), n, static_cast<std::int32_t>(m0)));
+      MAWS02(IFILE, ipt, static_cast<std::int32_t>(records.size()), records);
+      reached = std::max(reached, ipt);
     }
   }
-  out.flush();
   if (KELE.IERR < 0) {
     IERR = -1;
     return shuff2_failed(IERR);
   }
-  if (out.pointer() != IPWKIN + NWALL) {
+  if (reached != IPWKIN + NWALL) {
     IERR = -2;
     shuff2_failed(IERR);
     print_block({"     FILE ADRESSING INCONSISTANCY,",
                  edit_line("(' IFIL=',I11,' IPWKIN=',I11,' NWALL=',I11,' IPBUF=',I11)",
-                           {IFILE, IPWKIN, static_cast<std::int32_t>(NWALL), out.pointer()})});
+                           {IFILE, IPWKIN, static_cast<std::int32_t>(NWALL), reached})});
     return;
   }
   h(layout::kIPWKIN) = IPWKIN;
@@ -415,7 +413,7 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
     IERR = -1;
     return shuff2_failed(IERR);
   }
-  NWWR = out.pointer() - 1;
+  NWWR = reached - 1;
   if (debug_level_at_least(2)) print_ints(" SHUFF2 IHELP :", h.words);
   if (KELE.IPSW08 == 6) {
     print_block({" SHUFF2 WAVE KINEMATICS FILE IN FINAL FORMAT:",
