@@ -114,6 +114,7 @@ void BM_SimulatedSeaGrid(benchmark::State& state) {
     words = static_cast<std::int32_t>(head[wave_kinematics_layout::kIPWKIN - 1] +
                                       56 * cells * (RUNCTL.NSTAT + 1) - 1);
     state.counters["cells"] = static_cast<double>(cells);
+    state.counters["levels"] = static_cast<double>(head[wave_kinematics_layout::kLEV - 1]);
     state.counters["points"] = static_cast<double>(head[wave_kinematics_layout::kNTOTAL - 1]);
     io::close_all_units();
     state.ResumeTiming();
