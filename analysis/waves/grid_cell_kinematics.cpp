@@ -112,7 +112,7 @@ void GridSynthesis::CELKIN(float X, std::int32_t LEVEL, std::int32_t IDIR, std::
 
 void GRIPRE(std::int32_t IFILE, std::int32_t IP, std::int32_t MPOINT, std::int32_t NTOTAL,
             std::int32_t NSURF) {
-  static const std::vector<float> zeros(static_cast<std::size_t>(layout::kWorkWords), 0.0f);
+  const std::vector<float> zeros(static_cast<std::size_t>(layout::kWorkWords), 0.0f);
   const std::int64_t words = layout::series_count(NSURF, NTOTAL) * (std::int64_t{MPOINT} + 1);
   const std::int64_t records = words / layout::kWorkWords + 1;
   std::int32_t ipt = IP;

@@ -152,7 +152,7 @@ void write_description(std::int32_t IFILE, std::int32_t& IPT, const std::array<f
   reals(layout::kPOINTY, std::span(g.grid.POINTY).first(nt));
   reals(layout::kPOINTZ, std::span(g.grid.POINTZ).first(nt));
   mark(layout::kNPOREF);
-  SimulationGrid& grid = const_cast<SimulationGrid&>(g.grid);
+  const SimulationGrid& grid = g.grid;
   for (std::int32_t L = 1; L <= LEV; ++L) {
     const auto l = static_cast<std::size_t>(L - 1);
     NPLPTR[l] = IPT;
@@ -199,7 +199,7 @@ void trace_grid(const std::array<float, kGridLevels>& ZPOINT, const std::array<f
   print_values<float>(" GRISIM POINTY:", std::span(g.grid.POINTY).first(nt), "E11.3");
   print_values<float>(" GRISIM POINTZ:", std::span(g.grid.POINTZ).first(nt), "E11.3");
   print_block({edit_line("(' GRISIM NTOTAL=',I11)", {g.NTOTAL})});
-  SimulationGrid& grid = const_cast<SimulationGrid&>(g.grid);
+  const SimulationGrid& grid = g.grid;
   for (std::int32_t L = 1; L <= LEV; ++L) {
     const auto l = static_cast<std::size_t>(L - 1);
     for (std::int32_t j = 1; j <= g.NLINE[l]; ++j) {

@@ -443,6 +443,34 @@ TEST_F(SimulatedSeaTest, GridSetUpWritesTheKinematicsFileAndCountsItsWords) {
   EXPECT_TRUE(test::contains(lines, expected));
 }
 
+TEST_F(SimulatedSeaTest, GenerationTracesFollowThePrintSwitchAndSaveFilesAreRefused) {
+  // LISGEN 2 raises the debug level for the generation only.
+  set_simulated_sea(30.0f, 4.0f, 4, 20.0f, 1, 2.0f);
+  KELE.IPSW08 = 0;
+  std::int32_t ierr = 9;
+  SEAS83(SimulationForm::Grid, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(KELE.IPSW08, 0);
+  // The work database has no save files: saving fails after the
+  // generation, restoring instead of it.
+  for (const std::int32_t isfsav : {1, 2}) {
+    ANCTRL.ISFSAV = isfsav;
+    SEAS83(SimulationForm::Grid, ierr);
+    EXPECT_EQ(ierr, -1);
+  }
+  const auto lines = printed();
+  std::int32_t levels = 0;
+  for (const auto& line : lines) levels += line.rfind(" GRISIM LEV   =", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(levels, 2);  // the plain generation and the one before saving
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind(" CELNUM NCEL  =", 0) == 0; }));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind(" SEAS83 XYCORN:", 0) == 0; }));
+  EXPECT_TRUE(test::contains(lines, "    SAVING INFORMATION:"));
+  EXPECT_TRUE(test::contains(lines, "    RESTORING INFORMATION:"));
+  EXPECT_EQ(test::count_of(lines, " *** ERROR RETURN FROM SEAS83"), 2u);
+}
+
 TEST_F(SimulatedSeaTest, DumpRefusesMoreThanItsBuffer) {
   std::int32_t ierr = 0;
   WKNDMP(5, 1, 40961, ierr);
