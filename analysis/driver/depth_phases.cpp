@@ -8,7 +8,7 @@
 #include "analysis/driver/load_phase_seam.hpp"
 #include "analysis/waves/deterministic_setup.hpp"
 #include "analysis/waves/frequency_domain_setup.hpp"
-#include "analysis/waves/later_sea_states.hpp"
+#include "analysis/waves/simulated_sea_setup.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"

@@ -105,6 +105,26 @@ void RFTINV(std::int32_t M, std::int32_t INCX, std::int32_t INCY, std::span<cons
   fft.transform(coefficients, INCX, series, INCY, IERR);
 }
 
+namespace {
+
+// The packed coefficients a = A cos(PH), b = A sin(PH), A = sqrt(S K/2 DW),
+// after the phases of the first and the last component are set to 0.
+void pack_components(std::int32_t K, float DW, std::int32_t NC, std::span<const float> S,
+                     std::span<float> PH, std::span<float> packed) {
+  const auto components = static_cast<std::size_t>(NC);
+  PH[0] = 0.0f;
+  PH[components - 1] = 0.0f;
+  const float q = static_cast<float>(K) * 0.5f * DW;
+  for (std::int32_t i = 1; i <= NC; ++i) {
+    const auto at = static_cast<std::size_t>(i - 1);
+    const float A = std::sqrt(S[at] * q);
+    packed[at] = A * std::cos(PH[at]);
+    if (NC + i - 1 <= K) packed[static_cast<std::size_t>(NC + i - 2)] = A * std::sin(PH[at]);
+  }
+}
+
+}  // namespace
+
 void FFTSYN(std::int32_t M, std::int32_t K, float DW, std::int32_t NC, std::span<const float> S,
             std::span<float> PH, std::span<float> FFTDAT, std::span<float> FFTRES, std::int32_t& IERR) {
   IERR = -1;
@@ -119,18 +139,23 @@ void FFTSYN(std::int32_t M, std::int32_t K, float DW, std::int32_t NC, std::span
   const auto components = static_cast<std::size_t>(NC);
   if (S.size() < components || PH.size() < components || FFTDAT.size() < words || FFTRES.size() < words)
     return;
-  PH[0] = 0.0f;
-  PH[components - 1] = 0.0f;
-  const float q = static_cast<float>(K) * 0.5f * DW;
-  for (std::int32_t i = 1; i <= NC; ++i) {
-    const auto at = static_cast<std::size_t>(i - 1);
-    const float A = std::sqrt(S[at] * q);
-    FFTDAT[at] = A * std::cos(PH[at]);
-    if (NC + i - 1 <= K) FFTDAT[static_cast<std::size_t>(NC + i - 2)] = A * std::sin(PH[at]);
-  }
+  pack_components(K, DW, NC, S, PH, FFTDAT);
   RFTINV(M, 1, 1, FFTDAT, FFTDAT, IERR);
   if (IERR != 0) return;
   std::copy_n(FFTDAT.begin(), words, FFTRES.begin());
+}
+
+void FFTSYN(InverseRealFft& fft, float DW, std::int32_t NC, std::span<const float> S,
+            std::span<float> PH, std::span<float> SERGRD, std::int32_t& IERR) {
+  IERR = -1;
+  const std::int32_t K = fft.parameters().N;
+  const auto words = static_cast<std::size_t>(K) + 1;
+  const auto components = static_cast<std::size_t>(NC);
+  if (K < 4 || NC != K / 2 + 1 || S.size() < components || PH.size() < components ||
+      SERGRD.size() < words)
+    return;
+  pack_components(K, DW, NC, S, PH, SERGRD);
+  fft.transform(SERGRD, 1, SERGRD, 1, IERR);
 }
 
 }  // namespace torvi

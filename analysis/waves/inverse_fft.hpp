@@ -71,4 +71,11 @@ void RFTINV(std::int32_t M, std::int32_t INCX, std::int32_t INCY, std::span<cons
 void FFTSYN(std::int32_t M, std::int32_t K, float DW, std::int32_t NC, std::span<const float> S,
             std::span<float> PH, std::span<float> FFTDAT, std::span<float> FFTRES, std::int32_t& IERR);
 
+// The grid form of the synthesis: the same series through the transform
+// FFT of its own length (K = N of FFT, NC = K/2 + 1), so that the many
+// series of one grid share one plan. SERGRD (at least K + 1 words) receives
+// the series. IERR -1 when NC does not fit K or an array is too short.
+void FFTSYN(InverseRealFft& fft, float DW, std::int32_t NC, std::span<const float> S,
+            std::span<float> PH, std::span<float> SERGRD, std::int32_t& IERR);
+
 }  // namespace torvi

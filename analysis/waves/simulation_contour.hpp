@@ -42,6 +42,9 @@ struct SimulationGrid {
   std::int32_t& NPOREF(std::int32_t level, std::int32_t line, std::int32_t column) {
     return NPOREF_[static_cast<std::size_t>(((level - 1) * kGridLines + line - 1) * kGridLines + column - 1)];
   }
+  std::int32_t NPOREF(std::int32_t level, std::int32_t line, std::int32_t column) const {
+    return NPOREF_[static_cast<std::size_t>(((level - 1) * kGridLines + line - 1) * kGridLines + column - 1)];
+  }
 };
 
 // Slopes and intercepts of the five sides and the extreme corners. Prints the

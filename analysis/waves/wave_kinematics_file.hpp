@@ -19,3 +19,34 @@ void TRANSP(std::int32_t IP1, std::int32_t MDFIL1, std::int32_t IP2, std::int32_
             std::int32_t NW, std::span<std::int32_t> WORK, std::int32_t& IERR);
 
 }  // namespace torvi
+
+namespace torvi {
+
+// Gives back on MD-file IFILE the words from FIRST up to (not including)
+// END. The file's allocation deals in whole sectors, so the area given back
+// begins at the first sector boundary at or after FIRST; nothing is given
+// back when no whole sector start lies before END.
+void release_from_sector(std::int32_t IFILE, std::int32_t FIRST, std::int64_t END);
+
+// Prints NW words of MD-file IFILE from word IP, one line per word with its
+// address and its value as a real. IERR -2 (with the message) when NW is
+// above 40960, -1 after a failing read.
+void WKNDMP(std::int32_t IFILE, std::int32_t IP, std::int32_t NW, std::int32_t& IERR);
+
+// Numbers the grid cells between consecutive levels of the grid on IFILE,
+// writes the cell table (8 point numbers per cell) after the generated data
+// and its first word and count to words 134 and 135. IERR 0 or -1.
+void CELNUM(std::int32_t IFILE, std::int32_t& IERR);
+
+// Transposes the generated format on IFILE into the intermediate format on
+// IFILE2 (one row per time sample) from IPINT. IERR 0 or -1.
+void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::int32_t& IERR);
+
+// Writes the final format (one 56-word record per cell and sample) from the
+// intermediate format back to IFILE and points IHELP(23) at it. NWWR: the
+// last word used on IFILE. IERR 0, -1 (a transfer failed) or -2 (the
+// records did not end where they should).
+void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::int32_t& NWWR,
+            std::int32_t& IERR);
+
+}  // namespace torvi

@@ -1,0 +1,70 @@
+// The wave components of a simulated irregular sea: the frequencies of an
+// FFT of length 2^p, the random phases and spectral ordinates of every
+// component direction, the wave numbers and, in the grid form, the depth
+// factors of every grid level written to the wave kinematics file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace torvi {
+
+// What the components are drawn from.
+struct ComponentInputs {
+  std::int32_t p = 0;  // FFT length 2^p
+  float HS = 0.0f;
+  float TZ = 0.0f;
+  float SIGMAA = 0.0f;
+  float SIGMAB = 0.0f;
+  float GAMMA = 0.0f;
+  float ALPHA = 0.0f;
+  std::int32_t ISPECT = 0;  // 1 Pierson-Moskowitz, any other JONSWAP
+  float TWOPI = 6.2831855f;
+  float G = 9.81f;
+  std::int32_t seed = 0;
+  std::span<const float> EPART;  // energy part of each direction
+  std::int32_t NELDIR = 0;
+};
+
+// The time and frequency scales of the simulation and where the component
+// block lies on the file.
+struct ComponentScales {
+  std::int32_t NORAN = 0;   // 2^p / 2 + 1 components, frequency 0 included
+  std::int32_t MPOINT = 0;  // 2^p
+  float DELOM = 0.0f;
+  float FHIGH = 0.0f;
+  float DELTAT = 0.0f;
+  float OMCUT = 0.0f;
+  std::int32_t IPSTA1 = 0;
+  std::int32_t IPSTA2 = 0;
+};
+
+// Grid form: draws the components and writes them, with the depth factors of
+// the LEV levels ZPOINT, on MD-file IFILE from IPT on (IPT moves past them).
+// A failing write leaves the work database's error flag set.
+void GRICOM(const ComponentInputs& in, std::int32_t IFILE, std::int32_t& IPT, float DEPTH,
+            std::span<const float> ZPOINT, std::int32_t LEV, float TCUT, ComponentScales& out);
+
+// The component table of the direct form, read by the series at a point
+// during the load phase: NORAN frequencies and wave numbers, and NELDIR
+// blocks of NORAN ordinates and of phases. It stays allocated for the run.
+struct DirectComponentTable {
+  std::vector<float> frequencies;
+  std::vector<float> wave_numbers;
+  std::vector<float> ordinates;  // direction d at (d-1)*NORAN
+  std::vector<float> phases;     // direction d at (d-1)*NORAN
+  bool allocated = false;
+  void reset() { *this = DirectComponentTable{}; }
+};
+extern DirectComponentTable DIRECT_COMPONENTS;
+
+// Direct form: the same scales and draws with DELTAT = TIMESTEP, into
+// DIRECT_COMPONENTS; nothing is written to a file, IPSTA1 = IPSTA2 = IPT.
+// A second call in the run prints the allocation-error line for each of the
+// four arrays and fills them again. IERR 0, or -1 when an array cannot be
+// had.
+void GRICOM_direct(const ComponentInputs& in, float TCUT, float TIMESTEP, std::int32_t IPT,
+                   float DEPTH, ComponentScales& out, std::int32_t& IERR);
+
+}  // namespace torvi

@@ -1,0 +1,179 @@
+#include "analysis/waves/simulated_sea_setup.hpp"
+
+#include <array>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "analysis/areas/input_areas.hpp"
+#include "analysis/areas/sea_state_areas.hpp"
+#include "analysis/common/print_forms.hpp"
+#include "analysis/waves/dispersion.hpp"
+#include "analysis/waves/grid_generation.hpp"
+#include "analysis/waves/wave_kinematics_file.hpp"
+#include "analysis/waves/wave_kinematics_layout.hpp"
+#include "dhs/control_area.hpp"
+#include "platform/conversions.hpp"
+#include "runtime/print_pages.hpp"
+
+namespace torvi {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+
+void print_values(std::string_view head, std::span<const float> values, std::string_view field) {
+  print_block({head});
+  const std::string format = "(" + std::string(field) + ")";
+  std::string line;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    line += edit_line(format, {values[i]});
+    if (i % 10 == 9 || i + 1 == values.size()) {
+      print_block({line});
+      line.clear();
+    }
+  }
+}
+
+void trace_inputs(SimulationForm form) {
+  print_block({"    WITH COMMON INPUT PARAMETERS:"});
+  auto seasts = RUNCTL.SEASTS().words;
+  print_values("    SEASTS:", seasts.first(10), "G11.4");
+  if (form == SimulationForm::Grid) print_values("    XYCORN:", seasts.subspan(10, 10), "G11.4");
+  print_values("    WAVGEN:", SEADEF.WAVGEN().words.first(form == SimulationForm::Grid ? 20 : 22), "G11.4");
+  print_values("    WAVFRQ:", std::span<const float>(SIMCTL.WAVFRQ).first(33), "G11.4");
+  print_values("    WAVAMP:", std::span<const float>(SIMCTL.WAVAMP).first(30), "G11.4");
+  print_block({edit_line("('    DEPTH= ',G11.4)", {SEADEF.DEPTH})});
+}
+
+void print_heading(SimulationForm form) {
+  print_block({"", " T I M E S I M U L A T I O N   O F   W A V E   K I N E M A T I C S :", "", "",
+               form == SimulationForm::Grid ? " GENERATION, SAVING OR RESTORING:"
+                                            : " SETTING UP SEA-STATE PARAMETERS",
+               " " + std::string(32, '-')});
+}
+
+// What the generation leaves for the properties print.
+struct Generated {
+  std::int32_t NWMDAL = 0;
+  std::int32_t NWWR = 0;
+};
+
+// The generation steps of the grid form; the first failure ends them.
+std::int32_t generate_grid(Generated& out) {
+  const std::span<const float> seasts = RUNCTL.SEASTS().words;
+  std::int32_t ierr = 0, IPMDAL = 0, IPINT = 0;
+  GRISIM(wave_kinematics_layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words,
+         seasts.subspan(10, 10), seasts[20], IPMDAL, out.NWMDAL, ierr);
+  if (ierr >= 0) CELNUM(wave_kinematics_layout::kKinematicsFile, ierr);
+  if (ierr >= 0)
+    SHUFF1(wave_kinematics_layout::kKinematicsFile, wave_kinematics_layout::kReorderFile, IPINT, ierr);
+  if (ierr >= 0)
+    SHUFF2(wave_kinematics_layout::kReorderFile, IPINT, wave_kinematics_layout::kKinematicsFile, out.NWWR, ierr);
+  return ierr;
+}
+
+// The grid form refuses to save or restore the generated sea: the work
+// database has no save files.
+std::int32_t refuse_save_files(bool after_generation) {
+  print_block({"", "", after_generation ? "    SAVING INFORMATION:" : "    RESTORING INFORMATION:"});
+  return -1;
+}
+
+std::int32_t generate(SimulationForm form, std::int32_t LISGEN, Generated& out) {
+  const std::int32_t saved = KELE.IPSW08;
+  if (LISGEN >= 2) KELE.IPSW08 = LISGEN;
+  std::int32_t ierr = 0;
+  if (form == SimulationForm::Direct) {
+    const std::span<const float> seasts = RUNCTL.SEASTS().words;
+    GRISIM_direct(wave_kinematics_layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words,
+                  seasts.subspan(10, 10), seasts[20], ierr);
+  } else if (ANCTRL.ISFSAV == 0) {
+    ierr = generate_grid(out);
+  } else if (ANCTRL.ISFSAV == 1) {
+    ierr = generate_grid(out);
+    if (ierr >= 0) ierr = refuse_save_files(true);
+  } else {
+    ierr = refuse_save_files(false);
+  }
+  KELE.IPSW08 = saved;
+  return ierr < 0 ? -1 : 0;
+}
+
+void print_properties(std::int32_t ISPECT, std::int32_t NELDIR, float DT, float SIMLEN,
+                      const Generated& g) {
+  auto W = SEADEF.WAVGEN();
+  LINCNT(-18);
+  print_block({"", "", "    PROPERTIES OF THE GENERATED SEASTATE:"});
+  print_block({"",
+               edit_line("('       SPECTRUM TYPE                      : ',I3)", {ISPECT}),
+               edit_line("('       SIGNIFICANT WAVE HEIGHT            : ',G10.4)", {W(9)}),
+               edit_line("('       ZERO UP-CROSSING PERIOD            : ',G10.4)", {W(10)}),
+               edit_line("('       CUTOFF WAVE PERIOD                 : ',G10.4)", {W(8)}),
+               edit_line("('       TIME INCREMENT                     : ',G10.4)", {DT}),
+               edit_line("('       NUMBER OF COMPONENT WAVE DIRECTIONS: ',I3)", {NELDIR}),
+               edit_line("('       MAIN COMPONENT WAVE APPROACH ANGLE : ',G10.4)", {W(5)}),
+               edit_line("('       ACTUAL SIMULATION LENGTH           : ',G10.4)", {SIMLEN})});
+  if (NELDIR > 1)
+    print_block({edit_line("('       ENERGY IN EACH COMPONENT WAVE      :',' EPART1=',F5.3,' EPART2=',F5.3,"
+                           "' EPART3=',F5.3,' EPART4=',F5.3,' EPART5=',F5.3)",
+                           {W(16), W(17), W(18), W(19), W(20)})});
+  print_block({edit_line("('       NUMBER OF WORDS ALLOCATED ON MDFILE: ',I10)", {g.NWMDAL}),
+               edit_line("('       NUMBER OF WORDS WRITTEN ON MDFILE  : ',I10)", {g.NWWR})});
+}
+
+void print_area_words() {
+  auto s = RUNCTL.SEASTS();
+  print_block({edit_line("(' SEAS83 XYCORN:',10E11.3)", {s(11), s(12), s(13), s(14), s(15), s(16),
+                                                          s(17), s(18), s(19), s(20)}),
+               edit_line("(' SEAS83 SEASTS:',10E11.3)", {s(1), s(2), s(3), s(4), s(5), s(6), s(7),
+                                                          s(8), s(9), s(10)})});
+}
+
+}  // namespace
+
+void SEAS83(SimulationForm form, std::int32_t& IERR) {
+  IERR = 0;
+  if (trace_entering("SEAS83", 3) && debug_level_at_least(4)) trace_inputs(form);
+  print_heading(form);
+  auto W = SEADEF.WAVGEN();
+  auto S = RUNCTL.SEASTS();
+  const std::int32_t LISGEN = itrunc_nudged(W(2), 0.1f);
+  Generated generated;
+  if (generate(form, LISGEN, generated) < 0) {
+    IERR = -1;
+    print_error_return("SEAS83", IERR);
+    return;
+  }
+  S(3) = W(9);
+  S(4) = W(10);
+  const float DT = form == SimulationForm::Grid ? W(8) / 2.0f : W(22);
+  const std::int32_t p = itrunc_nudged(W(15), 0.1f);
+  const float SIMLEN = std::ldexp(1.0f, p) * DT;
+  if (S(5) < 1.0E-6f) {
+    S(5) = SIMLEN;
+  } else if (S(5) > SIMLEN) {
+    IERR = -2;
+    print_error_return("SEAS83", IERR);
+    print_block({"     LOAD SIMULATION LENGTH TOO LONG,",
+                 edit_line("('     SIMTIM=',G10.4,' SIMLEN=',G10.4)", {S(5), SIMLEN})});
+    trace_leaving("SEAS83", 3);
+    return;
+  }
+  if (S(7) < 1.0E-6f) S(7) = DT;
+  RUNCTL.NSTAT = itrunc(S(5) / S(7) + 1.0E-6f);
+  S(6) = static_cast<float>(RUNCTL.NSTAT);
+  const float omega = kTwoPi / S(4);
+  float k = 0.0f;
+  std::int32_t niter = 0;
+  WK508(omega, k, ANCTRL.G, SEADEF.DEPTH, 1.0E-5f, niter);
+  SIMCTL.CRSTMX = 2.0f * S(3);
+  SEADEF.WACO(1, 1) = ANCTRL.G / kTwoPi * S(4) * S(4) * std::tanh(k * SEADEF.DEPTH);
+  if (LISGEN > 0)
+    print_properties(itrunc_nudged(W(3), 0.1f), itrunc_nudged(W(4), 0.1f), DT, SIMLEN, generated);
+  if (LISGEN >= 2) print_area_words();
+  if (trace_leaving("SEAS83", 3) && debug_level_at_least(5))
+    print_block({"    WITH COMMON OUTPUT PARAMETERS:"});
+}
+
+}  // namespace torvi
