@@ -543,7 +543,7 @@ JacketRun run_jacket(const std::string& input, const std::string& marker) {
   std::istringstream in(test::read_file("L1.FEM"));
   bool date_text = false;
   for (std::string line; std::getline(in, line);) {
-    if (date_text) line = test::mask_columns(test::mask_columns(line, 19, 11), 52, 8);
+    if (date_text) line = test::mask_columns(test::mask_columns(line, 19, 11), 53, 8);
     date_text = line.starts_with("DATE    ");
     out.loads_file.push_back(line);
   }
