@@ -3,6 +3,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/loads/load_phase.hpp"
 #include "analysis/loads/output/extreme_phases.hpp"
+#include "analysis/loads/output/global_response.hpp"
 #include "analysis/loads/output/total_load_summary.hpp"
 
 namespace torvi {
@@ -17,6 +18,9 @@ LoadPhase& run_load_phase_state() { return run_phase; }
 SeaStateExtremes run_extremes;
 // The last phases chosen by the extreme-phase selection.
 ExtremePhaseChoice run_choice;
+// The complex totals of the frequency-domain member loads per (heading,
+// period) pair; empty until those loads are built.
+ExcitationTotals excitation_totals() { return {}; }
 }  // namespace
 
 void reset_load_phase_seam() {
@@ -37,8 +41,8 @@ void run_load_phase(std::int32_t& IERR) {
 void run_conductor_loads(std::int32_t& IERR) { (void)IERR; }
 void run_load_summary(std::int32_t& IERR) { SUML84(run_load_phase_state(), run_extremes, IERR); }
 void run_load_history(std::int32_t& IERR) { (void)IERR; }
-void run_global_response_interface_file(std::int32_t& IERR) { (void)IERR; }
-void run_global_response_file(std::int32_t& IERR) { (void)IERR; }
+void run_global_response_interface_file(std::int32_t& IERR) { GF1519(excitation_totals(), IERR); }
+void run_global_response_file(std::int32_t& IERR) { GRES84(excitation_totals(), IERR); }
 void run_extreme_phase_selection(std::int32_t& IERR) { EXTR84(run_choice, IERR); }
 void run_structural_card_images(std::int32_t& IERR) { (void)IERR; }
 void run_kinematics_print(std::int32_t& IERR) { (void)IERR; }
