@@ -246,8 +246,12 @@ class ResultsWriter {
     if (!opened_) return 0;
     opened_ = false;
     if (option_ == 4) {
+      // The pointer tables are saved under superelement 1, the one selected
+      // at the open; without them the records cannot be found again.
+      std::int32_t saved = 0;
+      PSEL73(1, saved);
       CLOS73(0, st);
-      return st;
+      return saved < 0 ? saved : st;
     }
     std::int32_t in = -file_, out = -file_, released = 0;
     SRES73(in, medium_.form, out, medium_.form, KELE.IPSW08, released);

@@ -15,6 +15,8 @@
 #include "load_phase_fixture.hpp"
 #include "platform/fixed_text.hpp"
 #include "results/next_record.hpp"
+#include "results/superelements.hpp"
+#include "toolkit/toolkit_start.hpp"
 #include "results/results_files.hpp"
 #include "runtime/files.hpp"
 
@@ -36,35 +38,40 @@ std::array<std::complex<float>, 6> totals_of(std::int32_t m) {
   return t;
 }
 
+// Two headings (30 and 120 degrees) of three periods at 50 m; rho g 1.0E4.
+void two_headings_of_three_periods() {
+  ANCTRL.LOADFS = 2;
+  ANCTRL.G = 10.0f;
+  ANCTRL.RO = 1000.0f;
+  ANCTRL.ISETOP = 3;
+  RUNCTL.NSEAST = 2;
+  for (std::int32_t i = 1; i <= 2; ++i) RUNCTL.SEASTF()(i, 7) = 3.0f;
+  RUNCTL.SEASTF()(1, 8) = 30.0f;
+  RUNCTL.SEASTF()(2, 8) = 120.0f;
+  SEADEF.DEPTH = 50.0f;
+  for (std::size_t l = 0; l < 3; ++l) {
+    SEADEF.WAVNUM[l] = 0.02f * static_cast<float>(l + 1);
+    SIMCTL.WAVAMP[l] = 0.5f * static_cast<float>(l + 1);
+  }
+}
+
+std::int32_t results_file(std::int32_t option, const ExcitationTotals& t = totals_of) {
+  MEMTAB.OPTI[2] = option;
+  std::int32_t ierr = 99;
+  GRES84(t, ierr);
+  return ierr;
+}
+
 class GlobalResponse : public test::LoadPhaseTest {
  protected:
   void SetUp() override {
     LoadPhaseTest::SetUp();
-    // Two headings (30 and 120 degrees) of three periods at 50 m; rho g 1.0E4.
-    ANCTRL.LOADFS = 2;
-    ANCTRL.G = 10.0f;
-    ANCTRL.RO = 1000.0f;
-    ANCTRL.ISETOP = 3;
-    RUNCTL.NSEAST = 2;
-    for (std::int32_t i = 1; i <= 2; ++i) RUNCTL.SEASTF()(i, 7) = 3.0f;
-    RUNCTL.SEASTF()(1, 8) = 30.0f;
-    RUNCTL.SEASTF()(2, 8) = 120.0f;
-    SEADEF.DEPTH = 50.0f;
-    for (std::size_t l = 0; l < 3; ++l) {
-      SEADEF.WAVNUM[l] = 0.02f * static_cast<float>(l + 1);
-      SIMCTL.WAVAMP[l] = 0.5f * static_cast<float>(l + 1);
-    }
+    two_headings_of_three_periods();
   }
 
   static std::int32_t interface_file(const ExcitationTotals& t = totals_of) {
     std::int32_t ierr = 0;
     GF1519(t, ierr);
-    return ierr;
-  }
-  static std::int32_t results_file(std::int32_t option, const ExcitationTotals& t = totals_of) {
-    MEMTAB.OPTI[2] = option;
-    std::int32_t ierr = 99;
-    GRES84(t, ierr);
     return ierr;
   }
 
@@ -249,6 +256,65 @@ TEST_F(GlobalResponse, DebugLevelComesBackAfterTheWriter) {
   KELE.IPSW08 = 4;
   ASSERT_EQ(results_file(2), 0);
   EXPECT_EQ(KELE.IPSW08, 4);
+}
+
+// The results database of option 4, on MD-file 8 of a toolkit started with
+// eight MD-files.
+class GlobalResponseDatabase : public test::ToolkitFixture {
+ protected:
+  void SetUp() override {
+    ToolkitFixture::SetUp();
+    const std::array<std::int32_t, 2> icdf{8, 9};
+    const std::array<std::int32_t, 8> mdspec{10, -11, -12, -13, -14, -15, -16, -17};
+    std::int32_t units = 99, ierr = 99;
+    KAFTOL(kPrintUnit, -1, units, icdf, 8, mdspec, ierr);
+    ASSERT_EQ(ierr, 0);
+    KELE.IW = kPrintUnit;
+    PAGSTA.lines_per_page = 1000000;
+    reset_input_areas();
+    DPTHTB.IDEPTH = 1;
+    two_headings_of_three_periods();
+  }
+  void TearDown() override {
+    ToolkitFixture::TearDown();
+    reset_input_areas();
+  }
+  // The records of GROUP in the order of its pointer table.
+  static std::vector<std::vector<float>> group(const std::string& name) {
+    std::vector<std::vector<float>> records;
+    for (int n = 0; n < 20; ++n) {
+      std::array<char, 8> idgr{};
+      assign_text(idgr, name);
+      std::vector<float> rec(100, 0.0f);
+      std::int32_t nwr = 0, st = 0;
+      GREC73(idgr, nwr, rec, 100, st);
+      if (st < 0 || st == 7303 || st == 7309) break;
+      records.emplace_back(rec.begin(), rec.begin() + nwr);
+    }
+    return records;
+  }
+};
+
+TEST_F(GlobalResponseDatabase, RecordsReadBackByDataGroup) {
+  ASSERT_EQ(results_file(4), 0);
+  ASSERT_TRUE(std::filesystem::exists("G1.KAQ"));
+  std::array<char, 8> status{};
+  assign_text(status, "OLD");
+  OPEN73(8, "", "G1", ".KAQ", status);
+  ASSERT_NE(trim_text(text_view(status)), "ERROR");
+  std::int32_t ref = 1, st = 0;
+  CSEL73(ref, st);  // the tables were saved under superelement 1
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(group("WGLOBDEF"), (std::vector<std::vector<float>>{{5, 10, 1000, 1, 50}}));
+  const auto forces = group("W1EXFORC");
+  ASSERT_EQ(forces.size(), 6u);
+  for (std::int32_t m = 1; m <= 6; ++m) {
+    const auto& f = forces[static_cast<std::size_t>(m - 1)];
+    ASSERT_EQ(f.size(), 16u);
+    EXPECT_EQ(f[2], static_cast<float>(m));
+    EXPECT_EQ(f[15], -2.0e4f * static_cast<float>(6 * m));
+  }
+  EXPECT_EQ(group("WDRESREF").size(), 6u);
 }
 
 }  // namespace
