@@ -220,13 +220,16 @@ class ResultsWriter {
       opened_ = true;
       std::int32_t ref = 1, st = 0;
       CSEL73(ref, st);
-      return st < 0 ? st : 0;
+      if (st < 0) return st;
+    } else {
+      file_ = unit();
+      std::int32_t ios = 0;
+      OPNRED(file_, text_view(ANCTRL.FWAV), name, text_view(extension), "NEW", m.form, ios);
+      if (ios != 0) return ios;
+      opened_ = true;
     }
-    file_ = unit();
-    std::int32_t ios = 0;
-    OPNRED(file_, text_view(ANCTRL.FWAV), name, text_view(extension), "NEW", m.form, ios);
-    if (ios != 0) return ios;
-    opened_ = true;
+    // The file is both the input and the output results file, so that the
+    // close touches no other file.
     std::int32_t in = file_, out = file_, st = 0;
     SRES73(in, m.form, out, m.form, KELE.IPSW08, st);
     return st;
@@ -253,8 +256,9 @@ class ResultsWriter {
       CLOS73(0, st);
       return saved < 0 ? saved : st;
     }
-    std::int32_t in = -file_, out = -file_, released = 0;
-    SRES73(in, medium_.form, out, medium_.form, KELE.IPSW08, released);
+    // Frees the slot of the file (input and output share it).
+    std::int32_t in = -file_, out = 0, released = 0;
+    SRES73(in, medium_.form, out, "NONE", KELE.IPSW08, released);
     CLSRED(file_, st);
     return st;
   }

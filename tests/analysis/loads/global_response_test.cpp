@@ -205,6 +205,14 @@ TEST_F(GlobalResponse, EachDepthKeepsItsOwnFile) {
   }
 }
 
+TEST_F(GlobalResponse, ManyDepthsDoNotUseUpTheResultsFileSlots) {
+  for (std::int32_t depth = 1; depth <= 12; ++depth) {  // the interface has 10 slots
+    DPTHTB.IDEPTH = depth;
+    EXPECT_EQ(results_file(depth % 2 == 0 ? 2 : 3), 0) << depth;
+  }
+  EXPECT_TRUE(std::filesystem::exists("G12.KAF"));
+}
+
 TEST_F(GlobalResponse, StillWaterDepthZeroMarksNoDepth) {
   SEADEF.DEPTH = 0.0f;
   ASSERT_EQ(results_file(2), 0);
