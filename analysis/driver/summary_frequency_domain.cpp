@@ -72,8 +72,9 @@ void periods(std::int32_t LINMET, std::int32_t NOMG) {
   print_block({"", LINMET == 1 ? "    PERIOD NO.       PERIOD" : "    PERIOD NO.       PERIOD       WAVE HEIGHT"});
   for (std::int32_t k = 1; k <= n; ++k) {
     const float period = INPTAB.FRQ[static_cast<std::size_t>(2 + k)];
+    const float height = INPTAB.AMP[static_cast<std::size_t>(k - 1)];
     counted_line(LINMET == 1 ? edit_line("(4X,I6,4X,F12.3)", {k, period})
-                             : edit_line("(4X,I6,4X,2F12.3)", {k, period, INPTAB.AMP[static_cast<std::size_t>(k - 1)]}));
+                             : edit_line("(4X,I6,4X,2F12.3)", {k, period, height}));
   }
   if (LINMET == 1) {
     print_block({"", "    STATISTICAL LINEARIZATION WILL BE USED TO LINEARIZE THE DRAGFORCES."});

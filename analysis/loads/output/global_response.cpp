@@ -335,35 +335,38 @@ std::int32_t write_body(ResultsWriter& w, const ExcitationTotals& totals) {
   return w.put("IEND", std::array<float, 4>{4.0f, 2.0f, 0.0f, 0.0f}) < 0 ? -2 : 0;
 }
 
+// The records of an open file; IERR of the first failure, or 0. Notes of
+// the interface (positive statuses) are no failures.
+std::int32_t write_records(ResultsWriter& writer, const ExcitationTotals& totals) {
+  const std::int32_t written = write_head(writer) < 0 ? -3 : write_body(writer, totals);
+  if (written == -2 || written == -3) {
+    file_trouble(written == -2 ? " *** Error opening results interface file"
+                               : " *** Error writing to results interface file",
+                 writer.full(), writer.last_status());
+  }
+  return written;
+}
+
 void results_file(const ExcitationTotals& totals, std::int32_t& IERR) {
   const std::int32_t option = MEMTAB.OPTI[2];
   Medium medium;
   if (!medium_of(option, medium)) {
     IERR = -2;
-    print_block({" *** Error opening results interface file", edit_line("('     GLOBAL RESPONSE OPTION',I5)", {option})});
+    print_block({" *** Error opening results interface file",
+                 edit_line("('     GLOBAL RESPONSE OPTION',I5)", {option})});
     return;
   }
   if (totals_missing(totals, IERR)) return;
   const auto name = file_name(IERR);
   if (IERR < 0) return;
   ResultsWriter writer(option);
-  const std::int32_t opened = writer.open(medium, text_view(name));
-  if (opened != 0) {
+  if (const std::int32_t opened = writer.open(medium, text_view(name)); opened != 0) {
     IERR = -2;
     file_trouble(" *** Error opening results interface file", writer.full(), opened);
-    writer.close();
-    return;
-  }
-  print_block({"", "    WRITING GLOBAL KAF TYPE RESPONSE FILE ", "    FILE NAME                   :" + writer.full(), ""});
-  std::int32_t written = write_head(writer);
-  if (written < 0) written = -3;
-  if (written == 0) written = write_body(writer, totals);
-  if (written == -2 || written == -3) {
-    IERR = written;
-    file_trouble(written == -2 ? " *** Error opening results interface file" : " *** Error writing to results interface file",
-                 writer.full(), writer.last_status());
-  } else if (written < 0) {
-    IERR = written;
+  } else {
+    print_block({"", "    WRITING GLOBAL KAF TYPE RESPONSE FILE ",
+                 "    FILE NAME                   :" + writer.full(), ""});
+    IERR = write_records(writer, totals);
   }
   if (const std::int32_t closed = writer.close(); closed != 0) {
     if (IERR == 0) IERR = -4;
