@@ -179,7 +179,8 @@ void interface_file(const ExcitationTotals& totals, std::int32_t& IERR) {
   }
   CLSFIL(unit(), ios);
   if (ios != 0) {
-    IERR = -4;
+    // A close that fails after a failed write keeps the write's flag.
+    if (IERR != -3) IERR = -4;
     file_trouble(" *** ERROR CLOSING GLOBAL RESPONSE INTERFACE FILE", full, ios);
   }
 }

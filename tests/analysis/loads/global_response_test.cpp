@@ -4,7 +4,14 @@
 // one file per water depth, and every refusal and failure.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <complex>
 #include <filesystem>
 #include <limits>
@@ -258,6 +265,50 @@ TEST_F(GlobalResponse, RefusalsAndFailuresNameTheWriter) {
   // The file was closed: the next depth opens its own.
   DPTHTB.IDEPTH = 2;
   EXPECT_EQ(interface_file(), 0);
+}
+
+// Runs BODY in a child process whose files may not grow beyond LIMIT bytes
+// (writes past it fail instead of raising a signal); its exit status.
+int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit l{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &l);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Files written through a buffer of 64 KB: a small file meets the limit when
+// it is closed, 960 pairs already while they are written.
+TEST_F(GlobalResponse, FullDiskFailsTheWriteOrTheClose) {
+  const auto large = [] {
+    RUNCTL.NSEAST = 16;
+    for (std::int32_t i = 1; i <= 16; ++i) RUNCTL.SEASTF()(i, 7) = 60.0f;
+    for (std::size_t l = 0; l < 60; ++l) SEADEF.WAVNUM[l] = 0.01f * static_cast<float>(l + 1);
+  };
+  const struct {
+    bool large;
+    std::int32_t option;  // 1 the interface file, 2 or 3 the results file
+    int flag;             // the negated flag expected
+  } cases[] = {{false, 1, 4}, {false, 2, 4}, {false, 3, 4}, {true, 1, 3}, {true, 2, 3}, {true, 3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    SCOPED_TRACE(c.large);
+    EXPECT_EQ(with_file_size_limit(512,
+                                   [&] {
+                                     if (c.large) large();
+                                     std::int32_t ierr = 0;
+                                     if (c.option == 1) GF1519(totals_of, ierr);
+                                     else ierr = results_file(c.option);
+                                     return -ierr;
+                                   }),
+              c.flag);
+  }
 }
 
 TEST_F(GlobalResponse, DebugLevelComesBackAfterTheWriter) {
