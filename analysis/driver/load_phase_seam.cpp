@@ -5,6 +5,7 @@
 #include "analysis/loads/output/card_images.hpp"
 #include "analysis/loads/output/extreme_phases.hpp"
 #include "analysis/loads/output/kinematics_print.hpp"
+#include "analysis/loads/output/global_response.hpp"
 #include "analysis/loads/output/total_load_summary.hpp"
 
 namespace torvi {
@@ -19,6 +20,17 @@ LoadPhase& run_load_phase_state() { return run_phase; }
 SeaStateExtremes run_extremes;
 // The last phases chosen by the extreme-phase selection.
 ExtremePhaseChoice run_choice;
+// The transfer functions of the total forces and moments of pair m (1-based,
+// headings outer), as the frequency-domain member loads summed them.
+ExcitationTotals excitation_totals() {
+  return [](std::int32_t m) {
+    std::array<std::complex<float>, 6> out{};
+    const auto& transfer = run_load_phase_state().totals.transfer;
+    if (m < 1 || static_cast<std::size_t>(m) > transfer[0].size()) return out;
+    for (std::size_t c = 0; c < out.size(); ++c) out[c] = transfer[c][static_cast<std::size_t>(m - 1)];
+    return out;
+  };
+}
 }  // namespace
 
 void reset_load_phase_seam() {
@@ -39,8 +51,8 @@ void run_load_phase(std::int32_t& IERR) {
 void run_conductor_loads(std::int32_t& IERR) { (void)IERR; }
 void run_load_summary(std::int32_t& IERR) { SUML84(run_load_phase_state(), run_extremes, IERR); }
 void run_load_history(std::int32_t& IERR) { (void)IERR; }
-void run_global_response_interface_file(std::int32_t& IERR) { (void)IERR; }
-void run_global_response_file(std::int32_t& IERR) { (void)IERR; }
+void run_global_response_interface_file(std::int32_t& IERR) { GF1519(excitation_totals(), IERR); }
+void run_global_response_file(std::int32_t& IERR) { GRES84(excitation_totals(), IERR); }
 void run_extreme_phase_selection(std::int32_t& IERR) { EXTR84(run_choice, IERR); }
 void run_structural_card_images(std::int32_t& IERR) { ZEPINP(run_load_phase_state(), IERR); }
 void run_kinematics_print(std::int32_t& IERR) { KPRI84(run_load_phase_state(), IERR); }

@@ -162,8 +162,7 @@ void SLOA81(bool LOGCHK, bool& LOGERR) {
   print_request_sections(LOGERR);
   deterministic_sea_section(LOGERR);
   simulated_sea_sections(LOGERR);
-  // The frequency-domain sea states follow here when that kind of analysis
-  // is built.
+  frequency_domain_section(LOGERR);
   tank_section(LOGERR);
   wind_section(LOGERR);
   trace_summary_exit("SLOA81", LOGERR);

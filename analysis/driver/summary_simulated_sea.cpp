@@ -26,20 +26,6 @@ float simloa(std::int32_t w) { return INPTAB.SIMLOA[static_cast<std::size_t>(w -
 float spec(std::int32_t w) { return INPTAB.SPECTR[static_cast<std::size_t>(w - 1)]; }
 float or_default(float v, float d) { return v < kSmall ? d : v; }
 
-void parametric_spectrum(std::int32_t ISPECT, bool& LOGERR) {
-  if (counters().load_spec <= 0)
-    summary_error(LOGERR, " CARD TYPE SPECTR MUST BE USED WITH PRESENT VALUE OF ISPECT ***");
-  if (ISPECT == 1) {
-    print_block({"", "    WAVE SPECTRUM TYPE:   PIERSON-MOSKOWITZ WITH PARAMETERS:",
-                 edit_line("('    HS=',F12.3,'   TZ=',F6.2)", {spec(1), spec(2)})});
-    return;
-  }
-  print_block({"", "    WAVE SPECTRUM TYPE:   JONSWAP WITH PARAMETERS:",
-               edit_line("('    HS=',F12.3,'  TZ=',F6.2,'   SIGMAA=',F6.4,'   SIGMAB=',F6.4,'   GAMMA=',F6.4)",
-                         {spec(1), spec(2), or_default(spec(3), 0.07f), or_default(spec(4), 0.09f),
-                          or_default(spec(6), 3.3f)})});
-}
-
 // The spectrum point by point; a frequency range on the FRQ card becomes
 // NOMG evenly spaced frequencies. The lists hold at most 60 frequencies.
 void user_spectrum(bool& LOGERR) {
@@ -53,11 +39,7 @@ void user_spectrum(bool& LOGERR) {
     summary_error(LOGERR, " NUMBER OF ANGULAR FREQUENCIES NOMG IS MEANINGLESS FOR THIS PURPOSE ***");
     return;
   }
-  if (frq[2] - frq[1] > kSmall) {
-    const float step = (frq[2] - frq[1]) / static_cast<float>(NOMG - 1);
-    for (std::int32_t j = 0; j < NOMG; ++j)
-      frq[static_cast<std::size_t>(3 + j)] = frq[1] + static_cast<float>(j) * step;
-  }
+  space_frequency_list(NOMG);
   LINCNT(-(NOMG + 6));
   print_line("");
   print_line("    WAVE SPECTRUM TYPE:   USER SPECIFIED SPECTRUM DEFINED AS FOLLOWS:");
@@ -73,7 +55,9 @@ void user_spectrum(bool& LOGERR) {
 void spectrum(bool& LOGERR) {
   const std::int32_t ISPECT = truncated(seasim(3));
   if (ISPECT == 1 || ISPECT == 2) {
-    parametric_spectrum(ISPECT, LOGERR);
+    if (counters().load_spec <= 0)
+      summary_error(LOGERR, " CARD TYPE SPECTR MUST BE USED WITH PRESENT VALUE OF ISPECT ***");
+    parametric_spectrum_lines(ISPECT);
   } else if (ISPECT == 3) {
     user_spectrum(LOGERR);
   } else {
@@ -175,13 +159,6 @@ void simulated_sea(bool& LOGERR) {
   cutoff_and_timestep(TCUT, TimeStep, true);
 }
 
-bool current_table_exists(std::int32_t number) {
-  const std::int32_t tables = std::clamp(CURPRF.tables, 0, 50);
-  for (std::int32_t t = 0; t < tables; ++t)
-    if (truncated(CURPRF.numbers[static_cast<std::size_t>(t)]) == number) return true;
-  return false;
-}
-
 void load_simulation_values(bool& LOGERR) {
   print_block({"", edit_line("('    THE STARTING TIME FOR LOAD SIMULATION WILL BE ',F12.3,' (SECONDS)')",
                              {simloa(1) > kSmall ? simloa(1) : 0.0f})});
@@ -235,6 +212,35 @@ void load_simulation(bool& LOGERR) {
 }
 
 }  // namespace
+
+void parametric_spectrum_lines(std::int32_t ISPECT) {
+  if (ISPECT == 1) {
+    print_block({"", "    WAVE SPECTRUM TYPE:   PIERSON-MOSKOWITZ WITH PARAMETERS:",
+                 edit_line("('    HS=',F12.3,'   TZ=',F6.2)", {spec(1), spec(2)})});
+    return;
+  }
+  print_block({"", "    WAVE SPECTRUM TYPE:   JONSWAP WITH PARAMETERS:",
+               edit_line("('    HS=',F12.3,'  TZ=',F6.2,'   SIGMAA=',F6.4,'   SIGMAB=',F6.4,'   GAMMA=',F6.4)",
+                         {spec(1), spec(2), or_default(spec(3), 0.07f), or_default(spec(4), 0.09f),
+                          or_default(spec(6), 3.3f)})});
+}
+
+void space_frequency_list(std::int32_t NOMG) {
+  auto& frq = INPTAB.FRQ;
+  const float lower = frq[1];
+  const float upper = frq[2];
+  if (upper - lower <= kSmall || NOMG <= 0) return;
+  const std::int32_t n = std::min(NOMG, kFrequencies);
+  const float step = NOMG == 1 ? 0.0f : (upper - lower) / static_cast<float>(NOMG - 1);
+  for (std::int32_t j = 0; j < n; ++j) frq[static_cast<std::size_t>(3 + j)] = lower + static_cast<float>(j) * step;
+}
+
+bool current_table_exists(std::int32_t number) {
+  const std::int32_t tables = std::clamp(CURPRF.tables, 0, 50);
+  for (std::int32_t t = 0; t < tables; ++t)
+    if (truncated(CURPRF.numbers[static_cast<std::size_t>(t)]) == number) return true;
+  return false;
+}
 
 void simulated_sea_sections(bool& LOGERR) {
   if (counters().seas > 0) simulated_sea(LOGERR);
