@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/loads/time_simulation_state.hpp"
 #include "analysis/waves/wave_point.hpp"
 
 namespace torvi {
@@ -207,6 +208,8 @@ struct LoadPhase {
   WavePoint wave;
   MemberLoads loads;
   PassTotals totals;
+  // The time-domain simulation of the depth (its set-up, lookup and histories).
+  TimeSimulation simulation;
   // Lines of the special member print so far (0 before its headings); kept
   // for the run.
   std::int32_t special_print_lines = 0;

@@ -17,9 +17,6 @@ void refuse(std::string_view name, std::string_view what, std::int32_t& IERR) {
 
 }  // namespace
 
-void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR) {
-  (void)phase, refuse("DETL84", "MEMBER LOADS IN A SIMULATED SEA", IERR);
-}
 void FRQL84(LoadPhase& phase, std::int32_t& IERR) {
   (void)phase, refuse("FRQL84", "FREQUENCY-DOMAIN MEMBER LOADS", IERR);
 }

@@ -15,9 +15,8 @@
 
 namespace torvi {
 
-// The member-load drivers: a simulated sea made at the member's points, and
-// the frequency domain: not available in this version.
-void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR);
+// The member-load driver of the frequency domain: not available in this
+// version.
 void FRQL84(LoadPhase& phase, std::int32_t& IERR);
 
 // Wind loads of the part XP1-XP2 above still water, once per sea state, into
