@@ -126,8 +126,9 @@ bool search(const KinematicsGrid& g, GridCell& cell, float x, float y, float z) 
     cell.YCEL[c] = point_y(g, cell.NODCEL[c]);
   }
   // The row and column searches place a point beyond the node field in the
-  // border cell; such a point lies outside the generated grid.
-  return in_box(cell, x, y, z);
+  // border cell; such a point lies outside the generated grid. (A point
+  // below the lowest level keeps the lowest layer.)
+  return cell.XCEL[0] <= x && x <= cell.XCEL[1] && cell.YCEL[0] <= y && y <= cell.YCEL[2];
 }
 
 // Reads NW words from word IPT of the file into TO. False on a failed read.

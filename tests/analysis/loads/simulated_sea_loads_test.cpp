@@ -4,6 +4,7 @@
 // histories with their limit.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/loads/deterministic_loads.hpp"
+#include "analysis/loads/grid_kinematics.hpp"
+#include "analysis/waves/kinematics_lookup.hpp"
 #include "analysis/loads/simulated_sea_loads.hpp"
 #include "analysis/loads/time_simulation.hpp"
 #include "analysis/waves/direct_series.hpp"
@@ -110,7 +113,7 @@ class SimulatedPile : public test::LoadPhaseTest {
     for (std::size_t w = 0; w < words.size(); ++w) RUNCTL.SEASTS()(static_cast<std::int32_t>(w) + 1) = words[w];
     SEADEF.WAVGEN()(4) = 1.0f;
     SEADEF.WAVGEN()(15) = static_cast<float>(kP);
-    SEADEF.WAVGEN()(22) = kStep;
+    SEADEF.WAVGEN()(22) = timestep_;
     std::int32_t ierr = 0;
     SETSIM(phase_, 5, ierr);
     return ierr;
@@ -143,6 +146,7 @@ class SimulatedPile : public test::LoadPhaseTest {
     return v;
   }
 
+  float timestep_ = kStep;
   double k_ = 0.0;
   std::vector<float> omega_, k_table_, S_, phi_;
 };
@@ -227,6 +231,225 @@ TEST_F(SimulatedPile, WithoutAComponentTableTheRunIsRefused) {
   ASSERT_EQ(setup(2, 0.5f), 0);
   EXPECT_EQ(direct(), -1);
   EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM DETL84"));
+}
+
+}  // namespace
+}  // namespace torvi
+
+namespace torvi {
+namespace {
+
+// A wave kinematics file written here by the file layout: three levels 0,
+// -10, -20 of 3 x 3 nodes 10 apart (node (l, r, c) numbered 9(l-1) + 3(r-1)
+// + c, at x 10(c-1), y 10(3-r)), the eight cells of the two layers, records
+// 0 to 4 at 0.5 s. Every value is linear in the corner's position and the
+// time, so the interpolations are exact: the elevation 0.1 x + 0.2 y + t,
+// value v (2 .. 7) v + 0.01 x + 0.02 y + 0.03 z + 0.1 t.
+class KinematicsFile : public SimulatedPile {
+ protected:
+  static constexpr std::int32_t kSteps = 4;
+  static constexpr float kDt = 0.5f;
+
+  static double value(std::int32_t v, double x, double y, double z, double t) {
+    return v == 1 ? 0.1 * x + 0.2 * y + t : v + 0.01 * x + 0.02 * y + 0.03 * z + 0.1 * t;
+  }
+  static std::int32_t node(std::int32_t l, std::int32_t r, std::int32_t c) { return 9 * (l - 1) + 3 * (r - 1) + c; }
+  static double px(std::int32_t n) { return 10.0 * ((n - 1) % 3); }
+  static double py(std::int32_t n) { return 10.0 * (2 - ((n - 1) % 9) / 3); }
+  static double pz(std::int32_t n) { return -10.0 * ((n - 1) / 9); }
+
+  void SetUp() override {
+    SimulatedPile::SetUp();
+    std::int32_t sectors = 1;
+    std::array<char, 8> status{};
+    assign_text(status, "SCRATCH");
+    MAOP02(5, sectors, 15, "        ", status);
+    ASSERT_EQ(KELE.IERR, 0);
+    write_file();
+  }
+
+  void put(std::int32_t word, std::span<const std::int32_t> w) {
+    std::int32_t ipt = word;
+    MAWT02(5, ipt, static_cast<std::int32_t>(w.size()), w);
+    ASSERT_GE(KELE.IERR, 0);
+  }
+  void put_reals(std::int32_t word, const std::vector<float>& r) {
+    std::vector<std::int32_t> w(r.size());
+    for (std::size_t i = 0; i < r.size(); ++i) w[i] = std::bit_cast<std::int32_t>(r[i]);
+    put(word, w);
+  }
+
+  void write_file() {
+    std::int32_t f = 5;
+    const std::int32_t a = IAMD03(f, 3000);
+    ASSERT_GT(a, 135);
+    std::vector<std::int32_t> levels(10, 0), header(26, 0);
+    for (std::int32_t l = 1; l <= 3; ++l) {
+      levels[static_cast<std::size_t>(l - 1)] = a + 9 * (l - 1);
+      for (std::int32_t r = 1; r <= 3; ++r) put(a + 9 * (l - 1) + 3 * (r - 1), std::vector{node(l, r, 1), node(l, r, 2), node(l, r, 3)});
+    }
+    put_reals(a + 30, {0.0f, -10.0f, -20.0f});
+    put_reals(a + 33, {10.0f, 10.0f, 10.0f});
+    put(a + 36, std::vector{0, 0, 0});
+    put(a + 39, std::vector{9, 9, 9});
+    put(a + 42, std::vector{3, 3, 3});
+    put(a + 45, std::vector{3, 3, 3});
+    put_reals(a + 50, {4.0f, 0.0f, 0.0f, 0.0f, kDt, 0.0f});
+    std::vector<float> x, y, z;
+    for (std::int32_t n = 1; n <= 27; ++n) x.push_back(float(px(n))), y.push_back(float(py(n))), z.push_back(float(pz(n)));
+    put_reals(a + 60, x), put_reals(a + 90, y), put_reals(a + 120, z);
+    std::vector<std::int32_t> cells;
+    for (std::int32_t L = 2; L <= 3; ++L)
+      for (std::int32_t j = 2; j <= 3; ++j)
+        for (std::int32_t k = 1; k <= 2; ++k)
+          for (const std::int32_t l : {L, L - 1}) cells.insert(cells.end(), {node(l, j, k), node(l, j, k + 1), node(l, j - 1, k + 1), node(l, j - 1, k)});
+    put(a + 150, cells);
+    const std::int32_t base = a + 220;
+    for (std::size_t n = 0; n < 8; ++n)
+      for (std::int32_t m = 0; m <= kSteps; ++m) {
+        std::vector<float> rec;
+        for (std::size_t g = 0; g < 8; ++g) {
+          const std::int32_t nd = cells[8 * n + g];
+          for (std::int32_t v = 1; v <= 7; ++v) rec.push_back(static_cast<float>(value(v, px(nd), py(nd), pz(nd), m * kDt)));
+        }
+        put_reals(base + 56 * (static_cast<std::int32_t>(n) * (kSteps + 1) + m), rec);
+      }
+    header = {3, 5, kSteps, a + 200, a + 50, 0, 0, 0, 0, a + 30, a + 33, a + 36, 0, 0, 0, a + 39, a + 42, a + 45,
+              a + 60, a + 90, a + 120, 0, base, 27, a + 150, 8};
+    put(100, levels);
+    put(110, header);
+  }
+
+  KinematicsLookup& lookup() { return phase_.simulation.lookup; }
+  const KinematicsGrid& grid() { return phase_.simulation.grid; }
+};
+
+TEST_F(KinematicsFile, SetUpReadsTheGridAndHeading90TurnsTheAxes) {
+  SEADEF.WAVGEN()(22) = 0.0f;
+  ANCTRL.LOADFS = 3;
+  RUNCTL.NSEAST = 1;
+  const std::vector<float> words{90.0f, 0.0f, 2.0f, 8.0f, 0.0f, 4.0f, 0.5f, 0.0f, 0.0f, 0.0f};
+  for (std::size_t w = 0; w < words.size(); ++w) RUNCTL.SEASTS()(static_cast<std::int32_t>(w) + 1) = words[w];
+  std::int32_t ierr = 0;
+  SETSIM(phase_, 5, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(grid().LEV, 3);
+  EXPECT_EQ(grid().NCEL, 8);
+  EXPECT_EQ(grid().NTOTAL, 27);
+  EXPECT_EQ(grid().NODLEV(2, 1, 1), 10);
+  EXPECT_EQ(grid().NODLEV(3, 3, 3), 27);
+  EXPECT_EQ(grid().NODLEV(3, 3, 4), 0);
+  EXPECT_EQ(grid().ZLEVEL[2], -20.0f);
+  EXPECT_EQ(grid().POINTY[0], 20.0f);
+  EXPECT_EQ(lookup().NSTWK, 4);
+  EXPECT_EQ(lookup().DTWK, 0.5f);
+  // Grid x along the heading: the global point (0, 10) lies at x' 10, y' 0.
+  float x = 0.0f, y = 10.0f, z = 30.0f;
+  std::int32_t flag = 0;
+  GRIPNT(lookup(), x, y, z, flag);
+  EXPECT_EQ(flag, -1);  // first call
+  EXPECT_NEAR(x, 10.0f, 1e-5f);
+  EXPECT_NEAR(y, 0.0f, 1e-5f);
+  EXPECT_EQ(z, 0.0f);
+}
+
+TEST_F(KinematicsFile, CellSearchByLayerAndOutsidePoints) {
+  timestep_ = 0.0f;
+  ASSERT_EQ(setup(4, kDt), 0);
+  struct Case {
+    float x, y, z;
+    std::int32_t levcel;
+    std::array<std::int32_t, 8> nodes;
+  };
+  // Still water lies in the layer between levels 1 and 2; a point on level
+  // 2 in the layer below it; a point below the lowest level in the lowest.
+  for (const Case c : {Case{5, 5, 0, 2, {16, 17, 14, 13, 7, 8, 5, 4}}, Case{15, 12, -10, 3, {23, 24, 21, 20, 14, 15, 12, 11}},
+                       Case{5, 5, -25, 3, {25, 26, 23, 22, 16, 17, 14, 13}}}) {
+    SCOPED_TRACE(c.z);
+    std::int32_t ierr = 0;
+    GRIFND(grid(), lookup(), c.x, c.y, c.z, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(lookup().cell.LEVCEL, c.levcel);
+    EXPECT_EQ(lookup().cell.NODCEL, c.nodes);
+  }
+  for (const Case c : {Case{25, 5, -5, 0, {}}, Case{5, 25, -5, 0, {}}, Case{-3, 5, -5, 0, {}}, Case{NAN, 5, -5, 0, {}}}) {
+    std::int32_t ierr = 0;
+    GRIFND(grid(), lookup(), c.x, c.y, c.z, ierr);
+    EXPECT_EQ(ierr, -1);
+    EXPECT_EQ(lookup().cell.ICELL, 0);
+  }
+}
+
+TEST_F(KinematicsFile, WindowReadsOnlyWhenTheTimeLeavesIt) {
+  timestep_ = 0.0f;
+  ASSERT_EQ(setup(4, kDt), 0);
+  std::int32_t ierr = 0;
+  GRIFND(grid(), lookup(), 5.0f, 5.0f, -5.0f, ierr);
+  ASSERT_EQ(ierr, 0);
+  struct Step {
+    float time;
+    std::int32_t newcel;
+    std::int64_t reads;
+    float tlow;
+  };
+  for (const Step s : {Step{0.0f, -1, 2, 0.0f}, Step{0.5f, 0, 2, 0.0f}, Step{0.7f, 0, 3, 0.5f}, Step{1.0f, 0, 3, 0.5f},
+                       Step{0.2f, 0, 5, 0.0f}, Step{1.9f, 0, 7, 1.5f}, Step{2.0f, 0, 7, 1.5f}, Step{0.6f, -1, 9, 0.5f}}) {
+    SCOPED_TRACE(s.time);
+    SWITCH(grid(), lookup(), s.time, s.newcel, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(lookup().records_read, s.reads);
+    EXPECT_EQ(lookup().TLOW, s.tlow);
+    EXPECT_EQ(lookup().TUPP, s.tlow + kDt);
+  }
+  // The window holds records m-1 and m of the cell: group 1 at time TLOW.
+  EXPECT_EQ(lookup().WKLOW[1], static_cast<float>(value(2, 0.0, 0.0, -10.0, 0.5)));
+  EXPECT_EQ(lookup().WKUPP[1], static_cast<float>(value(2, 0.0, 0.0, -10.0, 1.0)));
+  // Past the last record, before the first, or no cell: an error return and
+  // nothing read.
+  for (const float t : {2.01f, -0.1f, NAN}) {
+    std::int32_t e = 0;
+    SWITCH(grid(), lookup(), t, -1, e);
+    EXPECT_EQ(e, -1);
+  }
+  EXPECT_EQ(lookup().records_read, 9);
+  EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM SWITCH"));
+}
+
+TEST_F(KinematicsFile, SurfaceAndKinematicsInterpolateTheCell) {
+  timestep_ = 0.0f;
+  ASSERT_EQ(setup(4, kDt), 0);
+  float zw = 0.0f;
+  std::int32_t ierr = 0;
+  // A cell corner at a sample time: the stored elevation exactly.
+  SURFEL(grid(), lookup(), 0.5f, {10.0f, 10.0f, 7.0f}, zw, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(zw, 30.0f + static_cast<float>(value(1, 10.0, 10.0, 0.0, 0.5)));
+  const std::int64_t reads = lookup().records_read;
+  SURFEL(grid(), lookup(), 0.5f, {10.0f, 10.0f, -50.0f}, zw, ierr);
+  EXPECT_EQ(lookup().records_read, reads);  // same point and time, z of no influence: no read
+  SURFEL(grid(), lookup(), 0.8f, {13.0f, 4.0f, 0.0f}, zw, ierr);
+  EXPECT_NEAR(zw, 30.0 + value(1, 13.0, 4.0, 0.0, 0.8), 1e-5);
+  // Outside the grid: -2, the RADMAX message, ZW kept.
+  SURFEL(grid(), lookup(), 0.8f, {13.0f, 40.0f, 0.0f}, zw, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_NEAR(zw, 30.0 + value(1, 13.0, 4.0, 0.0, 0.8), 1e-5);
+  EXPECT_TRUE(printed_line("     PARAMETER RADMAX ON THE GRID CARD TOO SMALL"));
+  EXPECT_TRUE(printed_line("     X =      13.000   Y =      40.000   Z =       0.000"));
+
+  // ACCVEL in member axes equal to the global axes: at a corner of the
+  // lower level at a sample time group 1 exactly; inside, the linear field.
+  phase_.wave.ROTM = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  phase_.wave.TIME = 1.0f;
+  ierr = 0;
+  ACCVEL(phase_, {10.0f, 0.0f, 20.0f}, true, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(phase_.wave.WVEL[0], static_cast<float>(value(2, 10.0, 0.0, -10.0, 1.0)));
+  EXPECT_EQ(phase_.wave.WACC[2], static_cast<float>(value(7, 10.0, 0.0, -10.0, 1.0)));
+  phase_.wave.TIME = 1.3f;
+  ACCVEL(phase_, {12.0f, 3.0f, 36.0f}, false, ierr);  // above still water: taken at still water
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(phase_.wave.WVEL[1], value(3, 12.0, 3.0, 0.0, 1.3), 1e-5);
+  EXPECT_NEAR(phase_.wave.WACC[0], value(5, 12.0, 3.0, 0.0, 1.3), 1e-5);
 }
 
 }  // namespace
