@@ -15,6 +15,7 @@
 #include "analysis/loads/grid_kinematics.hpp"
 #include "analysis/waves/kinematics_lookup.hpp"
 #include "analysis/loads/simulated_sea_loads.hpp"
+#include "analysis/loads/surface_cut.hpp"
 #include "analysis/loads/time_simulation.hpp"
 #include "analysis/waves/direct_series.hpp"
 #include "dhs/allocation.hpp"
@@ -450,6 +451,92 @@ TEST_F(KinematicsFile, SurfaceAndKinematicsInterpolateTheCell) {
   ASSERT_EQ(ierr, 0);
   EXPECT_NEAR(phase_.wave.WVEL[1], value(3, 12.0, 3.0, 0.0, 1.3), 1e-5);
   EXPECT_NEAR(phase_.wave.WACC[0], value(5, 12.0, 3.0, 0.0, 1.3), 1e-5);
+}
+
+}  // namespace
+}  // namespace torvi
+
+namespace torvi {
+namespace {
+
+// The cut at the surface of a simulated sea, on surfaces given here.
+class SurfaceCut : public test::LoadPhaseTest {
+ protected:
+  void SetUp() override {
+    LoadPhaseTest::SetUp();
+    ASSERT_TRUE(phase_.tables.allocate(1, 2));
+    phase_.tables.MEMBEX[0] = 44;
+    MemberWork& m = phase_.member;
+    m.IBELM = 1;
+    m.XP1 = {0.0f, 0.0f, 20.0f}, m.XP2 = {0.0f, 0.0f, 30.0f};
+    m.XLENG = 10.0f;
+  }
+  std::int32_t cut(const SurfaceAt& surface, std::int32_t& notexp) {
+    std::int32_t ierr = 0;
+    SURINT(phase_, surface, notexp, ierr);
+    return ierr;
+  }
+};
+
+SurfaceAt flat(float level) {
+  return [level](const std::array<float, 3>&, float& zw, std::int32_t&) { zw = level; };
+}
+
+TEST_F(SurfaceCut, FlatSurfacesCutWetAndDryParts) {
+  // A vertical member of 10 m with a flat surface 4 m above end 1.
+  std::int32_t notexp = 9;
+  phase_.wave.H = 0.0f;
+  ASSERT_EQ(cut(flat(24.0f), notexp), 0);
+  EXPECT_EQ(notexp, 0);
+  EXPECT_EQ(phase_.member.XP2, (std::array<float, 3>{0.0f, 0.0f, 24.0f}));
+  EXPECT_FLOAT_EQ(phase_.member.DIST2, 6.0f);
+  EXPECT_FLOAT_EQ(phase_.member.XLENG, 4.0f);
+  // Both ends exactly at their surface count as dry; a wholly wet part stays.
+  phase_.member.XP2 = {0.0f, 0.0f, 20.0f};
+  ASSERT_EQ(cut(flat(20.0f), notexp), 0);
+  EXPECT_EQ(notexp, 1);
+  phase_.member.XP2 = {0.0f, 0.0f, 24.0f};
+  ASSERT_EQ(cut(flat(31.0f), notexp), 0);
+  EXPECT_EQ(notexp, 0);
+  EXPECT_EQ(phase_.member.XP2[2], 24.0f);
+}
+
+TEST_F(SurfaceCut, HalvingMeetsASlopedSurfaceOrGivesUp) {
+  // An oblique member from (0, 0, 20) to (10, 0, 30) in a sea whose surface
+  // rises along x: ZW = 23 + 0.5 x crosses the axis z = 20 + x at x = 6.
+  phase_.wave.H = 2.0f;
+  MemberWork& m = phase_.member;
+  m.XP2 = {10.0f, 0.0f, 30.0f};
+  m.XLENG = std::sqrt(200.0f);
+  const float len = m.XLENG;
+  std::int32_t notexp = 9, evaluations = 0;
+  const SurfaceAt sloped = [&](const std::array<float, 3>& p, float& zw, std::int32_t&) {
+    ++evaluations;
+    zw = 23.0f + 0.5f * p[0];
+  };
+  ASSERT_EQ(cut(sloped, notexp), 0);
+  EXPECT_EQ(notexp, 0);
+  EXPECT_LE(std::fabs(23.0f + 0.5f * m.XP2[0] - m.XP2[2]), 1e-4f * len);
+  // |DIFF| <= 1e-4 puts x within 2e-4 len of 6 (the gap closes at 0.5 per m).
+  EXPECT_NEAR(m.XP2[0], 6.0f, 2e-4f * len);
+  EXPECT_NEAR(m.DIST2, std::sqrt(2.0f) * (10.0f - m.XP2[0]), 1e-4f);
+  EXPECT_NEAR(m.XLENG, len - m.DIST2, 1e-5f);
+  EXPECT_LE(evaluations, 32);
+
+  // A surface that jumps at the crossing is never met: -2 after 30 trial
+  // points, the part unchanged, the message with the member number.
+  m.XP1 = {0.0f, 0.0f, 20.0f}, m.XP2 = {0.0f, 0.0f, 30.0f}, m.XLENG = 10.0f;
+  const SurfaceAt step = [](const std::array<float, 3>& p, float& zw, std::int32_t&) {
+    zw = p[2] < 24.123f ? p[2] + 5.0f : p[2] - 5.0f;
+  };
+  EXPECT_EQ(cut(step, notexp), -2);
+  EXPECT_EQ(m.XP2[2], 30.0f);
+  EXPECT_EQ(m.XLENG, 10.0f);
+  EXPECT_TRUE(printed_line("     CONVERGENCE NOT ACHIVED, MEMBER NO    44"));
+  // A surface that cannot be had: -1.
+  const SurfaceAt broken = [](const std::array<float, 3>&, float&, std::int32_t& ierr) { ierr = -2; };
+  EXPECT_EQ(cut(broken, notexp), -1);
+  EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM SURINT"));
 }
 
 }  // namespace
