@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -254,10 +255,11 @@ class KinematicsFile : public SimulatedPile {
   static double value(std::int32_t v, double x, double y, double z, double t) {
     return v == 1 ? 0.1 * x + 0.2 * y + t : v + 0.01 * x + 0.02 * y + 0.03 * z + 0.1 * t;
   }
+  using Field = std::function<double(std::int32_t v, double x, double y, double z, double t)>;
   static std::int32_t node(std::int32_t l, std::int32_t r, std::int32_t c) { return 9 * (l - 1) + 3 * (r - 1) + c; }
   static double px(std::int32_t n) { return 10.0 * ((n - 1) % 3); }
   static double py(std::int32_t n) { return 10.0 * (2 - ((n - 1) % 9) / 3); }
-  static double pz(std::int32_t n) { return -10.0 * ((n - 1) / 9); }
+  double pz(std::int32_t n) const { return levels_[static_cast<std::size_t>((n - 1) / 9)]; }
 
   void SetUp() override {
     SimulatedPile::SetUp();
@@ -266,7 +268,7 @@ class KinematicsFile : public SimulatedPile {
     assign_text(status, "SCRATCH");
     MAOP02(5, sectors, 15, "        ", status);
     ASSERT_EQ(KELE.IERR, 0);
-    write_file();
+    write_file({0.0f, -10.0f, -20.0f}, kSteps, value);
   }
 
   void put(std::int32_t word, std::span<const std::int32_t> w) {
@@ -280,47 +282,55 @@ class KinematicsFile : public SimulatedPile {
     put(word, w);
   }
 
-  void write_file() {
+  // The file of the grid with the level heights LEVELS, records 0 to STEPS
+  // of the values FIELD at the corners.
+  void write_file(const std::vector<float>& levels, std::int32_t steps, const Field& field) {
+    levels_ = levels;
+    const auto lev = static_cast<std::int32_t>(levels.size());
     std::int32_t f = 5;
-    const std::int32_t a = IAMD03(f, 3000);
+    const std::int32_t a = IAMD03(f, 30000);
     ASSERT_GT(a, 135);
-    std::vector<std::int32_t> levels(10, 0), header(26, 0);
-    for (std::int32_t l = 1; l <= 3; ++l) {
-      levels[static_cast<std::size_t>(l - 1)] = a + 9 * (l - 1);
-      for (std::int32_t r = 1; r <= 3; ++r) put(a + 9 * (l - 1) + 3 * (r - 1), std::vector{node(l, r, 1), node(l, r, 2), node(l, r, 3)});
+    std::vector<std::int32_t> pointers(10, 0), header(26, 0);
+    for (std::int32_t l = 1; l <= lev; ++l) {
+      pointers[static_cast<std::size_t>(l - 1)] = a + 400 + 9 * (l - 1);
+      for (std::int32_t r = 1; r <= 3; ++r)
+        put(a + 400 + 9 * (l - 1) + 3 * (r - 1), std::vector{node(l, r, 1), node(l, r, 2), node(l, r, 3)});
     }
-    put_reals(a + 30, {0.0f, -10.0f, -20.0f});
-    put_reals(a + 33, {10.0f, 10.0f, 10.0f});
-    put(a + 36, std::vector{0, 0, 0});
-    put(a + 39, std::vector{9, 9, 9});
-    put(a + 42, std::vector{3, 3, 3});
-    put(a + 45, std::vector{3, 3, 3});
-    put_reals(a + 50, {4.0f, 0.0f, 0.0f, 0.0f, kDt, 0.0f});
+    const auto n_lev = static_cast<std::size_t>(lev);
+    put_reals(a + 100, levels);
+    put_reals(a + 110, std::vector<float>(n_lev, 10.0f));
+    put(a + 120, std::vector<std::int32_t>(n_lev, 0));
+    put(a + 130, std::vector<std::int32_t>(n_lev, 9));
+    put(a + 140, std::vector<std::int32_t>(n_lev, 3));
+    put(a + 150, std::vector<std::int32_t>(n_lev, 3));
+    put_reals(a + 160, {4.0f, 0.0f, 0.0f, 0.0f, kDt, 0.0f});
     std::vector<float> x, y, z;
-    for (std::int32_t n = 1; n <= 27; ++n) x.push_back(float(px(n))), y.push_back(float(py(n))), z.push_back(float(pz(n)));
-    put_reals(a + 60, x), put_reals(a + 90, y), put_reals(a + 120, z);
+    for (std::int32_t n = 1; n <= 9 * lev; ++n) x.push_back(float(px(n))), y.push_back(float(py(n))), z.push_back(float(pz(n)));
+    put_reals(a + 500, x), put_reals(a + 550, y), put_reals(a + 600, z);
     std::vector<std::int32_t> cells;
-    for (std::int32_t L = 2; L <= 3; ++L)
+    for (std::int32_t L = 2; L <= lev; ++L)
       for (std::int32_t j = 2; j <= 3; ++j)
         for (std::int32_t k = 1; k <= 2; ++k)
           for (const std::int32_t l : {L, L - 1}) cells.insert(cells.end(), {node(l, j, k), node(l, j, k + 1), node(l, j - 1, k + 1), node(l, j - 1, k)});
-    put(a + 150, cells);
-    const std::int32_t base = a + 220;
-    for (std::size_t n = 0; n < 8; ++n)
-      for (std::int32_t m = 0; m <= kSteps; ++m) {
+    put(a + 650, cells);
+    const std::int32_t base = a + 800;
+    const std::int32_t ncel = static_cast<std::int32_t>(cells.size() / 8);
+    for (std::int32_t n = 0; n < ncel; ++n)
+      for (std::int32_t m = 0; m <= steps; ++m) {
         std::vector<float> rec;
         for (std::size_t g = 0; g < 8; ++g) {
-          const std::int32_t nd = cells[8 * n + g];
-          for (std::int32_t v = 1; v <= 7; ++v) rec.push_back(static_cast<float>(value(v, px(nd), py(nd), pz(nd), m * kDt)));
+          const std::int32_t nd = cells[8 * static_cast<std::size_t>(n) + g];
+          for (std::int32_t v = 1; v <= 7; ++v) rec.push_back(static_cast<float>(field(v, px(nd), py(nd), pz(nd), m * kDt)));
         }
-        put_reals(base + 56 * (static_cast<std::int32_t>(n) * (kSteps + 1) + m), rec);
+        put_reals(base + 56 * (n * (steps + 1) + m), rec);
       }
-    header = {3, 5, kSteps, a + 200, a + 50, 0, 0, 0, 0, a + 30, a + 33, a + 36, 0, 0, 0, a + 39, a + 42, a + 45,
-              a + 60, a + 90, a + 120, 0, base, 27, a + 150, 8};
-    put(100, levels);
+    header = {lev, 5, steps, a + 200, a + 160, 0, 0, 0, 0, a + 100, a + 110, a + 120, 0, 0, 0, a + 130, a + 140, a + 150,
+              a + 500, a + 550, a + 600, 0, base, 9 * lev, a + 650, ncel};
+    put(100, pointers);
     put(110, header);
   }
 
+  std::vector<float> levels_;
   KinematicsLookup& lookup() { return phase_.simulation.lookup; }
   const KinematicsGrid& grid() { return phase_.simulation.grid; }
 };
@@ -537,6 +547,59 @@ TEST_F(SurfaceCut, HalvingMeetsASlopedSurfaceOrGivesUp) {
   const SurfaceAt broken = [](const std::array<float, 3>&, float&, std::int32_t& ierr) { ierr = -2; };
   EXPECT_EQ(cut(broken, notexp), -1);
   EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM SURINT"));
+}
+
+}  // namespace
+}  // namespace torvi
+
+namespace torvi {
+namespace {
+
+// The grid form on a file that holds the Airy wave of height 2 and period 8
+// at its nodes, with levels at the pile's integration points (0, -5,
+// -17.5, -30 below still water) and records at the load steps: a pile
+// standing on the node (10, 10) sees the Airy kinematics without
+// interpolation error, so its loads are the deterministic ones.
+class GridPile : public KinematicsFile {};
+
+TEST_F(GridPile, OneComponentGivesTheAiryLoadsAtEveryStep) {
+  const double a = kHeight / 2.0, w = 2.0 * std::numbers::pi / kPeriod, k = k_, d = kDepth;
+  const Field airy = [&](std::int32_t v, double x, double, double z, double t) {
+    const double th = k * x - w * t, ch = std::cosh(k * (z + d)) / std::sinh(k * d),
+                 sh = std::sinh(k * (z + d)) / std::sinh(k * d);
+    switch (v) {
+      case 1: return z == 0.0 ? a * std::cos(th) : 0.0;
+      case 2: return a * w * ch * std::cos(th);
+      case 4: return a * w * sh * std::sin(th);
+      case 5: return a * w * w * ch * std::sin(th);
+      case 7: return -a * w * w * sh * std::cos(th);
+      default: return 0.0;
+    }
+  };
+  write_file({0.0f, -5.0f, -17.5f, -30.0f}, 16, airy);
+  pile(25.0f);
+  phase_.member.P1 = phase_.member.N1 = {10.0f, 10.0f, 0.0f};
+  phase_.member.P2 = phase_.member.N2 = {10.0f, 10.0f, 25.0f};
+  const std::array<float, 3> p1 = phase_.member.P1, p2 = phase_.member.P2;
+  const auto det = deterministic(16, 0.5f);
+  timestep_ = 0.0f;
+  ASSERT_EQ(setup(16, 0.5f), 0);
+  pile(25.0f);
+  phase_.member.P1 = phase_.member.N1 = p1;
+  phase_.member.P2 = phase_.member.N2 = p2;
+  std::int32_t ierr = 99;
+  DETL84(phase_, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(phase_.loads.NSEG, 2);
+  const std::vector<float> total = history_words(phase_.simulation.total_history_base, 6 * 16);
+  const float scale = *std::max_element(det[0].begin(), det[0].end());
+  ASSERT_GT(scale, 1000.0f);
+  for (std::size_t step = 0; step < 16; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_NEAR(total[6 * step + 0], det[0][step], 1e-4f * scale);
+    EXPECT_NEAR(total[6 * step + 2], det[2][step], 1e-4f * std::fabs(det[2][step]));
+    EXPECT_NEAR(total[6 * step + 4], det[4][step], 1e-4f * std::fabs(*std::max_element(det[4].begin(), det[4].end())));
+  }
 }
 
 }  // namespace
