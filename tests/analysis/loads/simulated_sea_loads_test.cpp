@@ -90,11 +90,11 @@ class SimulatedPile : public test::LoadPhaseTest {
   }
 
   // The deterministic run: NSTEP steps of DT seconds from 0.
-  std::array<std::vector<float>, 6> deterministic(std::int32_t nstep, float dt) {
+  std::array<std::vector<float>, 6> deterministic(std::int32_t nstep, float dt, float t0 = 0.0f) {
     ANCTRL.LOADFS = 1;
     RUNCTL.NSEAST = 1;
     RUNCTL.NSTAT = nstep;
-    const std::vector<float> row{1, 1, 0, 2, 0, dt, static_cast<float>(nstep), 0, 0, 1, 1, 0};
+    const std::vector<float> row{1, 1, 0, 2, t0, dt, static_cast<float>(nstep), 0, 0, 1, 1, 0};
     for (std::size_t c = 0; c < row.size(); ++c) RUNCTL.SEAST(1, static_cast<std::int32_t>(c) + 1) = row[c];
     phase_.totals.clear();
     std::int32_t ierr = 99;
@@ -107,10 +107,10 @@ class SimulatedPile : public test::LoadPhaseTest {
 
   // The simulated sea state and its set-up: heading HEADING, NSTEP steps of
   // DT from 0.
-  std::int32_t setup(std::int32_t nstep, float dt, float heading = 0.0f) {
+  std::int32_t setup(std::int32_t nstep, float dt, float heading = 0.0f, float t0 = 0.0f) {
     ANCTRL.LOADFS = 3;
     RUNCTL.NSEAST = 1;
-    const std::vector<float> words{heading, 0.0f, static_cast<float>(kHeight), static_cast<float>(kPeriod), 0.0f,
+    const std::vector<float> words{heading, t0, static_cast<float>(kHeight), static_cast<float>(kPeriod), 0.0f,
                                    static_cast<float>(nstep), dt, 0.0f, 0.0f, 0.0f};
     for (std::size_t w = 0; w < words.size(); ++w) RUNCTL.SEASTS()(static_cast<std::int32_t>(w) + 1) = words[w];
     SEADEF.WAVGEN()(4) = 1.0f;
@@ -171,6 +171,27 @@ TEST_F(SimulatedPile, OneComponentGivesTheAiryLoadsAtEveryStep) {
     EXPECT_NEAR(total[6 * step + 1], airy[1][step], 1e-4f * scale_x);
     EXPECT_NEAR(total[6 * step + 2], airy[2][step], 1e-4f * std::fabs(airy[2][step]));
     EXPECT_NEAR(total[6 * step + 4], airy[4][step], 1e-4f * std::fabs(*std::max_element(airy[4].begin(), airy[4].end())));
+  }
+}
+
+TEST_F(SimulatedPile, ASurfacePiercingPileIsCutAtTheSurfaceOfTheSeries) {
+  // The pile to 40 is cut every step at the synthesised surface (the cut
+  // end takes the series of the crossing point). The steps run from 60 s,
+  // past the simulated 64 s: the series repeat with that length, as the
+  // eight whole periods of the wave do.
+  pile(40.0f);
+  const auto airy = deterministic(16, 0.5f, 60.0f);
+  ASSERT_EQ(setup(16, 0.5f, 0.0f, 60.0f), 0);
+  one_component();
+  pile(40.0f);
+  ASSERT_EQ(direct(), 0);
+  EXPECT_EQ(phase_.loads.NSEG, 2);
+  const std::vector<float> total = history_words(phase_.simulation.total_history_base, 6 * 16);
+  const float scale_x = *std::max_element(airy[0].begin(), airy[0].end());
+  for (std::size_t step = 0; step < 16; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_NEAR(total[6 * step + 0], airy[0][step], 1e-4f * scale_x);
+    EXPECT_NEAR(total[6 * step + 2], airy[2][step], 1e-4f * std::fabs(airy[2][step]));
   }
 }
 
