@@ -176,7 +176,13 @@ struct DirectSeries {
   std::array<std::vector<float>, 4> series;  // end 1, end 2, midpoint, trial point
 };
 
-bool prepare(DirectSeries& d) {
+// The component table must be spaced by the frequency step of the rows, or
+// the loads would read the waves on a wrong time axis.
+bool table_matches(const DirectComponents& t, float dw) {
+  return t.NC >= 2 && t.omega.size() >= 2 && std::fabs(t.omega[1] - dw) <= 1e-4f * dw;
+}
+
+bool prepare(DirectSeries& d, const DirectComponents& table) {
   const WordView<float> g = SEADEF.WAVGEN();
   const float timestep = g(22);
   d.p = itrunc(g(15) + 0.1f);
@@ -185,6 +191,10 @@ bool prepare(DirectSeries& d) {
   d.SIMLEN = static_cast<float>(d.N) * timestep;
   d.NFREQ = d.N / 2 + 1;
   d.dw = direct_frequency_step(d.N, timestep);
+  if (!table_matches(table, d.dw)) {
+    print_block({"", " *** THE WAVE COMPONENTS DO NOT MATCH THE TIME STEP OF THE SIMULATION"});
+    return false;
+  }
   d.NELDIR = itrunc(g(4) + 0.1f) == 1 ? 1 : 5;
   d.directions = d.NELDIR == 1 ? std::vector<float>{0.0f}
                                : std::vector<float>{-1.5707964f, -0.7853982f, 0.0f, 0.7853982f, 1.5707964f};
@@ -344,7 +354,7 @@ void DETL84_direct_simulation(LoadPhase& phase, std::int32_t& IERR) {
   IERR = 0;
   enter(phase);
   DirectSeries d;
-  if (!prepare(d)) IERR = -1;
+  if (!prepare(d, phase.simulation.components)) IERR = -1;
   const auto start = [&](std::int32_t& ierr) {
     BINT84(phase, ierr);
     const MemberWork& m = phase.member;

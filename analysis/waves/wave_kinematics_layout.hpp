@@ -101,7 +101,6 @@ inline constexpr std::int64_t series_count(std::int32_t NSURF, std::int32_t NTOT
 inline constexpr std::int32_t kWorkWords = 40960;        // FWORK / WKNBUF
 inline constexpr std::int32_t kTransposeWorkWords = 40926;
 inline constexpr std::int32_t kTransposeBlock = 200;
-inline constexpr std::int32_t kFinalBufferWords = 25229;
 inline constexpr std::int32_t kMaxComponents = 4097;     // NC of the grid synthesis
 inline constexpr std::int32_t kMaxLength = 8192;         // N of the grid synthesis
 

@@ -14,6 +14,7 @@
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/loads/deterministic_loads.hpp"
 #include "analysis/loads/grid_kinematics.hpp"
+#include "analysis/loads/member_sea.hpp"
 #include "analysis/waves/kinematics_lookup.hpp"
 #include "analysis/loads/simulated_sea_loads.hpp"
 #include "analysis/loads/surface_cut.hpp"
@@ -249,11 +250,36 @@ TEST_F(SimulatedPile, SelectedMembersKeepTheirHistoryUpToTheLimit) {
   EXPECT_TRUE(printed_line("                    NUMMEM =  21  MAXMEM =  20"));
 }
 
-TEST_F(SimulatedPile, WithoutAComponentTableTheRunIsRefused) {
+TEST_F(SimulatedPile, WithoutAMatchingComponentTableTheRunIsRefused) {
   pile(25.0f);
   ASSERT_EQ(setup(2, 0.5f), 0);
   EXPECT_EQ(direct(), -1);
   EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM DETL84"));
+  // Components spaced by the cut-off frequency (TCUT 4 s) instead of the
+  // rows' step: refused rather than read on a stretched time axis.
+  one_component();
+  for (std::size_t i = 0; i < omega_.size(); ++i) omega_[i] = static_cast<float>(i) * (6.2831855f / 4.0f) / 128.0f;
+  pile(25.0f);
+  EXPECT_EQ(direct(), -1);
+  EXPECT_TRUE(printed_line(" *** THE WAVE COMPONENTS DO NOT MATCH THE TIME STEP OF THE SIMULATION"));
+}
+
+// The point records of the Morison integration: the middle point of two
+// segments is the midpoint record, other points lie on the line between the
+// end records; an end 0.005 below its surface counts as at the surface.
+TEST(PointRecords, MidpointEndsAndInterpolation) {
+  PointRecordSea sea;
+  for (std::size_t w = 0; w < 7; ++w) sea.E1[w] = 1.0f + w, sea.E2[w] = 3.0f + w, sea.M[w] = 100.0f + w;
+  EXPECT_EQ(sea.values(1, 2), sea.E1);
+  EXPECT_EQ(sea.values(2, 2), sea.M);
+  EXPECT_EQ(sea.values(3, 2), sea.E2);
+  const PointRecord mid = sea.values(3, 4), quarter = sea.values(2, 4);
+  for (std::size_t w = 0; w < 7; ++w) {
+    EXPECT_EQ(mid[w], 2.0f + w);
+    EXPECT_EQ(quarter[w], 1.5f + w);
+  }
+  EXPECT_GT(sea.end_tolerance(), 0.005f);
+  EXPECT_LT(regular_wave_sea().end_tolerance(), 0.005f);
 }
 
 }  // namespace
