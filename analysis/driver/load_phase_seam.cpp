@@ -7,6 +7,7 @@
 #include "analysis/loads/output/kinematics_print.hpp"
 #include "analysis/loads/output/global_response.hpp"
 #include "analysis/loads/output/total_load_summary.hpp"
+#include "analysis/loads/time_simulation.hpp"
 
 namespace torvi {
 
@@ -40,7 +41,10 @@ void reset_load_phase_seam() {
   run_choice = ExtremePhaseChoice{};
 }
 
-void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) { (void)IFILE, (void)IERR; }
+void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) {
+  SETSIM(run_load_phase_state(), IFILE, IERR);
+  load_phase_words.surface_option = run_load_phase_state().simulation.surface_option;
+}
 void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) { (void)form, (void)IERR; }
 void run_load_phase(std::int32_t& IERR) {
   LoadPhase& phase = run_load_phase_state();

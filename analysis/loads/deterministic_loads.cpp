@@ -6,8 +6,8 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
-#include "analysis/loads/member_seams.hpp"
 #include "analysis/loads/morison_integration.hpp"
+#include "analysis/loads/simulated_sea_loads.hpp"
 #include "analysis/loads/submerged_part.hpp"
 #include "analysis/loads/wind_loads.hpp"
 #include "platform/conversions.hpp"
@@ -301,12 +301,11 @@ void DETL84(LoadPhase& phase, std::int32_t& IERR) {
   phase.loads.ISTAT = 0;
   phase.wave.IWAVE = 0;
   phase.wave.ROTM = phase.member.ROTM;
-  if (ANCTRL.LOADFS != 1) {
-    print_block({"", " *** MEMBER LOADS IN A SIMULATED SEA ARE NOT AVAILABLE IN THIS VERSION OF TORVI"});
-    IERR = -1;
-  } else {
-    all_sea_states(phase, IERR);
+  if (ANCTRL.LOADFS == 3) {
+    trace_leaving("DETL84", 5);
+    return DETL84_grid_simulation(phase, IERR);
   }
+  all_sea_states(phase, IERR);
   if (IERR < 0) {
     IERR = -1;
     print_error_return("DETL84", IERR);

@@ -10,9 +10,9 @@
 
 namespace torvi {
 
-// The member of phase.member over all sea states of the run. Regular waves
-// only (LOADFS 1); a simulated sea read from the wave kinematics file is
-// refused in this version. IERR 0, or -1 after the error return.
+// The member of phase.member over all sea states of the run: regular waves
+// (LOADFS 1), or a simulated sea read from the wave kinematics file
+// (LOADFS 3, DETL84_grid_simulation). IERR 0, or -1 after the error return.
 void DETL84(LoadPhase& phase, std::int32_t& IERR);
 
 // The phase printed for a step at TIME of a wave of period T (0 for a calm

@@ -16,6 +16,7 @@
 
 #include "analysis/loads/coefficient_state.hpp"
 #include "analysis/loads/frequency_domain/frequency_words.hpp"
+#include "analysis/loads/time_simulation_state.hpp"
 #include "analysis/waves/wave_point.hpp"
 
 namespace torvi {
@@ -221,6 +222,8 @@ struct LoadPhase {
   // sources; kept for the run.
   CoefficientState coefficients;
   PassTotals totals;
+  // The time-domain simulation of the depth (its set-up, lookup and histories).
+  TimeSimulation simulation;
   // Lines of the special member print so far (0 before its headings); kept
   // for the run.
   std::int32_t special_print_lines = 0;

@@ -12,7 +12,7 @@
 #include "analysis/loads/member_axes.hpp"
 #include "analysis/loads/member_concepts.hpp"
 #include "analysis/loads/member_flags.hpp"
-#include "analysis/loads/member_seams.hpp"
+#include "analysis/loads/simulated_sea_loads.hpp"
 #include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/program_entry.hpp"

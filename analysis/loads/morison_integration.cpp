@@ -12,6 +12,7 @@
 #include "analysis/loads/coefficients.hpp"
 #include "analysis/loads/load_cases.hpp"
 #include "analysis/loads/loads_file.hpp"
+#include "analysis/loads/member_sea.hpp"
 #include "analysis/loads/morison_force.hpp"
 #include "analysis/loads/nodal_loads.hpp"
 #include "analysis/loads/segments_growth.hpp"
@@ -96,16 +97,17 @@ void end_load(LoadPhase& phase, std::int32_t end, const Vec& F, std::int32_t& IE
 }
 
 // Buoyancy and end pressures of the part (step 4).
-void buoyancy(LoadPhase& phase, Integration& s, std::int32_t& IERR) {
+void buoyancy(LoadPhase& phase, const MemberSea& sea, Integration& s, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
   float zw1 = 0.0f, zw2 = 0.0f;
-  WSUR84(phase.wave, m.XP1, zw1, IERR);
-  if (IERR >= 0) WSUR84(phase.wave, m.XP2, zw2, IERR);
+  sea.end_surface(phase, 1, m.XP1, zw1, IERR);
+  if (IERR >= 0) sea.end_surface(phase, 2, m.XP2, zw2, IERR);
   if (IERR < 0) return;
   const float z1 = m.XP1[2], z2 = m.XP2[2];
   float h1 = zw1 - z1, h2 = zw2 - z2;
   if (MEMTAB.OPTI[5] == 0) {
-    const float zc = (zw1 - z1 < 1e-6f || zw2 - z2 < 1e-6f) ? std::min(zw1, zw2) : std::max(zw1, zw2);
+    const float e = sea.end_tolerance();
+    const float zc = (zw1 - z1 < e || zw2 - z2 < e) ? std::min(zw1, zw2) : std::max(zw1, zw2);
     h1 = zc - z1, h2 = zc - z2;
   }
   const float ro = ANCTRL.RO, g = ANCTRL.G;
@@ -137,11 +139,10 @@ void print_no_current(const LoadPhase& phase, float z) {
 
 // Surface, kinematics and current at P: ZW, phase.wave.WVEL/WACC and the
 // global current CVELG. IERR -1 (a routine failed) or -2 (no current).
-void point_kinematics(LoadPhase& phase, const Vec& P, float& ZW, Vec& CVELG, std::int32_t& IERR) {
+void point_kinematics(LoadPhase& phase, const MemberSea& sea, std::int32_t b, std::int32_t nseg, const Vec& P,
+                      float& ZW, Vec& CVELG, std::int32_t& IERR) {
   MemberLoads& l = phase.loads;
-  WSUR84(phase.wave, P, ZW, IERR);
-  if (IERR < 0) return;
-  if (phase.wave.H > 0.0f) WKIN84(phase.wave, P, IERR);
+  sea.point(phase, b, nseg, P, ZW, IERR);
   if (IERR < 0) return;
   CVELG = {};
   if (l.ICTAB < 1) return;
@@ -189,7 +190,7 @@ void ad_dependency(LoadPhase& phase, std::int32_t b, bool LCD, bool LCM, float D
 }
 
 // The point loop (step 7): FINT and WMGRW of every point.
-void point_loop(LoadPhase& phase, Integration& s, Sums& sums, std::int32_t& IERR) {
+void point_loop(LoadPhase& phase, const MemberSea& sea, Integration& s, Sums& sums, std::int32_t& IERR) {
   MemberWork& m = phase.member;
   MemberLoads& l = phase.loads;
   const bool growth = MEMTAB.mgrw_cards > 0;
@@ -211,7 +212,7 @@ void point_loop(LoadPhase& phase, Integration& s, Sums& sums, std::int32_t& IERR
     }
     float zw = 0.0f;
     Vec cvelg{};
-    point_kinematics(phase, l.XYZS, zw, cvelg, IERR);
+    point_kinematics(phase, sea, b, s.NSEG, l.XYZS, zw, cvelg, IERR);
     if (IERR < 0) return;
     l.LCREST = zw - SEADEF.DEPTH >= 0.0f;
     l.VI = l.ICTAB < 1 ? 0.0f : phase.wave.heading_cos * cvelg[0] + phase.wave.heading_sin * cvelg[1];
@@ -285,7 +286,7 @@ void write_line_loads(const LoadPhase& phase, const Integration& s, std::int32_t
   }
 }
 
-void write_kinematics(LoadPhase& phase, const Integration& s, std::int32_t& IERR) {
+void write_kinematics(LoadPhase& phase, const MemberSea& sea, const Integration& s, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
   std::vector<float> q = record_head(phase, s, 7);
   for (std::int32_t b = 0; b <= s.NSEG && IERR >= 0; ++b) {
@@ -295,7 +296,7 @@ void write_kinematics(LoadPhase& phase, const Integration& s, std::int32_t& IERR
     float zw = 0.0f;
     Vec cvelg{};
     phase.wave.WVEL = {}, phase.wave.WACC = {};
-    point_kinematics(phase, p, zw, cvelg, IERR);
+    point_kinematics(phase, sea, b + 1, s.NSEG, p, zw, cvelg, IERR);
     const Vec wv = turned(phase.TRANS, turned(m.ROTINV, phase.wave.WVEL));
     const Vec cv = turned(phase.TRANS, cvelg);
     const Vec wa = turned(phase.TRANS, turned(m.ROTINV, phase.wave.WACC));
@@ -311,10 +312,10 @@ void write_kinematics(LoadPhase& phase, const Integration& s, std::int32_t& IERR
   }
 }
 
-void write_records(LoadPhase& phase, const Integration& s, std::int32_t& IERR) {
+void write_records(LoadPhase& phase, const MemberSea& sea, const Integration& s, std::int32_t& IERR) {
   const std::int32_t option = MEMTAB.OPTI[4];
   if (option != 1) write_line_loads(phase, s, IERR);
-  if (IERR >= 0 && option != 0) write_kinematics(phase, s, IERR);
+  if (IERR >= 0 && option != 0) write_kinematics(phase, sea, s, IERR);
 }
 
 // Trapezoid totals (step 9) and the member totals (step 12).
@@ -359,7 +360,7 @@ void print_inputs(const LoadPhase& phase) {
                          {m.DIA, ANCTRL.RO, ANCTRL.G, m.IFLOO, phase.loads.IWBUOY})});
 }
 
-void integrate(LoadPhase& phase, std::int32_t& IERR) {
+void integrate(LoadPhase& phase, const MemberSea& sea, std::int32_t& IERR) {
   MemberWork& m = phase.member;
   MemberLoads& l = phase.loads;
   Integration s;
@@ -368,7 +369,7 @@ void integrate(LoadPhase& phase, std::int32_t& IERR) {
   const auto& xm = ANCTRL.moment_point;
   s.r1 = turned(m.ROTM, {m.XP1[0] - xm[0], m.XP1[1] - xm[1], m.XP1[2] - xm[2] + WAVDEF.mudplane});
   s.area = end_area(phase, l.IWBUOY);
-  if (s.area > 1e-6f) buoyancy(phase, s, IERR);
+  if (s.area > 1e-6f) buoyancy(phase, sea, s, IERR);
   if (IERR < 0) return;
   const std::int32_t iwave = phase.wave.IWAVE;
   if (phase.wave.H == 0.0f && iwave >= 1) SEADEF.WACO(iwave, 1) = 1e8f;
@@ -383,21 +384,23 @@ void integrate(LoadPhase& phase, std::int32_t& IERR) {
     s.position[static_cast<std::size_t>(b - 1)] = static_cast<float>(b - 1) * s.SLENG + m.DIST1;
   if (debug_level_at_least(9)) print_block({edit_line("('    NSEG=',I4,' SLENG=',G12.4)", {s.NSEG, s.SLENG})});
   Sums sums;
-  point_loop(phase, s, sums, IERR);
+  point_loop(phase, sea, s, sums, IERR);
   if (IERR < 0) return;
   set_averages(l, sums, s.NSEG + 1);
-  if (phase.LFPASS) write_records(phase, s, IERR);
+  if (phase.LFPASS) write_records(phase, sea, s, IERR);
   if (IERR < 0) return;
   totals(phase, s);
 }
 
 }  // namespace
 
-void MLOA84(LoadPhase& phase, std::int32_t& IERR) {
+void MLOA84(LoadPhase& phase, std::int32_t& IERR) { MLOA84(phase, regular_wave_sea(), IERR); }
+
+void MLOA84(LoadPhase& phase, const MemberSea& sea, std::int32_t& IERR) {
   IERR = 0;
   trace_entering("MLOA84", 6);
   if (debug_level_at_least(7)) print_inputs(phase);
-  integrate(phase, IERR);
+  integrate(phase, sea, IERR);
   if (IERR < 0) {
     if (IERR != -2 && IERR != -3) IERR = -1;
     print_error_return("MLOA84", IERR);

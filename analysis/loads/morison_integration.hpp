@@ -19,4 +19,9 @@ namespace torvi {
 // (each with its lines).
 void MLOA84(LoadPhase& phase, std::int32_t& IERR);
 
+// The same integration with the surface and kinematics taken from SEA (a
+// simulated sea).
+class MemberSea;
+void MLOA84(LoadPhase& phase, const MemberSea& sea, std::int32_t& IERR);
+
 }  // namespace torvi
