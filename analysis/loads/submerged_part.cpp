@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/numerics/vectors3.hpp"
 #include "analysis/waves/surface_elevation.hpp"
 
 namespace torvi {
@@ -15,11 +16,6 @@ using Vec = std::array<float, 3>;
 constexpr std::int32_t kHalvings = 30;
 constexpr float kTolerance = 1e-4f;
 
-float distance(const Vec& a, const Vec& b) {
-  const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 // The point at fraction F of the way from A to B.
 Vec along(const Vec& a, const Vec& b, float f) {
   return {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f};
@@ -28,11 +24,11 @@ Vec along(const Vec& a, const Vec& b, float f) {
 // The part keeps end 1 up to P (end 2 is cut off) or from P (end 1 is cut off).
 void cut_at(MemberWork& m, const Vec& p, bool keep_end1) {
   if (keep_end1) {
-    m.DIST2 = distance(p, m.XP2);
+    m.DIST2 = distance3(p, m.XP2);
     m.XP2 = p;
     m.XLENG = m.XLENG - m.DIST2;
   } else {
-    m.DIST1 = distance(p, m.XP1);
+    m.DIST1 = distance3(p, m.XP1);
     m.XP1 = p;
     m.XLENG = m.XLENG - m.DIST1;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/numerics/vectors3.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {
@@ -13,11 +14,6 @@ using Vec = std::array<float, 3>;
 
 constexpr std::int32_t kTrialPoints = 30;
 constexpr float kAccepted = 1e-4f;
-
-float distance(const Vec& a, const Vec& b) {
-  const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // Halving steps from XP1 along the part; case 1 end 1 wet, case 2 end 2 wet.
 std::int32_t bisect(const MemberWork& m, bool case1, const SurfaceAt& surface, Vec& p, float& diff) {
@@ -78,11 +74,11 @@ void cut_at_surface(LoadPhase& phase, float ZWP1, float ZWP2, const SurfaceAt& s
   }
   CROSSING = p;
   if (case1) {
-    m.DIST2 = distance(p, m.XP2);
+    m.DIST2 = distance3(p, m.XP2);
     m.XP2 = p;
     m.XLENG = m.XLENG - m.DIST2;
   } else {
-    m.DIST1 = distance(p, m.XP1);
+    m.DIST1 = distance3(p, m.XP1);
     m.XP1 = p;
     m.XLENG = m.XLENG - m.DIST1;
   }

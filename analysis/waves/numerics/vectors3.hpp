@@ -1,10 +1,11 @@
-// The two 3-vector operations of the wave and load routines: a vector turned
-// by a 3 x 3 matrix stored column by column (the rotations between global,
-// member and superelement axes), and the cross product. Single precision, in
+// The 3-vector operations of the wave and load routines: a vector turned by a
+// 3 x 3 matrix stored column by column (the rotations between global, member
+// and superelement axes), the cross product and the distance of two points. Single precision, in
 // the order of the sums as written, so that every caller rounds alike.
 #pragma once
 
 #include <array>
+#include <cmath>
 
 namespace torvi {
 
@@ -19,6 +20,12 @@ inline void ROTV84(const std::array<float, 3>& V, const std::array<float, 9>& R,
 // W = U x V. W may be U or V.
 inline void CROSSP(const std::array<float, 3>& U, const std::array<float, 3>& V, std::array<float, 3>& W) {
   W = {U[1] * V[2] - U[2] * V[1], U[2] * V[0] - U[0] * V[2], U[0] * V[1] - U[1] * V[0]};
+}
+
+// |A - B|.
+inline float distance3(const std::array<float, 3>& A, const std::array<float, 3>& B) {
+  const float dx = A[0] - B[0], dy = A[1] - B[1], dz = A[2] - B[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 }  // namespace torvi
