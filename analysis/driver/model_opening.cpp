@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "analysis/areas/input_areas.hpp"
@@ -21,11 +22,17 @@ namespace {
 
 // The toolkit start of this program: 99 units, core-data file values (8, 9)
 // and seven MD-files, the first (the working model database) on channel unit
-// 10 with an allocation account, the work files on 11 to 16.
+// 10 with an allocation account, the work files on 11 to 16. A run that
+// writes its global response file on the results database (global response
+// option 4) gets an eighth MD-file, on unit 17: the database is opened there
+// by name when it is written, and the seven files keep their use.
 constexpr std::int32_t kUnits = 99;
 constexpr std::array<std::int32_t, 2> kCoreDataFiles{8, 9};
 constexpr std::int32_t kMdFiles = 7;
-constexpr std::array<std::int32_t, kMdFiles> kMdSpec{10, -11, -12, -13, -14, -15, -16};
+constexpr std::int32_t kGlobalResponseDatabase = 8;
+constexpr std::array<std::int32_t, kGlobalResponseDatabase> kMdSpec{10, -11, -12, -13, -14, -15, -16, -17};
+
+std::int32_t md_files() { return MEMTAB.OPTI[2] == 4 ? kGlobalResponseDatabase : kMdFiles; }
 
 // The working model database: MD-file and results file 1.
 constexpr std::int32_t kModelDatabase = 1;
@@ -34,7 +41,7 @@ void set_system_parameters() {
   KELE.MAXSUB = 40;
   KELE.NWORK = 1201000;
   KELE.NCDA = 99;
-  KELE.NMDF = 7;
+  KELE.NMDF = md_files();
   KELE.NIWORK = 500000;
   KELE.word(30) = 11;
   KELE.word(31) = 19;
@@ -99,7 +106,8 @@ void OPNDHS(std::int32_t& IERR) {
   if (trace_entering("OPNDHS", 2) && debug_level_at_least(3)) print_input_parameters();
   set_system_parameters();
   std::int32_t units = kUnits;
-  KAFTOL(KELE.IW, -1, units, kCoreDataFiles, kMdFiles, kMdSpec, IERR);
+  KAFTOL(KELE.IW, -1, units, kCoreDataFiles, md_files(), std::span(kMdSpec).first(static_cast<std::size_t>(md_files())),
+         IERR);
   if (IERR != 0) {
     fail_opening(IERR);
     return;

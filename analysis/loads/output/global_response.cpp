@@ -20,6 +20,7 @@
 #include "results/pointer_tables.hpp"
 #include "results/record_store.hpp"
 #include "results/results_files.hpp"
+#include "results/slot_table.hpp"
 #include "results/superelements.hpp"
 #include "runtime/files.hpp"
 #include "runtime/identification.hpp"
@@ -202,6 +203,47 @@ bool medium_of(std::int32_t option, Medium& m) {
   }
 }
 
+// The results files selected when the writer starts: in an interface-mode
+// run the model database, from which the next water depth reads the model.
+// The writer selects its own file on both sides, and the close of the
+// results database drops every pointer-table header in memory, the model's
+// too; afterwards the files are selected again and the headers of the
+// superelement that was selected restored.
+class KeptSelection {
+ public:
+  KeptSelection() : in_(side(RFPTAB.INSEL)), out_(side(RFPTAB.OUTSEL)), print_(RFPTAB.IPRINT) {}
+
+  // The status of a failed selection, or 0.
+  std::int32_t restore(bool headers_dropped) const {
+    if (in_.medium.empty() && out_.medium.empty()) return 0;
+    std::int32_t in = in_.file, out = out_.file, st = 0;
+    SRES73(in, medium(in_), out, medium(out_), print_, st);
+    if (st < 0 || st == kNoFreeSlot) return st;
+    if (!headers_dropped || in_.medium != "QUELBA" || in_.superelement < 0) return 0;
+    std::int32_t ref = in_.superelement;
+    CSEL73(ref, st);
+    return st < 0 ? st : 0;
+  }
+
+ private:
+  struct Side {
+    std::string medium;  // empty when nothing was selected
+    std::int32_t file = 0;
+    std::int32_t superelement = -1;
+  };
+  static Side side(std::int32_t slot) {
+    if (slot < 1 || slot > kResultSlots) return {};
+    const auto k = static_cast<std::size_t>(slot - 1);
+    const std::string_view medium = trim_text(text_view(RFTAB.FTYPE[k]));
+    if (medium.empty()) return {};
+    return {std::string(medium), RFPTAB.FILNO[k], RFPTAB.SELSE[k]};
+  }
+  static std::string_view medium(const Side& s) { return s.medium.empty() ? "DEFAULT" : s.medium; }
+
+  Side in_, out_;
+  std::int32_t print_;
+};
+
 class ResultsWriter {
  public:
   explicit ResultsWriter(std::int32_t option) : option_(option) {}
@@ -360,6 +402,7 @@ void results_file(const ExcitationTotals& totals, std::int32_t& IERR) {
   if (totals_missing(totals, IERR)) return;
   const auto name = file_name(IERR);
   if (IERR < 0) return;
+  const KeptSelection kept;
   ResultsWriter writer(option);
   if (const std::int32_t opened = writer.open(medium, text_view(name)); opened != 0) {
     IERR = -2;
@@ -372,6 +415,10 @@ void results_file(const ExcitationTotals& totals, std::int32_t& IERR) {
   if (const std::int32_t closed = writer.close(); closed != 0) {
     if (IERR == 0) IERR = -4;
     file_trouble(" *** Error closing results interface file", writer.full(), closed);
+  }
+  if (const std::int32_t st = kept.restore(option == 4); st != 0) {
+    if (IERR == 0) IERR = -4;
+    print_block({edit_line("(' *** Error selecting the model results file again, IERR=',I6)", {st}), ""});
   }
 }
 
