@@ -34,9 +34,9 @@ std::int32_t series_batch_size(float ARRDIM) {
 TimeSeriesRun time_series_run(const LoadPhase& phase) {
   const WordView<float> w = RUNCTL.SEASTS();
   TimeSeriesRun run;
-  run.NSTEP = phase.loads.NSTEP;
-  run.T0 = phase.loads.T0;
-  run.DELTAT = phase.loads.DELTAT;
+  run.NSTEP = itrunc(w(6) + 0.1f);
+  run.T0 = w(2);
+  run.DELTAT = w(7);
   run.surface_option = itrunc(w(9) + 0.1f);
   run.member_option = itrunc(w(10) + 0.1f);
   run.history_file = phase.IFHIST;
@@ -287,6 +287,7 @@ bool surface_series(const OriginSurface& surface, const TimeSeriesRun& run) {
   SeriesWriter w;
   w.depth = run.depth;
   auto time_of = [&run](std::int32_t k) { return static_cast<float>(k - 1) * run.DELTAT + run.T0; };
+  if (run.NSTEP <= 0) return true;
   if (SEADEF.WAVGEN()(22) < 1.0E-6f) {
     if (!surface.height) return not_available();
     return write_series(w, 0, 0, run.NSTEP, [&](std::int32_t k, float& value) {
@@ -297,7 +298,6 @@ bool surface_series(const OriginSurface& surface, const TimeSeriesRun& run) {
       return ierr >= 0;
     });
   }
-  if (run.NSTEP <= 0) return true;
   PointSeries points;
   if (!points.set_up(surface)) return false;
   return write_series(w, 0, 0, run.NSTEP, [&](std::int32_t k, float& value) {

@@ -76,9 +76,11 @@ struct TimeSeriesRun {
   std::int32_t depth = 1;           // water depth of the run
 };
 
-// The run words of the load phase as the time-domain set-up left them: the
-// steps, the history file and its bases, the saving options of the
-// simulation's sea-state words and the water depth.
+// The run words: the steps, start time, time step and saving options from
+// the simulation's sea-state words (words 6, 2, 7, 9 and 10, as the
+// time-domain set-up reads them), the history file and its bases from the
+// load phase (the member histories after the 6 NSTEP words of the totals)
+// and the water depth.
 TimeSeriesRun time_series_run(const LoadPhase& phase);
 
 // What the set-up of a sea made at points asks of the point series at the
