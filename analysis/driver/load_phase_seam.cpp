@@ -6,6 +6,7 @@
 #include "analysis/loads/output/extreme_phases.hpp"
 #include "analysis/loads/output/kinematics_print.hpp"
 #include "analysis/loads/output/global_response.hpp"
+#include "analysis/loads/output/time_series_files.hpp"
 #include "analysis/loads/output/total_load_summary.hpp"
 #include "analysis/loads/time_simulation.hpp"
 
@@ -39,13 +40,17 @@ void reset_load_phase_seam() {
   run_load_phase_state().reset();
   run_extremes = SeaStateExtremes{};
   run_choice = ExtremePhaseChoice{};
+  simulated_origin_surface.reset();
 }
 
 void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) {
   SETSIM(run_load_phase_state(), IFILE, IERR);
   load_phase_words.surface_option = run_load_phase_state().simulation.surface_option;
 }
-void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) { (void)form, (void)IERR; }
+void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) {
+  (void)form;  // SURORG reads the form from the simulation step itself
+  SURORG(simulated_origin_surface, time_series_run(run_load_phase_state()), IERR);
+}
 void run_load_phase(std::int32_t& IERR) {
   LoadPhase& phase = run_load_phase_state();
   phase.LFPASS = ANCTRL.LFPASS != 0;
@@ -54,7 +59,7 @@ void run_load_phase(std::int32_t& IERR) {
 }
 void run_conductor_loads(std::int32_t& IERR) { (void)IERR; }
 void run_load_summary(std::int32_t& IERR) { SUML84(run_load_phase_state(), run_extremes, IERR); }
-void run_load_history(std::int32_t& IERR) { (void)IERR; }
+void run_load_history(std::int32_t& IERR) { HISLOA(time_series_run(run_load_phase_state()), IERR); }
 void run_global_response_interface_file(std::int32_t& IERR) { GF1519(excitation_totals(), IERR); }
 void run_global_response_file(std::int32_t& IERR) { GRES84(excitation_totals(), IERR); }
 void run_extreme_phase_selection(std::int32_t& IERR) { EXTR84(run_choice, IERR); }
