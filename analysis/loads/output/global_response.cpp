@@ -238,7 +238,9 @@ class KeptSelection {
     if (medium.empty()) return {};
     return {std::string(medium), RFPTAB.FILNO[k], RFPTAB.SELSE[k]};
   }
-  static std::string_view medium(const Side& s) { return s.medium.empty() ? "DEFAULT" : s.medium; }
+  static std::string_view medium(const Side& s) {
+    return s.medium.empty() ? std::string_view("DEFAULT") : std::string_view(s.medium);
+  }
 
   Side in_, out_;
   std::int32_t print_;
