@@ -9,6 +9,7 @@
 #include "analysis/loads/output/time_series_files.hpp"
 #include "analysis/loads/output/total_load_summary.hpp"
 #include "analysis/loads/time_simulation.hpp"
+#include "analysis/waves/random_components.hpp"
 
 namespace torvi {
 
@@ -46,6 +47,7 @@ void reset_load_phase_seam() {
 void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) {
   SETSIM(run_load_phase_state(), IFILE, IERR);
   load_phase_words.surface_option = run_load_phase_state().simulation.surface_option;
+  run_load_phase_state().simulation.components = direct_components_view(DIRECT_COMPONENTS);
 }
 void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) {
   (void)form;  // SURORG reads the form from the simulation step itself

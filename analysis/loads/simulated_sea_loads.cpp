@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "analysis/loads/submerged_part.hpp"
 #include "analysis/loads/surface_cut.hpp"
 #include "analysis/waves/direct_series.hpp"
+#include "analysis/waves/inverse_fft.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
 #include "platform/conversions.hpp"
@@ -174,6 +176,7 @@ struct DirectSeries {
   std::vector<float> directions;
   std::vector<float> time;  // N + 1 rows
   std::array<std::vector<float>, 4> series;  // end 1, end 2, midpoint, trial point
+  std::unique_ptr<InverseRealFft> fft;       // the one transform of the series' length
 };
 
 // The component table must be spaced by the frequency step of the rows, or
@@ -199,6 +202,9 @@ bool prepare(DirectSeries& d, const DirectComponents& table) {
   d.directions = d.NELDIR == 1 ? std::vector<float>{0.0f}
                                : std::vector<float>{-1.5707964f, -0.7853982f, 0.0f, 0.7853982f, 1.5707964f};
   const auto rows = static_cast<std::size_t>(d.N) + 1;
+  std::int32_t ierr = 0;
+  d.fft = std::make_unique<InverseRealFft>(d.p, ierr);
+  if (ierr != 0) return false;
   try {
     d.time.resize(rows);
     for (auto& s : d.series) s.assign(7 * rows, 0.0f);
@@ -216,7 +222,7 @@ bool series_at(const LoadPhase& phase, DirectSeries& d, const Vec& P, std::vecto
   const float x = r[0] * P[0] + r[2] * P[1], y = r[1] * P[0] + r[3] * P[1];
   float z = P[2] - SEADEF.DEPTH;
   std::int32_t ierr = 0;
-  WSIM84(phase.simulation.components, SEADEF.DEPTH, x, y, z, d.NELDIR, d.directions, d.NFREQ, d.p, d.N, d.dw, series,
+  WSIM84(*d.fft, phase.simulation.components, SEADEF.DEPTH, x, y, z, d.NELDIR, d.directions, d.NFREQ, d.p, d.N, d.dw, series,
          ierr);
   return ierr >= 0;
 }

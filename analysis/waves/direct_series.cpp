@@ -21,12 +21,12 @@ enum Column : std::size_t { kEta = 0, kUx, kUy, kUz, kAx, kAy, kAz };
 
 // The work storage of one call.
 struct Work {
-  std::vector<float> fftdat, fftres;
+  std::vector<float> fftres;
   std::array<std::vector<float>, 7> sums;
   std::vector<float> phase, spectrum, DH, DV;
 
   Work(std::size_t rows, std::size_t components)
-      : fftdat(rows), fftres(rows), phase(components), spectrum(components), DH(components), DV(components) {
+      : fftres(rows), phase(components), spectrum(components), DH(components), DV(components) {
     for (auto& s : sums) s.assign(rows, 0.0f);
   }
 };
@@ -78,8 +78,23 @@ float direct_frequency_step(std::int32_t NT, float TIMESTEP) {
 void WSIM84(const DirectComponents& table, float DEPTH, float X, float Y, float& Z, std::int32_t NELDIR,
             std::span<const float> THETA, std::int32_t NC, std::int32_t P, std::int32_t NT, float DW,
             std::span<float> SERIES, std::int32_t& IERR) {
-  IERR = 0;
   if (!arguments_fit(table, NELDIR, THETA, NC, P, NT, SERIES)) {
+    IERR = -1;
+    return;
+  }
+  InverseRealFft fft(P, IERR);
+  if (IERR != 0) {
+    IERR = -1;
+    return;
+  }
+  WSIM84(fft, table, DEPTH, X, Y, Z, NELDIR, THETA, NC, P, NT, DW, SERIES, IERR);
+}
+
+void WSIM84(InverseRealFft& fft, const DirectComponents& table, float DEPTH, float X, float Y, float& Z,
+            std::int32_t NELDIR, std::span<const float> THETA, std::int32_t NC, std::int32_t P, std::int32_t NT,
+            float DW, std::span<float> SERIES, std::int32_t& IERR) {
+  IERR = 0;
+  if (!arguments_fit(table, NELDIR, THETA, NC, P, NT, SERIES) || fft.parameters().N != NT) {
     IERR = -1;
     return;
   }
@@ -106,7 +121,7 @@ void WSIM84(const DirectComponents& table, float DEPTH, float X, float Y, float&
         w.spectrum[k] = scale * scale * table.spectrum[j * nc + k];
         w.phase[k] = table.wavenumber[k] * xj + table.phase[j * nc + k] - pass.shift;
       }
-      FFTSYN(P, NT, DW, NC, w.spectrum, w.phase, w.fftdat, w.fftres, IERR);
+      FFTSYN(fft, DW, NC, w.spectrum, w.phase, w.fftres, IERR);
       if (IERR != 0) break;
       const bool split = pass.to[0] != pass.to[1];
       const float f0 = split ? c : 1.0f;

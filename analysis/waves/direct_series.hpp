@@ -14,6 +14,8 @@
 
 namespace torvi {
 
+class InverseRealFft;
+
 // The component table, NC components by NELDIR directions: component k
 // (from 1) at angular frequency omega(k) = (k-1) DW with wave number
 // wavenumber(k); direction j keeps its NC spectral values (m^2 s) and its NC
@@ -41,5 +43,13 @@ float direct_frequency_step(std::int32_t NT, float TIMESTEP);
 void WSIM84(const DirectComponents& table, float DEPTH, float X, float Y, float& Z, std::int32_t NELDIR,
             std::span<const float> THETA, std::int32_t NC, std::int32_t P, std::int32_t NT, float DW,
             std::span<float> SERIES, std::int32_t& IERR);
+
+// The same series with every transform made by FFT, a transform of length NT
+// kept by the caller, so that the series of many points share one plan
+// (the form above makes one for its call). IERR -1 also when FFT is not of
+// length NT.
+void WSIM84(InverseRealFft& fft, const DirectComponents& table, float DEPTH, float X, float Y, float& Z,
+            std::int32_t NELDIR, std::span<const float> THETA, std::int32_t NC, std::int32_t P, std::int32_t NT,
+            float DW, std::span<float> SERIES, std::int32_t& IERR);
 
 }  // namespace torvi

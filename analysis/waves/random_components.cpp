@@ -4,6 +4,7 @@
 #include <new>
 
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/direct_series.hpp"
 #include "analysis/waves/dispersion.hpp"
 #include "analysis/waves/random_phases.hpp"
 #include "analysis/waves/simulation_spectra.hpp"
@@ -107,12 +108,23 @@ void GRICOM(const ComponentInputs& in, std::int32_t IFILE, std::int32_t& IPT, fl
   out.IPSTA2 = IPT;
 }
 
+DirectComponents direct_components_view(const DirectComponentTable& table) {
+  const std::size_t nc = table.frequencies.size();
+  if (!table.allocated || nc == 0) return {};
+  return {static_cast<std::int32_t>(nc), static_cast<std::int32_t>(table.ordinates.size() / nc),
+          table.frequencies, table.wave_numbers, table.ordinates, table.phases};
+}
+
 void GRICOM_direct(const ComponentInputs& in, float TCUT, float TIMESTEP, std::int32_t IPT,
                    float DEPTH, ComponentScales& out, std::int32_t& IERR) {
   IERR = 0;
   out.IPSTA1 = out.IPSTA2 = IPT;
   set_scales(in.p, TCUT, out);
+  // The series at a point are synthesised with rows TIMESTEP apart, so the
+  // components are spaced by the frequency step of such rows; the ones above
+  // the cut-off frequency carry no energy.
   out.DELTAT = TIMESTEP;
+  out.DELOM = direct_frequency_step(out.MPOINT, TIMESTEP);
   DirectComponentTable& table = DIRECT_COMPONENTS;
   if (table.allocated) {
     // The table of an earlier call is still held: each of its four arrays
@@ -138,7 +150,9 @@ void GRICOM_direct(const ComponentInputs& in, float TCUT, float TIMESTEP, std::i
     RPHASE(first, seed, out.NORAN, std::span<float>(table.phases).subspan(d * nc, nc));
   print_seeds(in.seed, seed);
   fill_frequencies(out.DELOM, table.frequencies);
-  const std::vector<float> S = spectrum_ordinates(in, table.frequencies);
+  std::vector<float> S = spectrum_ordinates(in, table.frequencies);
+  for (std::size_t i = 0; i < nc; ++i)
+    if (table.frequencies[i] > out.OMCUT) S[i] = 0.0f;
   for (std::size_t d = 0; d < nd; ++d) {
     const float part = energy_part(in, static_cast<std::int32_t>(d + 1));
     for (std::size_t i = 0; i < nc; ++i) table.ordinates[d * nc + i] = S[i] * part;

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "analysis/waves/direct_series.hpp"
+
 namespace torvi {
 
 // What the components are drawn from.
@@ -59,8 +61,16 @@ struct DirectComponentTable {
 };
 extern DirectComponentTable DIRECT_COMPONENTS;
 
-// Direct form: the same scales and draws with DELTAT = TIMESTEP, into
+// The table as the series at a point read it: NC = NORAN components by
+// NELDIR directions (an empty view when the table is not allocated). The
+// view reads the table's arrays, so it holds until the table is filled again.
+DirectComponents direct_components_view(const DirectComponentTable& table);
+
+// Direct form: the same draws with DELTAT = TIMESTEP, into
 // DIRECT_COMPONENTS; nothing is written to a file, IPSTA1 = IPSTA2 = IPT.
+// The components are spaced by DELOM = 2 pi/(MPOINT TIMESTEP), the step of a
+// series whose rows lie TIMESTEP apart, and those above OMCUT = 2 pi/TCUT
+// have the ordinate 0.
 // A second call in the run prints the allocation-error line for each of the
 // four arrays and fills them again. IERR 0, or -1 when an array cannot be
 // had.

@@ -1,6 +1,8 @@
 // The built program run end to end in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <cmath>
@@ -167,6 +169,50 @@ TEST(ProgramRun, FrequencyDomainJacketExampleWritesComplexLineLoads) {
   for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(record[i].substr(0, 8), std::string(8, ' ')) << i;
   EXPECT_EQ(record[6].substr(0, 8), "BELOAD1 ");
   EXPECT_NE(run.loads_file.find("\nIEND    "), std::string::npos);
+}
+
+// The jacket in a simulated sea, by the grid (the wave kinematics file) and
+// by the series made at the members: eight load steps 2 s apart of a 4 m
+// sea, their totals read back from the load history, and the loads file.
+// The jacket's buoyancy is nearly steady from step to step while the
+// horizontal wave force changes sign.
+TEST(ProgramRun, SimulatedSeaJacketExamplesLoadEveryStep) {
+  for (const char* form : {"jacket_simulation", "jacket_simulation_direct"}) {
+    SCOPED_TRACE(form);
+    const std::string dir = std::string(TORVI_EXAMPLES_DIR "/") + form + "/";
+    const ProgramRun run = run_program(test::read_file(dir + "TORVI.INP"),
+                                       {{"T1.FEM", test::read_file(dir + "T1.FEM")}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(any_card_error(run.lines));
+    EXPECT_EQ(count_containing(run.lines, "*** ERROR"), 0u);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+    EXPECT_EQ(run.loads_file.rfind("IDENT   ", 0), 0u);
+    EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
+    EXPECT_NE(run.loads_file.find("\nIEND    "), std::string::npos);
+
+    std::vector<std::array<float, 7>> steps;  // time, LX .. MZ
+    for (const std::string& line : run.lines) {
+      int step = 0;
+      std::array<float, 7> v{};
+      if (std::sscanf(line.c_str(), "%d %f %f %f %f %f %f %f", &step, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                      &v[6]) == 8 &&
+          step == static_cast<int>(steps.size()) + 1)
+        steps.push_back(v);
+    }
+    ASSERT_EQ(steps.size(), 8u);
+    float lowest_fx = 0.0f, highest_fx = 0.0f;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      EXPECT_FLOAT_EQ(steps[k][0], 2.0f * static_cast<float>(k));
+      for (const float f : steps[k]) EXPECT_TRUE(std::isfinite(f)) << "step " << k + 1;
+      EXPECT_GT(steps[k][3], 0.0f);
+      EXPECT_NEAR(steps[k][3], steps[0][3], 0.05f * steps[0][3]) << "step " << k + 1;
+      lowest_fx = std::min(lowest_fx, steps[k][1]);
+      highest_fx = std::max(highest_fx, steps[k][1]);
+    }
+    EXPECT_LT(lowest_fx, 0.0f);
+    EXPECT_GT(highest_fx, 0.0f);
+  }
 }
 
 // The example model with its lines from FIRST on dropped, or with the text

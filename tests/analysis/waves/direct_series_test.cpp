@@ -4,12 +4,14 @@
 // above still water.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "analysis/waves/direct_series.hpp"
+#include "analysis/waves/inverse_fft.hpp"
 #include "wave_fixture.hpp"
 
 namespace torvi {
@@ -178,6 +180,33 @@ TEST_F(DirectSeries, ArgumentsThatDoNotFitAreRefused) {
   std::vector<float> short_out(7 * 16);
   WSIM84(t.view(), 10.0f, 0.0f, 0.0f, z, 1, std::vector<float>{0.0f}, 9, 4, 16, t.dw, short_out, ierr);
   EXPECT_EQ(ierr, -1);
+  InverseRealFft other_length(5, ierr);
+  ASSERT_EQ(ierr, 0);
+  WSIM84(other_length, t.view(), 10.0f, 0.0f, 0.0f, z, 1, std::vector<float>{0.0f}, 9, 4, 16, t.dw, out.v, ierr);
+  EXPECT_EQ(ierr, -1);
+}
+
+// One kept transform serves the points of a run one after the other: each
+// series is the one its point gets alone, nothing of the point before.
+TEST_F(DirectSeries, AKeptTransformGivesEveryPointItsOwnSeries) {
+  const std::int32_t p = 5;
+  Table t(p, 5, 0.5f);
+  for (std::size_t i = 0; i < t.S.size(); ++i) {
+    t.S[i] = 0.01f * static_cast<float>(i % 7);
+    t.phi[i] = 0.37f * static_cast<float>(i);
+  }
+  const std::vector<float> theta{-1.5707964f, -0.7853982f, 0.0f, 0.7853982f, 1.5707964f};
+  std::int32_t ierr = 0;
+  InverseRealFft fft(p, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (const auto& [x, y, z0] : {std::array<float, 3>{3.0f, -2.0f, -4.0f}, std::array<float, 3>{-8.0f, 5.0f, -11.0f}}) {
+    Series alone(1 << p), kept(1 << p);
+    float z1 = z0, z2 = z0;
+    ASSERT_EQ(run(t, 30.0f, x, y, z1, theta, p, alone), 0);
+    WSIM84(fft, t.view(), 30.0f, x, y, z2, 5, theta, t.NC, p, 1 << p, t.dw, kept.v, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(kept.v, alone.v) << "point " << x << ", " << y;
+  }
 }
 
 }  // namespace

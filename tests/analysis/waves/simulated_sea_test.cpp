@@ -180,7 +180,8 @@ TEST_F(SimulatedSeaTest, DirectComponentsStayForTheLoadPhaseAndSecondCallsReport
   GRICOM_direct(in, 4.0f, 0.25f, 77, 100.0f, out, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(out.NORAN, 513);
-  EXPECT_FLOAT_EQ(out.DELOM, out.OMCUT / 512.0f);
+  // Rows 0.25 s apart over 1024 rows: 2 pi / 256 s.
+  EXPECT_FLOAT_EQ(out.DELOM, static_cast<float>(2.0 * std::numbers::pi / 256.0));
   EXPECT_FLOAT_EQ(out.DELTAT, 0.25f);
   EXPECT_EQ(out.IPSTA1, 77);
   EXPECT_EQ(out.IPSTA2, 77);
@@ -191,6 +192,58 @@ TEST_F(SimulatedSeaTest, DirectComponentsStayForTheLoadPhaseAndSecondCallsReport
   // No direction: nothing drawn, both seeds equal.
   EXPECT_TRUE(test::contains(lines, "    OUTPUT SEED AFTER SIMULATION :           12345"));
   EXPECT_EQ(test::count_of(lines, "      Array allocation error, stat=       1"), 4u);
+}
+
+// The direct form's components are spaced for rows TIMESTEP apart: kept
+// alone, component 5 of a 64-row series 0.5 s apart is the linear wave of
+// period 64 x 0.5 / 4 = 8 s (16 rows) whatever TCUT is, and the components
+// above the cut-off frequency 2 pi / TCUT carry nothing.
+TEST_F(SimulatedSeaTest, DirectComponentsGiveSeriesOfTheirPeriodOnTheTimeStep) {
+  const std::vector<float> epart{1.0f};
+  ComponentInputs in;
+  in.p = 6;
+  in.HS = 4.0f;
+  in.TZ = 8.0f;
+  in.ISPECT = 1;
+  in.seed = 4711;
+  in.EPART = epart;
+  in.NELDIR = 1;
+  const float tcut = 4.0f, step = 0.5f, depth = 200.0f;
+  ComponentScales out;
+  std::int32_t ierr = 9;
+  GRICOM_direct(in, tcut, step, 0, depth, out, ierr);
+  ASSERT_EQ(ierr, 0);
+  const double dw = 2.0 * std::numbers::pi / 32.0, omcut = 2.0 * std::numbers::pi / tcut;
+  DirectComponentTable& t = DIRECT_COMPONENTS;
+  ASSERT_EQ(t.frequencies.size(), 33u);
+  for (std::size_t i = 0; i < 33; ++i) {
+    EXPECT_NEAR(t.frequencies[i], i * dw, 1e-5) << i;
+    if (i * dw > omcut * 1.0001) {
+      EXPECT_EQ(t.ordinates[i], 0.0f) << i;
+    }
+  }
+  EXPECT_GT(t.ordinates[4], 0.0f);
+  for (std::size_t i = 0; i < 33; ++i)
+    if (i != 4) t.ordinates[i] = 0.0f;
+
+  const DirectComponents view = direct_components_view(t);
+  ASSERT_EQ(view.NC, 33);
+  ASSERT_EQ(view.NELDIR, 1);
+  std::vector<float> series(7 * 65);
+  float z = 0.0f;
+  WSIM84(view, depth, 6.0f, 0.0f, z, 1, std::vector<float>{0.0f}, 33, 6, 64, direct_frequency_step(64, step), series,
+         ierr);
+  ASSERT_EQ(ierr, 0);
+  const double w = 4.0 * dw, a = std::sqrt(2.0 * t.ordinates[4] * dw);
+  EXPECT_NEAR(w, 2.0 * std::numbers::pi / 8.0, 1e-12);
+  const double k = t.wave_numbers[4], phi = t.phases[4];
+  for (std::size_t row = 0; row < 65; ++row) {
+    const double eta = a * std::cos(k * 6.0 + phi - w * static_cast<double>(row) * step);
+    EXPECT_NEAR(series[row], eta, 2e-5 + 2e-5 * a) << "row " << row;
+    if (row + 16 < 65) {
+      EXPECT_NEAR(series[row + 16], series[row], 2e-5 + 2e-5 * a) << "row " << row;
+    }
+  }
 }
 
 // -------------------------------------------------------------------- levels
