@@ -228,11 +228,6 @@ struct LoadPhase {
   // for the run.
   std::int32_t special_print_lines = 0;
 
-  // Time domain: the load-history work file and the word of its first total
-  // load (6 words per step), set by the simulation set-up.
-  std::int32_t IFHIST = 7;
-  std::int32_t history_base = 1;
-
   // LEG cards that name the current occurrence (counted by MLEG84).
   std::int32_t NCPERM = 0;
 

@@ -240,8 +240,8 @@ bool time_domain_summary(const LoadPhase& phase) {
     for (std::int32_t k = 1; k <= l.NSTEP; ++k) {
       const float time = static_cast<float>(k - 1) * l.DELTAT + l.T0;
       lines(1);
-      std::int32_t ipt = phase.history_base + 6 * (k - 1);
-      MARS02(phase.IFHIST, ipt, 6, f);
+      std::int32_t ipt = phase.simulation.total_history_base + 6 * (k - 1);
+      MARS02(phase.simulation.history_file, ipt, 6, f);
       if (KELE.IERR < 0) return false;
       print_line(edit_line("('      ',I5,2X,F7.1,1X,6(4X,1P,E11.4))", {k, time, f[0], f[1], f[2], f[3], f[4], f[5]}));
       const float shear = std::sqrt(f[0] * f[0] + f[1] * f[1]);

@@ -167,7 +167,7 @@ class TimeDomainSummary : public TotalLoadSummary {
     std::int32_t ipt = 11;
     MAWS02(7, ipt, 18, history);
     ASSERT_EQ(KELE.IERR, 0);
-    phase_.history_base = 11;
+    phase_.simulation.total_history_base = 11;
     phase_.loads.NSTEP = 3;
     phase_.loads.T0 = 10.0f;
     phase_.loads.DELTAT = 0.5f;
@@ -184,7 +184,7 @@ TEST_F(TimeDomainSummary, StepsFromTheLoadHistoryAndTheirMaxima) {
 }
 
 TEST_F(TimeDomainSummary, FailedReadEndsTheSummary) {
-  phase_.IFHIST = 9;  // no such work file
+  phase_.simulation.history_file = 9;  // no such work file
   EXPECT_EQ(summary(), -1);
   EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM SUML84"));
   EXPECT_FALSE(printed_line(" C E N T R E   O F   B U O Y A N C Y :"));
