@@ -5,6 +5,7 @@
 #include "analysis/loads/output/card_images.hpp"
 #include "analysis/loads/output/extreme_phases.hpp"
 #include "analysis/loads/output/kinematics_print.hpp"
+#include "analysis/loads/output/origin_surface.hpp"
 #include "analysis/loads/output/global_response.hpp"
 #include "analysis/loads/output/time_series_files.hpp"
 #include "analysis/loads/output/total_load_summary.hpp"
@@ -48,6 +49,7 @@ void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) {
   SETSIM(run_load_phase_state(), IFILE, IERR);
   load_phase_words.surface_option = run_load_phase_state().simulation.surface_option;
   run_load_phase_state().simulation.components = direct_components_view(DIRECT_COMPONENTS);
+  simulated_origin_surface = origin_surface_of(run_load_phase_state());
 }
 void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) {
   (void)form;  // SURORG reads the form from the simulation step itself

@@ -32,16 +32,16 @@ std::int32_t series_batch_size(float ARRDIM) {
 }
 
 TimeSeriesRun time_series_run(const LoadPhase& phase) {
-  const WordView<float> w = RUNCTL.SEASTS();
+  const TimeSimulation& s = phase.simulation;
   TimeSeriesRun run;
-  run.NSTEP = itrunc(w(6) + 0.1f);
-  run.T0 = w(2);
-  run.DELTAT = w(7);
-  run.surface_option = itrunc(w(9) + 0.1f);
-  run.member_option = itrunc(w(10) + 0.1f);
-  run.history_file = phase.IFHIST;
-  run.total_base = phase.history_base;
-  run.member_base = phase.history_base + 6 * std::max(run.NSTEP, 0);
+  run.NSTEP = s.NSTEP;
+  run.T0 = s.T0;
+  run.DELTAT = s.DELTAT;
+  run.surface_option = s.surface_option;
+  run.member_option = s.member_history_option;
+  run.history_file = s.history_file;
+  run.total_base = s.total_history_base;
+  run.member_base = s.member_history_base;
   run.depth = std::max(DPTHTB.IDEPTH, 1);
   return run;
 }

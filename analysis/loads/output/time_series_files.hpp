@@ -76,11 +76,9 @@ struct TimeSeriesRun {
   std::int32_t depth = 1;           // water depth of the run
 };
 
-// The run words: the steps, start time, time step and saving options from
-// the simulation's sea-state words (words 6, 2, 7, 9 and 10, as the
-// time-domain set-up reads them), the history file and its bases from the
-// load phase (the member histories after the 6 NSTEP words of the totals)
-// and the water depth.
+// The run words as the time-domain set-up left them in phase.simulation:
+// the steps, start time, time step, saving options, the load-history file
+// and the bases of its total and member histories; and the water depth.
 TimeSeriesRun time_series_run(const LoadPhase& phase);
 
 // What the set-up of a sea made at points asks of the point series at the

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "analysis/areas/input_areas.hpp"
+#include "analysis/loads/output/origin_surface.hpp"
 #include "dhs/md_files.hpp"
 #include "dhs/md_transfers.hpp"
 #include "load_phase_fixture.hpp"
@@ -370,6 +371,34 @@ TEST_F(OriginSurfaceSeries, FailuresOfTheSurface) {
   SEADEF.WAVGEN()(15) = 31.0f;
   EXPECT_EQ(surorg(points), -1);
   EXPECT_EQ(series_files(), 0u);
+}
+
+// The surface the time-domain set-up provides, on a sea made at points of
+// one component: p 8 and rows 0.25 s apart give the step DW = 2 pi/64, so
+// component 9 has omega = 2 pi/8; its ordinate S = A^2/(2 DW) gives the
+// amplitude A = sqrt(2 S DW), and phase 0 the series A cos(omega t).
+TEST_F(OriginSurfaceSeries, OneComponentSeaOfTheSetUpGivesTheCosine) {
+  SEADEF.WAVGEN()(22) = 0.25f;
+  SEADEF.WAVGEN()(15) = 8.0f;
+  SEADEF.WAVGEN()(4) = 1.0f;
+  run_.NSTEP = 40, run_.T0 = 0.0f, run_.DELTAT = 0.25f;
+  const double dw = 2.0 * std::numbers::pi / 64.0;
+  std::vector<float> omega(129), wavenumber(129), spectrum(129, 0.0f), phase(129, 0.0f);
+  for (std::size_t k = 0; k < omega.size(); ++k) {
+    omega[k] = static_cast<float>(static_cast<double>(k) * dw);
+    wavenumber[k] = static_cast<float>(omega[k] * omega[k] / 9.81);  // deep water; x = 0 makes it idle
+  }
+  spectrum[8] = static_cast<float>(kA * kA / (2.0 * dw));
+  phase_.simulation.components = {129, 1, omega, wavenumber, spectrum, phase};
+  ASSERT_EQ(surorg(origin_surface_of(phase_)), 0);
+  expect_cosine();
+
+  // Components spaced for another time step would put the series on another
+  // time axis: refused.
+  for (std::size_t k = 0; k < omega.size(); ++k) omega[k] = static_cast<float>(2.0 * static_cast<double>(k) * dw);
+  EXPECT_EQ(surorg(origin_surface_of(phase_)), -1);
+  EXPECT_TRUE(printed_line(" *** THE WAVE COMPONENTS DO NOT MATCH THE TIME STEP OF THE SIMULATION"));
+  EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM SURORG"));
 }
 
 }  // namespace
