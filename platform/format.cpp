@@ -1001,6 +1001,12 @@ std::int32_t write_records(std::string_view format, std::span<const FmtArg> item
 
 std::int32_t format_records(std::string_view format, std::span<const FmtArg> items,
                             std::vector<std::string>& records) {
+  if (records.empty()) {
+    // Made in place; a failed call leaves the list empty as it found it.
+    const std::int32_t st = write_records(format, items, OutputLimits{}, records);
+    if (st != kOk) records.clear();
+    return st;
+  }
   std::vector<std::string> made;
   if (const std::int32_t st = write_records(format, items, OutputLimits{}, made)) return st;
   for (std::string& r : made) records.push_back(std::move(r));
