@@ -345,10 +345,19 @@ std::size_t words_moved(std::size_t span_size, std::int32_t nw) {
   return std::min(span_size, static_cast<std::size_t>(std::max(nw, 0)));
 }
 
-// Reals of more than one word are not handled: refuse rather than guess.
-bool single_word_reals(const Routine& r, std::int32_t ifile, std::int32_t& ipt, std::int32_t nw) {
+// The words per real (NSPI). Every real transfer asks for it, so the word is
+// read directly; only when IDHS00 traces its calls (IPSWAL 3 and above) is it
+// asked through IDHS00, so that the trace keeps its lines.
+std::int32_t words_per_real() {
+  if (KELE.IPSWAL < 3) return dhs_parameter_words.NSPI;
   std::int32_t nspi = 1;
   IDHS00("NSPI", nspi, 2);
+  return nspi;
+}
+
+// Reals of more than one word are not handled: refuse rather than guess.
+bool single_word_reals(const Routine& r, std::int32_t ifile, std::int32_t& ipt, std::int32_t nw) {
+  const std::int32_t nspi = words_per_real();
   if (nspi == 1) return true;
   Call c{r, ifile, ipt, ipt, nw};
   c.k = ifile >= 1 && ifile <= DHSWRK.md_files ? 19 * ifile : 0;
@@ -360,8 +369,7 @@ bool single_word_reals(const Routine& r, std::int32_t ifile, std::int32_t& ipt, 
 // Integers of a precision-1 file while reals are not one word: converted
 // through the real routines, at most 1024 of them.
 bool integers_convert(const Routine& r, std::int32_t ifile, std::int32_t& ipt, std::int32_t nw) {
-  std::int32_t nspi = 1;
-  IDHS00("NSPI", nspi, 2);
+  const std::int32_t nspi = words_per_real();
   if (nspi == 1 || ifile < 1 || ifile > DHSWRK.md_files) return false;
   if (attribute(19 * ifile) / 1000 != 1) return false;
   if (nw > 1024) {
@@ -372,6 +380,21 @@ bool integers_convert(const Routine& r, std::int32_t ifile, std::int32_t& ipt, s
   }
   return true;
 }
+
+// The words of a real transfer: on the stack for the short transfers that
+// are most of them, on the heap for longer ones.
+class WordScratch {
+ public:
+  explicit WordScratch(std::size_t n) : n_(n) {
+    if (n > local_.size()) heap_.resize(n);
+  }
+  std::span<std::int32_t> words() { return {n_ > local_.size() ? heap_.data() : local_.data(), n_}; }
+
+ private:
+  std::size_t n_;
+  std::array<std::int32_t, 64> local_{};
+  std::vector<std::int32_t> heap_;
+};
 
 std::array<std::int32_t, 1024> fill_buffer{};
 
@@ -447,7 +470,8 @@ void MARS02(std::int32_t IFILE, std::int32_t& IPT, std::int32_t NW, std::span<fl
     return;
   }
   if (!single_word_reals(kMARS02, IFILE, IPT, NW)) return;
-  std::vector<std::int32_t> w(words_moved(A.size(), NW));
+  WordScratch scratch(words_moved(A.size(), NW));
+  const std::span<std::int32_t> w = scratch.words();
   transfer(kMARS02, IFILE, IPT, NW, w);
   if (KELE.IERR >= 0 && !w.empty()) std::memcpy(A.data(), w.data(), w.size() * sizeof(float));
 }
@@ -458,7 +482,8 @@ void MAWS02(std::int32_t IFILE, std::int32_t& IPT, std::int32_t NW, std::span<co
     return;
   }
   if (!single_word_reals(kMAWS02, IFILE, IPT, NW)) return;
-  std::vector<std::int32_t> w(words_moved(A.size(), NW));
+  WordScratch scratch(words_moved(A.size(), NW));
+  const std::span<std::int32_t> w = scratch.words();
   if (!w.empty()) std::memcpy(w.data(), A.data(), w.size() * sizeof(float));
   transfer(kMAWS02, IFILE, IPT, NW, w);
 }

@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/io_status.hpp"
 
@@ -349,48 +352,59 @@ Rounded round_significant(double a, int n) {
 // Output conversions
 // ---------------------------------------------------------------------------
 
-std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
+// Every conversion appends its field to the record being made, w characters
+// (the text itself for A without a width), without building the field apart.
 
-std::string right_justify(const std::string& s, int w) {
-  if (static_cast<int>(s.size()) > w) return stars(w);
-  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+void stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
+
+// Appends a field of width w right-justified: the sign, the optional zero
+// (left out when the field is too narrow for it) and a rest of length n that
+// put_rest appends; asterisks when it does not fit.
+template <class PutRest>
+void fit(std::string& out, bool negative, bool optional_zero, std::size_t n, int w,
+         PutRest put_rest) {
+  const auto uw = static_cast<std::size_t>(w);
+  std::size_t length = (negative ? 1 : 0) + n;
+  const bool zero = optional_zero && length + 1 <= uw;
+  if (zero) ++length;
+  if (length > uw) return stars(out, w);
+  out.append(uw - length, ' ');
+  if (negative) out.push_back('-');
+  if (zero) out.push_back('0');
+  put_rest(out);
 }
 
-// Sign, optional zero and the rest: the zero goes when the field is too narrow.
-std::string fit(bool negative, bool optional_zero, const std::string& rest, int w) {
-  std::string s = negative ? "-" : "";
-  if (optional_zero && static_cast<int>(s.size() + 1 + rest.size()) <= w) s += '0';
-  s += rest;
-  return right_justify(s, w);
+void right_justify(std::string& out, std::string_view s, int w) {
+  fit(out, false, false, s.size(), w, [s](std::string& o) { o.append(s); });
 }
 
-std::string non_finite(double v, int w) {
-  std::string s;
-  if (std::isnan(v)) {
-    s = "NaN";
-  } else {
-    s = w >= 8 + (v < 0 ? 1 : 0) ? "Infinity" : "Inf";
-    if (v < 0) s = "-" + s;
-  }
-  return right_justify(s, w);
-}
-
-std::string out_integer(std::int64_t v, int w, int m) {
+void non_finite(std::string& out, double v, int w) {
+  if (std::isnan(v)) return right_justify(out, "NaN", w);
   const bool negative = v < 0;
-  std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  std::string digits;
-  while (u != 0) {
-    digits.insert(digits.begin(), static_cast<char>('0' + u % 10));
-    u /= 10;
-  }
-  const std::size_t min_digits = m < 0 ? 1 : static_cast<std::size_t>(m);
-  if (digits.size() < min_digits) digits.insert(0, min_digits - digits.size(), '0');
-  if (digits.empty()) return std::string(static_cast<std::size_t>(w), ' ');  // Iw.0 of zero
-  return right_justify((negative ? "-" : "") + digits, w);
+  const std::string_view word = w >= 8 + (negative ? 1 : 0) ? "Infinity" : "Inf";
+  fit(out, negative, false, word.size(), w, [word](std::string& o) { o.append(word); });
 }
 
-std::string out_fixed(double v, int w, int d, int scale) {
-  if (!std::isfinite(v)) return non_finite(v, w);
+void out_integer(std::string& out, std::int64_t v, int w, int m) {
+  const bool negative = v < 0;
+  const std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  std::array<char, 24> buf{};
+  char* const end = u == 0 ? buf.data() : std::to_chars(buf.data(), buf.data() + buf.size(), u).ptr;
+  const std::string_view digits(buf.data(), static_cast<std::size_t>(end - buf.data()));
+  const std::size_t min_digits = m < 0 ? 1 : static_cast<std::size_t>(m);
+  const std::size_t zeros = digits.size() < min_digits ? min_digits - digits.size() : 0;
+  if (digits.size() + zeros == 0) {  // Iw.0 of zero
+    out.append(static_cast<std::size_t>(w), ' ');
+    return;
+  }
+  fit(out, negative, false, zeros + digits.size(), w, [&](std::string& o) {
+    o.append(zeros, '0');
+    o.append(digits);
+  });
+}
+
+void out_fixed(std::string& out, double v, int w, int d, int scale) {
+  if (!std::isfinite(v)) return non_finite(out, v, w);
   const double a = std::fabs(v);
   Rounded r;
   if (a != 0.0) {
@@ -398,13 +412,17 @@ std::string out_fixed(double v, int w, int d, int scale) {
     r.exp += scale;
   }
   const bool zero = r.zero();
-  std::string integer;
-  for (int i = 0; i < r.exp; ++i) integer.push_back(r.at(i));
-  std::string rest = integer + ".";
-  for (int j = 0; j < d; ++j) rest.push_back(zero ? '0' : r.at(r.exp + j));
+  const int integer = std::max(r.exp, 0);
   const bool negative = v < 0 && !zero;
-  if (integer.empty() && d == 0) return fit(negative, false, "0" + rest, w);
-  return fit(negative, integer.empty(), rest, w);
+  // Without integer digits or decimals the field holds "0." at least.
+  const bool lone_point = integer == 0 && d == 0;
+  const std::size_t n = static_cast<std::size_t>(integer) + 1 + static_cast<std::size_t>(d) + (lone_point ? 1 : 0);
+  fit(out, negative, integer == 0 && !lone_point, n, w, [&](std::string& o) {
+    if (lone_point) o.push_back('0');
+    for (int i = 0; i < integer; ++i) o.push_back(r.at(i));
+    o.push_back('.');
+    for (int j = 0; j < d; ++j) o.push_back(zero ? '0' : r.at(r.exp + j));
+  });
 }
 
 // The scale factor moves digits before the point of the exponent form: k > 0
@@ -412,10 +430,39 @@ std::string out_fixed(double v, int w, int d, int scale) {
 // Other factors leave no digit to print (Ew.0 has none unless k = 1).
 bool exponent_scale_allowed(int scale, int d) { return scale > 0 ? scale < d + 2 : scale > -d; }
 
-// The exponent form, or nothing when the scale factor does not suit Ew.d.
-std::optional<std::string> out_exponent(double v, int w, int d, int e, int scale, char letter) {
-  if (!exponent_scale_allowed(scale, d)) return std::nullopt;
-  if (!std::isfinite(v)) return non_finite(v, w);
+// The exponent part: the letter, the sign and two digits, the sign and three
+// digits (without the letter) up to 999, or with Ee the letter, the sign and
+// e digits; false when the exponent does not fit.
+bool exponent_text(int x, int e, char letter, std::string& ex) {
+  const int ax = std::abs(x);
+  const char sign = x < 0 ? '-' : '+';
+  std::array<char, 12> buf{};
+  const char* const end = std::to_chars(buf.data(), buf.data() + buf.size(), ax).ptr;
+  const std::string_view digits(buf.data(), static_cast<std::size_t>(end - buf.data()));
+  ex.clear();
+  if (e < 0) {
+    if (ax > 999) return false;
+    if (ax <= 99) ex.push_back(letter);
+    ex.push_back(sign);
+    ex.append((ax <= 99 ? 2 : 3) - digits.size(), '0');
+  } else {
+    if (static_cast<int>(digits.size()) > e) return false;
+    ex.push_back(letter);
+    ex.push_back(sign);
+    ex.append(static_cast<std::size_t>(e) - digits.size(), '0');
+  }
+  ex.append(digits);
+  return true;
+}
+
+// The exponent form, or false (nothing appended) when the scale factor does
+// not suit Ew.d.
+bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, char letter) {
+  if (!exponent_scale_allowed(scale, d)) return false;
+  if (!std::isfinite(v)) {
+    non_finite(out, v, w);
+    return true;
+  }
   const int n = scale > 0 ? d + 1 : d + scale;
   const double a = std::fabs(v);
   Rounded r;
@@ -425,67 +472,76 @@ std::optional<std::string> out_exponent(double v, int w, int d, int e, int scale
     x = r.exp - scale;
   }
   const bool zero = r.zero();
-  std::string mant;
-  if (scale > 0) {
-    for (int i = 0; i < scale; ++i) mant.push_back(r.at(i));
-    mant.push_back('.');
-    for (int i = scale; i < n; ++i) mant.push_back(r.at(i));
-  } else {
-    mant.push_back('.');
-    mant.append(static_cast<std::size_t>(-scale), '0');
-    for (int i = 0; i < n; ++i) mant.push_back(r.at(i));
-  }
   if (zero) x = 0;
-  const int ax = std::abs(x);
   std::string ex;
-  const char sign = x < 0 ? '-' : '+';
-  if (e < 0) {
-    if (ax <= 99) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "%c%c%02d", letter, sign, ax);
-      ex = buf;
-    } else if (ax <= 999) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "%c%03d", sign, ax);
-      ex = buf;
-    } else {
-      return stars(w);
-    }
-  } else {
-    std::string digits = std::to_string(ax);
-    if (static_cast<int>(digits.size()) > e) return stars(w);
-    ex = std::string(1, letter) + sign + std::string(static_cast<std::size_t>(e) - digits.size(), '0') + digits;
+  if (!exponent_text(x, e, letter, ex)) {
+    stars(out, w);
+    return true;
   }
-  return fit(v < 0 && !zero, scale <= 0, mant + ex, w);
+  const std::size_t lead_zeros = scale > 0 ? 0 : static_cast<std::size_t>(-scale);
+  const std::size_t length = static_cast<std::size_t>(n) + 1 + lead_zeros + ex.size();
+  fit(out, v < 0 && !zero, scale <= 0, length, w, [&](std::string& o) {
+    if (scale > 0) {
+      for (int i = 0; i < scale; ++i) o.push_back(r.at(i));
+      o.push_back('.');
+      for (int i = scale; i < n; ++i) o.push_back(r.at(i));
+    } else {
+      o.push_back('.');
+      o.append(lead_zeros, '0');
+      for (int i = 0; i < n; ++i) o.push_back(r.at(i));
+    }
+    o.append(ex);
+  });
+  return true;
 }
 
 // The fixed form for magnitudes from 0.1 up to 10^d after rounding, otherwise
-// the exponent form (nothing when the scale factor does not suit it).
-std::optional<std::string> out_general(double v, int w, int d, int e, int scale) {
-  if (!std::isfinite(v)) return non_finite(v, w);
+// the exponent form (false when the scale factor does not suit it).
+bool out_general(std::string& out, double v, int w, int d, int e, int scale) {
+  if (!std::isfinite(v)) {
+    non_finite(out, v, w);
+    return true;
+  }
   const double a = std::fabs(v);
   if (a != 0.0 && d > 0) {
     const int s = round_significant(a, d).exp;
     if (s >= 0 && s <= d) {
       const int blanks = e < 0 ? 4 : e + 2;
-      if (w - blanks < 1) return stars(w);
-      const std::string f = out_fixed(v, w - blanks, d - s, 0);
-      if (f.find('*') != std::string::npos) return stars(w);
-      return f + std::string(static_cast<std::size_t>(blanks), ' ');
+      if (w - blanks < 1) {
+        stars(out, w);
+        return true;
+      }
+      const std::size_t start = out.size();
+      out_fixed(out, v, w - blanks, d - s, 0);
+      if (out.find('*', start) != std::string::npos) {
+        out.resize(start);
+        stars(out, w);
+      } else {
+        out.append(static_cast<std::size_t>(blanks), ' ');
+      }
+      return true;
     }
   }
-  return out_exponent(v, w, d, e, scale, 'E');
+  return out_exponent(out, v, w, d, e, scale, 'E');
 }
 
-std::string out_text(std::string_view t, int w) {
-  if (w < 0) return std::string(t);
+void out_text(std::string& out, std::string_view t, int w) {
+  if (w < 0) {
+    out.append(t);
+    return;
+  }
   const auto uw = static_cast<std::size_t>(w);
-  if (uw >= t.size()) return std::string(uw - t.size(), ' ') + std::string(t);
-  return std::string(t.substr(0, uw));
+  if (uw >= t.size()) {
+    out.append(uw - t.size(), ' ');
+    out.append(t);
+  } else {
+    out.append(t.substr(0, uw));
+  }
 }
 
-std::string out_logical(bool b, int w) {
-  return std::string(static_cast<std::size_t>(w) - 1, ' ') + (b ? 'T' : 'F');
+void out_logical(std::string& out, bool b, int w) {
+  out.append(static_cast<std::size_t>(w) - 1, ' ');
+  out.push_back(b ? 'T' : 'F');
 }
 
 // ---------------------------------------------------------------------------
@@ -712,42 +768,41 @@ class Writer {
     const FmtArg& a = items_[next_++];
     using K = FmtArg::Kind;
     const bool is_real = a.kind() == K::Real || a.kind() == K::Double;
-    std::string s;
+    pad_to_position();
+    std::string& out = record_;
     switch (n.letter) {
       case 'A':
         if (a.kind() != K::Text) return kFormatTypeMismatch;
-        s = out_text(a.text(), n.w);
+        out_text(out, a.text(), n.w);
         break;
       case 'I':
         if (a.kind() != K::Integer) return kFormatTypeMismatch;
-        s = out_integer(a.integer(), n.w, n.d);
+        out_integer(out, a.integer(), n.w, n.d);
         break;
       case 'L':
         if (a.kind() != K::Logical) return kFormatTypeMismatch;
-        s = out_logical(a.logical(), n.w);
+        out_logical(out, a.logical(), n.w);
         break;
       case 'F':
         if (!is_real) return kFormatTypeMismatch;
-        s = out_fixed(a.real(), n.w, n.d, scale);
+        out_fixed(out, a.real(), n.w, n.d, scale);
         break;
       case 'E':
       case 'D':
         if (!is_real) return kFormatTypeMismatch;
-        if (auto x = out_exponent(a.real(), n.w, n.d, n.e, scale, n.letter)) s = std::move(*x);
-        else return kFormatSyntax;
+        if (!out_exponent(out, a.real(), n.w, n.d, n.e, scale, n.letter)) return kFormatSyntax;
         break;
       case 'G':
         if (is_real) {
-          if (auto x = out_general(a.real(), n.w, n.d, n.e, scale)) s = std::move(*x);
-          else return kFormatSyntax;
-        } else if (a.kind() == K::Integer) s = out_integer(a.integer(), n.w, -1);
-        else if (a.kind() == K::Logical) s = out_logical(a.logical(), n.w);
-        else s = out_text(a.text(), n.w);
+          if (!out_general(out, a.real(), n.w, n.d, n.e, scale)) return kFormatSyntax;
+        } else if (a.kind() == K::Integer) out_integer(out, a.integer(), n.w, -1);
+        else if (a.kind() == K::Logical) out_logical(out, a.logical(), n.w);
+        else out_text(out, a.text(), n.w);
         break;
       default:
         return kFormatSyntax;
     }
-    return put(s);
+    return placed();
   }
 
   std::int32_t literal(const Node& n) { return put(n.text); }
@@ -782,12 +837,22 @@ class Writer {
     return total_ > kMaxTotalOutput ? kRecordOverflow : kOk;
   }
 
-  std::int32_t put(const std::string& s) {
-    if (pos_ + s.size() > limits_.record_length) return kRecordOverflow;
+  std::int32_t put(std::string_view s) {
+    pad_to_position();
+    record_.append(s);
+    return placed();
+  }
+
+  // The record reaches the position; the position is never before its end.
+  void pad_to_position() {
     if (record_.size() < pos_) record_.resize(pos_, ' ');
-    record_.replace(pos_, s.size(), s);
-    pos_ += s.size();
-    return kOk;
+  }
+
+  // The field just appended moves the position to the end of the record; a
+  // record beyond its longest makes the call fail (its records are dropped).
+  std::int32_t placed() {
+    pos_ = record_.size();
+    return pos_ > limits_.record_length ? kRecordOverflow : kOk;
   }
 
   std::span<const FmtArg> items_;
@@ -888,7 +953,35 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-bool parse_format(std::string_view text, Format& f) { return Parser(text).parse(f); }
+// Formats parsed before, by their whole text: the program writes the same few
+// formats over and over. The cache holds at most kCachedFormats; when full it
+// starts again empty. A format that does not parse is not kept.
+class FormatCache {
+ public:
+  std::shared_ptr<const Format> find(std::string_view text) {
+    if (const auto it = formats_.find(text); it != formats_.end()) return it->second;
+    auto f = std::make_shared<Format>();
+    if (!Parser(text).parse(*f)) return nullptr;
+    if (formats_.size() >= kCachedFormats) formats_.clear();
+    formats_.emplace(std::string(text), f);
+    return f;
+  }
+
+ private:
+  static constexpr std::size_t kCachedFormats = 256;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::shared_ptr<const Format>, Hash, std::equal_to<>> formats_;
+};
+
+// The parsed format of a text, or nothing when it does not parse. The result
+// is shared, so a format in use survives the cache starting again.
+std::shared_ptr<const Format> parse_format(std::string_view text) {
+  thread_local FormatCache cache;
+  return cache.find(text);
+}
 
 }  // namespace
 
@@ -896,10 +989,10 @@ namespace {
 
 std::int32_t write_records(std::string_view format, std::span<const FmtArg> items,
                            OutputLimits limits, std::vector<std::string>& made) {
-  Format f;
-  if (!parse_format(format, f)) return kFormatSyntax;
+  const auto f = parse_format(format);
+  if (!f) return kFormatSyntax;
   Writer w(items, made, limits);
-  Runner<Writer> runner(f, w);
+  Runner<Writer> runner(*f, w);
   if (const std::int32_t st = runner.run()) return st;
   return w.finish();
 }
@@ -908,6 +1001,12 @@ std::int32_t write_records(std::string_view format, std::span<const FmtArg> item
 
 std::int32_t format_records(std::string_view format, std::span<const FmtArg> items,
                             std::vector<std::string>& records) {
+  if (records.empty()) {
+    // Made in place; a failed call leaves the list empty as it found it.
+    const std::int32_t st = write_records(format, items, OutputLimits{}, records);
+    if (st != kOk) records.clear();
+    return st;
+  }
   std::vector<std::string> made;
   if (const std::int32_t st = write_records(format, items, OutputLimits{}, made)) return st;
   for (std::string& r : made) records.push_back(std::move(r));
@@ -927,11 +1026,11 @@ std::int32_t format_text(std::span<char> text, std::string_view format,
 
 std::int32_t read_records(const RecordSource& source, std::string_view format,
                           std::span<const FmtTarget> targets) {
-  Format f;
-  if (!parse_format(format, f)) return kFormatSyntax;
+  const auto f = parse_format(format);
+  if (!f) return kFormatSyntax;
   Reader r(source, targets);
   if (const std::int32_t st = r.start()) return st;
-  Runner<Reader> runner(f, r);
+  Runner<Reader> runner(*f, r);
   return runner.run();
 }
 

@@ -491,6 +491,10 @@ std::int32_t write_formatted(std::int32_t unit, std::string_view format,
   if (const std::int32_t status = writable_unit(unit, Form::Formatted, u); status != kOk) return status;
   std::vector<std::string> records;
   if (const std::int32_t status = format_records(format, items, records); status != kOk) return status;
+  if (records.size() == 1) {  // most writes make one record
+    const std::string_view record = records.front();
+    return write_records(*u, std::span<const std::string_view>(&record, 1));
+  }
   const std::vector<std::string_view> views(records.begin(), records.end());
   return write_records(*u, views);
 }

@@ -29,13 +29,12 @@ std::int32_t write_number_line(std::int32_t unit, std::string_view name,
                                std::span<const float> values, std::int32_t width) {
   if (!known_width(width) || values.size() > 4) return io::kFormatSyntax;
   const auto field = name_field(name);
-  std::vector<io::FmtArg> items;
-  items.reserve(values.size() + 1);
-  items.emplace_back(field);
-  for (const float v : values) items.emplace_back(v);  // widened exactly to print
+  // The values are widened exactly to print; items past the values are not written.
+  const auto value = [values](std::size_t i) { return i < values.size() ? values[i] : 0.0F; };
+  const std::array<io::FmtArg, 5> items{field, value(0), value(1), value(2), value(3)};
   const std::string_view format =
       width == kWideField ? "(A8,1P,4E24.16)" : "(A8,1P,4E16.8)";
-  return io::write_formatted(unit, format, std::span<const io::FmtArg>(items));
+  return io::write_formatted(unit, format, std::span<const io::FmtArg>(items).first(values.size() + 1));
 }
 
 std::int32_t read_number_line(std::int32_t unit, std::span<char, 8> name,

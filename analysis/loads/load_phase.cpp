@@ -1,4 +1,5 @@
 #include "analysis/loads/load_phase.hpp"
+#include "analysis/loads/nodal_loads.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -56,7 +57,10 @@ void PassTotals::clear() {
   for (auto& column : transfer) std::fill(column.begin(), column.end(), std::complex<float>{});
 }
 
-void LoadPhase::reset() { *this = LoadPhase{}; }
+void LoadPhase::reset() {
+  *this = LoadPhase{};
+  drop_nodal_loads();
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/file_names.hpp"
+#include "analysis/loads/nodal_loads.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
 #include "platform/conversions.hpp"
@@ -79,6 +80,10 @@ std::int32_t write_node_loads(std::int32_t INODE, std::int32_t LCINI, std::int32
 // status of the first failed write (0 when all went well) in IOS.
 void write_accumulated_loads(std::int32_t LCINI, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF,
                              std::int32_t ICMPLX, std::int32_t IFLOAD, std::int32_t& IERR, std::int32_t& IOS) {
+  if (!flush_nodal_loads()) {
+    IERR = -1;
+    return;
+  }
   std::vector<float> blocks(static_cast<std::size_t>(NLC) * static_cast<std::size_t>(NDOF));
   const auto words = static_cast<std::int32_t>(blocks.size());
   for (std::int32_t i = 1; i <= NNOD && IOS == 0; ++i) {
@@ -98,6 +103,7 @@ void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32
             std::int32_t IFLOAD, std::int32_t& IERR) {
   IERR = 0;
   trace_entering("NEWTYP", 5);
+  drop_nodal_loads();  // the area starts again from zeros
   if (NLC > 0 && ICMPLX == 0) {
     // An area beyond the reach of the work file's word pointers is refused.
     const std::int64_t words = std::int64_t{NNOD} * NDOF * NLC;
@@ -138,6 +144,7 @@ void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int3
     write_accumulated_loads(LCINI, NLC, NNOD, NDOF, ICMPLX, IFLOAD, IERR, ios);
     if (IERR < 0) return fail("ENDTYP", -1, IERR);
   }
+  drop_nodal_loads();
   if (ios == 0 && DPTHTB.IDEPTH == MEMTAB.counters.NDEPTH) {
     std::array<float, 4> end{};
     ios = write_record("IEND", end, 1);

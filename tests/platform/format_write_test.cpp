@@ -194,5 +194,36 @@ TEST(FormatText, WritesOneRecordIntoAFixedText) {
   EXPECT_EQ(format_text(text, "(I2", {1}), kFormatSyntax);
 }
 
+
+// Parsed formats are kept by their text: formats that differ in one character
+// or only in letter case, used in turn, each keep their own meaning, a failed
+// parse leaves nothing behind, and a format used again after more others than
+// are kept is parsed anew with the same result.
+TEST(FormatReuse, EachTextKeepsItsOwnMeaning) {
+  const struct {
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {"(1P,E12.4)", "  2.5000E+00"}, {"(1P,E12.3)", "   2.500E+00"}, {"(E12.4)", "  0.2500E+01"},
+      {"(e12.4)", "  0.2500E+01"},    {"(F12.4)", "      2.5000"},   {"(F12.4) trailing", "      2.5000"},
+      {"(G12.4)", "   2.500    "},    {"(D12.4)", "  0.2500D+01"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& c : cases) {
+      std::vector<std::string> records;
+      ASSERT_EQ(format_records(c.format, {2.5}, records), kOk) << c.format;
+      EXPECT_EQ(records, std::vector<std::string>{c.expected}) << c.format << " round " << round;
+      // A malformed neighbour of the same text is refused every time.
+      EXPECT_EQ(format_records(std::string(c.format).substr(0, 6), {2.5}, records), kFormatSyntax);
+    }
+    // More distinct formats than are kept, between the rounds.
+    for (int w = 1; w <= 600; ++w) {
+      std::vector<std::string> records;
+      ASSERT_EQ(format_records("(I" + std::to_string(w) + ")", {7}, records), kOk);
+      ASSERT_EQ(records[0], std::string(static_cast<std::size_t>(w - 1), ' ') + "7");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvi::io

@@ -135,6 +135,37 @@ TEST_F(LoadsFile, LoadCaseNumbersOfOccurrencesDepthsAndSteps) {
   EXPECT_EQ(count_printed(" *** ERROR RETURN FROM NODELO"), 2u);
 }
 
+// The accumulator keeps the records of the nodes it added to last in memory:
+// with more nodes than it keeps, addressed forwards and backwards, and with
+// the transfers traced for a while (every block then read and written on the
+// work file), every end load still reaches the loads file once.
+TEST_F(LoadsFile, EveryEndLoadIsSummedWhateverTheOrderOfTheNodes) {
+  constexpr std::int32_t kNodes = 20;
+  ASSERT_EQ(open_type(1, 2, kNodes, 6), 0);
+  for (std::int32_t i = 1; i <= kNodes; ++i) ASSERT_EQ(add(1, i, 2, kNodes, {float(i), 0, 0, 0, 0, 0}), 0);
+  for (std::int32_t i = kNodes; i >= 1; --i) {
+    ASSERT_EQ(add(1, i, 2, kNodes, {float(i), 0, 0, 0, 0, 0}), 0);
+    ASSERT_EQ(add(2, i, 2, kNodes, {0, 0, 0, 0, 0, 0.25f}), 0);
+  }
+  const std::int32_t untraced = KELE.IPSWMD;
+  KELE.IPSWMD = 1;
+  ASSERT_EQ(add(2, 1, 2, kNodes, {0, 0, 0, 0, 0, 0.25f}), 0);
+  KELE.IPSWMD = untraced;
+  ASSERT_EQ(add(2, 1, 2, kNodes, {0, 0, 0, 0, 0, 0.25f}), 0);
+  ASSERT_EQ(end_type(1, 1, 2, kNodes, 6), 0);
+  std::vector<std::vector<float>> loads;
+  for (const FileRecord& r : file_records("L1.FEM"))
+    if (r.name == "BNLOAD") loads.push_back(r.words);
+  ASSERT_EQ(loads.size(), 2u * kNodes);
+  for (std::int32_t i = 1; i <= kNodes; ++i) {
+    const float moment = i == 1 ? 0.75f : 0.25f;
+    EXPECT_EQ(loads[static_cast<std::size_t>(2 * i - 2)],
+              (std::vector<float>{1, 1, 0, 0, float(i), 6, 2.0f * float(i), 0, 0, 0, 0, 0}));
+    EXPECT_EQ(loads[static_cast<std::size_t>(2 * i - 1)],
+              (std::vector<float>{2, 1, 0, 0, float(i), 6, 0, 0, 0, 0, 0, moment}));
+  }
+}
+
 TEST_F(LoadsFile, ThreeFreedomsAndSpecialOptionFive) {
   struct Case {
     std::int32_t ndof, option5;
