@@ -17,6 +17,7 @@
 #include "analysis/loads/loads_file.hpp"
 #include "analysis/waves/frequency_domain_setup.hpp"
 #include "load_phase_fixture.hpp"
+#include "common/linear_wave.hpp"
 
 namespace torvi {
 namespace {
@@ -24,16 +25,6 @@ namespace {
 constexpr double kG = 9.81;
 constexpr double kRho = 1025.0;
 constexpr double kPi = std::numbers::pi;
-
-double wave_number(double omega, double depth) {
-  double k = omega * omega / kG;
-  for (int i = 0; i < 100; ++i) {
-    const double f = kG * k * std::tanh(k * depth) - omega * omega;
-    const double df = kG * std::tanh(k * depth) + kG * k * depth / std::pow(std::cosh(k * depth), 2);
-    k -= f / df;
-  }
-  return k;
-}
 
 // A pile of diameter D standing on the sea bed in batch mode, inclined
 // TILT degrees from the vertical towards x, in water of depth 30; the
@@ -83,7 +74,7 @@ class FrequencyPile : public test::LoadPhaseTest {
     for (std::size_t i = 0; i < periods.size(); ++i) {
       const double w = 2.0 * kPi / periods[i];
       SIMCTL.WAVFRQ[3 + i] = static_cast<float>(w);
-      SEADEF.WAVNUM[i] = static_cast<float>(wave_number(w, SEADEF.DEPTH));
+      SEADEF.WAVNUM[i] = static_cast<float>(test::linear_wave_number(w, SEADEF.DEPTH));
       SIMCTL.WAVAMP[i] = amplitude;
     }
   }
@@ -107,7 +98,7 @@ class FrequencyPile : public test::LoadPhaseTest {
   void frequency(double t, float amplitude) {
     const double w = 2.0 * kPi / t;
     phase_.frequency.OMEGA = static_cast<float>(w);
-    phase_.frequency.WAVENO = static_cast<float>(wave_number(w, SEADEF.DEPTH));
+    phase_.frequency.WAVENO = static_cast<float>(test::linear_wave_number(w, SEADEF.DEPTH));
     phase_.frequency.AMP = amplitude;
     phase_.wave.heading_cos = 1.0f, phase_.wave.heading_sin = 0.0f;
   }
@@ -132,7 +123,7 @@ TEST_F(FrequencyPile, TransferFactorsAtTheOrigin) {
   frequency(8.0, 1.0f);
   coefficients(0.0f, 2.0f);
   phase_.loads.CD = {0.0f, 0.0f, 0.0f}, phase_.loads.CM = {2.0f, 0.0f, 2.0f};
-  const double w = 2.0 * kPi / 8.0, k = wave_number(w, 30.0);
+  const double w = 2.0 * kPi / 8.0, k = test::linear_wave_number(w, 30.0);
   for (const float z : {0.0f, 15.0f, 30.0f, 33.0f}) {
     std::int32_t ierr = 0;
     WVAF84(phase_, {0.0f, 0.0f, z}, ierr);
@@ -311,7 +302,7 @@ TEST_F(FrequencyPile, InertiaTransferFunctionOfAPile) {
   EXPECT_EQ(phase_.loads.ISTAT, 5);
   const double s = 3.0, d = 30.0;
   for (std::size_t i = 0; i < periods.size(); ++i) {
-    const double k = wave_number(2.0 * kPi / periods[i], d);
+    const double k = test::linear_wave_number(2.0 * kPi / periods[i], d);
     const double trap = (k * s / 2.0) / std::tanh(k * s / 2.0);
     const double f = 2.0 * kRho * kPi / 4.0 * kG * std::tanh(k * d) * trap;
     EXPECT_NEAR(total(0, i).imag(), f, f * 1e-5) << periods[i];
@@ -371,7 +362,7 @@ TEST_F(FrequencyPile, LargeCylinderInertiaAndInclination) {
   pile(30.0f, 0.0f, 0.2f);
   phase_.member.ISPEC = 1;
   ASSERT_EQ(run(), 0);
-  const double k = wave_number(2.0 * kPi / 10.0, 30.0);
+  const double k = test::linear_wave_number(2.0 * kPi / 10.0, 30.0);
   const double trap = (k * 1.5) / std::tanh(k * 1.5);
   const double f = 2.0 * kRho * kPi * 0.04 / 4.0 * kG * std::tanh(k * 30.0) * trap;
   EXPECT_NEAR(total(0, 0).imag(), f, f * 2e-3);

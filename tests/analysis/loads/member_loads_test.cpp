@@ -19,6 +19,7 @@
 #include "analysis/waves/newwave.hpp"
 #include "analysis/waves/newwave_setup.hpp"
 #include "load_phase_fixture.hpp"
+#include "common/linear_wave.hpp"
 
 namespace torvi {
 namespace {
@@ -27,18 +28,6 @@ using Vec = std::array<float, 3>;
 
 constexpr double kG = 9.81;
 constexpr double kRho = 1025.0;
-
-// The wave number of the linear dispersion relation, by Newton steps in
-// double precision.
-double wave_number(double omega, double depth) {
-  double k = omega * omega / kG;
-  for (int i = 0; i < 100; ++i) {
-    const double f = kG * k * std::tanh(k * depth) - omega * omega;
-    const double df = kG * std::tanh(k * depth) + kG * k * depth / std::pow(std::cosh(k * depth), 2);
-    k -= f / df;
-  }
-  return k;
-}
 
 // A vertical pile of diameter 1 from the sea bed to TOP in batch mode, one
 // Airy wave (row 1) of height H and period T on water of depth D, one sea
@@ -62,7 +51,7 @@ class Pile : public test::LoadPhaseTest {
   }
 
   void wave(double d, double h, double t) {
-    const double omega = 2.0 * std::numbers::pi / t, k = wave_number(omega, d);
+    const double omega = 2.0 * std::numbers::pi / t, k = test::linear_wave_number(omega, d);
     SEADEF.DEPTH = static_cast<float>(d);
     SEADEF.WAVE(1, 1) = 1.0f, SEADEF.WAVE(1, 2) = static_cast<float>(h), SEADEF.WAVE(1, 3) = static_cast<float>(t);
     const std::array<double, 5> waco{2.0 * std::numbers::pi / k, omega, k, h / 2.0, std::sinh(k * d)};
@@ -250,7 +239,7 @@ TEST_F(Pile, TrapezoidSumsOfTheClosedForms) {
         segments(static_cast<float>(d / nseg));
         pile(static_cast<float>(d));
         ASSERT_EQ(run(), 0);
-        const double omega = 2.0 * std::numbers::pi / t, k = wave_number(omega, d), a = 1.0;
+        const double omega = 2.0 * std::numbers::pi / t, k = test::linear_wave_number(omega, d), a = 1.0;
         const double s = d / nseg, area = std::numbers::pi / 4.0;
         const double inertia = 2.0 * kRho * area * omega * omega * a / k * (k * s / 2.0) / std::tanh(k * s / 2.0);
         const double sh = std::sinh(k * d);

@@ -23,21 +23,12 @@
 #include "dhs/allocation.hpp"
 #include "dhs/md_transfers.hpp"
 #include "load_phase_fixture.hpp"
+#include "common/linear_wave.hpp"
 
 namespace torvi {
 namespace {
 
 constexpr double kG = 9.81;
-
-double wave_number(double omega, double depth) {
-  double k = omega * omega / kG;
-  for (int i = 0; i < 100; ++i) {
-    const double f = kG * k * std::tanh(k * depth) - omega * omega;
-    const double df = kG * std::tanh(k * depth) + kG * k * depth / std::pow(std::cosh(k * depth), 2);
-    k -= f / df;
-  }
-  return k;
-}
 
 // A vertical pile of diameter 1 from the sea bed to TOP in water 30 deep,
 // one wave of height 2 and period 8 s. The simulated sea: p 8 (256 rows
@@ -65,7 +56,7 @@ class SimulatedPile : public test::LoadPhaseTest {
     phase_.tables.DIAM[0] = 1.0f, phase_.tables.ASECT[0] = 0.05f, phase_.tables.CPERM[0] = 1.0f;
     phase_.type = LoadType{.ISETYP = 3, .NSEL = 1, .NBELM = 1, .NNOD = 2, .NLC = 1, .ISEL = 1};
     const double omega = 2.0 * std::numbers::pi / kPeriod;
-    k_ = wave_number(omega, kDepth);
+    k_ = test::linear_wave_number(omega, kDepth);
     SEADEF.DEPTH = static_cast<float>(kDepth);
     SEADEF.WAVE(1, 1) = 1.0f, SEADEF.WAVE(1, 2) = static_cast<float>(kHeight), SEADEF.WAVE(1, 3) = static_cast<float>(kPeriod);
     const std::array<double, 5> waco{2.0 * std::numbers::pi / k_, omega, k_, kHeight / 2.0, std::sinh(k_ * kDepth)};
@@ -128,7 +119,7 @@ class SimulatedPile : public test::LoadPhaseTest {
     omega_.assign(static_cast<std::size_t>(nc), 0.0f), k_table_ = omega_, S_ = omega_, phi_ = omega_;
     for (std::size_t i = 0; i < omega_.size(); ++i) {
       omega_[i] = static_cast<float>(i) * dw;
-      k_table_[i] = static_cast<float>(wave_number(std::max(static_cast<double>(omega_[i]), 1e-3), kDepth));
+      k_table_[i] = static_cast<float>(test::linear_wave_number(std::max(static_cast<double>(omega_[i]), 1e-3), kDepth));
     }
     k_table_[8] = static_cast<float>(k_);
     S_[8] = static_cast<float>((kHeight / 2.0) * (kHeight / 2.0) / (2.0 * dw));

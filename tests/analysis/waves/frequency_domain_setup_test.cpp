@@ -9,6 +9,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "dhs/control_area.hpp"
 #include "wave_fixture.hpp"
+#include "common/linear_wave.hpp"
 
 namespace torvi {
 namespace {
@@ -18,18 +19,6 @@ using test::contains;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kG = 9.81;
-
-// Wave number of omega in depth d by Newton's method in double precision.
-double wave_number(double w, double d) {
-  double k = w * w / kG;
-  for (int i = 0; i < 100; ++i) {
-    const double t = std::tanh(k * d);
-    const double f = kG * k * t - w * w;
-    const double df = kG * t + kG * k * d * (1.0 - t * t);
-    k -= f / df;
-  }
-  return k;
-}
 
 // Pierson-Moskowitz ordinate from HS and TZ: 0.3125 HS^2 wp^4 w^-5 exp(-1.25 (wp/w)^4).
 double pm(double w, double HS, double TZ) {
@@ -49,7 +38,7 @@ double velocity_variance(double HS, double TZ, double d, double z, bool horizont
   double sum = 0.0;
   for (int i = 0; i <= n; ++i) {
     const double w = a + i * h;
-    const double k = wave_number(w, d);
+    const double k = test::linear_wave_number(w, d);
     const double zeta = std::min(0.0, z - d);
     double transfer;
     if (k * d > 20.0) {
@@ -166,7 +155,7 @@ TEST_F(FrequencyDomainSetup, WaveNumbersOnlyWithoutALinearisationStep) {
   SEAF83(ierr);
   EXPECT_EQ(ierr, 0);
   for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_NEAR(SEADEF.WAVNUM[i], wave_number(SIMCTL.WAVFRQ[i + 3], 40.0), 2e-5 * SEADEF.WAVNUM[i]);
+    EXPECT_NEAR(SEADEF.WAVNUM[i], test::linear_wave_number(SIMCTL.WAVFRQ[i + 3], 40.0), 2e-5 * SEADEF.WAVNUM[i]);
   EXPECT_EQ(SEADEF.WAVNUM[3], 0.0f);
   EXPECT_EQ(EQRES.RNZ, 0.0f);
   EXPECT_EQ(SEADEF.WACOAI(1, 2), -3.0f);
@@ -188,7 +177,7 @@ TEST_F(FrequencyDomainSetup, AiryComponentsOnlyWithBothCoefficientTables) {
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(SEADEF.WACOAI(1, 1), 123.0f);
   for (std::int32_t i = 1; i <= 4; ++i) {
-    const double k = wave_number(SIMCTL.WAVFRQ[static_cast<std::size_t>(i + 2)], 300.0);
+    const double k = test::linear_wave_number(SIMCTL.WAVFRQ[static_cast<std::size_t>(i + 2)], 300.0);
     EXPECT_EQ(SEADEF.WACOAI(i, 2), SIMCTL.WAVFRQ[static_cast<std::size_t>(i + 2)]);
     EXPECT_NEAR(SEADEF.WACOAI(i, 3), k, 2e-5 * k);
     EXPECT_EQ(SEADEF.WACOAI(i, 4), 0.5f * static_cast<float>(i));
@@ -218,7 +207,7 @@ TEST_F(FrequencyDomainSetup, SecondDepthReadsTheSpectrumWordsUnchanged) {
   EXPECT_EQ(second.HPVMO, EQRES.HPVMO);
   EXPECT_EQ(second.VPVMO, EQRES.VPVMO);
   EXPECT_FLOAT_EQ(second.Z[100], 150.0f);
-  EXPECT_NEAR(SEADEF.WAVNUM[2], wave_number(SIMCTL.WAVFRQ[5], 150.0), 2e-5 * SEADEF.WAVNUM[2]);
+  EXPECT_NEAR(SEADEF.WAVNUM[2], test::linear_wave_number(SIMCTL.WAVFRQ[5], 150.0), 2e-5 * SEADEF.WAVNUM[2]);
 }
 
 TEST_F(FrequencyDomainSetup, FailedLinearisationComputesNoWaveNumbers) {

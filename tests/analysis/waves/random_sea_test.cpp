@@ -14,6 +14,7 @@
 #include "analysis/waves/simulation_spectra.hpp"
 #include "analysis/waves/vertical_decay.hpp"
 #include "wave_fixture.hpp"
+#include "common/linear_wave.hpp"
 
 namespace torvi {
 namespace {
@@ -357,17 +358,6 @@ TEST_F(SimulationSpectra, TableOfOrdinatesOnRequestAndNoWorkWithoutPoints) {
 
 // ----------------------------------------------------------------- decay
 
-// The linear wave number by Newton's method in double.
-double wave_number(double w, double d, double g) {
-  double k = w * w / g;
-  for (int i = 0; i < 100; ++i) {
-    const double f = g * k * std::tanh(k * d) - w * w;
-    const double df = g * std::tanh(k * d) + g * k * d / std::pow(std::cosh(k * d), 2.0);
-    k -= f / df;
-  }
-  return k;
-}
-
 TEST(VerticalDecay, RatioAtTheSurfaceBelowItAndInDeepWater) {
   const double pi = std::acos(-1.0);
   struct Case {
@@ -376,7 +366,7 @@ TEST(VerticalDecay, RatioAtTheSurfaceBelowItAndInDeepWater) {
   for (const Case c : {Case{30.0f, 12.0f, 0.0f}, Case{30.0f, 12.0f, -10.0f}, Case{50.0f, 6.0f, -5.0f},
                        Case{200.0f, 6.0f, -5.0f}}) {
     SCOPED_TRACE(c.D);
-    const double k = wave_number(2.0 * pi / c.T, c.D, 9.81);
+    const double k = test::linear_wave_number(2.0 * pi / c.T, c.D, 9.81);
     const double expected = k * c.D > 6.28 ? std::exp(k * c.Z) : std::cosh(k * (c.D + c.Z)) / std::sinh(k * c.D);
     if (c.Z == 0.0f && k * c.D <= 6.28) {
       EXPECT_NEAR(expected, 1.0 / std::tanh(k * c.D), 1.0e-12);
