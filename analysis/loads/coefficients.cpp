@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <string>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
@@ -127,22 +128,50 @@ void function_source(LoadPhase& phase, const Vec& XYZS, float DSIN, float DSDR, 
   set_source(phase, "FUNC");
 }
 
+enum class Source : std::uint8_t { none, fem, api, coef, func, spec, cdir };
+
+using PriorityWords = decltype(HYDWRD.default_words);
+
+// The priority list as sources. The words are decoded again whenever their
+// text differs from the list last decoded, so a change of the list by the
+// input is always seen, and the walk at each point compares no text.
+const std::array<Source, 6>& priority_sources() {
+  static PriorityWords decoded_words{};
+  static std::array<Source, 6> sources{};
+  static bool decoded = false;
+  if (decoded && decoded_words == HYDWRD.default_words) return sources;
+  static constexpr std::array<std::pair<std::string_view, Source>, 6> kWords{{{"FEM", Source::fem},
+                                                                              {"API", Source::api},
+                                                                              {"COEF", Source::coef},
+                                                                              {"FUNC", Source::func},
+                                                                              {"SPEC", Source::spec},
+                                                                              {"CDIR", Source::cdir}}};
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::string_view word = trim_text(text_view(HYDWRD.default_words[i]));
+    sources[i] = Source::none;
+    for (const auto& [text, source] : kWords)
+      if (word == text) sources[i] = source;
+  }
+  decoded_words = HYDWRD.default_words;
+  decoded = true;
+  return sources;
+}
+
 // The walk over the priority list, lowest priority first.
 void walk_sources(LoadPhase& phase, const Vec& XYZS, float& DSIN, float& DSDR, Given& given, std::int32_t& IERR) {
-  for (const auto& slot : HYDWRD.default_words) {
-    const std::string word(trim_text(text_view(slot)));
-    if (word == "FEM") {
+  for (const Source source : priority_sources()) {
+    if (source == Source::fem) {
       if (model_source(phase, given)) set_source(phase, "FEM");
-    } else if (word == "API" && ANCTRL.api_switch == 1) {
+    } else if (source == Source::api && ANCTRL.api_switch == 1) {
       api_source(phase, XYZS, DSIN, DSDR, IERR);
-    } else if (word == "COEF" && HDPTAB.coef_cards > 0) {
+    } else if (source == Source::coef && HDPTAB.coef_cards > 0) {
       HDPT84(XYZS, phase.loads.CD, phase.loads.CM, IERR);
       if (IERR >= 0) set_source(phase, "COEF");
-    } else if (word == "FUNC") {
+    } else if (source == Source::func) {
       function_source(phase, XYZS, DSIN, DSDR, IERR);
-    } else if (word == "SPEC" && phase.member.ISPEC > 0) {
+    } else if (source == Source::spec && phase.member.ISPEC > 0) {
       if (spec_source(phase, given)) set_source(phase, "SPEC");
-    } else if (word == "CDIR" && phase.member.ISDIR > 0) {
+    } else if (source == Source::cdir && phase.member.ISDIR > 0) {
       if (directional_source(phase, given)) set_source(phase, "CDIR");
     }
     if (IERR < 0) return;
