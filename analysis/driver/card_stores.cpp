@@ -194,9 +194,12 @@ void store_member_ranges(const CardContext& c, std::int32_t& IERR) {
   }
 }
 
-// Values FIRST to FIRST + N - 1 of the card into row R of TABLE, from column 1.
+// Values FIRST to FIRST + N - 1 of the card into row R of TABLE, from column
+// 1; a row or count outside the table stores nothing (the card counts keep
+// every caller inside it).
 template <class Table>
 void store_row(Table& table, std::int32_t r, const CardContext& c, std::int32_t first, std::int32_t n) {
+  if (r < 1 || r > Table::kRows || n > Table::kCols) return;
   for (std::int32_t k = 1; k <= n; ++k) table(r, k) = c.value(first + k - 1);
 }
 
