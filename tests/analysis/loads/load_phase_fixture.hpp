@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/loads/load_phase.hpp"
+#include "common/linear_wave.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_files.hpp"
 #include "platform/fixed_text.hpp"
@@ -105,5 +108,32 @@ class LoadPhaseTest : public ModelTest {
 
   LoadPhase phase_;
 };
+
+// Airy wave row 1 of height H and period T on water of depth D, its wave
+// table words from the reference wave number; returns that wave number.
+inline double set_airy_wave_row(double d, double h, double t) {
+  const double omega = 2.0 * std::numbers::pi / t, k = linear_wave_number(omega, d);
+  SEADEF.DEPTH = static_cast<float>(d);
+  SEADEF.WAVE(1, 1) = 1.0f, SEADEF.WAVE(1, 2) = static_cast<float>(h), SEADEF.WAVE(1, 3) = static_cast<float>(t);
+  const std::array<double, 5> waco{2.0 * std::numbers::pi / k, omega, k, h / 2.0, std::sinh(k * d)};
+  for (int c = 0; c < 5; ++c) SEADEF.WACO(1, c + 1) = static_cast<float>(waco[static_cast<std::size_t>(c)]);
+  SEADEF.WCREST[0] = SEADEF.WTROUG[0] = static_cast<float>(h / 2.0);
+  return k;
+}
+
+// A vertical member of diameter 1 from the sea bed to TOP: axis 1 along x,
+// axis 2 up, axis 3 = axis 1 x axis 2 = -y (ROTM by columns with the axes as
+// rows).
+inline void set_vertical_pile(MemberWork& m, float top) {
+  m = MemberWork{};
+  m.IBELM = 1;
+  m.P1 = m.N1 = {0.0f, 0.0f, 0.0f};
+  m.P2 = m.N2 = {0.0f, 0.0f, top};
+  m.DIA = 1.0f;
+  m.P1P2 = top;
+  m.THETA = static_cast<float>(std::numbers::pi / 2.0);
+  m.ROTM = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+  m.ROTINV = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+}
 
 }  // namespace torvi::test

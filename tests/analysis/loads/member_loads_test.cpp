@@ -50,14 +50,7 @@ class Pile : public test::LoadPhaseTest {
     phase_.type = LoadType{.ISETYP = 1, .NSEL = 1, .NBELM = 1, .NNOD = 2, .NLC = 1, .ISEL = 1};
   }
 
-  void wave(double d, double h, double t) {
-    const double omega = 2.0 * std::numbers::pi / t, k = test::linear_wave_number(omega, d);
-    SEADEF.DEPTH = static_cast<float>(d);
-    SEADEF.WAVE(1, 1) = 1.0f, SEADEF.WAVE(1, 2) = static_cast<float>(h), SEADEF.WAVE(1, 3) = static_cast<float>(t);
-    const std::array<double, 5> waco{2.0 * std::numbers::pi / k, omega, k, h / 2.0, std::sinh(k * d)};
-    for (int c = 0; c < 5; ++c) SEADEF.WACO(1, c + 1) = static_cast<float>(waco[static_cast<std::size_t>(c)]);
-    SEADEF.WCREST[0] = SEADEF.WTROUG[0] = static_cast<float>(h / 2.0);
-  }
+  void wave(double d, double h, double t) { test::set_airy_wave_row(d, h, t); }
 
   void sea_state(float phase0, float dphase, std::int32_t nstep, float airy_option = 1.0f) {
     RUNCTL.NSEAST = 1;
@@ -72,20 +65,7 @@ class Pile : public test::LoadPhaseTest {
     for (std::size_t c = 0; c < row.size(); ++c) MEMTAB.SEGM(1, static_cast<std::int32_t>(c) + 1) = row[c];
   }
 
-  void pile(float top) {
-    MemberWork& m = phase_.member;
-    m = MemberWork{};
-    m.IBELM = 1;
-    m.P1 = m.N1 = {0.0f, 0.0f, 0.0f};
-    m.P2 = m.N2 = {0.0f, 0.0f, top};
-    m.DIA = 1.0f;
-    m.P1P2 = top;
-    m.THETA = static_cast<float>(std::numbers::pi / 2.0);
-    // Axis 1 along x, axis 2 up, axis 3 = axis 1 x axis 2 = -y; ROTM by
-    // columns with the axes as rows.
-    m.ROTM = {1, 0, 0, 0, 0, -1, 0, 1, 0};
-    m.ROTINV = {1, 0, 0, 0, 0, 1, 0, -1, 0};
-  }
+  void pile(float top) { test::set_vertical_pile(phase_.member, top); }
 
   std::int32_t run() {
     phase_.totals.clear();

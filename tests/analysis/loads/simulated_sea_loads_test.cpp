@@ -55,31 +55,14 @@ class SimulatedPile : public test::LoadPhaseTest {
     phase_.tables.INOD1[0] = 1, phase_.tables.INOD2[0] = 2;
     phase_.tables.DIAM[0] = 1.0f, phase_.tables.ASECT[0] = 0.05f, phase_.tables.CPERM[0] = 1.0f;
     phase_.type = LoadType{.ISETYP = 3, .NSEL = 1, .NBELM = 1, .NNOD = 2, .NLC = 1, .ISEL = 1};
-    const double omega = 2.0 * std::numbers::pi / kPeriod;
-    k_ = test::linear_wave_number(omega, kDepth);
-    SEADEF.DEPTH = static_cast<float>(kDepth);
-    SEADEF.WAVE(1, 1) = 1.0f, SEADEF.WAVE(1, 2) = static_cast<float>(kHeight), SEADEF.WAVE(1, 3) = static_cast<float>(kPeriod);
-    const std::array<double, 5> waco{2.0 * std::numbers::pi / k_, omega, k_, kHeight / 2.0, std::sinh(k_ * kDepth)};
-    for (int c = 0; c < 5; ++c) SEADEF.WACO(1, c + 1) = static_cast<float>(waco[static_cast<std::size_t>(c)]);
-    SEADEF.WCREST[0] = SEADEF.WTROUG[0] = static_cast<float>(kHeight / 2.0);
+    k_ = test::set_airy_wave_row(kDepth, kHeight, kPeriod);
     // Segments of at most 1000: two per member.
     MEMTAB.segm_cards = 1;
     const std::vector<float> segm{-1.0f, 1000.0f, 0.0f, 0.0f, 1000.0f, 0.0f};
     for (std::size_t c = 0; c < segm.size(); ++c) MEMTAB.SEGM(1, static_cast<std::int32_t>(c) + 1) = segm[c];
   }
 
-  void pile(float top) {
-    MemberWork& m = phase_.member;
-    m = MemberWork{};
-    m.IBELM = 1;
-    m.P1 = m.N1 = {0.0f, 0.0f, 0.0f};
-    m.P2 = m.N2 = {0.0f, 0.0f, top};
-    m.DIA = 1.0f;
-    m.P1P2 = top;
-    m.THETA = static_cast<float>(std::numbers::pi / 2.0);
-    m.ROTM = {1, 0, 0, 0, 0, -1, 0, 1, 0};
-    m.ROTINV = {1, 0, 0, 0, 0, 1, 0, -1, 0};
-  }
+  void pile(float top) { test::set_vertical_pile(phase_.member, top); }
 
   // The deterministic run: NSTEP steps of DT seconds from 0.
   std::array<std::vector<float>, 6> deterministic(std::int32_t nstep, float dt, float t0 = 0.0f) {
