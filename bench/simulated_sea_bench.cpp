@@ -11,6 +11,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
+#include "analysis/driver/model_opening.hpp"
 #include "analysis/waves/random_components.hpp"
 #include "analysis/waves/simulated_sea_setup.hpp"
 #include "analysis/waves/wave_kinematics_layout.hpp"
@@ -30,7 +31,7 @@ namespace {
 
 using namespace torvi;
 
-// The work database as the analysis opens it, MD-files 5 and 6 scratch.
+// The work database as the analysis opens it, the work files scratch.
 bool open_work_database() {
   reset_runtime_state();
   reset_dhs_state();
@@ -42,25 +43,8 @@ bool open_work_database() {
   reset_toolkit_state();
   std::int32_t nstars = 5, mstaru = 3;
   MESSAG(6, nstars, mstaru);
-  KELE.MAXSUB = 40;
-  KELE.NWORK = 1201000;
-  KELE.NCDA = 99;
-  KELE.NMDF = 7;
-  KELE.NIWORK = 500000;
-  KELE.word(30) = 11;
-  KELE.word(31) = 19;
-  KELE.word(33) = 6;
-  DHSWRK.LENGT = 99991;
-  std::int32_t units = 99, ierr = 0;
-  const std::array<std::int32_t, 2> cdf{8, 9};
-  const std::array<std::int32_t, 7> md{10, -11, -12, -13, -14, -15, -16};
-  KAFTOL(KELE.IW, -1, units, cdf, 7, md, ierr);
-  for (std::int32_t file : {5, 6}) {
-    std::int32_t option = 1;
-    std::array<char, 8> status{};
-    assign_text(status, "SCRATCH ");
-    MAOP02(file, option, 10 + file, "        ", status);
-  }
+  std::int32_t ierr = 0;
+  OPNDHS(ierr);
   return ierr == 0 && KELE.IERR == 0;
 }
 

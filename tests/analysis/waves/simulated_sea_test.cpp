@@ -20,6 +20,8 @@
 #include "analysis/waves/simulated_sea_setup.hpp"
 #include "analysis/waves/wave_kinematics_file.hpp"
 #include "analysis/waves/wave_kinematics_layout.hpp"
+#include "dhs/allocation.hpp"
+#include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
 #include "kinematics_file_fixture.hpp"
 
