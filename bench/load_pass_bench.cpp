@@ -11,6 +11,13 @@
 // The input, the model opening and the wave set-up run once, outside the
 // timing, in a scratch folder. The points are those of one pass, read back
 // from its point debug lines (level 9) in a calibration pass.
+//
+// BM_JacketLoadPassExtended runs the same pass with a run configuration (read
+// from the scratch folder as home) whose size of the buffer "DHSBUF" gives the
+// data handling system an extended buffer area that holds the whole model
+// database: the main work array alone holds about 96 blocks, fewer than the
+// model blocks a pass visits, so there the member loop reads most of its model
+// records from the file again.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -21,9 +28,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <stdlib.h>
 #include <unistd.h>
+
 #include <vector>
 
 #include "analysis/areas/input_areas.hpp"
@@ -35,8 +45,10 @@
 #include "dhs/control_area.hpp"
 #include "platform/units.hpp"
 #include "results/results_state.hpp"
+#include "runtime/configuration.hpp"
 #include "runtime/message_module.hpp"
 #include "runtime/print_pages.hpp"
+#include "runtime/run_control.hpp"
 #include "runtime/runtime_state.hpp"
 #include "toolkit/geometry.hpp"
 #include "toolkit/toolkit_state.hpp"
@@ -54,11 +66,19 @@ struct Point {
   std::int32_t step = 0;
 };
 
+// Size in bytes of the extended buffer area of the extended variant: 512 K
+// words, about 500 buffers of 1024 words; the model database of the jacket
+// has about 300 blocks.
+constexpr std::int32_t kExtendedBytes = 2 * 1024 * 1024;
+
 // The jacket run up to its load phase: input read, databases opened, the
 // depth and its wave set up; the folder and units stay for the benchmark.
+// With EXTENDED_BYTES > 0 the run first reads a configuration that sizes the
+// extended buffer area.
 class JacketRun {
  public:
-  explicit JacketRun(bool formatted) : formatted_(formatted) {
+  explicit JacketRun(bool formatted, std::int32_t extended_bytes = 0)
+      : formatted_(formatted), extended_bytes_(extended_bytes) {
     dir_ = fs::temp_directory_path() / ("torvi_load_pass_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -73,6 +93,7 @@ class JacketRun {
     reset_analysis_driver();
     clear_control_area(6);
     PAGSTA.lines_per_page = 60;
+    if (extended_bytes_ > 0) read_configuration();
     io::open_unit(5, {.file = "TORVI.INP", .status = io::OpenStatus::Old, .read_only = true});
     io::open_unit(6, {.file = "TORVI.LIS", .status = io::OpenStatus::Unknown});
     INPCTL.NSTARS = 5;
@@ -98,11 +119,19 @@ class JacketRun {
     reset_toolkit_state();
     reset_results_state();
     reset_dhs_state();
+    if (extended_bytes_ > 0) {
+      if (saved_home_) setenv("HOME", saved_home_->c_str(), 1);
+      else unsetenv("HOME");
+    }
     fs::current_path(previous_);
     fs::remove_all(dir_);
   }
   bool ok() const { return ok_; }
-  bool formatted() const { return formatted_; }
+  bool same(bool formatted, std::int32_t extended_bytes) const {
+    return formatted_ == formatted && extended_bytes_ == extended_bytes;
+  }
+  // Buffers of the pool: main work array and extended area.
+  std::int32_t buffers() const { return DHSWRK.buffers; }
 
   // The integration points of one pass, from its debug lines.
   std::vector<Point> points() {
@@ -149,6 +178,20 @@ class JacketRun {
     }
   }
 
+  // The configuration as a run finds it: the home folder named by the ini
+  // file in $HOME, its configuration file naming the size of "DHSBUF".
+  void read_configuration() {
+    if (const char* home = std::getenv("HOME")) saved_home_ = home;
+    setenv("HOME", dir_.c_str(), 1);
+    const fs::path family = dir_ / "family";
+    fs::create_directories(family / "etc");
+    std::ofstream(dir_ / "zeplo.ini") << "[Zeplo]\nZEPLO_HOME=" << family.string() << "/\n";
+    std::ofstream(family / "etc" / "z80cnfg") << "  MSIZE-TORVI-DHSBUF " << extended_bytes_ << "\n";
+    PRGNAM("PUT", "TORVI");
+    std::int32_t status = 0;
+    CFGFIL(99, "TORVI", status);
+  }
+
   // Every point of a member visit gets the axis from its first to its last point.
   static void close_visit(std::vector<Point>& points, std::size_t first) {
     if (first >= points.size()) return;
@@ -161,16 +204,18 @@ class JacketRun {
   }
 
   bool formatted_ = true;
+  std::int32_t extended_bytes_ = 0;
+  std::optional<std::string> saved_home_;
   fs::path dir_, previous_;
   bool ok_ = false;
 };
 
 // One run at a time: the program's state is global.
-JacketRun& jacket(bool formatted = true) {
+JacketRun& jacket(bool formatted = true, std::int32_t extended_bytes = 0) {
   static std::unique_ptr<JacketRun> run;
-  if (!run || run->formatted() != formatted) {
+  if (!run || !run->same(formatted, extended_bytes)) {
     run.reset();
-    run = std::make_unique<JacketRun>(formatted);
+    run = std::make_unique<JacketRun>(formatted, extended_bytes);
   }
   return *run;
 }
@@ -187,12 +232,12 @@ void per_point(benchmark::State& state) {
       benchmark::Counter(n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Argument 1: the example's formatted loads file; 0: an unformatted one.
-void BM_JacketLoadPass(benchmark::State& state) {
-  if (pass_points().empty() || !jacket(state.range(0) == 1).ok()) {
+void load_passes(benchmark::State& state, std::int32_t extended_bytes) {
+  if (pass_points().empty() || !jacket(state.range(0) == 1, extended_bytes).ok()) {
     state.SkipWithError("the jacket run did not reach its load phase");
     return;
   }
+  state.counters["buffers"] = jacket(state.range(0) == 1, extended_bytes).buffers();
   for (auto _ : state) {
     std::int32_t ierr = 0;
     run_load_phase(ierr);
@@ -203,7 +248,14 @@ void BM_JacketLoadPass(benchmark::State& state) {
   }
   per_point(state);
 }
+
+// Argument 1: the example's formatted loads file; 0: an unformatted one.
+void BM_JacketLoadPass(benchmark::State& state) { load_passes(state, 0); }
 BENCHMARK(BM_JacketLoadPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same with the extended buffer area configured.
+void BM_JacketLoadPassExtended(benchmark::State& state) { load_passes(state, kExtendedBytes); }
+BENCHMARK(BM_JacketLoadPassExtended)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Airy velocity and acceleration at the point at the step's time, their parts
 // normal to the member, and Morison's inertia and drag force per length.
