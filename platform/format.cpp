@@ -319,11 +319,9 @@ void out_integer(std::string& out, std::int64_t v, int w, int m) {
 void out_fixed(std::string& out, double v, int w, int d, int scale) {
   if (!std::isfinite(v)) return non_finite(out, v, w);
   const double a = std::fabs(v);
-  Rounded r;
-  if (a != 0.0) {
-    r = round_places(a, -d - scale);
-    r.exp += scale;
-  }
+  // Made in place: the digits are held inline and are not worth copying.
+  Rounded r = a != 0.0 ? round_places(a, -d - scale) : Rounded{};
+  if (a != 0.0) r.exp += scale;
   const bool zero = r.zero();
   const int integer = std::max(r.exp, 0);
   const bool negative = v < 0 && !zero;
@@ -378,14 +376,9 @@ bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, ch
   }
   const int n = scale > 0 ? d + 1 : d + scale;
   const double a = std::fabs(v);
-  Rounded r;
-  int x = 0;
-  if (a != 0.0) {
-    r = round_significant(a, n);
-    x = r.exp - scale;
-  }
+  const Rounded r = a != 0.0 ? round_significant(a, n) : Rounded{};
   const bool zero = r.zero();
-  if (zero) x = 0;
+  const int x = zero ? 0 : r.exp - scale;
   std::string ex;
   if (!exponent_text(x, e, letter, ex)) {
     stars(out, w);
