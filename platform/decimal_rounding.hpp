@@ -20,6 +20,9 @@ namespace torvi::io::detail {
 // decimal digits, and a carry adds one).
 struct Rounded {
   static constexpr std::size_t kCapacity = 800;
+  // Only the first size characters of buf are ever read, so neither Rounded r
+  // nor Rounded{} spends time filling it.
+  Rounded() {}  // NOLINT: user-provided on purpose, see above
   std::array<char, kCapacity> buf;
   std::size_t size = 0;
   int exp = 0;

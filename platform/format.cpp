@@ -316,6 +316,17 @@ void out_integer(std::string& out, std::int64_t v, int w, int m) {
   });
 }
 
+// Appends the digits from..to-1 of r in blocks, zeros where r holds none.
+void append_digits(std::string& o, const Rounded& r, int from, int to) {
+  if (to <= from) return;
+  const int lead = std::min(std::max(-from, 0), to - from);  // places before the first digit
+  o.append(static_cast<std::size_t>(lead), '0');
+  from += lead;
+  const int held = std::max(std::min(to, static_cast<int>(r.size)) - from, 0);
+  o.append(r.buf.data() + from, static_cast<std::size_t>(held));
+  o.append(static_cast<std::size_t>(to - from - held), '0');
+}
+
 void out_fixed(std::string& out, double v, int w, int d, int scale) {
   if (!std::isfinite(v)) return non_finite(out, v, w);
   const double a = std::fabs(v);
@@ -330,9 +341,10 @@ void out_fixed(std::string& out, double v, int w, int d, int scale) {
   const std::size_t n = static_cast<std::size_t>(integer) + 1 + static_cast<std::size_t>(d) + (lone_point ? 1 : 0);
   fit(out, negative, integer == 0 && !lone_point, n, w, [&](std::string& o) {
     if (lone_point) o.push_back('0');
-    for (int i = 0; i < integer; ++i) o.push_back(r.at(i));
+    append_digits(o, r, 0, integer);
     o.push_back('.');
-    for (int j = 0; j < d; ++j) o.push_back(zero ? '0' : r.at(r.exp + j));
+    if (zero) o.append(static_cast<std::size_t>(d), '0');
+    else append_digits(o, r, r.exp, r.exp + d);
   });
 }
 
@@ -388,13 +400,13 @@ bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, ch
   const std::size_t length = static_cast<std::size_t>(n) + 1 + lead_zeros + ex.size();
   fit(out, v < 0 && !zero, scale <= 0, length, w, [&](std::string& o) {
     if (scale > 0) {
-      for (int i = 0; i < scale; ++i) o.push_back(r.at(i));
+      append_digits(o, r, 0, scale);
       o.push_back('.');
-      for (int i = scale; i < n; ++i) o.push_back(r.at(i));
+      append_digits(o, r, scale, n);
     } else {
       o.push_back('.');
       o.append(lead_zeros, '0');
-      for (int i = 0; i < n; ++i) o.push_back(r.at(i));
+      append_digits(o, r, 0, n);
     }
     o.append(ex);
   });
