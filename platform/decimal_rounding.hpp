@@ -4,8 +4,9 @@
 //
 // round_significant and round_places first try an exact integer path
 // (128-bit products and quotients of the binary significand by powers of five
-// and two) and fall back to a path through the shortest-exact decimal printing
-// of the standard library when the powers or the result do not fit.
+// and two) and fall back to a path through the exact decimal printing, at a
+// chosen precision, of the standard library when the powers or the result do
+// not fit.
 #pragma once
 
 #include <array>
