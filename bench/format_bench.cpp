@@ -25,6 +25,20 @@ void BM_WriteInterfaceLine(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteInterfaceLine);
 
+// One E16.8 field of a load value, the field the formatted loads file is made of.
+void BM_WriteLoadField(benchmark::State& state) {
+  std::vector<std::string> records;
+  float x = 1234.567f;
+  for (auto _ : state) {
+    records.clear();
+    torvi::io::format_records("(1P,E16.8)", {x}, records);
+    benchmark::DoNotOptimize(records.data());
+    x = x * 1.001f + 0.5f;
+    if (x > 1.0e7f) x = 1.0e-3f;
+  }
+}
+BENCHMARK(BM_WriteLoadField);
+
 void BM_WritePrintLine(benchmark::State& state) {
   std::vector<std::string> records;
   double v = 0.123;

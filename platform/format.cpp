@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "platform/decimal_rounding.hpp"
 #include "platform/io_status.hpp"
 
 namespace torvi::io {
@@ -256,97 +257,9 @@ class Parser {
   std::size_t pos_ = 0;
 };
 
-// ---------------------------------------------------------------------------
-// Decimal rounding
-// ---------------------------------------------------------------------------
-
-// |value| rounded half away from zero: value ~ 0.digits x 10^exp, digits
-// without trailing significance beyond the kept count (missing digits are 0).
-struct Rounded {
-  std::string digits;
-  int exp = 0;
-  bool zero() const { return digits.find_first_not_of('0') == std::string::npos; }
-  char at(int i) const {
-    return i >= 0 && i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
-  }
-};
-
-// The first precision+1 significant digits of a positive finite value,
-// correctly rounded, and the exponent of its 0.ddd form.
-void split_scientific(double a, int precision, std::string& mant, int& exp) {
-  std::array<char, 840> buf;
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a,
-                                 std::chars_format::scientific, precision);
-  mant.clear();
-  const char* p = buf.data();
-  for (; p != res.ptr && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') mant.push_back(*p);
-  exp = 1;
-  if (p != res.ptr) {
-    int e = 0;
-    std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, e);
-    exp = e + 1;
-  }
-}
-
-// Rounds a positive finite value keeping the digits whose place value is at
-// least 10^place (place_of_exp gives that place from the value's exponent).
-template <class PlaceOf>
-Rounded round_decimal(double a, PlaceOf place_of, int digits_wanted) {
-  constexpr int kExactDigits = 780;   // a double's exact expansion is shorter
-  // A few digits beyond those kept decide the rounding, except when they read
-  // as an exact half (checked below on the exact expansion).
-  std::string mant;
-  int exp = 0;
-  split_scientific(a, std::clamp(digits_wanted + 3, 4, 40), mant, exp);
-  int keep = exp - place_of(exp);
-  if (keep + 1 > static_cast<int>(mant.size())) {
-    split_scientific(a, std::min(keep + 16, kExactDigits), mant, exp);
-    keep = exp - place_of(exp);
-  }
-  Rounded r;
-  r.exp = exp;
-  if (keep < 0) return r;  // below half of the last place kept: zero
-  bool up = false;
-  if (keep < static_cast<int>(mant.size())) {
-    const std::string_view tail(mant.data() + keep, mant.size() - static_cast<std::size_t>(keep));
-    up = tail[0] >= '5';
-    if (tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string_view::npos) {
-      // Possibly an exact half, or a value just below it rounded up in the
-      // printout: decide on the exact expansion.
-      std::string exact;
-      int exact_exp = 0;
-      split_scientific(a, kExactDigits, exact, exact_exp);
-      const int k = exact_exp - place_of(exact_exp);
-      up = k >= 0 && k < static_cast<int>(exact.size()) && exact[static_cast<std::size_t>(k)] >= '5';
-    }
-    mant.resize(static_cast<std::size_t>(keep));
-  }
-  if (up) {
-    int i = static_cast<int>(mant.size()) - 1;
-    while (i >= 0 && mant[static_cast<std::size_t>(i)] == '9') mant[static_cast<std::size_t>(i--)] = '0';
-    if (i >= 0) {
-      ++mant[static_cast<std::size_t>(i)];
-    } else {
-      mant.insert(mant.begin(), '1');
-      ++r.exp;
-    }
-  }
-  r.digits = std::move(mant);
-  return r;
-}
-
-Rounded round_places(double a, int place) {
-  // The decimal exponent is at most one above ceil(e2 log10(2)).
-  int e2 = 0;
-  std::frexp(a, &e2);
-  const int exp_bound = static_cast<int>(std::ceil(e2 * 0.30103)) + 1;
-  return round_decimal(a, [place](int) { return place; }, exp_bound - place);
-}
-
-Rounded round_significant(double a, int n) {
-  return round_decimal(a, [n](int exp) { return exp - n; }, n);
-}
+using detail::Rounded;
+using detail::round_places;
+using detail::round_significant;
 
 // ---------------------------------------------------------------------------
 // Output conversions
@@ -403,14 +316,23 @@ void out_integer(std::string& out, std::int64_t v, int w, int m) {
   });
 }
 
+// Appends the digits from..to-1 of r in blocks, zeros where r holds none.
+void append_digits(std::string& o, const Rounded& r, int from, int to) {
+  if (to <= from) return;
+  const int lead = std::min(std::max(-from, 0), to - from);  // places before the first digit
+  o.append(static_cast<std::size_t>(lead), '0');
+  from += lead;
+  const int held = std::max(std::min(to, static_cast<int>(r.size)) - from, 0);
+  o.append(r.buf.data() + from, static_cast<std::size_t>(held));
+  o.append(static_cast<std::size_t>(to - from - held), '0');
+}
+
 void out_fixed(std::string& out, double v, int w, int d, int scale) {
   if (!std::isfinite(v)) return non_finite(out, v, w);
   const double a = std::fabs(v);
-  Rounded r;
-  if (a != 0.0) {
-    r = round_places(a, -d - scale);
-    r.exp += scale;
-  }
+  // Made in place: the digits are held inline and are not worth copying.
+  Rounded r = a != 0.0 ? round_places(a, -d - scale) : Rounded{};
+  if (a != 0.0) r.exp += scale;
   const bool zero = r.zero();
   const int integer = std::max(r.exp, 0);
   const bool negative = v < 0 && !zero;
@@ -419,9 +341,10 @@ void out_fixed(std::string& out, double v, int w, int d, int scale) {
   const std::size_t n = static_cast<std::size_t>(integer) + 1 + static_cast<std::size_t>(d) + (lone_point ? 1 : 0);
   fit(out, negative, integer == 0 && !lone_point, n, w, [&](std::string& o) {
     if (lone_point) o.push_back('0');
-    for (int i = 0; i < integer; ++i) o.push_back(r.at(i));
+    append_digits(o, r, 0, integer);
     o.push_back('.');
-    for (int j = 0; j < d; ++j) o.push_back(zero ? '0' : r.at(r.exp + j));
+    if (zero) o.append(static_cast<std::size_t>(d), '0');
+    else append_digits(o, r, r.exp, r.exp + d);
   });
 }
 
@@ -465,14 +388,9 @@ bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, ch
   }
   const int n = scale > 0 ? d + 1 : d + scale;
   const double a = std::fabs(v);
-  Rounded r;
-  int x = 0;
-  if (a != 0.0) {
-    r = round_significant(a, n);
-    x = r.exp - scale;
-  }
+  const Rounded r = a != 0.0 ? round_significant(a, n) : Rounded{};
   const bool zero = r.zero();
-  if (zero) x = 0;
+  const int x = zero ? 0 : r.exp - scale;
   std::string ex;
   if (!exponent_text(x, e, letter, ex)) {
     stars(out, w);
@@ -482,13 +400,13 @@ bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, ch
   const std::size_t length = static_cast<std::size_t>(n) + 1 + lead_zeros + ex.size();
   fit(out, v < 0 && !zero, scale <= 0, length, w, [&](std::string& o) {
     if (scale > 0) {
-      for (int i = 0; i < scale; ++i) o.push_back(r.at(i));
+      append_digits(o, r, 0, scale);
       o.push_back('.');
-      for (int i = scale; i < n; ++i) o.push_back(r.at(i));
+      append_digits(o, r, scale, n);
     } else {
       o.push_back('.');
       o.append(lead_zeros, '0');
-      for (int i = 0; i < n; ++i) o.push_back(r.at(i));
+      append_digits(o, r, 0, n);
     }
     o.append(ex);
   });
