@@ -493,7 +493,9 @@ std::int32_t write_formatted(std::int32_t unit, std::string_view format,
                              std::span<const FmtArg> items) {
   Unit* u = nullptr;
   if (const std::int32_t status = writable_unit(unit, Form::Formatted, u); status != kOk) return status;
-  std::vector<std::string> records;
+  // The list keeps its room from call to call; it starts each call empty.
+  static std::vector<std::string> records;
+  records.clear();
   if (const std::int32_t status = format_records(format, items, records); status != kOk) return status;
   if (records.size() == 1) {  // most writes make one record
     const std::string_view record = records.front();
