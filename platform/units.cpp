@@ -493,8 +493,10 @@ std::int32_t write_formatted(std::int32_t unit, std::string_view format,
                              std::span<const FmtArg> items) {
   Unit* u = nullptr;
   if (const std::int32_t status = writable_unit(unit, Form::Formatted, u); status != kOk) return status;
-  // The list keeps its room from call to call; it starts each call empty.
-  static std::vector<std::string> records;
+  // The list keeps its room from call to call and starts each call empty;
+  // never destroyed, so that a write at process end still finds it.
+  static auto* const kept = new std::vector<std::string>();
+  std::vector<std::string>& records = *kept;
   records.clear();
   if (const std::int32_t status = format_records(format, items, records); status != kOk) return status;
   if (records.size() == 1) {  // most writes make one record
