@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/file_names.hpp"
@@ -30,8 +31,8 @@ constexpr std::size_t kBlock = 64 * 1024;
 // file, so that a backspace then moves back before that end only (after the
 // last record). While `writing` is set the file has been cut at the point
 // where the writes began, so that everything written goes at its end:
-// `pending` holds the bytes not yet handed to the system, which belong at
-// `pending_at`, and pos == pending_at + pending.size().
+// the first `pending` bytes of `block` are those not yet handed to the
+// system, which belong at `pending_at`, and pos == pending_at + pending.
 struct Unit {
   bool connected = false;
   int fd = -1;
@@ -46,7 +47,8 @@ struct Unit {
   off_t pos = 0;
   bool after_end = false;
   bool writing = false;
-  std::string pending;
+  std::unique_ptr<char[]> block;  // kBlock bytes, made at the unit's first write
+  std::size_t pending = 0;
   off_t pending_at = 0;
 
   std::vector<char> window;  // bytes of the file from window_at on
@@ -125,10 +127,10 @@ std::int32_t noted(Unit& u, std::int32_t status) {
 }
 
 std::int32_t flush(Unit& u) {
-  if (u.pending.empty()) return kOk;
-  const std::int32_t status = write_at(u.fd, u.pending.data(), u.pending.size(), u.pending_at);
-  u.pending_at += static_cast<off_t>(u.pending.size());
-  u.pending.clear();
+  if (u.pending == 0) return kOk;
+  const std::int32_t status = write_at(u.fd, u.block.get(), u.pending, u.pending_at);
+  u.pending_at += static_cast<off_t>(u.pending);
+  u.pending = 0;
   return noted(u, status);
 }
 
@@ -147,13 +149,14 @@ std::int32_t start_writing(Unit& u) {
   u.window.clear();
   u.after_end = false;
   if (u.regular && ftruncate(u.fd, u.pos) != 0) return noted(u, write_status(errno));
+  if (!u.block) u.block = std::make_unique<char[]>(kBlock);
   u.writing = true;
   u.pending_at = u.pos;
   if (u.regular && u.form == Form::Formatted && u.pos > 0) {
     char last = '\n';
     if (read_at(u.fd, &last, 1, u.pos - 1) != 1) return kReadError;
     if (last != '\n') {
-      u.pending.push_back('\n');
+      u.block[u.pending++] = '\n';
       ++u.pos;
     }
   }
@@ -162,7 +165,7 @@ std::int32_t start_writing(Unit& u) {
 
 // Adds bytes at the end of the run of writes.
 std::int32_t put(Unit& u, const char* data, std::size_t size) {
-  if (u.pending.size() + size > kBlock) {
+  if (u.pending + size > kBlock) {
     if (const std::int32_t status = flush(u); status != kOk) return status;
   }
   if (size > kBlock) {
@@ -171,7 +174,8 @@ std::int32_t put(Unit& u, const char* data, std::size_t size) {
     u.pos = u.pending_at;
     return noted(u, status);
   }
-  u.pending.append(data, size);
+  if (size > 0) std::memcpy(u.block.get() + u.pending, data, size);
+  u.pending += size;
   u.pos += static_cast<off_t>(size);
   return kOk;
 }
@@ -489,7 +493,11 @@ std::int32_t write_formatted(std::int32_t unit, std::string_view format,
                              std::span<const FmtArg> items) {
   Unit* u = nullptr;
   if (const std::int32_t status = writable_unit(unit, Form::Formatted, u); status != kOk) return status;
-  std::vector<std::string> records;
+  // The list keeps its room from call to call and starts each call empty;
+  // never destroyed, so that a write at process end still finds it.
+  static auto* const kept = new std::vector<std::string>();
+  std::vector<std::string>& records = *kept;
+  records.clear();
   if (const std::int32_t status = format_records(format, items, records); status != kOk) return status;
   if (records.size() == 1) {  // most writes make one record
     const std::string_view record = records.front();
@@ -527,6 +535,22 @@ std::int32_t write_unformatted(std::int32_t unit,
   if (const std::int32_t status = start_writing(*u); status != kOk) return status;
   char marker[4];
   little_endian(static_cast<std::uint32_t>(length), marker);
+  if (u->pending + length + 8 <= kBlock) {
+    // The whole record fits the block: no piece would flush it, so the
+    // record is copied in at once.
+    char* at = u->block.get() + u->pending;
+    std::memcpy(at, marker, 4);
+    at += 4;
+    for (const auto& piece : pieces) {
+      if (piece.empty()) continue;
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    }
+    std::memcpy(at, marker, 4);
+    u->pending += static_cast<std::size_t>(length) + 8;
+    u->pos += static_cast<off_t>(length) + 8;
+    return kOk;
+  }
   if (const std::int32_t status = put(*u, marker, 4); status != kOk) return status;
   for (const auto& piece : pieces) {
     const auto* data = reinterpret_cast<const char*>(piece.data());

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
@@ -25,14 +24,23 @@ constexpr std::size_t kTdText = 64;  // characters of a "TD" line after its 8 bl
 // A record's counts from the file do not fit the caller's arrays.
 constexpr std::int32_t kRecordRefused = io::kRecordOverflow;
 
+// The name without its trailing blanks: equal to a word (which ends in no
+// blank) exactly when the name compares equal to it as a fixed-length text.
+std::string_view without_trailing_blanks(std::string_view name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  return name.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
 bool is_text_record(std::string_view name) {
-  return text_equal(name, "TEXT") || text_equal(name, "DATE");
+  const std::string_view word = without_trailing_blanks(name);
+  return word == "TEXT" || word == "DATE";
 }
 
 bool is_td_record(std::string_view name) { return name.substr(0, 2) == "TD"; }
 
 bool is_wave_load_record(std::string_view name) {
-  return text_equal(name, "BNWALO") || text_equal(name, "BEWALO1");
+  const std::string_view word = without_trailing_blanks(name);
+  return word == "BNWALO" || word == "BEWALO1";
 }
 
 // ----------------------------------------------------------------- writing
@@ -133,27 +141,27 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
     IOS = io::kInvalidArgument;
     return;
   }
+  const auto count = static_cast<std::size_t>(NDATA);
 
   // NaN and Infinity have no place in a number field that a reader takes back.
-  const std::span<const float> given = RDATA.first(static_cast<std::size_t>(NDATA));
+  const std::span<const float> given = RDATA.first(count);
   if (!std::all_of(given.begin(), given.end(), [](float v) { return std::isfinite(v); })) {
     IOS = io::kInvalidArgument;
     return;
   }
 
   // The words up to the next multiple of four, the added ones zero.
-  const std::int32_t padded = (NDATA + 3) / 4 * 4;
-  std::vector<float> words(static_cast<std::size_t>(padded), 0.0F);
-  std::copy_n(RDATA.begin(), NDATA, words.begin());
+  const std::size_t padded = (count + 3) / 4 * 4;
+  const auto word = [&](std::size_t i) { return i < count ? RDATA[i] : 0.0F; };
 
   // The text lines that the record's words announce must all be given.
   const bool text_record = is_text_record(rname);
   const bool td_record = !text_record && is_td_record(rname);
   // Text records: word 3 the lines. "TD" records: words 3 and 4 are
   // 100 x lines + characters of the name part and of the text part.
-  const std::int32_t lines = nint(words[2]);
+  const std::int32_t lines = nint(word(2));
   const std::int32_t k1 = lines / 100, c1 = lines % 100;
-  const std::int32_t k2 = nint(words[3]) / 100, c2 = nint(words[3]) % 100;
+  const std::int32_t k2 = nint(word(3)) / 100, c2 = nint(word(3)) % 100;
   std::int64_t needed = 0;
   if (text_record) {
     needed = std::max(lines, 0);
@@ -166,12 +174,16 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
     return;
   }
 
-  for (std::size_t i = static_cast<std::size_t>(NDATA);
-       i < std::min(static_cast<std::size_t>(padded), RDATA.size()); ++i) {
-    RDATA[i] = 0.0F;
-  }
+  const std::size_t held = std::min(padded, RDATA.size());
+  std::fill(RDATA.begin() + NDATA, RDATA.begin() + static_cast<std::ptrdiff_t>(held), 0.0F);
+  // Lines are written from RDATA; a last line that RDATA does not hold whole
+  // from a copy with its zeros.
+  const std::size_t whole = held / 4 * 4;
+  std::array<float, 4> tail{};
+  for (std::size_t i = whole; i < count; ++i) tail[i - whole] = RDATA[i];
   auto line_words = [&](std::int32_t first) {
-    return std::span<const float, 4>(words.data() + first - 1, 4);
+    const auto at = static_cast<std::size_t>(first - 1);
+    return at < whole ? std::span<const float, 4>(RDATA.data() + at, 4) : std::span<const float, 4>(tail);
   };
 
   IOS = write_words(IUNIT, FORMTD, rname, line_words(1));
@@ -180,19 +192,19 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
 
   if (!FORMTD && is_wave_load_record(rname)) {
     if (NDATA > 4) {
-      const std::span<const float> body(words.data() + 4, static_cast<std::size_t>(NDATA - 4));
+      const std::span<const float> body = given.subspan(4);
       IOS = io::write_unformatted(IUNIT, {std::as_bytes(body)});
     }
     return;
   }
-  for (std::int32_t i = 5; i <= padded; i += 4) {
+  for (std::int32_t i = 5; i <= static_cast<std::int32_t>(padded); i += 4) {
     IOS = write_words(IUNIT, FORMTD, "", line_words(i));
     ++NLINE;
     if (IOS != io::kOk) return;
   }
 
   if (text_record) {
-    const auto last = static_cast<std::size_t>(std::clamp(nint(words[3]), 0, kTextLine));
+    const auto last = static_cast<std::size_t>(std::clamp(nint(word(3)), 0, kTextLine));
     for (std::int32_t i = 1; i <= lines; ++i) {
       const std::size_t keep = i < lines ? kTextLine : last;
       IOS = write_text_line(IUNIT, FORMTD, TLINES[static_cast<std::size_t>(i - 1)], keep);

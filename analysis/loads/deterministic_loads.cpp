@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
@@ -143,12 +144,12 @@ void wave_loads(LoadPhase& phase, std::int32_t& IERR) {
   if (IERR >= 0 && l.NOTEXP == 0) MLOA84(phase, IERR);
 }
 
-std::string source_word(const LoadPhase& phase) { return std::string(trim_text(text_view(phase.loads.source))); }
+std::string_view source_word(const LoadPhase& phase) { return trim_text(text_view(phase.loads.source)); }
 
 // The table layout of the source: 1 CD1..CM3, 2 CDN CDL CMN A/D, 3 with
 // Reynolds numbers, 4 with KC numbers, 0 none.
 std::int32_t table_layout(const LoadPhase& phase) {
-  const std::string word = source_word(phase);
+  const std::string_view word = source_word(phase);
   if (word == "CDIR" || word == "FEM") return 1;
   if (word != "FUNC") return 2;
   const std::int32_t ctid = itrunc(phase.loads.CTID + 0.1f);

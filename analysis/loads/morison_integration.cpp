@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -246,20 +247,37 @@ void set_averages(MemberLoads& l, const Sums& sums, std::int32_t points) {
   l.ROUGHNUM /= n, l.RNCD /= n, l.RNCM /= n, l.KCCD /= n, l.KCCM /= n;
 }
 
+// An element load array of one member and step, kept on the stack: at most
+// the head, the point positions and 7 words per point, padded to a multiple
+// of four.
+class LoadArray {
+ public:
+  void push(float v) { words_[size_++] = v; }
+  void push(std::span<const float> v) {
+    std::copy(v.begin(), v.end(), words_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += v.size();
+  }
+  void pad_to_four() {
+    while (size_ % 4 != 0) words_[size_++] = 0.0f;
+  }
+  std::span<float> words() { return std::span<float>(words_).first(size_); }
+
+ private:
+  std::array<float, 5 + kMostPoints * 8 + 3> words_;
+  std::size_t size_ = 0;
+};
+
 // The head of an element load array: load case, element, real loads, points,
 // element length and the point positions.
-std::vector<float> record_head(const LoadPhase& phase, const Integration& s, std::size_t per_point) {
+void record_head(const LoadPhase& phase, const Integration& s, LoadArray& q) {
   const MemberWork& m = phase.member;
   const auto npts = static_cast<std::size_t>(s.NSEG + 1);
-  std::vector<float> q;
-  q.reserve(5 + npts * (1 + per_point) + 4);
-  q.push_back(static_cast<float>(load_case_index(phase, phase.type.LCINI)));
-  q.push_back(static_cast<float>(m.IBELM));
-  q.push_back(0.0f);
-  q.push_back(static_cast<float>(npts));
-  q.push_back(m.XLENG + m.DIST1 + m.DIST2);
-  for (std::size_t b = 0; b < npts; ++b) q.push_back(s.position[b]);
-  return q;
+  q.push(static_cast<float>(load_case_index(phase, phase.type.LCINI)));
+  q.push(static_cast<float>(m.IBELM));
+  q.push(0.0f);
+  q.push(static_cast<float>(npts));
+  q.push(m.XLENG + m.DIST1 + m.DIST2);
+  q.push(std::span<const float>(s.position).first(npts));
 }
 
 void print_write_error(std::int32_t status) {
@@ -269,17 +287,18 @@ void print_write_error(std::int32_t status) {
 
 void write_line_loads(const LoadPhase& phase, const Integration& s, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
-  std::vector<float> q = record_head(phase, s, 3);
+  LoadArray q;
+  record_head(phase, s, q);
   const Vec buoy = turned(m.ROTINV, {s.BUOYI[0], 0.0f, s.BUOYI[2]});
   for (std::int32_t b = 0; b <= s.NSEG; ++b) {
     const auto i = static_cast<std::size_t>(b);
     const Vec fint = turned(m.ROTINV, {s.FINT[i][0], 0.0f, s.FINT[i][2]});
     const Vec v{fint[0] + buoy[0], fint[1] + buoy[1], fint[2] + buoy[2] + s.WMGRW[i]};
     const Vec w = turned(phase.TRANS, v);
-    q.insert(q.end(), w.begin(), w.end());
+    q.push(w);
   }
   std::int32_t ierr = 0;
-  WBEL84(MEMTAB.OPTI[7], ANCTRL.model_unit, ANCTRL.formatted_loads, q, ierr);
+  WBEL84(MEMTAB.OPTI[7], ANCTRL.model_unit, ANCTRL.formatted_loads, q.words(), ierr);
   if (ierr < 0) {
     print_write_error(ierr);
     IERR = -3;
@@ -288,7 +307,8 @@ void write_line_loads(const LoadPhase& phase, const Integration& s, std::int32_t
 
 void write_kinematics(LoadPhase& phase, const MemberSea& sea, const Integration& s, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
-  std::vector<float> q = record_head(phase, s, 7);
+  LoadArray q;
+  record_head(phase, s, q);
   for (std::int32_t b = 0; b <= s.NSEG && IERR >= 0; ++b) {
     const float f = static_cast<float>(b) / static_cast<float>(s.NSEG);
     Vec p{};
@@ -300,12 +320,12 @@ void write_kinematics(LoadPhase& phase, const MemberSea& sea, const Integration&
     const Vec wv = turned(phase.TRANS, turned(m.ROTINV, phase.wave.WVEL));
     const Vec cv = turned(phase.TRANS, cvelg);
     const Vec wa = turned(phase.TRANS, turned(m.ROTINV, phase.wave.WACC));
-    q.insert(q.end(), {zw, wv[0] + cv[0], wv[1] + cv[1], wv[2] + cv[2], wa[0], wa[1], wa[2]});
+    q.push(std::array<float, 7>{zw, wv[0] + cv[0], wv[1] + cv[1], wv[2] + cv[2], wa[0], wa[1], wa[2]});
   }
   if (IERR < 0) return;
-  q.resize((q.size() + 3) / 4 * 4, 0.0f);
+  q.pad_to_four();
   std::int32_t nline = 0, ios = 0;
-  KAFWRC(ANCTRL.model_unit, ANCTRL.formatted_loads, "BEWAKIN", q, 8 * (s.NSEG + 1) + 5, {}, nline, ios);
+  KAFWRC(ANCTRL.model_unit, ANCTRL.formatted_loads, "BEWAKIN", q.words(), 8 * (s.NSEG + 1) + 5, {}, nline, ios);
   if (ios != 0) {
     print_write_error(ios);
     IERR = -3;

@@ -468,6 +468,57 @@ TEST_F(UnitsTest, UnformattedRecordsRoundTrip) {
   EXPECT_EQ(read_unformatted(30, {out(count_read)}), kEndOfFile);
 }
 
+// Many short records of two pieces each, of lengths that do not divide a
+// write block, so that records end exactly at, start at and straddle the
+// points where the collected writes go to the file: the file holds each
+// record between its length markers, and every record reads back.
+TEST_F(UnitsTest, ManyShortUnformattedRecordsKeepTheirLayoutAndReadBack) {
+  constexpr std::int32_t kRecords = 20'000;  // about 500 KB
+  auto text_of = [](std::int32_t i) { return std::string(static_cast<std::size_t>(i % 29), static_cast<char>('a' + i % 26)); };
+  ASSERT_EQ(open_unit(30, unformatted("many.bin")), kOk);
+  std::string expected;
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    const std::string text = text_of(i);
+    ASSERT_EQ(write_unformatted(30, {in(i), text_in(text)}), kOk) << i;
+    const auto length = static_cast<char>(4 + text.size());  // below 128: one byte
+    const std::string marker{length, '\0', '\0', '\0'};
+    expected += marker + std::string(reinterpret_cast<const char*>(&i), 4) + text + marker;
+  }
+  ASSERT_EQ(flush_unit(30), kOk);
+  EXPECT_EQ(read_file("many.bin"), expected);
+  ASSERT_EQ(rewind_unit(30), kOk);
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    std::int32_t number = -1;
+    std::array<char, 28> text{};
+    std::size_t bytes = 0;
+    const std::int32_t status = read_unformatted(30, {out(number), std::as_writable_bytes(std::span(text))}, &bytes);
+    const std::string want = text_of(i);
+    ASSERT_EQ(status, want.size() < text.size() ? kTooMuchData : kOk) << i;
+    ASSERT_EQ(number, i);
+    ASSERT_EQ(std::string(text.data(), want.size()), want) << i;
+    ASSERT_EQ(bytes, 4 + want.size());
+  }
+  std::int32_t after = 0;
+  EXPECT_EQ(read_unformatted(30, {out(after)}), kEndOfFile);
+}
+
+// Short unformatted records to a device that refuses every write: they are
+// taken until the collected bytes must go to the device, that write reports
+// the full disk, and the close reports it again.
+TEST_F(UnitsTest, UnformattedWritesToAFullDiskReportTheFailure) {
+  ASSERT_EQ(open_unit(30, unformatted("/dev/full")), kOk);
+  const std::array<float, 6> words{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+  std::int32_t status = kOk;
+  std::int32_t accepted = 0;
+  while (status == kOk && accepted < 1'000'000) {
+    status = write_unformatted(30, {text_in("BELOAD1 "), std::as_bytes(std::span(words))});
+    if (status == kOk) ++accepted;
+  }
+  EXPECT_EQ(status, kNoSpace);
+  EXPECT_GT(accepted, 0);
+  EXPECT_EQ(close_unit(30), kNoSpace);
+}
+
 TEST_F(UnitsTest, UnformattedReadSkipsTheRestOfARecord) {
   ASSERT_EQ(open_unit(30, unformatted("skip.bin")), kOk);
   const std::array<std::int32_t, 3> first = {11, 12, 13};
