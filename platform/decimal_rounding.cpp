@@ -72,6 +72,18 @@ int floor_log10_pow2(int k) { return (k * 78913) >> 18; }
 std::optional<u128> scaled_round(std::uint64_t m, int q, int s) {
   if (s >= kPowersOfFive || -s >= kPowersOfFive) return std::nullopt;
   const int shift = q + s;  // m x 5^s x 2^shift, or m x 2^shift / 5^-s
+  if (s >= 0 && shift < 0 && shift > -64) {
+    // The common case of a field's digits: the same in 64 bits when the
+    // product fits.
+    const auto p = static_cast<std::uint64_t>(kPow5[static_cast<std::size_t>(s)]);
+    if (std::bit_width(m) + std::bit_width(p) <= 64) {
+      const std::uint64_t num = m * p;
+      const int r = -shift;
+      const std::uint64_t half = std::uint64_t{1} << (r - 1);
+      const std::uint64_t rem = num & ((half << 1) - 1);
+      return u128{(num >> r) + (rem >= half ? 1U : 0U)};
+    }
+  }
   if (s >= 0) {
     const u128 p = kPow5[static_cast<std::size_t>(s)];
     if (std::bit_width(m) + bit_width(p) > 128) return std::nullopt;
