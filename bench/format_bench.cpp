@@ -2,6 +2,7 @@
 // most: interface-file records, print lines and input cards.
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,20 @@ void BM_WriteLoadField(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteLoadField);
+
+// The same field made into a kept text, as a write to a unit makes it.
+void BM_WriteLoadFieldKept(benchmark::State& state) {
+  torvi::io::FormattedRecords records;
+  float x = 1234.567f;
+  for (auto _ : state) {
+    const torvi::io::FmtArg item(x);
+    torvi::io::format_into("(1P,E16.8)", std::span<const FmtArg>(&item, 1), records);
+    benchmark::DoNotOptimize(records.text.data());
+    x = x * 1.001f + 0.5f;
+    if (x > 1.0e7f) x = 1.0e-3f;
+  }
+}
+BENCHMARK(BM_WriteLoadFieldKept);
 
 void BM_WritePrintLine(benchmark::State& state) {
   std::vector<std::string> records;

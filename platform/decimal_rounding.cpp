@@ -50,10 +50,14 @@ struct Binary {
 };
 
 Binary decompose(double a) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const auto biased = static_cast<int>(bits >> 52);  // the sign bit is 0
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
   Binary b{};
-  const double f = std::frexp(a, &b.e2);
-  b.m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-  b.q = b.e2 - 53;
+  // A subnormal has no implicit bit and the exponent of the smallest normal.
+  b.m = biased == 0 ? bits & kFraction : (bits & kFraction) | (std::uint64_t{1} << 52);
+  b.q = (biased == 0 ? 1 : biased) - 1075;
+  b.e2 = std::bit_width(b.m) + b.q;
   const int z = std::countr_zero(b.m);
   b.m >>= z;
   b.q += z;
@@ -68,6 +72,18 @@ int floor_log10_pow2(int k) { return (k * 78913) >> 18; }
 std::optional<u128> scaled_round(std::uint64_t m, int q, int s) {
   if (s >= kPowersOfFive || -s >= kPowersOfFive) return std::nullopt;
   const int shift = q + s;  // m x 5^s x 2^shift, or m x 2^shift / 5^-s
+  if (s >= 0 && shift < 0 && shift > -64) {
+    // The common case of a field's digits: the same in 64 bits when the
+    // product fits.
+    const auto p = static_cast<std::uint64_t>(kPow5[static_cast<std::size_t>(s)]);
+    if (std::bit_width(m) + std::bit_width(p) <= 64) {
+      const std::uint64_t num = m * p;
+      const int r = -shift;
+      const std::uint64_t half = std::uint64_t{1} << (r - 1);
+      const std::uint64_t rem = num & ((half << 1) - 1);
+      return u128{(num >> r) + (rem >= half ? 1U : 0U)};
+    }
+  }
   if (s >= 0) {
     const u128 p = kPow5[static_cast<std::size_t>(s)];
     if (std::bit_width(m) + bit_width(p) > 128) return std::nullopt;
@@ -99,9 +115,47 @@ std::optional<u128> scaled_round(std::uint64_t m, int q, int s) {
   return quotient + (rem >= den - rem ? 1 : 0);
 }
 
-void put_digits(std::uint64_t n, int exp, Rounded& out) {
-  const char* const end = std::to_chars(out.buf.data(), out.buf.data() + 20, n).ptr;
-  out.size = static_cast<std::size_t>(end - out.buf.data());
+// "00" to "99".
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> t{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// The four digits of v < 10^4 at p.
+void put_four(std::uint32_t v, char* p) {
+  const std::uint32_t hi = v / 100;
+  const std::uint32_t lo = v % 100;
+  std::copy_n(&kTwoDigits[2 * hi], 2, p);
+  std::copy_n(&kTwoDigits[2 * lo], 2, p + 2);
+}
+
+// The count digits of n < 10^count (leading zeros included) at p: blocks of
+// eight from the right, whose halves do not wait for each other, then pairs.
+void put_fixed(std::uint64_t n, int count, char* p) {
+  while (count >= 8) {
+    const auto block = static_cast<std::uint32_t>(n % 100000000);
+    n /= 100000000;
+    count -= 8;
+    put_four(block / 10000, p + count);
+    put_four(block % 10000, p + count + 4);
+  }
+  auto rest = static_cast<std::uint32_t>(n);
+  while (count >= 2) {
+    count -= 2;
+    std::copy_n(&kTwoDigits[2 * (rest % 100)], 2, p + count);
+    rest /= 100;
+  }
+  if (count == 1) p[0] = static_cast<char>('0' + rest);
+}
+
+// The digits of n, which has exactly count of them.
+void put_digits(std::uint64_t n, int count, int exp, Rounded& out) {
+  put_fixed(n, count, out.buf.data());
+  out.size = static_cast<std::size_t>(count);
   out.exp = exp;
 }
 
@@ -193,8 +247,8 @@ bool fast_round_significant(double a, int n, Rounded& out) {
     }
     if (*rounded < low) return false;  // cannot happen: the estimate is never high
     // Exactly 10^n: the value rounds up into the next decade.
-    if (*rounded == high) put_digits(low, exp + 1, out);
-    else put_digits(static_cast<std::uint64_t>(*rounded), exp, out);
+    if (*rounded == high) put_digits(low, n, exp + 1, out);
+    else put_digits(static_cast<std::uint64_t>(*rounded), n, exp, out);
     return true;
   }
   return false;
@@ -212,7 +266,7 @@ bool fast_round_places(double a, int place, Rounded& out) {
     return true;
   }
   const auto digits = static_cast<int>(std::upper_bound(kPow10.begin(), kPow10.end(), n) - kPow10.begin());
-  put_digits(n, place + digits, out);
+  put_digits(n, digits, place + digits, out);
   return true;
 }
 

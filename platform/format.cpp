@@ -270,9 +270,18 @@ using detail::round_significant;
 
 void stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
+// Writes the characters of a field into room already made in the record.
+struct Cursor {
+  char* p;
+  void put(char c) { *p++ = c; }
+  void put(std::string_view s) { p = std::copy(s.begin(), s.end(), p); }
+  void fill(std::size_t n, char c) { p = std::fill_n(p, n, c); }
+};
+
 // Appends a field of width w right-justified: the sign, the optional zero
 // (left out when the field is too narrow for it) and a rest of length n that
-// put_rest appends; asterisks when it does not fit.
+// put_rest writes through its cursor; asterisks when it does not fit. The
+// record grows once by the whole field, blank-filled.
 template <class PutRest>
 void fit(std::string& out, bool negative, bool optional_zero, std::size_t n, int w,
          PutRest put_rest) {
@@ -281,21 +290,23 @@ void fit(std::string& out, bool negative, bool optional_zero, std::size_t n, int
   const bool zero = optional_zero && length + 1 <= uw;
   if (zero) ++length;
   if (length > uw) return stars(out, w);
-  out.append(uw - length, ' ');
-  if (negative) out.push_back('-');
-  if (zero) out.push_back('0');
-  put_rest(out);
+  const std::size_t at = out.size();
+  out.resize(at + uw, ' ');
+  Cursor c{out.data() + at + (uw - length)};
+  if (negative) c.put('-');
+  if (zero) c.put('0');
+  put_rest(c);
 }
 
 void right_justify(std::string& out, std::string_view s, int w) {
-  fit(out, false, false, s.size(), w, [s](std::string& o) { o.append(s); });
+  fit(out, false, false, s.size(), w, [s](Cursor& o) { o.put(s); });
 }
 
 void non_finite(std::string& out, double v, int w) {
   if (std::isnan(v)) return right_justify(out, "NaN", w);
   const bool negative = v < 0;
   const std::string_view word = w >= 8 + (negative ? 1 : 0) ? "Infinity" : "Inf";
-  fit(out, negative, false, word.size(), w, [word](std::string& o) { o.append(word); });
+  fit(out, negative, false, word.size(), w, [word](Cursor& o) { o.put(word); });
 }
 
 void out_integer(std::string& out, std::int64_t v, int w, int m) {
@@ -310,21 +321,21 @@ void out_integer(std::string& out, std::int64_t v, int w, int m) {
     out.append(static_cast<std::size_t>(w), ' ');
     return;
   }
-  fit(out, negative, false, zeros + digits.size(), w, [&](std::string& o) {
-    o.append(zeros, '0');
-    o.append(digits);
+  fit(out, negative, false, zeros + digits.size(), w, [&](Cursor& o) {
+    o.fill(zeros, '0');
+    o.put(digits);
   });
 }
 
-// Appends the digits from..to-1 of r in blocks, zeros where r holds none.
-void append_digits(std::string& o, const Rounded& r, int from, int to) {
+// Writes the digits from..to-1 of r, zeros where r holds none.
+void append_digits(Cursor& o, const Rounded& r, int from, int to) {
   if (to <= from) return;
   const int lead = std::min(std::max(-from, 0), to - from);  // places before the first digit
-  o.append(static_cast<std::size_t>(lead), '0');
+  o.fill(static_cast<std::size_t>(lead), '0');
   from += lead;
   const int held = std::max(std::min(to, static_cast<int>(r.size)) - from, 0);
-  o.append(r.buf.data() + from, static_cast<std::size_t>(held));
-  o.append(static_cast<std::size_t>(to - from - held), '0');
+  o.put(std::string_view(r.buf.data() + from, static_cast<std::size_t>(held)));
+  o.fill(static_cast<std::size_t>(to - from - held), '0');
 }
 
 void out_fixed(std::string& out, double v, int w, int d, int scale) {
@@ -339,11 +350,11 @@ void out_fixed(std::string& out, double v, int w, int d, int scale) {
   // Without integer digits or decimals the field holds "0." at least.
   const bool lone_point = integer == 0 && d == 0;
   const std::size_t n = static_cast<std::size_t>(integer) + 1 + static_cast<std::size_t>(d) + (lone_point ? 1 : 0);
-  fit(out, negative, integer == 0 && !lone_point, n, w, [&](std::string& o) {
-    if (lone_point) o.push_back('0');
+  fit(out, negative, integer == 0 && !lone_point, n, w, [&](Cursor& o) {
+    if (lone_point) o.put('0');
     append_digits(o, r, 0, integer);
-    o.push_back('.');
-    if (zero) o.append(static_cast<std::size_t>(d), '0');
+    o.put('.');
+    if (zero) o.fill(static_cast<std::size_t>(d), '0');
     else append_digits(o, r, r.exp, r.exp + d);
   });
 }
@@ -355,26 +366,40 @@ bool exponent_scale_allowed(int scale, int d) { return scale > 0 ? scale < d + 2
 
 // The exponent part: the letter, the sign and two digits, the sign and three
 // digits (without the letter) up to 999, or with Ee the letter, the sign and
-// e digits; false when the exponent does not fit.
-bool exponent_text(int x, int e, char letter, std::string& ex) {
+// e digits. Kept as its pieces, since e zeros may be many.
+struct ExponentText {
+  std::array<char, 2> head{};  // the letter (when written) and the sign
+  std::size_t head_size = 0;
+  std::size_t zeros = 0;
+  std::array<char, 12> digits{};
+  std::size_t digit_count = 0;
+
+  std::size_t size() const { return head_size + zeros + digit_count; }
+  void put(Cursor& o) const {
+    o.put(std::string_view(head.data(), head_size));
+    o.fill(zeros, '0');
+    o.put(std::string_view(digits.data(), digit_count));
+  }
+};
+
+// False when the exponent does not fit.
+bool exponent_text(int x, int e, char letter, ExponentText& ex) {
   const int ax = std::abs(x);
   const char sign = x < 0 ? '-' : '+';
-  std::array<char, 12> buf{};
-  const char* const end = std::to_chars(buf.data(), buf.data() + buf.size(), ax).ptr;
-  const std::string_view digits(buf.data(), static_cast<std::size_t>(end - buf.data()));
-  ex.clear();
+  const char* const end = std::to_chars(ex.digits.data(), ex.digits.data() + ex.digits.size(), ax).ptr;
+  ex.digit_count = static_cast<std::size_t>(end - ex.digits.data());
+  ex.head_size = 0;
   if (e < 0) {
     if (ax > 999) return false;
-    if (ax <= 99) ex.push_back(letter);
-    ex.push_back(sign);
-    ex.append((ax <= 99 ? 2 : 3) - digits.size(), '0');
+    if (ax <= 99) ex.head[ex.head_size++] = letter;
+    ex.head[ex.head_size++] = sign;
+    ex.zeros = (ax <= 99 ? 2 : 3) - ex.digit_count;
   } else {
-    if (static_cast<int>(digits.size()) > e) return false;
-    ex.push_back(letter);
-    ex.push_back(sign);
-    ex.append(static_cast<std::size_t>(e) - digits.size(), '0');
+    if (static_cast<int>(ex.digit_count) > e) return false;
+    ex.head = {letter, sign};
+    ex.head_size = 2;
+    ex.zeros = static_cast<std::size_t>(e) - ex.digit_count;
   }
-  ex.append(digits);
   return true;
 }
 
@@ -391,24 +416,24 @@ bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, ch
   const Rounded r = a != 0.0 ? round_significant(a, n) : Rounded{};
   const bool zero = r.zero();
   const int x = zero ? 0 : r.exp - scale;
-  std::string ex;
+  ExponentText ex;
   if (!exponent_text(x, e, letter, ex)) {
     stars(out, w);
     return true;
   }
   const std::size_t lead_zeros = scale > 0 ? 0 : static_cast<std::size_t>(-scale);
   const std::size_t length = static_cast<std::size_t>(n) + 1 + lead_zeros + ex.size();
-  fit(out, v < 0 && !zero, scale <= 0, length, w, [&](std::string& o) {
+  fit(out, v < 0 && !zero, scale <= 0, length, w, [&](Cursor& o) {
     if (scale > 0) {
       append_digits(o, r, 0, scale);
-      o.push_back('.');
+      o.put('.');
       append_digits(o, r, scale, n);
     } else {
-      o.push_back('.');
-      o.append(lead_zeros, '0');
+      o.put('.');
+      o.fill(lead_zeros, '0');
       append_digits(o, r, 0, n);
     }
-    o.append(ex);
+    ex.put(o);
   });
   return true;
 }
@@ -677,8 +702,10 @@ struct OutputLimits {
 
 class Writer {
  public:
-  Writer(std::span<const FmtArg> items, std::vector<std::string>& out, OutputLimits limits)
-      : items_(items), out_(out), limits_(limits) {}
+  // The records are appended to out, whose text and ends hold none of them
+  // yet (the caller starts it empty).
+  Writer(std::span<const FmtArg> items, FormattedRecords& out, OutputLimits limits)
+      : items_(items), out_(out), text_(out.text), limits_(limits) {}
 
   bool items_left() const { return next_ < items_.size(); }
 
@@ -687,7 +714,7 @@ class Writer {
     using K = FmtArg::Kind;
     const bool is_real = a.kind() == K::Real || a.kind() == K::Double;
     pad_to_position();
-    std::string& out = record_;
+    std::string& out = text_;
     switch (n.letter) {
       case 'A':
         if (a.kind() != K::Text) return kFormatTypeMismatch;
@@ -733,51 +760,51 @@ class Writer {
   }
 
   std::int32_t next_record() {
-    if (out_.size() + 1 >= limits_.records) return kRecordOverflow;
-    if (const std::int32_t st = account(record_)) return st;
-    out_.push_back(std::move(record_));
-    record_.clear();
+    if (out_.ends.size() + 1 >= limits_.records) return kRecordOverflow;
+    if (const std::int32_t st = end_record()) return st;
+    start_ = text_.size();
     pos_ = 0;
     return kOk;
   }
 
-  std::int32_t finish() {
-    if (const std::int32_t st = account(record_)) return st;
-    out_.push_back(std::move(record_));
-    return kOk;
-  }
+  std::int32_t finish() { return end_record(); }
 
  private:
+  std::size_t record_size() const { return text_.size() - start_; }
+
   // Every record costs its characters and its own bookkeeping, so that a
   // format making empty records is bounded in memory as well.
-  std::int32_t account(const std::string& record) {
-    total_ += record.size() + kRecordCost;
-    return total_ > kMaxTotalOutput ? kRecordOverflow : kOk;
+  std::int32_t end_record() {
+    total_ += record_size() + kRecordCost;
+    if (total_ > kMaxTotalOutput) return kRecordOverflow;
+    out_.ends.push_back(text_.size());
+    return kOk;
   }
 
   std::int32_t put(std::string_view s) {
     pad_to_position();
-    record_.append(s);
+    text_.append(s);
     return placed();
   }
 
   // The record reaches the position; the position is never before its end.
   void pad_to_position() {
-    if (record_.size() < pos_) record_.resize(pos_, ' ');
+    if (record_size() < pos_) text_.resize(start_ + pos_, ' ');
   }
 
   // The field just appended moves the position to the end of the record; a
   // record beyond its longest makes the call fail (its records are dropped).
   std::int32_t placed() {
-    pos_ = record_.size();
+    pos_ = record_size();
     return pos_ > limits_.record_length ? kRecordOverflow : kOk;
   }
 
   std::span<const FmtArg> items_;
-  std::vector<std::string>& out_;
+  FormattedRecords& out_;
+  std::string& text_;
   OutputLimits limits_;
   std::size_t next_ = 0;
-  std::string record_;
+  std::size_t start_ = 0;  // where the record being made starts in text_
   std::size_t pos_ = 0;
   std::size_t total_ = 0;
 };
@@ -873,16 +900,30 @@ class Reader {
 
 // Formats parsed before, by their whole text: the program writes the same few
 // formats over and over. The cache holds at most kCachedFormats; when full it
-// starts again empty. A format that does not parse is not kept.
+// starts again empty. A format that does not parse is not kept. The format
+// found last is checked first, by its text, without hashing it.
 class FormatCache {
  public:
   std::shared_ptr<const Format> find(std::string_view text) {
-    if (const auto it = formats_.find(text); it != formats_.end()) return it->second;
+    if (last_ && text == last_->first) return last_->second;
+    const auto it = formats_.find(text);
+    if (it != formats_.end()) {
+      last_ = &*it;
+      return it->second;
+    }
     auto f = std::make_shared<Format>();
     if (!Parser(text).parse(*f)) return nullptr;
     if (formats_.size() >= kCachedFormats) formats_.clear();
-    formats_.emplace(std::string(text), f);
+    last_ = &*formats_.emplace(std::string(text), f).first;
     return f;
+  }
+
+  // The same without sharing the result: for a caller that runs no code of
+  // others while it uses the format, so that the cache cannot start again
+  // under it.
+  const Format* find_for_now(std::string_view text) {
+    if (last_ && text == last_->first) return last_->second.get();
+    return find(text).get();
   }
 
  private:
@@ -891,43 +932,70 @@ class FormatCache {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, std::shared_ptr<const Format>, Hash, std::equal_to<>> formats_;
+  using Map = std::unordered_map<std::string, std::shared_ptr<const Format>, Hash, std::equal_to<>>;
+  Map formats_;
+  // An element of formats_ (elements stay in place until they are erased,
+  // which only the emplace right after clear() follows).
+  const Map::value_type* last_ = nullptr;
 };
 
-// The parsed format of a text, or nothing when it does not parse. The result
-// is shared, so a format in use survives the cache starting again.
-std::shared_ptr<const Format> parse_format(std::string_view text) {
+FormatCache& format_cache() {
   thread_local FormatCache cache;
-  return cache.find(text);
+  return cache;
 }
 
+// The parsed format of a text, or nothing when it does not parse. The result
+// is shared, so a format in use survives the cache starting again (a read
+// calls its record source, which may read by other formats).
+std::shared_ptr<const Format> parse_format(std::string_view text) { return format_cache().find(text); }
+
 }  // namespace
+
+void FormattedRecords::clear() {
+  text.clear();
+  ends.clear();
+}
+
+std::string_view FormattedRecords::operator[](std::size_t i) const {
+  const std::size_t start = i == 0 ? 0 : ends[i - 1];
+  return std::string_view(text).substr(start, ends[i] - start);
+}
 
 namespace {
 
+// A write runs no code but its own while it uses the format.
 std::int32_t write_records(std::string_view format, std::span<const FmtArg> items,
-                           OutputLimits limits, std::vector<std::string>& made) {
-  const auto f = parse_format(format);
+                           OutputLimits limits, FormattedRecords& made) {
+  made.clear();
+  const Format* const f = format_cache().find_for_now(format);
   if (!f) return kFormatSyntax;
   Writer w(items, made, limits);
   Runner<Writer> runner(*f, w);
-  if (const std::int32_t st = runner.run()) return st;
-  return w.finish();
+  std::int32_t st = runner.run();
+  if (st == kOk) st = w.finish();
+  if (st != kOk) made.clear();
+  return st;
+}
+
+// The records of the calls that hand them on as copies are made here, so that
+// their room is kept from call to call.
+FormattedRecords& scratch_records() {
+  thread_local FormattedRecords made;
+  return made;
 }
 
 }  // namespace
 
+std::int32_t format_into(std::string_view format, std::span<const FmtArg> items,
+                         FormattedRecords& records) {
+  return write_records(format, items, OutputLimits{}, records);
+}
+
 std::int32_t format_records(std::string_view format, std::span<const FmtArg> items,
                             std::vector<std::string>& records) {
-  if (records.empty()) {
-    // Made in place; a failed call leaves the list empty as it found it.
-    const std::int32_t st = write_records(format, items, OutputLimits{}, records);
-    if (st != kOk) records.clear();
-    return st;
-  }
-  std::vector<std::string> made;
+  FormattedRecords& made = scratch_records();
   if (const std::int32_t st = write_records(format, items, OutputLimits{}, made)) return st;
-  for (std::string& r : made) records.push_back(std::move(r));
+  for (std::size_t i = 0; i < made.size(); ++i) records.emplace_back(made[i]);
   return kOk;
 }
 
@@ -935,10 +1003,10 @@ std::int32_t format_records(std::string_view format, std::span<const FmtArg> ite
 std::int32_t format_text(std::span<char> text, std::string_view format,
                          std::span<const FmtArg> items) {
   std::fill(text.begin(), text.end(), ' ');
-  std::vector<std::string> made;
+  FormattedRecords& made = scratch_records();
   const OutputLimits limits{std::min(text.size(), kMaxRecordLength), 1};
   if (const std::int32_t st = write_records(format, items, limits, made)) return st;
-  std::copy(made[0].begin(), made[0].end(), text.begin());
+  std::copy(made.text.begin(), made.text.end(), text.begin());
   return kOk;
 }
 

@@ -117,6 +117,23 @@ inline std::int32_t format_records(std::string_view format, std::initializer_lis
   return format_records(format, std::span<const FmtArg>(items.begin(), items.size()), records);
 }
 
+// The records of a write kept in one text: record i is text[ends[i-1],
+// ends[i]), the first starting at 0. A caller writing many records keeps one
+// and reuses its room from call to call.
+struct FormattedRecords {
+  std::string text;
+  std::vector<std::size_t> ends;
+
+  std::size_t size() const { return ends.size(); }
+  std::string_view operator[](std::size_t i) const;
+  void clear();
+};
+
+// Makes the records of the items in place of what records held; records is
+// left empty when the call fails.
+std::int32_t format_into(std::string_view format, std::span<const FmtArg> items,
+                         FormattedRecords& records);
+
 // Writes one record into a fixed-length text, blank-padded. A record longer
 // than the text, or a second record, gives status 66 as soon as the write
 // reaches it, and leaves the text blank.

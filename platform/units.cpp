@@ -493,17 +493,19 @@ std::int32_t write_formatted(std::int32_t unit, std::string_view format,
                              std::span<const FmtArg> items) {
   Unit* u = nullptr;
   if (const std::int32_t status = writable_unit(unit, Form::Formatted, u); status != kOk) return status;
-  // The list keeps its room from call to call and starts each call empty;
-  // never destroyed, so that a write at process end still finds it.
-  static auto* const kept = new std::vector<std::string>();
-  std::vector<std::string>& records = *kept;
-  records.clear();
-  if (const std::int32_t status = format_records(format, items, records); status != kOk) return status;
+  // The records and their views keep their room from call to call; never
+  // destroyed, so that a write at process end still finds them.
+  static auto* const kept = new FormattedRecords();
+  static auto* const kept_views = new std::vector<std::string_view>();
+  FormattedRecords& records = *kept;
+  if (const std::int32_t status = format_into(format, items, records); status != kOk) return status;
   if (records.size() == 1) {  // most writes make one record
-    const std::string_view record = records.front();
+    const std::string_view record = records[0];
     return write_records(*u, std::span<const std::string_view>(&record, 1));
   }
-  const std::vector<std::string_view> views(records.begin(), records.end());
+  std::vector<std::string_view>& views = *kept_views;
+  views.clear();
+  for (std::size_t i = 0; i < records.size(); ++i) views.push_back(records[i]);
   return write_records(*u, views);
 }
 

@@ -30,6 +30,16 @@ TEST_P(FormatWrite, MakesTheRecords) {
   EXPECT_EQ(records, c.expected);
 }
 
+// The same records made into one kept text, whose room every case reuses
+// after the one before, longer or shorter.
+TEST_P(FormatWrite, MakesTheSameRecordsIntoAKeptText) {
+  const WriteCase& c = GetParam();
+  static FormattedRecords kept;
+  ASSERT_EQ(format_into(c.format, c.items, kept), kOk);
+  ASSERT_EQ(kept.size(), c.expected.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], c.expected[i]) << "record " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Integers, FormatWrite, ::testing::Values(
     WriteCase{"(I5)", {42}, {"   42"}},
     WriteCase{"(I5)", {-42}, {"  -42"}},
@@ -182,6 +192,19 @@ TEST(FormatWriteStatus, ScaleFactorsTheExponentFormCannotTake) {
     EXPECT_EQ(format_records(c.format, {c.value, c.value}, records), kFormatSyntax) << c.format;
     EXPECT_TRUE(records.empty()) << c.format;
   }
+}
+
+// A failed write into a kept text leaves it empty, not holding the records
+// of the call before or a part of its own.
+TEST(FormatWriteStatus, FailedWriteIntoAKeptTextLeavesItEmpty) {
+  FormattedRecords kept;
+  ASSERT_EQ(format_into("(I3/I3)", std::vector<FmtArg>{1, 2}, kept), kOk);
+  ASSERT_EQ(kept.size(), 2U);
+  EXPECT_EQ(format_into("(I3,I3,F5.1)", std::vector<FmtArg>{1, 2, 3}, kept), kFormatTypeMismatch);
+  EXPECT_EQ(kept.size(), 0U);
+  EXPECT_TRUE(kept.text.empty());
+  EXPECT_EQ(format_into("(I3", std::vector<FmtArg>{1}, kept), kFormatSyntax);
+  EXPECT_EQ(kept.size(), 0U);
 }
 
 TEST(FormatText, WritesOneRecordIntoAFixedText) {
