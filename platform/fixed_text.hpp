@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -25,6 +27,23 @@ void blank_text(std::span<char> destination);
 // Compares two texts as fixed-length texts do: the shorter one is taken as
 // padded with blanks, so trailing blanks never make a difference.
 bool text_equal(std::string_view a, std::string_view b);
+
+// An 8-character name as one word: the first 8 characters of the text, padded
+// with blanks. Two texts of at most 8 characters are text_equal exactly when
+// their words are equal, so a name searched in a table of 8-character fields
+// is padded once and each field compared as one word.
+inline std::uint64_t name_word(std::string_view text) {
+  char padded[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (!text.empty()) std::memcpy(padded, text.data(), text.size() < 8 ? text.size() : 8);
+  std::uint64_t word = 0;
+  std::memcpy(&word, padded, 8);
+  return word;
+}
+inline std::uint64_t name_word(const std::array<char, 8>& field) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, field.data(), 8);
+  return word;
+}
 
 // A view of a fixed-length text field.
 inline std::string_view text_view(std::span<const char> text) {

@@ -70,10 +70,8 @@ PredefinedDataGroups build_table() {
 }
 
 // Names are compared as 8-character fields: the argument is cut to 8
-// characters and both are taken as padded with blanks.
-bool same_group(std::string_view name8, std::string_view IDGR) {
-  return text_equal(name8, IDGR.substr(0, 8));
-}
+// characters and both are taken as padded with blanks, so each is one word
+// (name_word); the argument's word is made once per search.
 
 // File number of a selected slot; false when no slot is selected on that side.
 bool selected_file(std::int32_t slot, std::int32_t& file) {
@@ -82,18 +80,17 @@ bool selected_file(std::int32_t slot, std::int32_t& file) {
   return true;
 }
 
-bool header_matches(std::int32_t k, std::string_view IDGR, bool has_file, std::int32_t file) {
+bool header_matches(std::int32_t k, std::uint64_t group, bool has_file, std::int32_t file) {
   if (!has_file || k < 1 || k > kHeaderSlots) return false;
-  return same_group(text_view(RFTAB.PTNAME[static_cast<std::size_t>(k)]), IDGR) &&
-         header_word(k, kIFTAB) == file;
+  return name_word(RFTAB.PTNAME[static_cast<std::size_t>(k)]) == group && header_word(k, kIFTAB) == file;
 }
 
 // First header slot, from 1 to the count in use, of the name on the file.
-std::int32_t search_headers(std::string_view IDGR, bool has_file, std::int32_t file) {
+std::int32_t search_headers(std::uint64_t group, bool has_file, std::int32_t file) {
   if (!has_file) return 0;
   const std::int32_t count = std::min(std::max(RFPTAB.NPTAB, 0), kHeaderSlots);
   for (std::int32_t k = 1; k <= count; ++k) {
-    if (header_matches(k, IDGR, true, file)) return k;
+    if (header_matches(k, group, true, file)) return k;
   }
   return 0;
 }
@@ -144,8 +141,9 @@ const PredefinedDataGroups& predefined_data_groups() {
 
 std::int32_t find_predefined_group(std::string_view IDGR) {
   const auto& table = predefined_data_groups();
+  const std::uint64_t group = name_word(IDGR);
   for (std::int32_t k = 1; k <= table.count; ++k) {
-    if (same_group(text_view(table.names[static_cast<std::size_t>(k - 1)]), IDGR)) return k;
+    if (name_word(table.names[static_cast<std::size_t>(k - 1)]) == group) return k;
   }
   return 0;
 }
@@ -176,10 +174,11 @@ void IDGI73(std::string_view IDGR, std::int32_t& IND, std::int32_t& NREF, std::i
   const bool has_in = selected_file(RFPTAB.INSEL, in_file);
   const bool has_out = selected_file(RFPTAB.OUTSEL, out_file);
 
+  const std::uint64_t group = name_word(IDGR);
   std::int32_t hit = 0;
-  if (header_matches(RFPTAB.LASTIN, IDGR, has_in, in_file)) hit = RFPTAB.LASTIN;
-  if (hit == 0) hit = search_headers(IDGR, has_in, in_file);
-  if (hit == 0) hit = search_headers(IDGR, has_out, out_file);
+  if (header_matches(RFPTAB.LASTIN, group, has_in, in_file)) hit = RFPTAB.LASTIN;
+  if (hit == 0) hit = search_headers(group, has_in, in_file);
+  if (hit == 0) hit = search_headers(group, has_out, out_file);
   if (hit > 0) {
     RFPTAB.LASTIN = hit;
     take_header(hit, IDGR, IND, NREF, IREC);
@@ -199,13 +198,14 @@ void IDGO73(std::string_view IDGR, std::int32_t& IND, std::int32_t& NREF, std::i
   std::int32_t out_file = 0;
   const bool has_out = selected_file(RFPTAB.OUTSEL, out_file);
 
+  const std::uint64_t group = name_word(IDGR);
   std::int32_t hit = 0;
   std::int32_t other = 0;  // last header of that name on another file
-  if (header_matches(RFPTAB.LASTOU, IDGR, has_out, out_file)) hit = RFPTAB.LASTOU;
+  if (header_matches(RFPTAB.LASTOU, group, has_out, out_file)) hit = RFPTAB.LASTOU;
   if (hit == 0) {
     const std::int32_t count = std::min(std::max(RFPTAB.NPTAB, 0), kHeaderSlots);
     for (std::int32_t k = 1; k <= count && hit == 0; ++k) {
-      if (!same_group(text_view(RFTAB.PTNAME[static_cast<std::size_t>(k)]), IDGR)) continue;
+      if (name_word(RFTAB.PTNAME[static_cast<std::size_t>(k)]) != group) continue;
       if (has_out && header_word(k, kIFTAB) == out_file) {
         hit = k;
       } else {

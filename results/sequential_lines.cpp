@@ -1,6 +1,8 @@
 #include "results/sequential_lines.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,11 @@ bool known_width(std::int32_t width) {
   return width == 0 || width == kNarrowField || width == kWideField;
 }
 
+// The name cut or padded with blanks to 8 characters.
 std::array<char, 8> name_field(std::string_view name) {
-  std::array<char, 8> field{};
-  assign_text(field, name);
+  const std::uint64_t word = name_word(name);
+  std::array<char, 8> field;
+  std::memcpy(field.data(), &word, field.size());
   return field;
 }
 

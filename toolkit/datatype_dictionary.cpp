@@ -256,10 +256,15 @@ void KAFDIC(std::int32_t IOPT, std::span<char> DTNAME, std::span<char> DTCAT,
 
   if (IOPT == 0) {
     // A blank name is no datatype: it would otherwise find the blank slot.
+    // Slot names have 8 characters: a name with more than blanks past its
+    // eighth character is none of them, and the others compare as one word.
     const std::string_view want = text_view(DTNAME);
-    if (!trim_text(want).empty())
+    const bool may_match =
+        !trim_text(want).empty() && (want.size() <= 8 || want.find_first_not_of(' ', 8) == std::string_view::npos);
+    const std::uint64_t wanted = name_word(want);
+    if (may_match)
       for (std::int32_t slot = 1; slot <= kDictionarySlots; ++slot)
-        if (text_equal(want, text_view(table.slots[static_cast<std::size_t>(slot - 1)].name))) {
+        if (name_word(table.slots[static_cast<std::size_t>(slot - 1)].name) == wanted) {
           walk.current = slot;
           give(slot, false);
           return;

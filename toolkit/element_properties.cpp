@@ -197,7 +197,9 @@ void GEOSEC(std::int32_t ISECT, float& SECDIM, float& SECAREA, std::span<char> S
   blank_text(SECNAM);
   static constexpr std::string_view kSections[] = {"GBARM", "GIORH", "GUSYI", "GCHAN",
                                                    "GBOX",  "GPIPE", "GLSEC", "GBEAMG"};
-  std::array<float, 1024> rec{};
+  // Only the NWR words the search read are used (w below), so the record is
+  // not cleared first.
+  std::array<float, 1024> rec;
   std::array<char, 8> found{};
   std::int32_t nwr = 0;
   std::string_view kind;

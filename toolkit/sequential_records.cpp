@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/conversions.hpp"
@@ -134,8 +136,9 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
             std::int32_t NDATA, std::span<const std::string_view> TLINES, std::int32_t& NLINE,
             std::int32_t& IOS) {
   IOS = io::kOk;
-  Name name{};
-  assign_text(name, RNAME);
+  const std::uint64_t name_bits = name_word(RNAME);
+  Name name;
+  std::memcpy(name.data(), &name_bits, name.size());
   const std::string_view rname = text_view(name);
   if (NDATA < 1 || static_cast<std::size_t>(NDATA) > RDATA.size()) {
     IOS = io::kInvalidArgument;
@@ -158,10 +161,13 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
   const bool text_record = is_text_record(rname);
   const bool td_record = !text_record && is_td_record(rname);
   // Text records: word 3 the lines. "TD" records: words 3 and 4 are
-  // 100 x lines + characters of the name part and of the text part.
-  const std::int32_t lines = nint(word(2));
+  // 100 x lines + characters of the name part and of the text part. Other
+  // records have no text lines and need neither.
+  const bool with_text = text_record || td_record;
+  const std::int32_t lines = with_text ? nint(word(2)) : 0;
   const std::int32_t k1 = lines / 100, c1 = lines % 100;
-  const std::int32_t k2 = nint(word(3)) / 100, c2 = nint(word(3)) % 100;
+  const std::int32_t word4 = with_text ? nint(word(3)) : 0;
+  const std::int32_t k2 = word4 / 100, c2 = word4 % 100;
   std::int64_t needed = 0;
   if (text_record) {
     needed = std::max(lines, 0);
@@ -204,7 +210,7 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
   }
 
   if (text_record) {
-    const auto last = static_cast<std::size_t>(std::clamp(nint(word(3)), 0, kTextLine));
+    const auto last = static_cast<std::size_t>(std::clamp(word4, 0, kTextLine));
     for (std::int32_t i = 1; i <= lines; ++i) {
       const std::size_t keep = i < lines ? kTextLine : last;
       IOS = write_text_line(IUNIT, FORMTD, TLINES[static_cast<std::size_t>(i - 1)], keep);

@@ -35,19 +35,11 @@ void print_block(std::initializer_list<std::string_view> lines) {
   count_lines(static_cast<std::int32_t>(lines.size()));
 }
 
-bool debug_level_at_least(std::int32_t threshold) { return KELE.IPSW08 >= threshold; }
-
-bool trace_entering(std::string_view name, std::int32_t threshold) {
-  if (!debug_level_at_least(threshold)) return false;
-  print_block({"", std::string(" ENTERING SUBROUTINE ") + std::string(name)});
-  return true;
+namespace detail {
+void print_trace(std::string_view heading, std::string_view name) {
+  print_block({"", std::string(heading) + std::string(name)});
 }
-
-bool trace_leaving(std::string_view name, std::int32_t threshold) {
-  if (!debug_level_at_least(threshold)) return false;
-  print_block({"", std::string(" LEAVING SUBROUTINE ") + std::string(name)});
-  return true;
-}
+}  // namespace detail
 
 void print_error_return(std::string_view name, std::int32_t flag) {
   print_block({"", std::string(" *** ERROR RETURN FROM ") + std::string(name),

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "dhs/control_area.hpp"
 #include "platform/format.hpp"
 
 namespace torvi {
@@ -24,14 +25,27 @@ void print_line(std::string_view line);
 // Writes the lines and counts them with LINCNT.
 void print_block(std::initializer_list<std::string_view> lines);
 
-// True when the analysis debug level IPSW08 is at least THRESHOLD.
-bool debug_level_at_least(std::int32_t threshold);
+// True when the analysis debug level IPSW08 is at least THRESHOLD. Inline:
+// the routines of the load pass ask it at every point.
+inline bool debug_level_at_least(std::int32_t threshold) { return KELE.IPSW08 >= threshold; }
+
+namespace detail {
+void print_trace(std::string_view heading, std::string_view name);
+}  // namespace detail
 
 // An empty line and " ENTERING SUBROUTINE " (or " LEAVING SUBROUTINE ") with
 // the name, counted as two lines, when IPSW08 is at least THRESHOLD. True when
 // printed, so that the caller can add its argument lines.
-bool trace_entering(std::string_view name, std::int32_t threshold);
-bool trace_leaving(std::string_view name, std::int32_t threshold);
+inline bool trace_entering(std::string_view name, std::int32_t threshold) {
+  if (!debug_level_at_least(threshold)) return false;
+  detail::print_trace(" ENTERING SUBROUTINE ", name);
+  return true;
+}
+inline bool trace_leaving(std::string_view name, std::int32_t threshold) {
+  if (!debug_level_at_least(threshold)) return false;
+  detail::print_trace(" LEAVING SUBROUTINE ", name);
+  return true;
+}
 
 // An empty line, " *** ERROR RETURN FROM " with the name and
 // "     ERROR FLAG = " with the flag in I5; three lines counted.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -139,7 +140,9 @@ const std::array<Source, 6>& priority_sources() {
   static PriorityWords decoded_words{};
   static std::array<Source, 6> sources{};
   static bool decoded = false;
-  if (decoded && decoded_words == HYDWRD.default_words) return sources;
+  // One comparison of the whole list (six word-by-word ones cost a call each).
+  static_assert(sizeof(PriorityWords) == 60, "six words of 10 characters, no padding");
+  if (decoded && std::memcmp(&decoded_words, &HYDWRD.default_words, sizeof(PriorityWords)) == 0) return sources;
   static constexpr std::array<std::pair<std::string_view, Source>, 6> kWords{{{"FEM", Source::fem},
                                                                               {"API", Source::api},
                                                                               {"COEF", Source::coef},

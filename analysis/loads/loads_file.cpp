@@ -175,11 +175,13 @@ void WBEL84(std::int32_t option8, std::int32_t unit, bool formatted, std::span<c
   const float length = q(5);
   const std::int32_t real_at = 5 + npts;           // word before the first real intensity
   const std::int32_t imaginary_at = 5 + 4 * npts;  // word before the first imaginary intensity
+  // The words every record of the element shares.
+  const float load_case = static_cast<float>(nint(q(1))), element = static_cast<float>(nint(q(2)));
+  const float kind = static_cast<float>(nint(q(3)));
   for (std::int32_t k = 1; k < npts; ++k) {
     const float x1 = q(5 + k), x2 = q(6 + k);
     if (std::fabs(x2 - x1) < 1.0e-6f * length) continue;
-    std::array<float, 24> record{static_cast<float>(nint(q(1))), 1.0f, static_cast<float>(nint(q(3))),
-                                 static_cast<float>(option8), static_cast<float>(nint(q(2))), x1, length - x2,
+    std::array<float, 24> record{load_case, 1.0f, kind, static_cast<float>(option8), element, x1, length - x2,
                                  6.0f, 0.0f};
     for (std::int32_t c = 1; c <= 6; ++c) {
       record[static_cast<std::size_t>(8 + c)] = q(real_at + 3 * (k - 1) + c);

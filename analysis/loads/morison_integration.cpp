@@ -44,13 +44,15 @@ Vec turned(const std::array<float, 9>& m, const Vec& v) {
   return w;
 }
 
-// What the integration keeps between its steps.
+// What the integration keeps between its steps. The point arrays are not
+// cleared: the point loop sets entries 0 to NSEG of FINT and WMGRW, and the
+// positions are set, before anything reads them.
 struct Integration {
   float area = 0.0f;  // end-pressure area
   Vec BUOYI{}, BUOYF{}, XMTB{};
-  std::array<Vec, kMostPoints> FINT{};
-  std::array<float, kMostPoints> WMGRW{};
-  std::array<float, kMostPoints> position{};
+  std::array<Vec, kMostPoints> FINT;
+  std::array<float, kMostPoints> WMGRW;
+  std::array<float, kMostPoints> position;
   Vec r1{};  // end 1 from the moment point, member axes
   float SLENG = 0.0f;
   std::int32_t NSEG = 0;

@@ -36,6 +36,29 @@ TEST(FixedText, ComparisonIgnoresTrailingBlanksOnly) {
   EXPECT_FALSE(text_equal("OLD", std::string_view("OLD\0", 4)));
 }
 
+// Names of at most 8 characters have equal words exactly when text_equal
+// holds; longer texts are cut to their first 8 characters.
+TEST(FixedText, NameWordsAgreeWithTextComparison) {
+  struct Case {
+    std::string_view a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"GBOX", "GBOX    ", true},     {"", "        ", true},          {"GPIPE", "GPIPE", true},
+      {"GBOX", "GBOXR", false},       {"GBOX", " GBOX", false},         {"gbox", "GBOX", false},
+      {"BELOAD1", "BELOAD2", false},  {"HIERARCH", "HIERARCH", true},   {"HIERARCH", "HIERARC", false},
+      {"ABC", std::string_view("ABC\0", 4), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(name_word(c.a) == name_word(c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(text_equal(c.a, c.b), c.same) << c.a << " / " << c.b;
+  }
+  std::array<char, 8> field{};
+  assign_text(field, "GIORH");
+  EXPECT_EQ(name_word(field), name_word("GIORH"));
+  EXPECT_EQ(name_word("HIERARCHY"), name_word("HIERARCH"));
+}
+
 TEST(Conversions, NearestIntegerRoundsHalvesAwayFromZero) {
   EXPECT_EQ(nint(2.5), 3);
   EXPECT_EQ(nint(-2.5), -3);
