@@ -33,7 +33,7 @@ namespace {
 
 using Vec = std::array<float, 3>;
 
-constexpr std::int32_t kMostPoints = 21;
+constexpr std::int32_t kMostPoints = MemberSegments::kMostPoints;
 
 // Matrix entry (i, j) from 1 of a 3 x 3 matrix stored by columns.
 float entry(const std::array<float, 9>& m, std::size_t i, std::size_t j) { return m[(j - 1) * 3 + (i - 1)]; }
@@ -47,15 +47,12 @@ Vec turned(const std::array<float, 9>& m, const Vec& v) {
 // What the integration keeps between its steps. The point arrays are not
 // cleared: the point loop sets entries 0 to NSEG of FINT and WMGRW, and the
 // positions are set, before anything reads them.
-struct Integration {
+struct Integration : MemberSegments {
   float area = 0.0f;  // end-pressure area
   Vec BUOYI{}, BUOYF{}, XMTB{};
   std::array<Vec, kMostPoints> FINT;
   std::array<float, kMostPoints> WMGRW;
-  std::array<float, kMostPoints> position;
   Vec r1{};  // end 1 from the moment point, member axes
-  float SLENG = 0.0f;
-  std::int32_t NSEG = 0;
 };
 
 std::int32_t membex(const LoadPhase& phase) {
@@ -395,15 +392,9 @@ void integrate(LoadPhase& phase, const MemberSea& sea, std::int32_t& IERR) {
   if (IERR < 0) return;
   const std::int32_t iwave = phase.wave.IWAVE;
   if (phase.wave.H == 0.0f && iwave >= 1) SEADEF.WACO(iwave, 1) = 1e8f;
-  const Vec mid{(m.XP1[0] + m.XP2[0]) * 0.5f, (m.XP1[1] + m.XP2[1]) * 0.5f, (m.XP1[2] + m.XP2[2]) * 0.5f};
-  const float wl = iwave >= 1 ? SEADEF.WACO(iwave, 1) : 1e8f;
-  GETSEG(MEMTAB.segm_cards, 10, m.IMEMSG, KELE.IW, mid, m.XLENG, ANCTRL.SEG, MEMTAB.SEGM.words, wl, s.NSEG, IERR);
+  segment_member(m, iwave >= 1 ? SEADEF.WACO(iwave, 1) : 1e8f, s, IERR);
   if (IERR < 0) return;
-  s.NSEG = std::clamp(s.NSEG, 2, kMostPoints - 1);
   l.NSEG = s.NSEG;
-  s.SLENG = m.XLENG / static_cast<float>(s.NSEG);
-  for (std::int32_t b = 1; b <= s.NSEG + 1; ++b)
-    s.position[static_cast<std::size_t>(b - 1)] = static_cast<float>(b - 1) * s.SLENG + m.DIST1;
   if (debug_level_at_least(9)) print_block({edit_line("('    NSEG=',I4,' SLENG=',G12.4)", {s.NSEG, s.SLENG})});
   Sums sums;
   point_loop(phase, sea, s, sums, IERR);

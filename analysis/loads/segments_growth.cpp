@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/loads/load_phase.hpp"
 #include "analysis/waves/numerics/table_interpolation.hpp"
 #include "platform/conversions.hpp"
 #include "platform/units.hpp"
+#include "dhs/control_area.hpp"
 
 namespace torvi {
 
@@ -153,6 +156,17 @@ void GETMGR(std::int32_t NROW, std::int32_t LD, std::int32_t ISET, std::int32_t 
   if (found != Found::error) return;
   IERR = -1;
   report_error(IW, "GETMGR");
+}
+
+void segment_member(const MemberWork& m, float WL, MemberSegments& s, std::int32_t& IERR) {
+  const std::array<float, 3> mid{(m.XP1[0] + m.XP2[0]) * 0.5f, (m.XP1[1] + m.XP2[1]) * 0.5f,
+                                 (m.XP1[2] + m.XP2[2]) * 0.5f};
+  GETSEG(MEMTAB.segm_cards, 10, m.IMEMSG, KELE.IW, mid, m.XLENG, ANCTRL.SEG, MEMTAB.SEGM.words, WL, s.NSEG, IERR);
+  if (IERR < 0) return;
+  s.NSEG = std::clamp(s.NSEG, 2, MemberSegments::kMostPoints - 1);
+  s.SLENG = m.XLENG / static_cast<float>(s.NSEG);
+  for (std::int32_t b = 1; b <= s.NSEG + 1; ++b)
+    s.position[static_cast<std::size_t>(b - 1)] = static_cast<float>(b - 1) * s.SLENG + m.DIST1;
 }
 
 }  // namespace torvi

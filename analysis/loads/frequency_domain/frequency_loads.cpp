@@ -25,7 +25,7 @@ namespace {
 
 using Vec = std::array<float, 3>;
 
-constexpr std::int32_t kMostPoints = 21;
+constexpr std::int32_t kMostPoints = MemberSegments::kMostPoints;
 constexpr float kTwoPi = 6.2831855f;
 
 float entry(const std::array<float, 9>& m, std::size_t i, std::size_t j) { return m[(j - 1) * 3 + (i - 1)]; }
@@ -51,10 +51,7 @@ float section_diameter(const LoadPhase& phase) {
 }
 
 // What the point loop leaves for the integration.
-struct Points {
-  std::int32_t NSEG = 0;
-  float SLENG = 0.0f;
-  std::array<float, kMostPoints> position{};
+struct Points : MemberSegments {
   std::array<Vec, kMostPoints> real{}, imag{}, steady{};
   std::array<float, kMostPoints> growth{};
   Vec r1{};
@@ -300,15 +297,9 @@ void member_loads(LoadPhase& phase, std::int32_t& IERR) {
   const auto& xm = ANCTRL.moment_point;
   s.r1 = turned(m.ROTM, {m.XP1[0] - xm[0], m.XP1[1] - xm[1], m.XP1[2] - xm[2] + WAVDEF.mudplane});
   buoyancy(phase, s);
-  const Vec mid{(m.XP1[0] + m.XP2[0]) * 0.5f, (m.XP1[1] + m.XP2[1]) * 0.5f, (m.XP1[2] + m.XP2[2]) * 0.5f};
-  const float wl = f.WAVENO > 0.0f ? kTwoPi / f.WAVENO : -1.0f;
-  GETSEG(MEMTAB.segm_cards, 10, m.IMEMSG, KELE.IW, mid, m.XLENG, ANCTRL.SEG, MEMTAB.SEGM.words, wl, s.NSEG, IERR);
+  segment_member(m, f.WAVENO > 0.0f ? kTwoPi / f.WAVENO : -1.0f, s, IERR);
   if (IERR < 0) return;
-  s.NSEG = std::clamp(s.NSEG, 2, kMostPoints - 1);
   l.NSEG = s.NSEG;
-  s.SLENG = m.XLENG / static_cast<float>(s.NSEG);
-  for (std::int32_t b = 1; b <= s.NSEG + 1; ++b)
-    s.position[static_cast<std::size_t>(b - 1)] = static_cast<float>(b - 1) * s.SLENG + m.DIST1;
   if (debug_level_at_least(9)) print_block({edit_line("('    MLOF84: NSEG=',I4,' SLENG=',G12.4)", {s.NSEG, s.SLENG})});
   Sums sums;
   for (std::int32_t b = 1; b <= s.NSEG + 1 && IERR >= 0; ++b) one_point(phase, s, b, sums, IERR);
