@@ -21,19 +21,6 @@ Vec along(const Vec& a, const Vec& b, float f) {
   return {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f};
 }
 
-// The part keeps end 1 up to P (end 2 is cut off) or from P (end 1 is cut off).
-void cut_at(MemberWork& m, const Vec& p, bool keep_end1) {
-  if (keep_end1) {
-    m.DIST2 = distance3(p, m.XP2);
-    m.XP2 = p;
-    m.XLENG = m.XLENG - m.DIST2;
-  } else {
-    m.DIST1 = distance3(p, m.XP1);
-    m.XP1 = p;
-    m.XLENG = m.XLENG - m.DIST1;
-  }
-}
-
 void print_ends(const MemberWork& m) {
   print_block({edit_line("('    XP1: ',3G10.4,' XP2: ',3G10.4)", {m.XP1[0], m.XP1[1], m.XP1[2], m.XP2[0], m.XP2[1], m.XP2[2]})});
 }
@@ -82,7 +69,7 @@ void BINT84(LoadPhase& phase, std::int32_t& IERR) {
   if ((z1 >= 0.0f) != (z2 >= 0.0f)) {
     Vec q = along(m.XP1, m.XP2, -z1 / (z2 - z1));
     q[2] = 0.0f;
-    cut_at(m, q, z1 >= 0.0f);
+    cut_member_at(m, q, z1 >= 0.0f);
   }
   if (debug_level_at_least(7)) print_ends(m);
   if (debug_level_at_least(8)) print_block({edit_line("(' DIST1=',G10.4,' DIST2=',G10.4)", {m.DIST1, m.DIST2})});
@@ -112,7 +99,7 @@ void WINT84(LoadPhase& phase, std::int32_t& NOTEXP, std::int32_t& IERR) {
       } else if (!bisect(phase, end1_wet, p)) {
         IERR = -1;
       }
-      if (IERR >= 0) cut_at(m, p, end1_wet);
+      if (IERR >= 0) cut_member_at(m, p, end1_wet);
     }
   }
   if (IERR < 0) {
@@ -121,6 +108,18 @@ void WINT84(LoadPhase& phase, std::int32_t& NOTEXP, std::int32_t& IERR) {
   }
   if (debug_level_at_least(9)) print_block({edit_line("(' NOTEXP=',I3)", {NOTEXP})});
   trace_leaving("WINT84", 6);
+}
+
+void cut_member_at(MemberWork& m, const std::array<float, 3>& p, bool keep_end1) {
+  if (keep_end1) {
+    m.DIST2 = distance3(p, m.XP2);
+    m.XP2 = p;
+    m.XLENG = m.XLENG - m.DIST2;
+  } else {
+    m.DIST1 = distance3(p, m.XP1);
+    m.XP1 = p;
+    m.XLENG = m.XLENG - m.DIST1;
+  }
 }
 
 }  // namespace torvi

@@ -3,6 +3,7 @@
 // (z = 0) and at the surface of the current wave (or still water).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "analysis/loads/load_phase.hpp"
@@ -19,5 +20,10 @@ void BINT84(LoadPhase& phase, std::int32_t& IERR);
 // surface at both ends. IERR 0, or -1 when the surface is not available
 // (with the error return).
 void WINT84(LoadPhase& phase, std::int32_t& NOTEXP, std::int32_t& IERR);
+
+// Shortens the part at P: it keeps end 1 up to P (DIST2 becomes the length
+// cut off at end 2) or keeps end 2 from P (DIST1 the length cut off at end
+// 1); XLENG follows.
+void cut_member_at(MemberWork& m, const std::array<float, 3>& p, bool keep_end1);
 
 }  // namespace torvi

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/common/print_forms.hpp"
+#include "analysis/loads/submerged_part.hpp"
 #include "analysis/waves/numerics/vectors3.hpp"
 #include "runtime/print_pages.hpp"
 
@@ -73,15 +74,7 @@ void cut_at_surface(LoadPhase& phase, float ZWP1, float ZWP2, const SurfaceAt& s
     p = {m.XP1[0] + (m.XP2[0] - m.XP1[0]) * f, m.XP1[1] + (m.XP2[1] - m.XP1[1]) * f, ZWP1};
   }
   CROSSING = p;
-  if (case1) {
-    m.DIST2 = distance3(p, m.XP2);
-    m.XP2 = p;
-    m.XLENG = m.XLENG - m.DIST2;
-  } else {
-    m.DIST1 = distance3(p, m.XP1);
-    m.XP1 = p;
-    m.XLENG = m.XLENG - m.DIST1;
-  }
+  cut_member_at(m, p, case1);
 }
 
 void SURINT(LoadPhase& phase, const SurfaceAt& surface, std::int32_t& NOTEXP, std::int32_t& IERR) {
