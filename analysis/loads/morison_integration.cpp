@@ -35,15 +35,6 @@ using Vec = std::array<float, 3>;
 
 constexpr std::int32_t kMostPoints = MemberSegments::kMostPoints;
 
-// Matrix entry (i, j) from 1 of a 3 x 3 matrix stored by columns.
-float entry(const std::array<float, 9>& m, std::size_t i, std::size_t j) { return m[(j - 1) * 3 + (i - 1)]; }
-
-Vec turned(const std::array<float, 9>& m, const Vec& v) {
-  Vec w{};
-  ROTV84(v, m, w);
-  return w;
-}
-
 // What the integration keeps between its steps. The point arrays are not
 // cleared: the point loop sets entries 0 to NSEG of FINT and WMGRW, and the
 // positions are set, before anything reads them.
@@ -114,7 +105,7 @@ void buoyancy(LoadPhase& phase, const MemberSea& sea, Integration& s, std::int32
   const std::array<float, 2> hspres{std::max(h1, 0.0f) * ro * g, std::max(h2, 0.0f) * ro * g};
   const float k = element_value(phase.tables.CPERM, m.IBELM);
   const float a = s.area;
-  s.BUOYI = {a * ro * g * k * entry(m.ROTM, 1, 3), 0.0f, a * ro * g * k * entry(m.ROTM, 3, 3)};
+  s.BUOYI = {a * ro * g * k * matrix_entry(m.ROTM, 1, 3), 0.0f, a * ro * g * k * matrix_entry(m.ROTM, 3, 3)};
   s.BUOYF = {s.BUOYI[0] * m.XLENG, (hspres[0] - hspres[1]) * a * k, s.BUOYI[2] * m.XLENG};
   if (debug_level_at_least(9))
     print_block({edit_line("('    BUOYI: ',3G12.4,' BUOYF: ',3G12.4,' HSPRES: ',2G12.4)",

@@ -31,12 +31,6 @@ using LoadArray = std::array<float, 104>;
 // position and three intensities per point.
 constexpr std::int32_t kMostPoints = 24;
 
-Vec turned(const std::array<float, 9>& m, const Vec& v) {
-  Vec w{};
-  ROTV84(v, m, w);
-  return w;
-}
-
 // The error return of a leaf routine on unit IW, without the page counter.
 void leaf_error_return(std::int32_t IW, std::string_view name, std::int32_t flag) {
   io::write_line(IW, std::string(" *** ERROR RETURN FROM ") + std::string(name));

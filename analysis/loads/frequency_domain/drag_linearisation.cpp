@@ -44,15 +44,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// Matrix entry (i, j) from 1 of a 3 x 3 matrix stored by columns.
-float entry(const std::array<float, 9>& m, std::size_t i, std::size_t j) { return m[(j - 1) * 3 + (i - 1)]; }
-
-Vec3 turned(const std::array<float, 9>& m, const Vec3& v) {
-  Vec3 w{};
-  ROTV84(v, m, w);
-  return w;
-}
-
 // The 20 nodes and weights of the Gauss-Hermite rule, negative nodes first.
 struct HermiteRule {
   std::array<float, 20> x{}, w{};
@@ -274,7 +265,7 @@ void statistical(LoadPhase& phase, const Vec3& XYZS, const DragConstants& K, Lin
   const FrequencyWords& f = phase.frequency;
   const double beta = std::atan2(static_cast<double>(phase.wave.heading_sin), static_cast<double>(phase.wave.heading_cos));
   phase.wave.heading_angle = static_cast<float>(beta);
-  const Vec3 evec{entry(m.ROTM, 2, 1), entry(m.ROTM, 2, 2), entry(m.ROTM, 2, 3)};
+  const Vec3 evec{matrix_entry(m.ROTM, 2, 1), matrix_entry(m.ROTM, 2, 2), matrix_entry(m.ROTM, 2, 3)};
   const Vec3 U = turned(m.ROTINV, phase.loads.CVEL);
   float alfa = 0.0f;
   Vec3 cfvec{};
@@ -331,10 +322,10 @@ void deterministic(LoadPhase& phase, const Vec3& XYZS, const DragConstants& K, L
   const Vec3 gim = turned(m.ROTINV, {f.CWVEL[0].imag(), f.CWVEL[1].imag(), f.CWVEL[2].imag()});
   const float ah1 = gre[0] * cp - gim[0] * sp, ah2 = gre[1] * cp - gim[1] * sp;
   const float av = -(gim[2] * cp + gre[2] * sp);
-  const float p1 = entry(m.ROTM, 1, 1) * ah1 + entry(m.ROTM, 1, 2) * ah2;
-  const float p3 = entry(m.ROTM, 3, 1) * ah1 + entry(m.ROTM, 3, 2) * ah2;
+  const float p1 = matrix_entry(m.ROTM, 1, 1) * ah1 + matrix_entry(m.ROTM, 1, 2) * ah2;
+  const float p3 = matrix_entry(m.ROTM, 3, 1) * ah1 + matrix_entry(m.ROTM, 3, 2) * ah2;
   const float pa = std::sqrt(p1 * p1 + p3 * p3);
-  const float r1 = entry(m.ROTM, 1, 3) * av, r3 = entry(m.ROTM, 3, 3) * av;
+  const float r1 = matrix_entry(m.ROTM, 1, 3) * av, r3 = matrix_entry(m.ROTM, 3, 3) * av;
   const float ra = std::sqrt(r1 * r1 + r3 * r3);
   const float phv = phi + kPi / 2.0f;
   const Vec3 p{p1, 0.0f, p3}, r{r1, 0.0f, r3};

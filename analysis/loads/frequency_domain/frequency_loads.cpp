@@ -28,20 +28,6 @@ using Vec = std::array<float, 3>;
 constexpr std::int32_t kMostPoints = MemberSegments::kMostPoints;
 constexpr float kTwoPi = 6.2831855f;
 
-float entry(const std::array<float, 9>& m, std::size_t i, std::size_t j) { return m[(j - 1) * 3 + (i - 1)]; }
-
-Vec turned(const std::array<float, 9>& m, const Vec& v) {
-  Vec w{};
-  ROTV84(v, m, w);
-  return w;
-}
-
-Vec cross(const Vec& a, const Vec& b) {
-  Vec c{};
-  CROSSP(a, b, c);
-  return c;
-}
-
 float element_value(const std::vector<float>& v, std::int32_t ibelm) { return v[static_cast<std::size_t>(ibelm - 1)]; }
 
 // The diameter of the element's section (the member diameter in batch mode).
@@ -82,7 +68,7 @@ void buoyancy(const LoadPhase& phase, Points& s) {
   }
   const float kappa = ANCTRL.IMODE >= 1 ? element_value(phase.tables.CPERM, m.IBELM) : 1.0f;
   const float f = ro * g * area * kappa * lb;
-  s.BUOYF = {f * entry(m.ROTM, 1, 3), f * entry(m.ROTM, 2, 3), f * entry(m.ROTM, 3, 3)};
+  s.BUOYF = {f * matrix_entry(m.ROTM, 1, 3), f * matrix_entry(m.ROTM, 2, 3), f * matrix_entry(m.ROTM, 3, 3)};
   s.XMTB = cross({s.r1[0], s.r1[1] + m.XLENG / 2.0f, s.r1[2]}, s.BUOYF);
   if (debug_level_at_least(9))
     print_block({edit_line("('    MLOF84: BUOYF: ',3G12.4,' LB=',G12.4,' HSPRES: ',2G12.4)",

@@ -22,6 +22,25 @@ inline void CROSSP(const std::array<float, 3>& U, const std::array<float, 3>& V,
   W = {U[1] * V[2] - U[2] * V[1], U[2] * V[0] - U[0] * V[2], U[0] * V[1] - U[1] * V[0]};
 }
 
+// R V as a value (ROTV84).
+inline std::array<float, 3> turned(const std::array<float, 9>& R, const std::array<float, 3>& V) {
+  std::array<float, 3> w{};
+  ROTV84(V, R, w);
+  return w;
+}
+
+// U x V as a value (CROSSP).
+inline std::array<float, 3> cross(const std::array<float, 3>& U, const std::array<float, 3>& V) {
+  std::array<float, 3> w{};
+  CROSSP(U, V, w);
+  return w;
+}
+
+// R(i, j), i and j from 1, of a 3 x 3 matrix stored column by column.
+inline float matrix_entry(const std::array<float, 9>& R, std::size_t i, std::size_t j) {
+  return R[(j - 1) * 3 + (i - 1)];
+}
+
 // |A - B|.
 inline float distance3(const std::array<float, 3>& A, const std::array<float, 3>& B) {
   const float dx = A[0] - B[0], dy = A[1] - B[1], dz = A[2] - B[2];
