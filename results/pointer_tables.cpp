@@ -177,104 +177,58 @@ bool release_temporary_array(std::int32_t IATAB) {
   return status == 0;
 }
 
-void PHED73(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int32_t& IERR) {
-  IERR = 0;
-  const std::int32_t file = output_file();
-  if (file == 0) {
-    IERR = -7308;
-    print("     Impossible file type.");
-    error_return("PHED73", IERR);
-    return;
-  }
-  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
-  auto corrupted = [&] {
-    IERR = -7337;
-    std::string line = "     Pointer table is empty or corrupted, IDGR:" + std::string(IDGR);
-    for (std::int32_t w = kIATAB; w <= kIPSEQ; ++w) line += field(RFPTAB.hdr(IND + w - 1), 8);
-    print(line);
-    error_return("PHED73", IERR);
-  };
-  const bool by_reals = MDIP02(word(kIFTAB) > 0 ? word(kIFTAB) : file) == 1;
-  std::int32_t form = 0;
-  const std::int32_t P = word(kIFAREA);
-  if (P > 0) {
-    std::array<std::int32_t, 6> block{};
-    std::int32_t ipt = P;
-    if (by_reals) {
-      std::array<float, 6> values{};
-      MARS02(word(kIFTAB), ipt, 6, values);
-      for (std::size_t i = 0; i < 6; ++i) block[i] = std::bit_cast<std::int32_t>(values[i]);
-    } else {
-      MARI02(word(kIFTAB), ipt, 6, block);
-    }
-    if (KELE.IERR < 0) {
-      IERR = -7324;
-      print("     Error reading from to pointer table.");
-      error_return("PHED73", IERR);
-      return;
-    }
-    SWTX00(word(kIFTAB), block);
-    std::array<char, 8> stored{};
-    std::int32_t nchar = 0, nwords = 0;
-    TPAK73(stored, nchar, std::span<std::int32_t>(block.data(), kNameWords), nwords, 2);
-    if (trim_text(text_view(stored)).empty() || !text_equal(text_view(stored), IDGR)) {
-      corrupted();
-      return;
-    }
-    form = block[kNameWords];
-  }
-  const Packed packed = pack_name(IDGR);
-  if (packed.blank) {
-    corrupted();
-    return;
-  }
-  if (NREF >= 2 && word(kNWALL) < 0) {
-    corrupted();
-    return;
-  }
+namespace {
+
+std::int32_t& header_word(std::int32_t IND, HeaderWord w) { return RFPTAB.hdr(IND + w - 1); }
+
+// Rewrites the dimensions in use in the header block of table IND at P on its
+// file, the block being in stored form FORM.
+void rewrite_dimensions(std::int32_t IND, std::int32_t NREF, std::int32_t P, std::int32_t form, std::int32_t& IERR) {
+  auto word = [&](HeaderWord w) -> std::int32_t& { return header_word(IND, w); };
   const std::int32_t IFTAB = word(kIFTAB);
-  if (IFTAB <= 0) return;
-
-  const std::int32_t n1 = word(kNWALL), n2 = word(kNWALL2), n3 = word(kNWALL3);
-  if (P > 0 && word(kIATAB) == 0) {
-    // Rewrite the dimensions in use.
-    std::vector<std::int32_t> dims;
-    std::int32_t at = P + kNameWords + 3;
-    if (NREF <= 1) {
-      if (form != 5) {
-        IERR = -7399;
-        KELE.IERR = 0;
-        print("     Error in pointer table header on file.");
-        error_return("PHED73", IERR);
-        return;
-      }
-      dims = {word(kNWTAB)};
-    } else if (form == 5) {
-      dims = {NREF == 2 ? word(kNWTAB) * 100000 + word(kNWTAB2)
-                        : word(kNWTAB) * 1000000 + word(kNWTAB2) * 1000 + word(kNWTAB3)};
-    } else {
-      std::int32_t p = at;
-      for (const std::int32_t v : {word(kNWTAB), word(kNWTAB2), word(kNWTAB3)}) {
-        if (p > at + 2 * (NREF - 1)) break;
-        std::array<std::int32_t, 1> one{v};
-        std::int32_t q = p;
-        MAWI02(IFTAB, q, 1, one);
-        p += 2;
-      }
-    }
-    if (!dims.empty()) MAWI02(IFTAB, at, 1, dims);
-    if (KELE.IERR < 0) {
-      IERR = KELE.IERR == -219 ? -7319 : -7314;
-      print(IERR == -7319 ? "     Writing is not allowed on this file."
-                          : "     Error writing to pointer table.");
-      if (IERR == -7319) KELE.IERR = 0;
+  std::vector<std::int32_t> dims;
+  std::int32_t at = P + kNameWords + 3;
+  if (NREF <= 1) {
+    if (form != 5) {
+      IERR = -7399;
+      KELE.IERR = 0;
+      print("     Error in pointer table header on file.");
       error_return("PHED73", IERR);
+      return;
     }
-    return;
+    dims = {word(kNWTAB)};
+  } else if (form == 5) {
+    dims = {NREF == 2 ? word(kNWTAB) * 100000 + word(kNWTAB2)
+                      : word(kNWTAB) * 1000000 + word(kNWTAB2) * 1000 + word(kNWTAB3)};
+  } else {
+    std::int32_t p = at;
+    for (const std::int32_t v : {word(kNWTAB), word(kNWTAB2), word(kNWTAB3)}) {
+      if (p > at + 2 * (NREF - 1)) break;
+      std::array<std::int32_t, 1> one{v};
+      std::int32_t q = p;
+      MAWI02(IFTAB, q, 1, one);
+      p += 2;
+    }
   }
-  if (P > 0) return;  // block written, table still in memory
+  if (!dims.empty()) MAWI02(IFTAB, at, 1, dims);
+  if (KELE.IERR < 0) {
+    IERR = KELE.IERR == -219 ? -7319 : -7314;
+    print(IERR == -7319 ? "     Writing is not allowed on this file."
+                        : "     Error writing to pointer table.");
+    if (IERR == -7319) KELE.IERR = 0;
+    error_return("PHED73", IERR);
+  }
+}
 
-  form = choose_form(NREF, n1, n2, n3);
+// Allocates the header block and the table of IND on its file, in the form
+// that its dimensions choose, and writes the block: the packed name PACKED,
+// the form, the table code, the table's place and the dimensions.
+void write_header_block(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, const Packed& packed,
+                        bool by_reals, std::int32_t& IERR) {
+  auto word = [&](HeaderWord w) -> std::int32_t& { return header_word(IND, w); };
+  const std::int32_t IFTAB = word(kIFTAB);
+  const std::int32_t n1 = word(kNWALL), n2 = word(kNWALL2), n3 = word(kNWALL3);
+  const std::int32_t form = choose_form(NREF, n1, n2, n3);
   const std::int64_t size = table_size(NREF, n1, n2, n3);
   std::int32_t file_used = IFTAB;
   const std::int32_t area = IAMI03(file_used, static_cast<std::int32_t>(kNameWords + form + 1 + size));
@@ -333,6 +287,73 @@ void PHED73(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int
       print("     Pointer table for  " + std::string(IDGR) +
             (compatible ? "  in compatible form on file." : "  in expanded format on file."));
   }
+}
+
+}  // namespace
+
+void PHED73(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int32_t& IERR) {
+  IERR = 0;
+  const std::int32_t file = output_file();
+  if (file == 0) {
+    IERR = -7308;
+    print("     Impossible file type.");
+    error_return("PHED73", IERR);
+    return;
+  }
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+  auto corrupted = [&] {
+    IERR = -7337;
+    std::string line = "     Pointer table is empty or corrupted, IDGR:" + std::string(IDGR);
+    for (std::int32_t w = kIATAB; w <= kIPSEQ; ++w) line += field(RFPTAB.hdr(IND + w - 1), 8);
+    print(line);
+    error_return("PHED73", IERR);
+  };
+  const bool by_reals = MDIP02(word(kIFTAB) > 0 ? word(kIFTAB) : file) == 1;
+  std::int32_t form = 0;
+  const std::int32_t P = word(kIFAREA);
+  if (P > 0) {
+    std::array<std::int32_t, 6> block{};
+    std::int32_t ipt = P;
+    if (by_reals) {
+      std::array<float, 6> values{};
+      MARS02(word(kIFTAB), ipt, 6, values);
+      for (std::size_t i = 0; i < 6; ++i) block[i] = std::bit_cast<std::int32_t>(values[i]);
+    } else {
+      MARI02(word(kIFTAB), ipt, 6, block);
+    }
+    if (KELE.IERR < 0) {
+      IERR = -7324;
+      print("     Error reading from to pointer table.");
+      error_return("PHED73", IERR);
+      return;
+    }
+    SWTX00(word(kIFTAB), block);
+    std::array<char, 8> stored{};
+    std::int32_t nchar = 0, nwords = 0;
+    TPAK73(stored, nchar, std::span<std::int32_t>(block.data(), kNameWords), nwords, 2);
+    if (trim_text(text_view(stored)).empty() || !text_equal(text_view(stored), IDGR)) {
+      corrupted();
+      return;
+    }
+    form = block[kNameWords];
+  }
+  const Packed packed = pack_name(IDGR);
+  if (packed.blank) {
+    corrupted();
+    return;
+  }
+  if (NREF >= 2 && word(kNWALL) < 0) {
+    corrupted();
+    return;
+  }
+  const std::int32_t IFTAB = word(kIFTAB);
+  if (IFTAB <= 0) return;
+
+  if (P > 0) {
+    if (word(kIATAB) == 0) rewrite_dimensions(IND, NREF, P, form, IERR);
+    return;  // otherwise the block is written and the table still in memory
+  }
+  write_header_block(IDGR, IND, NREF, packed, by_reals, IERR);
 }
 
 namespace {
