@@ -223,7 +223,7 @@ void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
   IERR = 0;
   const std::int32_t in = RFPTAB.INSEL, out = RFPTAB.OUTSEL;
   const Medium in_medium = slot_medium(in), out_medium = slot_medium(out);
-  auto fail = [&](std::int32_t status) { torvi::transfer_failed(IERR, status); };
+  auto fail = [&](std::int32_t status) { transfer_failed(IERR, status); };
   if (RFPTAB.IPRINT >= 3)
     print("     MRES73 opt" + field(IOPT, 4) + " from " + medium_word(in) + field(in > 0 ? RFPTAB.FILNO[at(in)] : 0, 4) +
           " to " + medium_word(out) + field(out > 0 ? RFPTAB.FILNO[at(out)] : 0, 4));
