@@ -791,6 +791,115 @@ void RMAR03(std::int32_t IP38) {
   }
 }
 
+namespace {
+
+// The list of the free items loaded: CD-array ARRAY from word AT on.
+struct FreeList {
+  std::int32_t array = 0;
+  std::int32_t at = 0;
+  std::int32_t count = 0;
+
+  void append(std::span<const std::int32_t> item) {
+    NCDW01(array, at, static_cast<std::int32_t>(item.size()), item);
+    count += static_cast<std::int32_t>(item.size());
+  }
+};
+
+// The free items of a record (supermatrices, CD or MD areas, data of type
+// 111) as its mask lists them, each appended to LIST once loaded. FLAG ends
+// the load; NEXT_ICON marks the record in error.
+void load_free_items(FreeList& list, std::int32_t IARR, std::int32_t IFILE, std::int32_t ifil, std::int32_t idatyp,
+                     std::int32_t IFLAG, std::int32_t& flag, std::int32_t& next_icon) {
+  // The flag of a read or load: -1 ends the load, READ_ERROR marks the
+  // record in error with ICON 2, other negatives with ICON 1.
+  auto judge = [&](std::int32_t f, std::int32_t icon2_flag) {
+    if (f == -1) flag = -1;
+    else next_icon = f == icon2_flag ? 2 : 1;
+  };
+  const std::int32_t nmask = SAVCTL.NMASK;
+  const std::vector<std::int32_t> mask(SAVCTL.MASK.begin(), SAVCTL.MASK.begin() + nmask);
+  std::int32_t i = 0;
+  while (flag == 0 && next_icon == 0 && i + 5 <= nmask) {
+    const std::int32_t code = mask[static_cast<std::size_t>(i)];
+    const std::int32_t words = code <= 10 ? 5 : 6;
+    if (i + words > nmask) {
+      next_icon = 1;
+      break;
+    }
+    std::vector<std::int32_t> item(mask.begin() + i, mask.begin() + i + words);
+    const char* loaded_text = "LOADED FREE CD OR MD";
+    if (code <= 10) {
+      loaded_text = "LOADED FREE SUPERMATRIX";
+      std::int32_t array = 0, position = 0;
+      LSPM04(array, position, ifil);
+      if (KELE.IERR < 0) {
+        judge(take_flag(), -2);
+      } else {
+        item[3] = array;
+        item[4] = position;
+        list.append(item);
+      }
+    } else if (code == 13 || code == 111) {
+      loaded_text = "LOADED FREE DATA TYPE 111";
+      if (code == 13) {
+        LMAC04(idatyp);
+      } else {
+        std::int32_t ipa = 0, nwa = 0;
+        LCMD09(item[3], 1, ipa, nwa, idatyp);
+        if (KELE.IERR >= 0) {
+          item[4] = ipa;
+          item[5] = nwa;
+          list.append(item);
+        }
+      }
+      if (KELE.IERR < 0) judge(take_flag(), -3);
+    } else {
+      const std::int32_t kind = code - 10;
+      const std::int32_t saved_code = load_word();
+      if (KELE.IERR < 0) {
+        judge(take_flag(), -3);
+      } else if (saved_code != code) {
+        next_icon = 2;
+      } else {
+        std::int32_t file = item[3], pointer = item[4];
+        const std::int32_t count = item[5];
+        if (kind == 1 && IARR >= 0) {
+          file = IARR;
+          pointer = IACD03(IARR, count);
+        } else if (kind == 2 && idatyp < 0) {
+          print(" *** ERROR IN CODE ADDF04, SAVE FILE CONTAINS MD DATA");
+          print(fmt("(A,I4,A,I4,A,I4)", {" IDATYP=", idatyp, " IFIL=", ifil, " IFLAG=", IFLAG}));
+          flag = -1;
+        } else if (kind == 2 && IFILE >= 0) {
+          file = ifil;
+          pointer = IAMD03(file, count);
+        }
+        if (kind == 1 && file == list.array) flag = -2;
+        if (KELE.IERR < 0) flag = -1;
+        if (flag == 0) {
+          std::int32_t at = pointer;
+          LOAD04(count, file, at, {}, kind);
+          if (KELE.IERR < 0) {
+            judge(take_flag(), -3);
+          } else {
+            item[3] = file;
+            item[4] = pointer;
+            list.append(item);
+          }
+        }
+      }
+    }
+    if (KELE.IERR < 0) flag = -1;
+    if (flag == 0 && next_icon == 0 && KELE.IPSWSA >= 3) {
+      print(fmt("(5X,A,A)", {loaded_text, " WITH MASK="}));
+      print_values(item, 10, "");
+    }
+    i += words;
+  }
+}
+
+}  // namespace
+
 void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_t> MPMARK,
             std::int32_t NNMARK, std::span<const std::int32_t> MNMARK, std::int32_t IARR, std::int32_t IFILE,
             std::int32_t IAF, std::int32_t IAFREE, std::int32_t& IPFREE, std::int32_t& LDSTOP) {
@@ -826,7 +935,7 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
   LDSTOP = 0;
   const std::int32_t isfile = std::abs(IFLAG);
   const std::int32_t list_array = std::abs(IAFREE);
-  std::int32_t nfree = 0;
+  FreeList free_list{list_array, 0, 0};
   std::int32_t flag = 0;
   auto finish = [&] {
     if (flag != 0) {
@@ -843,7 +952,7 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
       print(fmt("(5X,A,I8)", {"NO. OF RECORDS LOADED   :", loaded}));
       print(fmt("(5X,A,I8)", {"NO. OF RECORDS IGNORED  :", ignored}));
       print(fmt("(5X,A,I8)", {"NO. OF RECORDS IN ERROR :", in_error}));
-      print(fmt("(5X,A,I8,A,I8)", {"LEAVING ADDF04 : IPFREE=", IPFREE, " NFREE=", nfree}));
+      print(fmt("(5X,A,I8,A,I8)", {"LEAVING ADDF04 : IPFREE=", IPFREE, " NFREE=", free_list.count}));
       TIMU00(clock, cpu, channel, 3);
     }
   };
@@ -861,11 +970,7 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
       return finish();
     }
   }
-  std::int32_t list_at = IPFREE;
-  auto append = [&](std::span<const std::int32_t> item) {
-    NCDW01(list_array, list_at, static_cast<std::int32_t>(item.size()), item);
-    nfree += static_cast<std::int32_t>(item.size());
-  };
+  free_list.at = IPFREE;
   auto matches = [](std::span<const std::int32_t> marks, std::int32_t count, const std::int32_t* mark) {
     for (std::int32_t j = 0; j < count; ++j) {
       const std::int32_t a = marks[static_cast<std::size_t>(2 * j)], b = marks[static_cast<std::size_t>(2 * j + 1)];
@@ -894,12 +999,6 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
     }
     if (KELE.IPSWSA >= 2) print(fmt("(5X,A,2I8,A)", {"SAVE RECORD WITH ID. MARK", mark[0], mark[1], " ACCEPTED"}));
     std::int32_t next_icon = 0;  // 0 loaded, else the ICON of a record in error
-    // The flag of a read or load: -1 ends the load, READ_ERROR marks the
-    // record in error with ICON 2, other negatives with ICON 1.
-    auto judge = [&](std::int32_t f, std::int32_t icon2_flag) {
-      if (f == -1) flag = -1;
-      else next_icon = f == icon2_flag ? 2 : 1;
-    };
     if (mark[0] != 0) {
       LTYP04(mark[0], IAF, ifil, idatyp);
       if (KELE.IERR < 0) {
@@ -908,86 +1007,7 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
         else next_icon = f == -2 ? 2 : 1;
       }
     } else {
-      const std::int32_t nmask = SAVCTL.NMASK;
-      const std::vector<std::int32_t> mask(SAVCTL.MASK.begin(), SAVCTL.MASK.begin() + nmask);
-      std::int32_t i = 0;
-      while (flag == 0 && next_icon == 0 && i + 5 <= nmask) {
-        const std::int32_t code = mask[static_cast<std::size_t>(i)];
-        const std::int32_t words = code <= 10 ? 5 : 6;
-        if (i + words > nmask) {
-          next_icon = 1;
-          break;
-        }
-        std::vector<std::int32_t> item(mask.begin() + i, mask.begin() + i + words);
-        const char* loaded_text = "LOADED FREE CD OR MD";
-        if (code <= 10) {
-          loaded_text = "LOADED FREE SUPERMATRIX";
-          std::int32_t array = 0, position = 0;
-          LSPM04(array, position, ifil);
-          if (KELE.IERR < 0) {
-            judge(take_flag(), -2);
-          } else {
-            item[3] = array;
-            item[4] = position;
-            append(item);
-          }
-        } else if (code == 13 || code == 111) {
-          loaded_text = "LOADED FREE DATA TYPE 111";
-          if (code == 13) {
-            LMAC04(idatyp);
-          } else {
-            std::int32_t ipa = 0, nwa = 0;
-            LCMD09(item[3], 1, ipa, nwa, idatyp);
-            if (KELE.IERR >= 0) {
-              item[4] = ipa;
-              item[5] = nwa;
-              append(item);
-            }
-          }
-          if (KELE.IERR < 0) judge(take_flag(), -3);
-        } else {
-          const std::int32_t kind = code - 10;
-          const std::int32_t saved_code = load_word();
-          if (KELE.IERR < 0) {
-            judge(take_flag(), -3);
-          } else if (saved_code != code) {
-            next_icon = 2;
-          } else {
-            std::int32_t file = item[3], pointer = item[4];
-            const std::int32_t count = item[5];
-            if (kind == 1 && IARR >= 0) {
-              file = IARR;
-              pointer = IACD03(IARR, count);
-            } else if (kind == 2 && idatyp < 0) {
-              print(" *** ERROR IN CODE ADDF04, SAVE FILE CONTAINS MD DATA");
-              print(fmt("(A,I4,A,I4,A,I4)", {" IDATYP=", idatyp, " IFIL=", ifil, " IFLAG=", IFLAG}));
-              flag = -1;
-            } else if (kind == 2 && IFILE >= 0) {
-              file = ifil;
-              pointer = IAMD03(file, count);
-            }
-            if (kind == 1 && file == list_array) flag = -2;
-            if (KELE.IERR < 0) flag = -1;
-            if (flag == 0) {
-              std::int32_t at = pointer;
-              LOAD04(count, file, at, {}, kind);
-              if (KELE.IERR < 0) {
-                judge(take_flag(), -3);
-              } else {
-                item[3] = file;
-                item[4] = pointer;
-                append(item);
-              }
-            }
-          }
-        }
-        if (KELE.IERR < 0) flag = -1;
-        if (flag == 0 && next_icon == 0 && KELE.IPSWSA >= 3) {
-          print(fmt("(5X,A,A)", {loaded_text, " WITH MASK="}));
-          print_values(item, 10, "");
-        }
-        i += words;
-      }
+      load_free_items(free_list, IARR, IFILE, ifil, idatyp, IFLAG, flag, next_icon);
     }
     if (flag != 0) break;
     if (next_icon == 0) {
@@ -1012,13 +1032,13 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
   if (flag == 0 && KELE.IERR < 0) flag = -1;
   if (flag == 0) {
     if (IAFREE > 0) {
-      const std::int32_t start = IACD03(IAFREE, nfree);
-      if (KELE.IERR < 0 || (nfree > 0 && start != IPFREE)) flag = -1;
+      const std::int32_t start = IACD03(IAFREE, free_list.count);
+      if (KELE.IERR < 0 || (free_list.count > 0 && start != IPFREE)) flag = -1;
     }
     if (flag == 0) TPMB04(isfile);
     if (flag == 0 && KELE.IERR < 0) flag = -1;
   }
-  LDSTOP = nfree;
+  LDSTOP = free_list.count;
   if (flag != 0) KELE.IERR = 0;
   finish();
 }
