@@ -179,12 +179,10 @@ bool release_temporary_array(std::int32_t IATAB) {
 
 namespace {
 
-std::int32_t& header_word(std::int32_t IND, HeaderWord w) { return RFPTAB.hdr(IND + w - 1); }
-
 // Rewrites the dimensions in use in the header block of table IND at P on its
 // file, the block being in stored form FORM.
 void rewrite_dimensions(std::int32_t IND, std::int32_t NREF, std::int32_t P, std::int32_t form, std::int32_t& IERR) {
-  auto word = [&](HeaderWord w) -> std::int32_t& { return header_word(IND, w); };
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
   const std::int32_t IFTAB = word(kIFTAB);
   std::vector<std::int32_t> dims;
   std::int32_t at = P + kNameWords + 3;
@@ -225,7 +223,7 @@ void rewrite_dimensions(std::int32_t IND, std::int32_t NREF, std::int32_t P, std
 // the form, the table code, the table's place and the dimensions.
 void write_header_block(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, const Packed& packed,
                         bool by_reals, std::int32_t& IERR) {
-  auto word = [&](HeaderWord w) -> std::int32_t& { return header_word(IND, w); };
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
   const std::int32_t IFTAB = word(kIFTAB);
   const std::int32_t n1 = word(kNWALL), n2 = word(kNWALL2), n3 = word(kNWALL3);
   const std::int32_t form = choose_form(NREF, n1, n2, n3);
