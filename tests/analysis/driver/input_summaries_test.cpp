@@ -407,13 +407,14 @@ std::vector<std::string> fields_of(const std::string& line) {
 }
 
 // The lines after the first line whose fields are HEADING, up to the next
-// empty line.
+// empty line or page header.
 std::vector<std::string> rows_under(const std::vector<std::string>& pages, const std::string& heading) {
   const auto wanted = fields_of(heading);
   auto it = std::find_if(pages.begin(), pages.end(),
                          [&](const std::string& line) { return fields_of(line) == wanted; });
   if (it == pages.end()) return {};
-  const auto end = std::find(++it, pages.end(), std::string());
+  const auto end = std::find_if(++it, pages.end(),
+                                [](const std::string& line) { return line.empty() || line.starts_with("1"); });
   return {it, end};
 }
 
