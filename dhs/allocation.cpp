@@ -405,6 +405,92 @@ std::int32_t allocate(Variant v, std::int32_t& IFILE, std::int32_t NW) {
   return 0;
 }
 
+// The words [S, E) of the account that a release of NW words at IP covers on
+// a file of granule G and P words a unit; false when IP does not start a
+// granule, NW is not positive or no accounts exist.
+bool release_extent(Variant v, std::int32_t IFILE, std::int32_t IP, std::int32_t NW, std::int64_t g,
+                    std::int32_t p, std::int32_t nspi, std::int64_t& S, std::int64_t& E) {
+  std::int64_t S0 = IP;
+  if (v == kD) S0 = (static_cast<std::int64_t>(IP) - 1) * p + 1;
+  else if (v == kS && nspi != 1) S0 = IP / nspi + 1;
+  const std::int64_t S_aligned = (S0 >= 1 ? (S0 - 1 + g - 1) / g * g + 1 : S0);
+  if (S_aligned != S0 || S0 < 1 || NW < 1 || !accounts_exist()) return false;
+  std::int64_t R = 0;
+  if (v == kD) R = g * ((static_cast<std::int64_t>(NW) * p - 1) / g + 1);
+  else if (v == kI) R = g * ((static_cast<std::int64_t>(NW) - 1) / g + 1);
+  else R = g * (((static_cast<std::int64_t>(NW) - 1) / nspi) / g + 1);
+  S = S0;
+  E = S + R;
+  if (v == kS && nspi != 1) {
+    const bool single = pool::attribute(19 * IFILE) / 1000 == 1;
+    const std::int64_t top = single ? (static_cast<std::int64_t>(NW) - 1 + IP) / nspi
+                                    : (static_cast<std::int64_t>(IP) + NW) / nspi;
+    E = g + top / g * g;
+  }
+  return true;
+}
+
+enum class Freed { done, not_allocated, failed };
+
+// Gives the words [S, E) back to account A: to the top of the allocated
+// words, to the current free area, or to the list of free areas, joined with
+// the free areas it meets.
+Freed free_in_account(Account& a, std::int64_t S, std::int64_t E) {
+  const std::int64_t A = a.IPSL1(), B = a.IPSL2(), H = a.IPL1();
+  if (E > kLargest + 1) return Freed::not_allocated;
+  if (S > B) {
+    if (S >= H || E > H) return Freed::not_allocated;
+    if (E == H) {
+      a.IPL1() = static_cast<std::int32_t>(S);
+    } else {
+      if (a.IPSL1() > 0) free_area(a, a.IPSL1(), a.IPSL2());
+      a.IPSL1() = static_cast<std::int32_t>(S);
+      a.IPSL2() = static_cast<std::int32_t>(E);
+    }
+  } else if (S == B) {
+    if (E > H) return Freed::not_allocated;
+    if (E == H) {
+      a.IPL1() = static_cast<std::int32_t>(A);
+      take_uppermost(a);
+    } else {
+      a.IPSL2() = static_cast<std::int32_t>(E);
+    }
+  } else if ((A < S && S < B) || S == A || (S < A && A < E)) {
+    return Freed::not_allocated;
+  } else {
+    const bool into_current = E == A;
+    if (into_current) E = B;
+    // The overlap test runs over the whole list before anything is joined,
+    // so that a refused release leaves every listed area in place.
+    bool overlap = false;
+    for_entries(a, [&](std::int32_t, std::int32_t, std::int32_t s, std::int32_t e) {
+      if (s < 1 && e == 0) return false;
+      if (s < E && e > S) overlap = true;
+      return overlap;
+    });
+    if (KELE.IERR < 0) return Freed::failed;
+    if (overlap) return Freed::not_allocated;
+    for_entries(a, [&](std::int32_t block, std::int32_t j, std::int32_t s, std::int32_t e) {
+      if (s < 1 && e == 0) return false;
+      if (e == S) {
+        S = s;
+        clear_entry(block, j, 2);
+      } else if (s == E) {
+        E = e;
+        clear_entry(block, j, 2);
+      }
+      return false;
+    });
+    if (into_current) {
+      a.IPSL1() = static_cast<std::int32_t>(S);
+      a.IPSL2() = static_cast<std::int32_t>(E);
+    } else {
+      free_area(a, static_cast<std::int32_t>(S), static_cast<std::int32_t>(E));
+    }
+  }
+  return Freed::done;
+}
+
 void release(Variant v, std::int32_t IFILE, std::int32_t IP, std::int32_t NW) {
   if (KELE.IERR < 0) return;
   if (KELE.IERR > 0) KELE.IERR = 0;
@@ -450,25 +536,10 @@ void release(Variant v, std::int32_t IFILE, std::int32_t IP, std::int32_t NW) {
     return;
   }
   g = std::abs(g);
-  std::int64_t S0 = IP;
-  if (v == kD) S0 = (static_cast<std::int64_t>(IP) - 1) * p + 1;
-  else if (v == kS && nspi != 1) S0 = IP / nspi + 1;
-  const std::int64_t S_aligned = (S0 >= 1 ? (S0 - 1 + g - 1) / g * g + 1 : S0);
-  if (S_aligned != S0 || S0 < 1 || NW < 1 || !accounts_exist()) {
+  std::int64_t S = 0, E = 0;
+  if (!release_extent(v, IFILE, IP, NW, g, p, nspi, S, E)) {
     error(-2);
     return;
-  }
-  std::int64_t R = 0;
-  if (v == kD) R = g * ((static_cast<std::int64_t>(NW) * p - 1) / g + 1);
-  else if (v == kI) R = g * ((static_cast<std::int64_t>(NW) - 1) / g + 1);
-  else R = g * (((static_cast<std::int64_t>(NW) - 1) / nspi) / g + 1);
-  std::int64_t S = S0;
-  std::int64_t E = S + R;
-  if (v == kS && nspi != 1) {
-    const bool single = pool::attribute(19 * IFILE) / 1000 == 1;
-    const std::int64_t top = single ? (static_cast<std::int64_t>(NW) - 1 + IP) / nspi
-                                    : (static_cast<std::int64_t>(IP) + NW) / nspi;
-    E = g + top / g * g;
   }
   Account a;
   if (!load(a, IFILE)) {
@@ -484,7 +555,9 @@ void release(Variant v, std::int32_t IFILE, std::int32_t IP, std::int32_t NW) {
     error(-2);
     return;
   }
-  auto not_allocated = [&]() {
+  const Freed freed = free_in_account(a, S, E);
+  if (freed == Freed::failed) return error(-1);
+  if (freed == Freed::not_allocated) {
     KELE.IERR = 1;
     if (KELE.IPSWAL < 0) return;
     print(" *** WARNING FROM " + name + " ***");
@@ -494,61 +567,7 @@ void release(Variant v, std::int32_t IFILE, std::int32_t IP, std::int32_t NW) {
       dump_cleared(IFILE);
       ABRT00();
     }
-  };
-  const std::int64_t A = a.IPSL1(), B = a.IPSL2(), H = a.IPL1();
-  if (E > kLargest + 1) {
-    not_allocated();
     return;
-  }
-  if (S > B) {
-    if (S >= H || E > H) return not_allocated();
-    if (E == H) {
-      a.IPL1() = static_cast<std::int32_t>(S);
-    } else {
-      if (a.IPSL1() > 0) free_area(a, a.IPSL1(), a.IPSL2());
-      a.IPSL1() = static_cast<std::int32_t>(S);
-      a.IPSL2() = static_cast<std::int32_t>(E);
-    }
-  } else if (S == B) {
-    if (E > H) return not_allocated();
-    if (E == H) {
-      a.IPL1() = static_cast<std::int32_t>(A);
-      take_uppermost(a);
-    } else {
-      a.IPSL2() = static_cast<std::int32_t>(E);
-    }
-  } else if ((A < S && S < B) || S == A || (S < A && A < E)) {
-    return not_allocated();
-  } else {
-    const bool into_current = E == A;
-    if (into_current) E = B;
-    // The overlap test runs over the whole list before anything is joined,
-    // so that a refused release leaves every listed area in place.
-    bool overlap = false;
-    for_entries(a, [&](std::int32_t, std::int32_t, std::int32_t s, std::int32_t e) {
-      if (s < 1 && e == 0) return false;
-      if (s < E && e > S) overlap = true;
-      return overlap;
-    });
-    if (KELE.IERR < 0) return error(-1);
-    if (overlap) return not_allocated();
-    for_entries(a, [&](std::int32_t block, std::int32_t j, std::int32_t s, std::int32_t e) {
-      if (s < 1 && e == 0) return false;
-      if (e == S) {
-        S = s;
-        clear_entry(block, j, 2);
-      } else if (s == E) {
-        E = e;
-        clear_entry(block, j, 2);
-      }
-      return false;
-    });
-    if (into_current) {
-      a.IPSL1() = static_cast<std::int32_t>(S);
-      a.IPSL2() = static_cast<std::int32_t>(E);
-    } else {
-      free_area(a, static_cast<std::int32_t>(S), static_cast<std::int32_t>(E));
-    }
   }
   if (KELE.IERR < 0 || !store(a)) {
     error(-1);

@@ -375,6 +375,155 @@ void ALMD03(std::int32_t IFILE, std::int32_t NWR, std::int32_t SWITCH, std::int3
   announce(" ALLOCATION ACCOUNT MODIFIED");
 }
 
+namespace {
+
+// Writes the key table of a new, scratch, unknown or empty file FILE: its
+// identification entry (with the file name for a new file), its allocation
+// entries and IEND. False when a write failed.
+bool write_new_key_table(std::int32_t file, const std::string& keyword, std::string_view CNAME, std::int32_t type,
+                         std::int32_t nspi, std::int32_t IUNIT, std::int32_t nwr, std::int32_t& maxlen) {
+  std::int32_t ip = 1;
+  if (keyword == "NEW") {
+    if (nspi >= 2) {
+      std::vector<std::int32_t> id(static_cast<std::size_t>(nspi + 4), 0);
+      id[1] = type;
+      id[2] = nspi;
+      write_entry(file, ip, "QUELBA", id);
+    } else {
+      const std::array<std::int32_t, 4> id{0, type, nspi, 0};
+      write_entry(file, ip, "QUELBA", id);
+    }
+    std::array<char, kPackedTextMaxCharacters> text{};
+    const std::string_view name = trim_text(CNAME);
+    assign_text(text, name.substr(0, std::min<std::size_t>(name.size(), text.size())));
+    std::array<std::int32_t, kPackedTextMaxWords> packed{};
+    std::int32_t nchar = 0, nwords = 0;
+    TPAK73(std::span<char>(text).first(std::max<std::size_t>(std::min(name.size(), text.size()), 1)), nchar,
+           packed, nwords, 1);
+    write_entry(file, ip, "FILENAME", std::span<const std::int32_t>(packed).first(static_cast<std::size_t>(nwords)));
+  } else {
+    const std::array<std::int32_t, 2> id{0, type};
+    write_entry(file, ip, keyword, id);
+  }
+  if (IUNIT > 0) ALMD03(file, nwr, IUNIT, maxlen, keyword == "NEW" ? "NEW" : (keyword == "EMPTY" ? "EMPTY" : "SCRATCH"), ip);
+  const std::array<std::int32_t, 4> end{0, 0, 0, 0};
+  write_entry(file, ip, "IEND", end);
+  return KELE.IERR >= 0;
+}
+
+// An identification entry in a data type that this version cannot process.
+void refuse_identification(std::int32_t file, std::span<char> CSTAT) {
+  assign_text(CSTAT, "ERROR");
+  KELE.IERR = -204;
+  for (int i = 0; i < 3; ++i) print("");
+  print(" *** ERROR RETURN FROM MAOP02 ***");
+  print(fmt("(5X,A,I8)", {"ERROR FLAG =", -204}));
+  const std::string line = fmt("(A,I8,A)", {" *** Integer data type in file:", file,
+                                            " cannot be processed by this library version."});
+  print(line);
+  std::vector<char> text(line.begin(), line.end());
+  PRNT00(text, static_cast<std::int32_t>(text.size()));
+}
+
+// What the walk of a key table does after an entry: the next entry, stop
+// reading the table, or end the open in error.
+enum class Entry { next, stop, failed };
+
+// The identification entry at P of the key table of FILE (slot word K): the
+// file's data type and precision, and its length in use, checked against the
+// words in the file; a table with no entries beyond it leaves the file EMPTY.
+Entry identification_entry(std::int32_t k, std::int32_t file, std::int32_t p, const EntryHead& head,
+                           std::int32_t after, const std::string& keyword, std::int32_t type, std::int32_t nspi,
+                           std::int32_t nwr, std::span<char> CSTAT) {
+  if (head.length < 3 || head.length > 10) {
+    refuse_identification(file, CSTAT);
+    return Entry::failed;
+  }
+  std::vector<std::int32_t> d;
+  if (!read_data(file, p, head, d)) return Entry::stop;
+  const std::int32_t file_type = d[1] % 1000 != 0 ? d[1] % 1000 : type;
+  const std::int32_t precision = head.length == 3 ? 1 : d[2];
+  std::int32_t used = d[0];
+  if (precision == nspi) {
+    if (precision == 2 && head.length > 4) used = d[3];
+    attribute(k) = nspi * 1000 + file_type;
+  } else if (precision == 1) {
+    attribute(k) = 1000 + file_type;
+    used = (d[0] + 1) / nspi;
+  } else {
+    refuse_identification(file, CSTAT);
+    return Entry::failed;
+  }
+  length_in_use(k) = used;
+  // The words in the file when it was opened (the unit's mark): a table
+  // that claims more was cut short, and its missing words would read as
+  // zeros.
+  const std::int32_t in_file = DHSWRK.at(unit_index_word(k));
+  if (used > in_file) {
+    std::int32_t written = 0;
+    release_chain(k, false, "MAOP02", written);
+    ICLS00(unit_index_word(k), 0);
+    for (std::int32_t w = k - 6; w <= k; ++w) DHSWRK.at(w) = 0;
+    assign_text(CSTAT, "ERROR");
+    error_end("MAOP02", -204, {fmt("(A,I12,A,I12,A)", {"*** Length in use beyond the end of the file:", used,
+                                                       " words in use,", in_file, " in the file."})});
+    return Entry::failed;
+  }
+  if ((keyword == "OLD" && (used <= after - 1 || used <= nwr)) ||
+      (keyword == "RESTART" && after - 1 >= used))
+    assign_text(CSTAT, "EMPTY");
+  return Entry::next;
+}
+
+// The EXTEND entry at P of the key table of FILE (slot word K): the
+// continuation file it names, opened in the slot the file's link gives.
+Entry extension_entry(std::int32_t k, std::int32_t file, std::int32_t p, const EntryHead& head,
+                      const std::string& keyword, std::int32_t IUNIT, std::int32_t NWSC) {
+  // The file goes on in a continuation file, opened in the slot that
+  // the file's link names (minus that slot's entry index).
+  std::vector<std::int32_t> d;
+  if (!read_data(file, p, head, d) || d.size() < 5) return Entry::stop;
+  std::array<char, kPackedTextMaxCharacters> name{};
+  std::int32_t nchar = 0, nwords = 0;
+  TPAK73(name, nchar, std::span<std::int32_t>(d).subspan(4), nwords, 2);
+  const std::string cname(trim_text(std::string_view(name.data(), static_cast<std::size_t>(std::max(nchar, 0)))));
+  const std::int32_t link = continuation(k);
+  const std::int32_t kc = -link;
+  const std::int32_t cfile = kc / 19;
+  // The slot must be another MD-file entry with a unit of its own.
+  const std::int32_t cunit = link < 0 && kc % 19 == 0 && cfile >= 1 && cfile <= DHSWRK.md_files && cfile != file
+                                 ? DHSWRK.at(kc - 16)
+                                 : 0;
+  if (cfile >= 1 && cfile <= DHSWRK.md_files && link < 0 && maximum_length(kc) != 0 && length_in_use(kc) != 0) {
+    error_end("MAOP02", -208, {fmt("(A,I8)", {"*** File is open, IFILE:", cfile})});
+    return Entry::failed;
+  }
+  if (cunit <= 0 || extend_depth >= DHSWRK.md_files) {
+    print("");
+    error_end("MAOP02", -7, {"Extension file control packet not defined.",
+                             "Unable to open Extension file: " + cname});
+    return Entry::failed;
+  }
+  continuation(k) = kc;
+  std::array<char, 8> cstat{};
+  assign_text(cstat, "EXTEND");
+  std::int32_t nwsc = NWSC;
+  ++extend_depth;
+  MAOP02(cfile, nwsc, IUNIT > 0 ? cunit : -cunit, cname, cstat);
+  --extend_depth;
+  if (KELE.IERR < 0) {
+    continuation(k) = link;
+    return Entry::failed;
+  }
+  // The continuation holds at most the length its entry gives, and is
+  // read only when this file is.
+  const std::int32_t limit = d[0] > 0 ? std::min(d[0], std::abs(maximum_length(kc))) : std::abs(maximum_length(kc));
+  maximum_length(kc) = (keyword == "READ" || maximum_length(k) < 0) ? -limit : limit;
+  return Entry::stop;
+}
+
+}  // namespace
+
 void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::string_view CNAME,
             std::span<char> CSTAT) {
   if (KELE.IERR < 0) return;
@@ -462,33 +611,7 @@ void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::str
     if (KELE.IERR >= 0 && results) assign_text(CSTAT, "RESULTS");
   };
   if (keyword == "NEW" || keyword == "SCRATCH" || keyword == "UNKNOWN" || keyword == "EMPTY") {
-    std::int32_t ip = 1;
-    if (keyword == "NEW") {
-      if (nspi >= 2) {
-        std::vector<std::int32_t> id(static_cast<std::size_t>(nspi + 4), 0);
-        id[1] = type;
-        id[2] = nspi;
-        write_entry(file, ip, "QUELBA", id);
-      } else {
-        const std::array<std::int32_t, 4> id{0, type, nspi, 0};
-        write_entry(file, ip, "QUELBA", id);
-      }
-      std::array<char, kPackedTextMaxCharacters> text{};
-      const std::string_view name = trim_text(CNAME);
-      assign_text(text, name.substr(0, std::min<std::size_t>(name.size(), text.size())));
-      std::array<std::int32_t, kPackedTextMaxWords> packed{};
-      std::int32_t nchar = 0, nwords = 0;
-      TPAK73(std::span<char>(text).first(std::max<std::size_t>(std::min(name.size(), text.size()), 1)), nchar,
-             packed, nwords, 1);
-      write_entry(file, ip, "FILENAME", std::span<const std::int32_t>(packed).first(static_cast<std::size_t>(nwords)));
-    } else {
-      const std::array<std::int32_t, 2> id{0, type};
-      write_entry(file, ip, keyword, id);
-    }
-    if (IUNIT > 0) ALMD03(file, nwr, IUNIT, maxlen, keyword == "NEW" ? "NEW" : (keyword == "EMPTY" ? "EMPTY" : "SCRATCH"), ip);
-    const std::array<std::int32_t, 4> end{0, 0, 0, 0};
-    write_entry(file, ip, "IEND", end);
-    if (KELE.IERR < 0) return;
+    if (!write_new_key_table(file, keyword, CNAME, type, nspi, IUNIT, nwr, maxlen)) return;
     assign_text(CSTAT, "EMPTY");
     return finish();
   }
@@ -496,61 +619,15 @@ void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::str
 
   // OLD, EXTEND, READ, RESTART: the key table is read from word 1.
   length_in_use(k) = nwr;
-  auto refuse_identification = [&]() {
-    assign_text(CSTAT, "ERROR");
-    KELE.IERR = -204;
-    for (int i = 0; i < 3; ++i) print("");
-    print(" *** ERROR RETURN FROM MAOP02 ***");
-    print(fmt("(5X,A,I8)", {"ERROR FLAG =", -204}));
-    const std::string line = fmt("(A,I8,A)", {" *** Integer data type in file:", file,
-                                              " cannot be processed by this library version."});
-    print(line);
-    std::vector<char> text(line.begin(), line.end());
-    PRNT00(text, static_cast<std::int32_t>(text.size()));
-  };
   std::int32_t p = 1;
   for (std::int32_t count = 0; count < kEntryCountLimit; ++count) {
     EntryHead head;
     if (!read_head(file, p, head)) break;
     const std::int32_t after = p + head.key_words + head.length;
     if (identification(head.key)) {
-      if (head.length < 3 || head.length > 10) {
-        refuse_identification();
-        return;
-      }
-      std::vector<std::int32_t> d;
-      if (!read_data(file, p, head, d)) break;
-      const std::int32_t file_type = d[1] % 1000 != 0 ? d[1] % 1000 : type;
-      const std::int32_t precision = head.length == 3 ? 1 : d[2];
-      std::int32_t used = d[0];
-      if (precision == nspi) {
-        if (precision == 2 && head.length > 4) used = d[3];
-        attribute(k) = nspi * 1000 + file_type;
-      } else if (precision == 1) {
-        attribute(k) = 1000 + file_type;
-        used = (d[0] + 1) / nspi;
-      } else {
-        refuse_identification();
-        return;
-      }
-      length_in_use(k) = used;
-      // The words in the file when it was opened (the unit's mark): a table
-      // that claims more was cut short, and its missing words would read as
-      // zeros.
-      const std::int32_t in_file = DHSWRK.at(unit_index_word(k));
-      if (used > in_file) {
-        std::int32_t written = 0;
-        release_chain(k, false, "MAOP02", written);
-        ICLS00(unit_index_word(k), 0);
-        for (std::int32_t w = k - 6; w <= k; ++w) DHSWRK.at(w) = 0;
-        assign_text(CSTAT, "ERROR");
-        error_end("MAOP02", -204, {fmt("(A,I12,A,I12,A)", {"*** Length in use beyond the end of the file:", used,
-                                                           " words in use,", in_file, " in the file."})});
-        return;
-      }
-      if ((keyword == "OLD" && (used <= after - 1 || used <= nwr)) ||
-          (keyword == "RESTART" && after - 1 >= used))
-        assign_text(CSTAT, "EMPTY");
+      const Entry entry = identification_entry(k, file, p, head, after, keyword, type, nspi, nwr, CSTAT);
+      if (entry == Entry::failed) return;
+      if (entry == Entry::stop) break;
     } else if (head.key == "FILENAME") {
       // skipped
     } else if (head.key == "ALLOCATE") {
@@ -571,46 +648,8 @@ void MAOP02(std::int32_t IFILE, std::int32_t& NWSC, std::int32_t IUNIT, std::str
       p = next_p;
       continue;
     } else if (head.key == "EXTEND" && keyword != "RESTART") {
-      // The file goes on in a continuation file, opened in the slot that
-      // the file's link names (minus that slot's entry index).
-      std::vector<std::int32_t> d;
-      if (!read_data(file, p, head, d) || d.size() < 5) break;
-      std::array<char, kPackedTextMaxCharacters> name{};
-      std::int32_t nchar = 0, nwords = 0;
-      TPAK73(name, nchar, std::span<std::int32_t>(d).subspan(4), nwords, 2);
-      const std::string cname(trim_text(std::string_view(name.data(), static_cast<std::size_t>(std::max(nchar, 0)))));
-      const std::int32_t link = continuation(k);
-      const std::int32_t kc = -link;
-      const std::int32_t cfile = kc / 19;
-      // The slot must be another MD-file entry with a unit of its own.
-      const std::int32_t cunit = link < 0 && kc % 19 == 0 && cfile >= 1 && cfile <= DHSWRK.md_files && cfile != file
-                                     ? DHSWRK.at(kc - 16)
-                                     : 0;
-      if (cfile >= 1 && cfile <= DHSWRK.md_files && link < 0 && maximum_length(kc) != 0 && length_in_use(kc) != 0) {
-        error_end("MAOP02", -208, {fmt("(A,I8)", {"*** File is open, IFILE:", cfile})});
-        return;
-      }
-      if (cunit <= 0 || extend_depth >= DHSWRK.md_files) {
-        print("");
-        error_end("MAOP02", -7, {"Extension file control packet not defined.",
-                                 "Unable to open Extension file: " + cname});
-        return;
-      }
-      continuation(k) = kc;
-      std::array<char, 8> cstat{};
-      assign_text(cstat, "EXTEND");
-      std::int32_t nwsc = NWSC;
-      ++extend_depth;
-      MAOP02(cfile, nwsc, IUNIT > 0 ? cunit : -cunit, cname, cstat);
-      --extend_depth;
-      if (KELE.IERR < 0) {
-        continuation(k) = link;
-        return;
-      }
-      // The continuation holds at most the length its entry gives, and is
-      // read only when this file is.
-      const std::int32_t limit = d[0] > 0 ? std::min(d[0], std::abs(maximum_length(kc))) : std::abs(maximum_length(kc));
-      maximum_length(kc) = (keyword == "READ" || maximum_length(k) < 0) ? -limit : limit;
+      // The file goes on in a continuation file; the table ends there.
+      if (extension_entry(k, file, p, head, keyword, IUNIT, NWSC) == Entry::failed) return;
       break;
     } else {
       break;

@@ -335,6 +335,111 @@ void save_load_entries(std::int32_t ielt, std::span<const std::int32_t> item, st
 
 }  // namespace
 
+namespace {
+
+// The outcome of a part of a save: 0 done, a negative flag of its own, or
+// kCalledFailed when a routine it called failed (its flag left in IERR).
+constexpr std::int32_t kCalledFailed = 1;
+
+// Whether MASK keeps the rules of a mask: code 1 first, -5 only after 1 or
+// -5, 3 at most once and before 4 or 8, at most one of 4 and 8. IMASK is left
+// at the item that breaks them.
+bool mask_in_order(std::span<const std::int32_t> mask, std::size_t& imask) {
+  namespace et = element_types;
+  bool seen3 = false, seen48 = false;
+  std::int32_t previous = 0;
+  for (imask = 0; imask < mask.size();) {
+    const std::int32_t code = mask[imask];
+    const std::int32_t words = et::item_words(mask, imask);
+    const bool bad = words == 0 || (code == 1 && imask != 0) ||
+                     (code == -5 && previous != 1 && previous != -5) || (code == 3 && (seen3 || seen48)) ||
+                     ((code == 4 || code == 8) && seen48);
+    if (bad) return false;
+    seen3 = seen3 || code == 3;
+    seen48 = seen48 || code == 4 || code == 8;
+    previous = code;
+    imask += static_cast<std::size_t>(words);
+  }
+  return true;
+}
+
+// The item of code 1: element IELT's entry ENTRY (the references that
+// LEFT_OUT names stored as absent), its descriptor DESC with the array areas
+// that a basic element type references, and a superelement's tables.
+template <typename LeftOut>
+std::int32_t save_element_record(std::int32_t IELT, const std::vector<std::int32_t>& entry,
+                                 const std::vector<std::int32_t>& desc, LeftOut left_out, std::int32_t ISFILE) {
+  namespace et = element_types;
+  const std::int32_t length = KELE.element_entry_length;
+  auto word = [&](std::int32_t n) { return entry[static_cast<std::size_t>(n - 1)]; };
+  const std::int32_t nsub = word(1);
+  const std::int32_t descriptor_length = word(length);
+  auto dword = [&](std::int32_t n) {
+    return n >= 1 && n <= descriptor_length ? desc[static_cast<std::size_t>(n - 1)] : 0;
+  };
+  store_word(IELT);
+  store_word(1);
+  store_word(length);
+  std::int32_t ip = 0;
+  STOR04(5, 0, ip, entry, 0);
+  for (std::int32_t n = 6; n <= length - 2 && KELE.IERR >= 0; ++n) store_reference(word(n), left_out(n), ISFILE);
+  store_word(word(length - 1));
+  store_word(descriptor_length);
+  if (KELE.IERR < 0) return kCalledFailed;
+  std::int32_t next = 1;
+  if (descriptor_length > 0 && nsub < 1) {
+    // A basic element type: its head, then each referenced array area.
+    const std::int32_t head = dword(2) + 4;
+    const std::int32_t refs = dword(3);
+    if (head < 4 || refs < 0 || head + 3 * refs > descriptor_length) return -2;
+    STOR04(head, 0, ip, desc, 0);
+    for (std::int32_t r = 0; r < refs && KELE.IERR >= 0; ++r) {
+      const std::int32_t at = head + 3 * r + 1;
+      std::int32_t array = dword(at), position = dword(at + 1);
+      const std::int32_t count = dword(at + 2);
+      store_word(count);
+      STOR04(count, array, position, {}, 1);
+    }
+    next = head + 3 * refs + 1;
+  } else if (descriptor_length > 0) {
+    if (descriptor_length < 100) return -2;
+    ip = 0;
+    STOR04(50, 0, ip, std::span<const std::int32_t>(desc).subspan(50), 0);
+    next = 101;
+  }
+  if (KELE.IERR < 0) return kCalledFailed;
+  for (std::int32_t n = next; n <= descriptor_length && KELE.IERR >= 0; ++n)
+    store_reference(dword(n), left_out(100 + n - next + 1), ISFILE);
+  if (KELE.IERR < 0) return kCalledFailed;
+  if (nsub > 0) {
+    // The superelement's tables, each as its length and its words.
+    if (dword(13) <= 0) return -2;
+    const std::vector<std::int32_t> a13 = read_words(13, dword(13), KELE.superelement_area);
+    if (KELE.IERR < 0) return kCalledFailed;
+    // A table present by its descriptor word must be present by its
+    // counts too, else loading would read the stream out of step.
+    const bool has21 = dword(21) > 0, has27 = dword(27) > 0;
+    if (dword(21) < 0 || dword(27) < 0 || has21 != et::table_present(21, a13) ||
+        has27 != et::table_present(27, a13))
+      return -2;
+    auto word_of = [&](std::int32_t array, std::int32_t i) { return ICDR00(array, dword(array) + i - 1); };
+    for (const std::int32_t array : et::kTableOrder) {
+      if (!et::table_present(array, a13)) continue;
+      if (dword(array) <= 0) return -2;
+      const std::int32_t count = et::table_length(array, a13, nsub, word_of);
+      if (KELE.IERR < 0) return kCalledFailed;
+      if (count < 0) return -2;
+      store_word(count);
+      std::int32_t at = dword(array);
+      STOR04(count, array, at, {}, 1);
+      if (KELE.IERR < 0) return kCalledFailed;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 void STYP04(std::int32_t IELT, std::int32_t NMASK, std::span<const std::int32_t> MASK, std::int32_t ISFILE) {
   if (KELE.IERR < 0) return;
   namespace et = element_types;
@@ -377,24 +482,7 @@ void STYP04(std::int32_t IELT, std::int32_t NMASK, std::span<const std::int32_t>
   auto dword = [&](std::int32_t n) {
     return n >= 1 && n <= descriptor_length ? desc[static_cast<std::size_t>(n - 1)] : 0;
   };
-  // The mask rules: code 1 first, -5 only after 1 or -5, 3 at most once and
-  // before 4 or 8, at most one of 4 and 8.
-  {
-    bool seen3 = false, seen48 = false;
-    std::int32_t previous = 0;
-    for (imask = 0; imask < mask.size();) {
-      const std::int32_t code = mask[imask];
-      const std::int32_t words = et::item_words(mask, imask);
-      const bool bad = words == 0 || (code == 1 && imask != 0) ||
-                       (code == -5 && previous != 1 && previous != -5) || (code == 3 && (seen3 || seen48)) ||
-                       ((code == 4 || code == 8) && seen48);
-      if (bad) return failure(-3);
-      seen3 = seen3 || code == 3;
-      seen48 = seen48 || code == 4 || code == 8;
-      previous = code;
-      imask += static_cast<std::size_t>(words);
-    }
-  }
+  if (!mask_in_order(mask, imask)) return failure(-3);
   // The reference numbers that -5 items leave out of the element record.
   std::vector<std::int32_t> left_out;
   for (std::size_t i = 1; i + 1 < mask.size() && mask[0] == 1 && mask[i] == -5; i += 2) left_out.push_back(mask[i + 1]);
@@ -403,64 +491,9 @@ void STYP04(std::int32_t IELT, std::int32_t NMASK, std::span<const std::int32_t>
     const std::int32_t code = mask[imask];
     std::int32_t words = et::item_words(mask, imask);
     if (code == 1) {
-      store_word(IELT);
-      store_word(1);
-      store_word(length);
-      std::int32_t ip = 0;
-      STOR04(5, 0, ip, entry, 0);
-      for (std::int32_t n = 6; n <= length - 2 && KELE.IERR >= 0; ++n) store_reference(word(n), is_left_out(n), ISFILE);
-      store_word(word(length - 1));
-      store_word(descriptor_length);
-      if (KELE.IERR < 0) return called();
-      std::int32_t next = 1;
-      if (descriptor_length > 0 && nsub < 1) {
-        // A basic element type: its head, then each referenced array area.
-        const std::int32_t head = dword(2) + 4;
-        const std::int32_t refs = dword(3);
-        if (head < 4 || refs < 0 || head + 3 * refs > descriptor_length) return failure(-2);
-        STOR04(head, 0, ip, desc, 0);
-        for (std::int32_t r = 0; r < refs && KELE.IERR >= 0; ++r) {
-          const std::int32_t at = head + 3 * r + 1;
-          std::int32_t array = dword(at), position = dword(at + 1);
-          const std::int32_t count = dword(at + 2);
-          store_word(count);
-          STOR04(count, array, position, {}, 1);
-        }
-        next = head + 3 * refs + 1;
-      } else if (descriptor_length > 0) {
-        if (descriptor_length < 100) return failure(-2);
-        ip = 0;
-        STOR04(50, 0, ip, std::span<const std::int32_t>(desc).subspan(50), 0);
-        next = 101;
-      }
-      if (KELE.IERR < 0) return called();
-      for (std::int32_t n = next; n <= descriptor_length && KELE.IERR >= 0; ++n)
-        store_reference(dword(n), is_left_out(100 + n - next + 1), ISFILE);
-      if (KELE.IERR < 0) return called();
-      if (nsub > 0) {
-        // The superelement's tables, each as its length and its words.
-        if (dword(13) <= 0) return failure(-2);
-        const std::vector<std::int32_t> a13 = read_words(13, dword(13), KELE.superelement_area);
-        if (KELE.IERR < 0) return called();
-        // A table present by its descriptor word must be present by its
-        // counts too, else loading would read the stream out of step.
-        const bool has21 = dword(21) > 0, has27 = dword(27) > 0;
-        if (dword(21) < 0 || dword(27) < 0 || has21 != et::table_present(21, a13) ||
-            has27 != et::table_present(27, a13))
-          return failure(-2);
-        auto word_of = [&](std::int32_t array, std::int32_t i) { return ICDR00(array, dword(array) + i - 1); };
-        for (const std::int32_t array : et::kTableOrder) {
-          if (!et::table_present(array, a13)) continue;
-          if (dword(array) <= 0) return failure(-2);
-          const std::int32_t count = et::table_length(array, a13, nsub, word_of);
-          if (KELE.IERR < 0) return called();
-          if (count < 0) return failure(-2);
-          store_word(count);
-          std::int32_t at = dword(array);
-          STOR04(count, array, at, {}, 1);
-          if (KELE.IERR < 0) return called();
-        }
-      }
+      const std::int32_t outcome = save_element_record(IELT, entry, desc, is_left_out, ISFILE);
+      if (outcome == kCalledFailed) return called();
+      if (outcome < 0) return failure(outcome);
     } else if (code == 3) {
       const std::int32_t count = dword(34), start = dword(33);
       if (start < 0) return failure(-6);
@@ -502,6 +535,134 @@ void STYP04(std::int32_t IELT, std::int32_t NMASK, std::span<const std::int32_t>
   if (KELE.IPSWSA >= 3) print(" LEAVING STYP04");
 }
 
+namespace {
+
+// The flag of STYP04 as SAVE04 reports it.
+std::int32_t element_type_flag() {
+  const std::int32_t f = take_flag();
+  return f == -1 ? -1 : ((f == -2 || f == -5) ? -5 : -3);
+}
+
+// A record of superelement -MARK1: the element types of its members that have
+// no members of their own, each once, and the closing number 0; for a member
+// of a superelement, its parent's type. ENTERING prints the call.
+std::int32_t save_superelement_types(std::int32_t mark1, std::int32_t NMASK, std::span<const std::int32_t> MASK,
+                                     std::int32_t ISFILE, const auto& entering) {
+  std::int32_t flag = 0;
+  namespace et = element_types;
+  const std::int32_t length = KELE.element_entry_length;
+  auto count_of = [&](std::int32_t ielt) { return ICDR00(et::kElementTable, et::entry_start(ielt)); };
+  const std::int32_t nsub = count_of(-mark1);
+  if (KELE.IERR < 0) {
+    take_flag();
+    flag = -1;
+  } else if (nsub > 0) {
+    const std::int32_t descriptor = ICDR00(et::kElementTable, et::entry_start(-mark1) + length - 2);
+    const std::int32_t members_at = KELE.IERR < 0 || descriptor <= 0 ? 0 : ICDR00(et::kDescriptors, descriptor + 13);
+    std::vector<std::int32_t> members(static_cast<std::size_t>(nsub));
+    if (KELE.IERR >= 0 && members_at > 0) {
+      std::int32_t ip = members_at;
+      NCDR01(14, ip, nsub, members);
+    }
+    if (KELE.IERR < 0 || members_at <= 0) {
+      take_flag();
+      flag = -1;
+    }
+    for (std::size_t j = 0; flag == 0 && j < members.size(); ++j) {
+      const std::int32_t member = members[j];
+      if (std::find(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(j), member) !=
+          members.begin() + static_cast<std::ptrdiff_t>(j))
+        continue;
+      if (member < 1 || member > KELE.NELT) {
+        flag = -4;
+        break;
+      }
+      const std::int32_t own = count_of(member);
+      if (KELE.IERR < 0) {
+        take_flag();
+        flag = -1;
+      } else if (own == 0) {
+        STYP04(member, NMASK, MASK, ISFILE);
+        if (KELE.IERR < 0) flag = element_type_flag();
+      }
+    }
+    if (flag == 0) {
+      store_word(0);
+      if (KELE.IERR < 0) flag = take_flag() == -2 ? -3 : -1;
+    }
+  } else if (nsub == 0) {
+    KELE.IERR = 1;
+    for (int j = 0; j < 3; ++j) print("");
+    print(" *** WARNING FROM SAVE04 ***");
+    print("");
+    print(fmt("(5X,A,I3)", {"ERROR FLAG =", 1}));
+    print("     THIS CALL ON SAVE04 IGNORED");
+    entering();
+  } else {
+    const std::int32_t parent = -nsub;
+    if (parent > KELE.NELT) {
+      flag = -4;
+    } else {
+      const std::int32_t own = count_of(parent);
+      if (KELE.IERR < 0) {
+        take_flag();
+        flag = -1;
+      } else if (own == 0) {
+        STYP04(parent, NMASK, MASK, ISFILE);
+        if (KELE.IERR < 0) flag = element_type_flag();
+      }
+    }
+  }
+  return flag;
+}
+
+// A record of free items (supermatrices, CD or MD areas, data of type 111),
+// each of 5 or 6 mask words; IMASK is left at the item in hand.
+std::int32_t save_free_items(std::int32_t NMASK, std::span<const std::int32_t> MASK, std::int32_t ISFILE,
+                             std::int32_t& imask) {
+  std::int32_t flag = 0;
+  std::int32_t i = 1;
+  while (flag == 0 && i + 4 <= NMASK) {
+    imask = i;
+    const auto item = [&](std::int32_t n) { return MASK[static_cast<std::size_t>(i - 1 + n)]; };
+    const std::int32_t code = item(0);
+    const std::int32_t words = code == 10 ? 5 : 6;
+    if ((code != 10 && code != 11 && code != 12 && code != 13 && code != 111) || i + words - 1 > NMASK) {
+      flag = -3;
+      break;
+    }
+    const char* saved = "SAVED FREE CD OR MD";
+    if (code == 10) {
+      saved = "SAVED FREE SUPERMATRIX";
+      SSPM04(item(3), item(4), ISFILE);
+      if (KELE.IERR < 0) {
+        const std::int32_t f = take_flag();
+        flag = f == -1 ? -1 : (f == -2 ? -3 : -5);
+      }
+    } else if (code == 13 || code == 111) {
+      saved = "SAVED FREE DATA TYPE 111";
+      if (code == 13)
+        SMAC04(ISFILE);
+      else
+        SCMD09(item(3), item(4), item(5), 1, ISFILE);
+      if (KELE.IERR < 0) flag = take_flag() == -2 ? -3 : -1;
+    } else if (!(code == 12 && ISFILE < 0)) {
+      store_word(code);
+      std::int32_t ip = item(4);
+      STOR04(item(5), item(3), ip, {}, code - 10);
+      if (KELE.IERR < 0) flag = take_flag() == -2 ? -3 : -1;
+    }
+    if (flag == 0 && KELE.IPSWSA >= 2) {
+      print(fmt("(5X,A,A)", {saved, " WITH MASK="}));
+      print_values(MASK.subspan(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(words)), 10, 10, "");
+    }
+    i += words;
+  }
+  return flag;
+}
+
+}  // namespace
+
 void SAVE04(std::int32_t ISFILE, std::span<const std::int32_t> MARK, std::int32_t NMASK,
             std::span<const std::int32_t> MASK) {
   if (KELE.IERR < 0) return;
@@ -538,119 +699,13 @@ void SAVE04(std::int32_t ISFILE, std::span<const std::int32_t> MARK, std::int32_
       if (KELE.IERR < 0) flag = -1;
     }
   }
-  // The flag of STYP04 as SAVE04 reports it.
-  auto element_flag = [&] {
-    const std::int32_t f = take_flag();
-    flag = f == -1 ? -1 : ((f == -2 || f == -5) ? -5 : -3);
-  };
   if (flag == 0 && mark1 > 0) {
     STYP04(mark1, NMASK, MASK, ISFILE);
-    if (KELE.IERR < 0) element_flag();
+    if (KELE.IERR < 0) flag = element_type_flag();
   } else if (flag == 0 && mark1 < 0) {
-    namespace et = element_types;
-    const std::int32_t length = KELE.element_entry_length;
-    auto count_of = [&](std::int32_t ielt) { return ICDR00(et::kElementTable, et::entry_start(ielt)); };
-    const std::int32_t nsub = count_of(-mark1);
-    if (KELE.IERR < 0) {
-      take_flag();
-      flag = -1;
-    } else if (nsub > 0) {
-      const std::int32_t descriptor = ICDR00(et::kElementTable, et::entry_start(-mark1) + length - 2);
-      const std::int32_t members_at = KELE.IERR < 0 || descriptor <= 0 ? 0 : ICDR00(et::kDescriptors, descriptor + 13);
-      std::vector<std::int32_t> members(static_cast<std::size_t>(nsub));
-      if (KELE.IERR >= 0 && members_at > 0) {
-        std::int32_t ip = members_at;
-        NCDR01(14, ip, nsub, members);
-      }
-      if (KELE.IERR < 0 || members_at <= 0) {
-        take_flag();
-        flag = -1;
-      }
-      for (std::size_t j = 0; flag == 0 && j < members.size(); ++j) {
-        const std::int32_t member = members[j];
-        if (std::find(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(j), member) !=
-            members.begin() + static_cast<std::ptrdiff_t>(j))
-          continue;
-        if (member < 1 || member > KELE.NELT) {
-          flag = -4;
-          break;
-        }
-        const std::int32_t own = count_of(member);
-        if (KELE.IERR < 0) {
-          take_flag();
-          flag = -1;
-        } else if (own == 0) {
-          STYP04(member, NMASK, MASK, ISFILE);
-          if (KELE.IERR < 0) element_flag();
-        }
-      }
-      if (flag == 0) {
-        store_word(0);
-        if (KELE.IERR < 0) flag = take_flag() == -2 ? -3 : -1;
-      }
-    } else if (nsub == 0) {
-      KELE.IERR = 1;
-      for (int j = 0; j < 3; ++j) print("");
-      print(" *** WARNING FROM SAVE04 ***");
-      print("");
-      print(fmt("(5X,A,I3)", {"ERROR FLAG =", 1}));
-      print("     THIS CALL ON SAVE04 IGNORED");
-      entering();
-    } else {
-      const std::int32_t parent = -nsub;
-      if (parent > KELE.NELT) {
-        flag = -4;
-      } else {
-        const std::int32_t own = count_of(parent);
-        if (KELE.IERR < 0) {
-          take_flag();
-          flag = -1;
-        } else if (own == 0) {
-          STYP04(parent, NMASK, MASK, ISFILE);
-          if (KELE.IERR < 0) element_flag();
-        }
-      }
-    }
+    flag = save_superelement_types(mark1, NMASK, MASK, ISFILE, entering);
   }
-  if (flag == 0 && mark1 == 0) {
-    std::int32_t i = 1;
-    while (flag == 0 && i + 4 <= NMASK) {
-      imask = i;
-      const auto item = [&](std::int32_t n) { return MASK[static_cast<std::size_t>(i - 1 + n)]; };
-      const std::int32_t code = item(0);
-      const std::int32_t words = code == 10 ? 5 : 6;
-      if ((code != 10 && code != 11 && code != 12 && code != 13 && code != 111) || i + words - 1 > NMASK) {
-        flag = -3;
-        break;
-      }
-      const char* saved = "SAVED FREE CD OR MD";
-      if (code == 10) {
-        saved = "SAVED FREE SUPERMATRIX";
-        SSPM04(item(3), item(4), ISFILE);
-        if (KELE.IERR < 0) {
-          const std::int32_t f = take_flag();
-          flag = f == -1 ? -1 : (f == -2 ? -3 : -5);
-        }
-      } else if (code == 13 || code == 111) {
-        saved = "SAVED FREE DATA TYPE 111";
-        if (code == 13)
-          SMAC04(ISFILE);
-        else
-          SCMD09(item(3), item(4), item(5), 1, ISFILE);
-        if (KELE.IERR < 0) flag = take_flag() == -2 ? -3 : -1;
-      } else if (!(code == 12 && ISFILE < 0)) {
-        store_word(code);
-        std::int32_t ip = item(4);
-        STOR04(item(5), item(3), ip, {}, code - 10);
-        if (KELE.IERR < 0) flag = take_flag() == -2 ? -3 : -1;
-      }
-      if (flag == 0 && KELE.IPSWSA >= 2) {
-        print(fmt("(5X,A,A)", {saved, " WITH MASK="}));
-        print_values(MASK.subspan(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(words)), 10, 10, "");
-      }
-      i += words;
-    }
-  }
+  if (flag == 0 && mark1 == 0) flag = save_free_items(NMASK, MASK, ISFILE, imask);
   if (flag == 0) {
     SDUM04();
     SDUM04();

@@ -177,104 +177,56 @@ bool release_temporary_array(std::int32_t IATAB) {
   return status == 0;
 }
 
-void PHED73(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int32_t& IERR) {
-  IERR = 0;
-  const std::int32_t file = output_file();
-  if (file == 0) {
-    IERR = -7308;
-    print("     Impossible file type.");
-    error_return("PHED73", IERR);
-    return;
-  }
+namespace {
+
+// Rewrites the dimensions in use in the header block of table IND at P on its
+// file, the block being in stored form FORM.
+void rewrite_dimensions(std::int32_t IND, std::int32_t NREF, std::int32_t P, std::int32_t form, std::int32_t& IERR) {
   auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
-  auto corrupted = [&] {
-    IERR = -7337;
-    std::string line = "     Pointer table is empty or corrupted, IDGR:" + std::string(IDGR);
-    for (std::int32_t w = kIATAB; w <= kIPSEQ; ++w) line += field(RFPTAB.hdr(IND + w - 1), 8);
-    print(line);
-    error_return("PHED73", IERR);
-  };
-  const bool by_reals = MDIP02(word(kIFTAB) > 0 ? word(kIFTAB) : file) == 1;
-  std::int32_t form = 0;
-  const std::int32_t P = word(kIFAREA);
-  if (P > 0) {
-    std::array<std::int32_t, 6> block{};
-    std::int32_t ipt = P;
-    if (by_reals) {
-      std::array<float, 6> values{};
-      MARS02(word(kIFTAB), ipt, 6, values);
-      for (std::size_t i = 0; i < 6; ++i) block[i] = std::bit_cast<std::int32_t>(values[i]);
-    } else {
-      MARI02(word(kIFTAB), ipt, 6, block);
-    }
-    if (KELE.IERR < 0) {
-      IERR = -7324;
-      print("     Error reading from to pointer table.");
-      error_return("PHED73", IERR);
-      return;
-    }
-    SWTX00(word(kIFTAB), block);
-    std::array<char, 8> stored{};
-    std::int32_t nchar = 0, nwords = 0;
-    TPAK73(stored, nchar, std::span<std::int32_t>(block.data(), kNameWords), nwords, 2);
-    if (trim_text(text_view(stored)).empty() || !text_equal(text_view(stored), IDGR)) {
-      corrupted();
-      return;
-    }
-    form = block[kNameWords];
-  }
-  const Packed packed = pack_name(IDGR);
-  if (packed.blank) {
-    corrupted();
-    return;
-  }
-  if (NREF >= 2 && word(kNWALL) < 0) {
-    corrupted();
-    return;
-  }
   const std::int32_t IFTAB = word(kIFTAB);
-  if (IFTAB <= 0) return;
-
-  const std::int32_t n1 = word(kNWALL), n2 = word(kNWALL2), n3 = word(kNWALL3);
-  if (P > 0 && word(kIATAB) == 0) {
-    // Rewrite the dimensions in use.
-    std::vector<std::int32_t> dims;
-    std::int32_t at = P + kNameWords + 3;
-    if (NREF <= 1) {
-      if (form != 5) {
-        IERR = -7399;
-        KELE.IERR = 0;
-        print("     Error in pointer table header on file.");
-        error_return("PHED73", IERR);
-        return;
-      }
-      dims = {word(kNWTAB)};
-    } else if (form == 5) {
-      dims = {NREF == 2 ? word(kNWTAB) * 100000 + word(kNWTAB2)
-                        : word(kNWTAB) * 1000000 + word(kNWTAB2) * 1000 + word(kNWTAB3)};
-    } else {
-      std::int32_t p = at;
-      for (const std::int32_t v : {word(kNWTAB), word(kNWTAB2), word(kNWTAB3)}) {
-        if (p > at + 2 * (NREF - 1)) break;
-        std::array<std::int32_t, 1> one{v};
-        std::int32_t q = p;
-        MAWI02(IFTAB, q, 1, one);
-        p += 2;
-      }
-    }
-    if (!dims.empty()) MAWI02(IFTAB, at, 1, dims);
-    if (KELE.IERR < 0) {
-      IERR = KELE.IERR == -219 ? -7319 : -7314;
-      print(IERR == -7319 ? "     Writing is not allowed on this file."
-                          : "     Error writing to pointer table.");
-      if (IERR == -7319) KELE.IERR = 0;
+  std::vector<std::int32_t> dims;
+  std::int32_t at = P + kNameWords + 3;
+  if (NREF <= 1) {
+    if (form != 5) {
+      IERR = -7399;
+      KELE.IERR = 0;
+      print("     Error in pointer table header on file.");
       error_return("PHED73", IERR);
+      return;
     }
-    return;
+    dims = {word(kNWTAB)};
+  } else if (form == 5) {
+    dims = {NREF == 2 ? word(kNWTAB) * 100000 + word(kNWTAB2)
+                      : word(kNWTAB) * 1000000 + word(kNWTAB2) * 1000 + word(kNWTAB3)};
+  } else {
+    std::int32_t p = at;
+    for (const std::int32_t v : {word(kNWTAB), word(kNWTAB2), word(kNWTAB3)}) {
+      if (p > at + 2 * (NREF - 1)) break;
+      std::array<std::int32_t, 1> one{v};
+      std::int32_t q = p;
+      MAWI02(IFTAB, q, 1, one);
+      p += 2;
+    }
   }
-  if (P > 0) return;  // block written, table still in memory
+  if (!dims.empty()) MAWI02(IFTAB, at, 1, dims);
+  if (KELE.IERR < 0) {
+    IERR = KELE.IERR == -219 ? -7319 : -7314;
+    print(IERR == -7319 ? "     Writing is not allowed on this file."
+                        : "     Error writing to pointer table.");
+    if (IERR == -7319) KELE.IERR = 0;
+    error_return("PHED73", IERR);
+  }
+}
 
-  form = choose_form(NREF, n1, n2, n3);
+// Allocates the header block and the table of IND on its file, in the form
+// that its dimensions choose, and writes the block: the packed name PACKED,
+// the form, the table code, the table's place and the dimensions.
+void write_header_block(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, const Packed& packed,
+                        bool by_reals, std::int32_t& IERR) {
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+  const std::int32_t IFTAB = word(kIFTAB);
+  const std::int32_t n1 = word(kNWALL), n2 = word(kNWALL2), n3 = word(kNWALL3);
+  const std::int32_t form = choose_form(NREF, n1, n2, n3);
   const std::int64_t size = table_size(NREF, n1, n2, n3);
   std::int32_t file_used = IFTAB;
   const std::int32_t area = IAMI03(file_used, static_cast<std::int32_t>(kNameWords + form + 1 + size));
@@ -333,6 +285,73 @@ void PHED73(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int
       print("     Pointer table for  " + std::string(IDGR) +
             (compatible ? "  in compatible form on file." : "  in expanded format on file."));
   }
+}
+
+}  // namespace
+
+void PHED73(std::string_view IDGR, std::int32_t IND, std::int32_t NREF, std::int32_t& IERR) {
+  IERR = 0;
+  const std::int32_t file = output_file();
+  if (file == 0) {
+    IERR = -7308;
+    print("     Impossible file type.");
+    error_return("PHED73", IERR);
+    return;
+  }
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+  auto corrupted = [&] {
+    IERR = -7337;
+    std::string line = "     Pointer table is empty or corrupted, IDGR:" + std::string(IDGR);
+    for (std::int32_t w = kIATAB; w <= kIPSEQ; ++w) line += field(RFPTAB.hdr(IND + w - 1), 8);
+    print(line);
+    error_return("PHED73", IERR);
+  };
+  const bool by_reals = MDIP02(word(kIFTAB) > 0 ? word(kIFTAB) : file) == 1;
+  std::int32_t form = 0;
+  const std::int32_t P = word(kIFAREA);
+  if (P > 0) {
+    std::array<std::int32_t, 6> block{};
+    std::int32_t ipt = P;
+    if (by_reals) {
+      std::array<float, 6> values{};
+      MARS02(word(kIFTAB), ipt, 6, values);
+      for (std::size_t i = 0; i < 6; ++i) block[i] = std::bit_cast<std::int32_t>(values[i]);
+    } else {
+      MARI02(word(kIFTAB), ipt, 6, block);
+    }
+    if (KELE.IERR < 0) {
+      IERR = -7324;
+      print("     Error reading from to pointer table.");
+      error_return("PHED73", IERR);
+      return;
+    }
+    SWTX00(word(kIFTAB), block);
+    std::array<char, 8> stored{};
+    std::int32_t nchar = 0, nwords = 0;
+    TPAK73(stored, nchar, std::span<std::int32_t>(block.data(), kNameWords), nwords, 2);
+    if (trim_text(text_view(stored)).empty() || !text_equal(text_view(stored), IDGR)) {
+      corrupted();
+      return;
+    }
+    form = block[kNameWords];
+  }
+  const Packed packed = pack_name(IDGR);
+  if (packed.blank) {
+    corrupted();
+    return;
+  }
+  if (NREF >= 2 && word(kNWALL) < 0) {
+    corrupted();
+    return;
+  }
+  const std::int32_t IFTAB = word(kIFTAB);
+  if (IFTAB <= 0) return;
+
+  if (P > 0) {
+    if (word(kIATAB) == 0) rewrite_dimensions(IND, NREF, P, form, IERR);
+    return;  // otherwise the block is written and the table still in memory
+  }
+  write_header_block(IDGR, IND, NREF, packed, by_reals, IERR);
 }
 
 namespace {
@@ -574,6 +593,164 @@ void CHNK73(std::string_view IDGR, std::span<const std::int32_t> IREF, std::int3
   pool.left[e] -= want;
 }
 
+namespace {
+
+// The table of IND on FILE: its dimensions from ITAB (PRODUCT entries) in
+// the header, the header block and the cleared entries written; a table of
+// two references of type 0 in single precision gets its first chunk.
+bool allocate_file_table(const std::string& nm, std::int32_t IND, std::span<const std::int32_t> ITAB,
+                         std::int32_t NREF, std::int32_t ITYPE, std::int32_t precision, std::int64_t product,
+                         std::int32_t file, std::int32_t& IERR) {
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+  auto dim = [&](std::int32_t i) {
+    return i < static_cast<std::int32_t>(ITAB.size()) ? ITAB[static_cast<std::size_t>(i)] : 0;
+  };
+  word(kNWALL) = dim(0);
+  if (NREF >= 2) word(kNWALL2) = dim(1);
+  if (NREF == 3) word(kNWALL3) = dim(2);
+  if (NREF == 2) word(kIDSEQ) = 1;
+  std::int32_t status = 0;
+  PHED73(nm, IND, NREF, status);
+  if (status != 0) {
+    IERR = status;
+    return false;
+  }
+  std::int32_t ip = word(kIPTAB);
+  MDCI02(file, ip, static_cast<std::int32_t>(product + 1), 0);
+  if (KELE.IERR < 0) {
+    IERR = -7313;
+    print(" *** ERROR PTAB73, FLAG=" + field(IERR, 6) + " DHS ERROR FLAG=" + field(KELE.IERR, 6));
+    print("     Error in allocation of pointer table." + field(IND, 8) + field(word(kIATAB), 8) +
+          field(word(kIPTAB), 8) + field(word(kNWTAB), 8));
+    return false;
+  }
+  if (RFPTAB.IPRINT >= 2) {
+    print("     Pointer table created. IDGR: " + nm + " IND:" + field(IND, 8));
+    print("     NREF:" + field(NREF, 8) + "ITAB:" + field(dim(0), 8) +
+          (NREF >= 2 ? field(dim(1), 8) + field(dim(2), 8) : std::string()));
+  }
+  if (NREF == 2 && ITYPE == 0 && precision == 1) {
+    std::array<std::int32_t, 1> first{dim(0)};
+    std::int32_t ipt = 0;
+    CHNK73(nm, first, 0, file, ipt, 0, status);
+    if (status < 0) IERR = status;
+  }
+  return true;
+}
+
+// The open table of IND in a scratch array of its own: when none is free,
+// the array of another open table is given back first.
+bool allocate_temporary_table(const std::string& nm, std::int32_t IND, std::int32_t NREF, std::int32_t& IERR) {
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+  std::string unit_name = "POINTER TABLE ";
+  unit_name += nm;
+  std::int32_t unit = 0, status = 0;
+  toolkit_acquire_unit("PTAB73", unit_name, unit, status);
+  if (status != 0) {
+    std::array<char, 50> found{};
+    assign_text(found, "POINTER TABLE");
+    std::int32_t other = 0;
+    toolkit_find_unit("PTAB73", found, other, status);
+    if (status == 0) {
+      std::int32_t done = 0;
+      PTCL73(text_view(found).substr(14, 8), done);
+      if (done >= 0) toolkit_acquire_unit("PTAB73", unit_name, unit, status);
+      else status = -1;
+    }
+  }
+  if (status != 0) {
+    IERR = -7311;
+    print(" *** ERROR PTAB73, FLAG=" + field(IERR, 6));
+    print(" Scratch array not available.");
+    return false;
+  }
+  word(kIATAB) = unit;
+  word(kIPTAB) = IACD03(unit, 0);
+  word(kNWALL) = -1;
+  if (NREF <= 1) {
+    std::int32_t ip = word(kIPTAB);
+    std::array<std::int32_t, 1> zero{0};
+    NCDW01(unit, ip, 1, zero);
+  }
+  return true;
+}
+
+// The entries of the old table of IND (its header words OLD) copied into
+// the new one, the dimensions in use taken over, and the old table released.
+bool take_over_old_table(const std::string& nm, std::int32_t IND, std::int32_t NREF,
+                         const std::array<std::int32_t, kHeaderWords>& old, bool temporary, std::int32_t& IERR) {
+  auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+  auto was = [&](HeaderWord w) { return old[static_cast<std::size_t>(w - 1)]; };
+  // Copy the old entries into the new table.
+  bool ok = true;
+  const std::int32_t from_array = was(kIATAB);
+  const std::int32_t old_file = was(kIFTAB);
+  if (NREF <= 1 || temporary) {
+    const std::int64_t count = was(kNWALL) < 0 ? (NREF <= 1 ? was(kNWTAB) + 1 : was(kIDSEQ))
+                                               : (NREF <= 1 ? was(kNWTAB) + 1
+                                                  : table_size(NREF, was(kNWALL), was(kNWALL2), was(kNWALL3)) + 1);
+    ok = move_words(from_array, was(kIPTAB), word(kIATAB), word(kIPTAB), old_file, count);
+  } else {
+    const std::int32_t o2 = std::max(was(kNWALL2), 1), o3 = std::max(was(kNWALL3), 1);
+    const std::int32_t n2 = word(kNWALL2), n3 = std::max(word(kNWALL3), 1);
+    for (std::int32_t r1 = 1; ok && r1 <= was(kNWTAB); ++r1) {
+      if (NREF == 2) {
+        ok = move_words(from_array, was(kIPTAB) + (r1 - 1) * o2 + 1, 0,
+                        word(kIPTAB) + (r1 - 1) * n2 + 1, old_file, was(kNWTAB2));
+      } else {
+        for (std::int32_t r2 = 1; ok && r2 <= was(kNWTAB2); ++r2)
+          ok = move_words(from_array, was(kIPTAB) + 1 + o3 * ((r2 - 1) + o2 * (r1 - 1)), 0,
+                          word(kIPTAB) + 1 + n3 * ((r2 - 1) + n2 * (r1 - 1)), old_file,
+                          was(kNWTAB3));
+      }
+    }
+  }
+  if (!ok) {
+    IERR = KELE.IERR == -219 ? -7319 : -7314;
+    if (IERR == -7319) KELE.IERR = 0;
+    print(" *** ERROR PTAB73, ERROR FLAG=" + field(IERR, 6));
+    print(IERR == -7319 ? "     Writing is not allowed on this file."
+                        : "     Error writing to pointer table.");
+    return false;
+  }
+  for (const HeaderWord h : {kNWTAB, kNWTAB2, kNWTAB3, kIDSEQ, kIDSEQ2, kIDSEQ3, kIDSTRT})
+    word(h) = was(h);
+  if (!temporary) {
+    std::int32_t status = 0;
+    PHED73(nm, IND, NREF, status);  // the dimensions in use, taken over
+    if (status != 0) {
+      IERR = status;
+      return false;
+    }
+  }
+  // Release the old table.
+  if (was(kNWALL) < 0) {
+    if (!release_temporary_array(from_array)) {
+      IERR = -7311;
+      print(" *** ERROR PTAB73, FLAG=" + field(IERR, 6));
+      print(" Scratch array not available.");
+      return false;
+    }
+  } else {
+    const std::int64_t size = table_size(NREF, was(kNWALL), was(kNWALL2), was(kNWALL3));
+    const std::int32_t start = was(kIFAREA) > 0 ? was(kIFAREA) : was(kIPTAB);
+    const std::int32_t length = static_cast<std::int32_t>(was(kIPTAB) + size - start + 1);
+    if (from_array > 0) RECD03(from_array, start, length);
+    else REMI03(old_file, start, length);
+    if (KELE.IERR < 0) {
+      IERR = KELE.IERR == -219 ? -7319 : -7322;
+      if (IERR == -7319) KELE.IERR = 0;
+      print(" *** ERROR PTAB73, ERROR FLAG=" + field(IERR, 6));
+      print(IERR == -7319 ? "     Writing is not allowed on this file."
+                          : "     Error releasing pointer table.");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void PTAB73(std::string_view CNAME, std::span<const std::int32_t> ITAB, std::int32_t ICODE,
             std::int32_t& IERR) {
   const std::int32_t file = output_file();
@@ -698,141 +875,17 @@ void PTAB73(std::string_view CNAME, std::span<const std::int32_t> ITAB, std::int
   }
   bool temporary = false;
   if (!open) {
-    word(kNWALL) = dim(0);
-    if (NREF >= 2) word(kNWALL2) = dim(1);
-    if (NREF == 3) word(kNWALL3) = dim(2);
-    if (NREF == 2) word(kIDSEQ) = 1;
-    std::int32_t status = 0;
-    PHED73(nm, IND, NREF, status);
-    if (status != 0) {
-      IERR = status;
-      return;
-    }
-    std::int32_t ip = word(kIPTAB);
-    MDCI02(file, ip, static_cast<std::int32_t>(product + 1), 0);
-    if (KELE.IERR < 0) {
-      IERR = -7313;
-      print(" *** ERROR PTAB73, FLAG=" + field(IERR, 6) + " DHS ERROR FLAG=" + field(KELE.IERR, 6));
-      print("     Error in allocation of pointer table." + field(IND, 8) + field(word(kIATAB), 8) +
-            field(word(kIPTAB), 8) + field(word(kNWTAB), 8));
-      return;
-    }
-    if (RFPTAB.IPRINT >= 2) {
-      print("     Pointer table created. IDGR: " + nm + " IND:" + field(IND, 8));
-      print("     NREF:" + field(NREF, 8) + "ITAB:" + field(dim(0), 8) +
-            (NREF >= 2 ? field(dim(1), 8) + field(dim(2), 8) : std::string()));
-    }
-    if (NREF == 2 && ITYPE == 0 && precision == 1) {
-      std::array<std::int32_t, 1> first{dim(0)};
-      std::int32_t ipt = 0;
-      CHNK73(nm, first, 0, file, ipt, 0, status);
-      if (status < 0) IERR = status;
-    }
+    if (!allocate_file_table(nm, IND, ITAB, NREF, ITYPE, precision, product, file, IERR)) return;
   } else if (NREF >= 2 && ITYPE == 1) {
     // Open tables of type 1 have no settled meaning: refused.
     refuse(-7312);
     return;
   } else {
     temporary = true;
-    std::string unit_name = "POINTER TABLE ";
-    unit_name += nm;
-    std::int32_t unit = 0, status = 0;
-    toolkit_acquire_unit("PTAB73", unit_name, unit, status);
-    if (status != 0) {
-      std::array<char, 50> found{};
-      assign_text(found, "POINTER TABLE");
-      std::int32_t other = 0;
-      toolkit_find_unit("PTAB73", found, other, status);
-      if (status == 0) {
-        std::int32_t done = 0;
-        PTCL73(text_view(found).substr(14, 8), done);
-        if (done >= 0) toolkit_acquire_unit("PTAB73", unit_name, unit, status);
-        else status = -1;
-      }
-    }
-    if (status != 0) {
-      IERR = -7311;
-      print(" *** ERROR PTAB73, FLAG=" + field(IERR, 6));
-      print(" Scratch array not available.");
-      return;
-    }
-    word(kIATAB) = unit;
-    word(kIPTAB) = IACD03(unit, 0);
-    word(kNWALL) = -1;
-    if (NREF <= 1) {
-      std::int32_t ip = word(kIPTAB);
-      std::array<std::int32_t, 1> zero{0};
-      NCDW01(unit, ip, 1, zero);
-    }
+    if (!allocate_temporary_table(nm, IND, NREF, IERR)) return;
   }
 
-  if (has_old && was(kIPTAB) > 0) {
-    // Copy the old entries into the new table.
-    bool ok = true;
-    const std::int32_t from_array = was(kIATAB);
-    const std::int32_t old_file = was(kIFTAB);
-    if (NREF <= 1 || temporary) {
-      const std::int64_t count = was(kNWALL) < 0 ? (NREF <= 1 ? was(kNWTAB) + 1 : was(kIDSEQ))
-                                                 : (NREF <= 1 ? was(kNWTAB) + 1
-                                                    : table_size(NREF, was(kNWALL), was(kNWALL2), was(kNWALL3)) + 1);
-      ok = move_words(from_array, was(kIPTAB), word(kIATAB), word(kIPTAB), old_file, count);
-    } else {
-      const std::int32_t o2 = std::max(was(kNWALL2), 1), o3 = std::max(was(kNWALL3), 1);
-      const std::int32_t n2 = word(kNWALL2), n3 = std::max(word(kNWALL3), 1);
-      for (std::int32_t r1 = 1; ok && r1 <= was(kNWTAB); ++r1) {
-        if (NREF == 2) {
-          ok = move_words(from_array, was(kIPTAB) + (r1 - 1) * o2 + 1, 0,
-                          word(kIPTAB) + (r1 - 1) * n2 + 1, old_file, was(kNWTAB2));
-        } else {
-          for (std::int32_t r2 = 1; ok && r2 <= was(kNWTAB2); ++r2)
-            ok = move_words(from_array, was(kIPTAB) + 1 + o3 * ((r2 - 1) + o2 * (r1 - 1)), 0,
-                            word(kIPTAB) + 1 + n3 * ((r2 - 1) + n2 * (r1 - 1)), old_file,
-                            was(kNWTAB3));
-        }
-      }
-    }
-    if (!ok) {
-      IERR = KELE.IERR == -219 ? -7319 : -7314;
-      if (IERR == -7319) KELE.IERR = 0;
-      print(" *** ERROR PTAB73, ERROR FLAG=" + field(IERR, 6));
-      print(IERR == -7319 ? "     Writing is not allowed on this file."
-                          : "     Error writing to pointer table.");
-      return;
-    }
-    for (const HeaderWord h : {kNWTAB, kNWTAB2, kNWTAB3, kIDSEQ, kIDSEQ2, kIDSEQ3, kIDSTRT})
-      word(h) = was(h);
-    if (!temporary) {
-      std::int32_t status = 0;
-      PHED73(nm, IND, NREF, status);  // the dimensions in use, taken over
-      if (status != 0) {
-        IERR = status;
-        return;
-      }
-    }
-    // Release the old table.
-    if (was(kNWALL) < 0) {
-      if (!release_temporary_array(from_array)) {
-        IERR = -7311;
-        print(" *** ERROR PTAB73, FLAG=" + field(IERR, 6));
-        print(" Scratch array not available.");
-        return;
-      }
-    } else {
-      const std::int64_t size = table_size(NREF, was(kNWALL), was(kNWALL2), was(kNWALL3));
-      const std::int32_t start = was(kIFAREA) > 0 ? was(kIFAREA) : was(kIPTAB);
-      const std::int32_t length = static_cast<std::int32_t>(was(kIPTAB) + size - start + 1);
-      if (from_array > 0) RECD03(from_array, start, length);
-      else REMI03(old_file, start, length);
-      if (KELE.IERR < 0) {
-        IERR = KELE.IERR == -219 ? -7319 : -7322;
-        if (IERR == -7319) KELE.IERR = 0;
-        print(" *** ERROR PTAB73, ERROR FLAG=" + field(IERR, 6));
-        print(IERR == -7319 ? "     Writing is not allowed on this file."
-                            : "     Error releasing pointer table.");
-        return;
-      }
-    }
-  }
+  if (has_old && was(kIPTAB) > 0 && !take_over_old_table(nm, IND, NREF, old, temporary, IERR)) return;
   if (trim_text(nm) != "PTAB" && word(kIPLINK) > 0) {
     std::int32_t ip = word(kIPLINK);
     std::array<std::int32_t, 1> link{word(kIATAB) == 0 ? word(kIFAREA) : 0};

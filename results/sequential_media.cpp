@@ -572,6 +572,253 @@ Medium slot_medium(std::int32_t slot) {
   return type.empty() ? Medium::None : Medium::Other;
 }
 
+namespace {
+
+// What the record reader does after a part of a record: reads the next
+// record, returns, or goes on with the next part.
+enum class Step { next, done, on };
+
+// A declaration record (word 1 negative) of NAME: its pointer table declared
+// and the output's field width set. ON when the record is read as an
+// ordinary one instead.
+Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std::int32_t room,
+                      std::span<float> RREC, const std::string& name, std::int32_t& NWREC, std::int32_t& IERR) {
+  std::int32_t NREF = 0, ITYPE = 0;
+  const std::int32_t lst = look_up(name, NREF, ITYPE);
+  const bool declaration = !(p.declare_only_new_groups && r.formatted) ||
+                           ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
+                            ITYPE != 4);
+  if (declaration) {
+    // The most negative word 1 has no positive counterpart: take it as
+    // the largest length, which no array holds.
+    const std::int32_t L = NWREC == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
+                                                                             : -NWREC;
+    if (L > room) {
+      IERR = r.formatted ? -7326 : -7327;
+      print("     Declaration record longer than the record array. IDGR: " + name + " L:" + field(L, 8) +
+            " LENREC:" + field(room, 8));
+      return error_line(p.reader, IERR), Step::done;
+    }
+    if (L >= 5) {
+      const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField) : r.body_record(5, L - 4);
+      if (!ok) return Step::done;
+    }
+    auto word = [&](std::int32_t i) { return i <= room ? RREC[static_cast<std::size_t>(i - 1)] : 0.0F; };
+    if (L >= 4 && !r.declaration_held(name, word(2), std::array<float, 3>{word(3), word(4), L >= 5 ? word(5) : 0.0F}))
+      return Step::done;
+    if (L < 4 && !r.declaration_held(name, static_cast<float>(L - 1), std::array<float, 3>{word(2), word(3), 0.0F}))
+      return Step::done;
+    std::int32_t code = 0;
+    std::array<std::int32_t, 3> dims{};
+    if (L >= 4) {
+      code = nint(word(2));
+      dims = {nint(word(3)), nint(word(4)), L >= 5 ? nint(word(5)) : 0};
+    } else {
+      code = L - 1;
+      dims = {nint(word(2)), nint(word(3)), 0};
+    }
+    const std::int32_t out = RFPTAB.OUTSEL;
+    if (L >= 4) {
+      // The field width of the output follows the declaration's own (the
+      // word after the dimensions), or else the input's.
+      const std::int32_t nref = std::abs(code % 10);
+      std::int32_t width = RFPTAB.FWIDTH[at(k)];
+      if (L > nref + 2) {
+        width = nint(word(nref + 3));
+        if (width == kWideField) code = code % 100 + 200;
+      }
+      if (out > 0) RFPTAB.FWIDTH[at(out)] = width;
+    }
+    std::int32_t st = 0;
+    PTAB73(name, dims, code, st);
+    if (st < 0) {
+      IERR = st;
+      return error_line(p.reader, IERR), Step::done;
+    }
+    IERR = 0;
+    NWREC = 0;
+    return Step::next;
+  }
+  return Step::on;
+}
+
+// The control records (IEND, ENDFILE, IRECSIZE, the field-width records)
+// and the records read by their own rules (TEXT, DATE, BNWALO, BEWALO1), of
+// header name NM with header words V. ON for any other record.
+Step read_control_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std::int32_t room,
+                         const std::array<char, 8>& nm, std::array<float, 4>& v, const std::string& name,
+                         std::int32_t& NWREC, std::int32_t& LENREC, std::int32_t& IERR,
+                         std::array<float, 4>& ahead_val) {
+  if (name == "IEND") {
+    const std::int32_t w1 = nint(v[0]);
+    if (w1 == 0 || w1 == 2 || w1 == 4) {
+      IERR = 7301;
+      NWREC = 0;
+      if (RFPTAB.IPRINT >= 1) print("     End of result file data.");
+      return Step::done;
+    }
+    if (w1 == 1) {
+      IERR = 7302;
+      NWREC = 0;
+      if (RFPTAB.IPRINT >= 1) print("     End of superelement results.");
+      return Step::done;
+    }
+    return Step::done;  // an ordinary record named "IEND"
+  }
+  if (name == "ENDFILE") {
+    IERR = -7301;
+    NWREC = 0;
+    print("     End of result file data.");
+    return Step::done;
+  }
+  if (name == "IRECSIZE") {
+    RFPTAB.RECSIZE[at(k)] = nint(v[1]);
+    return Step::next;
+  }
+  if (name.empty()) {
+    print("     Unsupported data type ignored. " + std::string(text_view(nm)) + field(nint(v[0]), 8));
+    return Step::next;
+  }
+  if (starts_format(name)) {
+    std::int32_t& width = RFPTAB.FWIDTH[at(k)];
+    bool ordinary = false;
+    if (name == "FORMAT16") {
+      width = kNarrowField;
+      return Step::next;
+    } else if (name == "FORMAT24") {
+      width = kWideField;
+    } else {
+      const std::int32_t t = itrunc(v[1]);
+      if (t <= kNarrowField) {
+        width = itrunc(v[0]);
+        return Step::next;
+      }
+      if (t == kWideField) width = itrunc(v[0]);
+      else ordinary = true;
+    }
+    if (!ordinary) {
+      IERR = 7354;
+      NWREC = 0;
+      return Step::done;
+    }
+  }
+  if (name == "TEXT" || name == "DATE") {
+    if (RFPTAB.IPRINT >= 1) print(std::string(p.trace) + name);
+    r.shift_header(v);
+    const std::int32_t lines = nint(v[2]);
+    std::int32_t pos = 6;
+    const std::int32_t next = r.text_lines(name, 1, lines, kTextLine, 0, pos, 1, true);
+    if (next < 0) return Step::done;
+    NWREC = pos - 1;
+    r.put(1, static_cast<float>(NWREC));
+    if (next > 0) {
+      LENREC = pos - 1;
+      ahead_val[1] = 0.0F;
+      ahead_val[2] = static_cast<float>(next);
+      ahead_val[3] = static_cast<float>(lines);
+    }
+    return Step::done;
+  }
+  if (name == "BNWALO" || name == "BEWALO1") {
+    r.shift_header(v);
+    // Counts from the file: worked in double, so that no product of two
+    // 32-bit values can overflow, and held to 5..2147483647 words.
+    const double h3 = nint(v[2]), h4 = nint(v[3]);
+    const double words = name == "BNWALO" ? h4 * (h3 + 1) + 5 : h4 * (3 * h3 + 4) + 6;
+    const std::int64_t NW = static_cast<std::int64_t>(std::clamp(words, 5.0, 2147483647.0));
+    r.put(1, static_cast<float>(NW));
+    if (!r.references_held(name, 2, 2)) return Step::done;
+    if (NW > room) {
+      if (!r.formatted) {
+        // One body record cannot be handed over in parts.
+        refuse_long_part(p.reader, name, static_cast<std::int32_t>(NW), room, IERR);
+        return Step::done;
+      }
+      // Cut after whole lines, as GREM73 goes on with the next line: the
+      // words of a line cut in two would be lost.
+      IERR = 7304;
+      NWREC = room >= 5 ? 1 + (room - 1) / 4 * 4 : room;
+    } else {
+      NWREC = static_cast<std::int32_t>(NW);
+    }
+    // Formatted at the file's width, as the writer writes any type-2 record
+    // and as GREM73 reads the rest of a cut one.
+    const bool ok = r.formatted ? r.continuation_lines(name, 6, NWREC - 5, RFPTAB.FWIDTH[at(k)])
+                                : r.body_record(6, NWREC - 5);
+    if (!ok) return Step::done;
+    if (IERR != 7304) IERR = 0;
+    return Step::done;
+  }
+
+  return Step::on;
+}
+
+// An ordinary data record of NAME with header words V, read by its type.
+void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std::int32_t room,
+                      std::array<float, 4>& v, const std::string& name, std::int32_t& NWREC, std::int32_t& LENREC,
+                      std::int32_t& IERR, std::array<float, 4>& ahead_val) {
+  std::int32_t NREF = 0, ITYPE = 0;
+  const std::int32_t note = look_up(name, NREF, ITYPE);
+  IERR = note > 0 ? note : 0;
+  const bool header_first = ITYPE == 0 || ITYPE == 1 || (ITYPE == 4 && NREF <= 1);
+  if (header_first && !r.references_held(name, ITYPE, NREF)) return;
+  if (ITYPE == 4 && NREF <= 1) {
+    // Text description: name lines then text lines, C characters each.
+    if (RFPTAB.IPRINT > 2) print(std::string(p.trace) + name);
+    const std::int32_t w3 = nint(v[2]), w4 = nint(v[3]);
+    const std::int32_t L1 = w3 / 100, C1 = std::clamp(w3 % 100, 0, kTdLineMax);
+    const std::int32_t L2 = w4 / 100, C2 = std::clamp(w4 % 100, 0, kTdLineMax);
+    std::int32_t pos = 5;
+    if (r.text_lines(name, 1, L1, C1, 8, pos, 3, false) < 0) return;
+    const std::int32_t next = r.text_lines(name, 1, L2, C2, 8, pos, 3, true);
+    if (next < 0) return;
+    NWREC = pos - 1;
+    if (next > 0) {
+      // Word 1 keeps the value read; the rest follows through GREM73.
+      LENREC = pos - 1;
+      ahead_val[1] = static_cast<float>(C2);
+      ahead_val[2] = static_cast<float>(next);
+      ahead_val[3] = static_cast<float>(L2);
+      return;
+    }
+    r.put(1, static_cast<float>(NWREC));
+    return;
+  }
+  if (ITYPE == 0 || ITYPE == 1) {
+    const std::int32_t NW = NWREC;
+    std::int32_t n = NW;
+    ahead_val[0] = 0.0F;
+    const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
+    if (r.formatted || RECSIZE <= 0) {
+      if (NW > room) {
+        IERR = 7304;
+        n = room / 4 * 4;
+        ahead_val[0] = static_cast<float>(NW - n);
+      }
+      NWREC = n;
+      if (n <= 4) return;
+      if (r.formatted) {
+        r.continuation_lines(name, 5, n - 4, RFPTAB.FWIDTH[at(k)]);
+      } else {
+        // Unformatted without "IRECSIZE": lines of 4 words under a blank name.
+        r.lines_of_four(name, 5, n, NW);
+      }
+      return;
+    }
+    std::int32_t pos = 5;
+    if (r.body_records(name, p.trace, RECSIZE, pos, NW - 4) && IERR == 7304) NWREC = pos - 1;
+    return;
+  }
+  // Types 2, 3, 5 (and type 4 with two or more reference values).
+  r.shift_header(v);
+  NWREC = 5;
+  if (r.open_lines(6, 0, NWREC, LENREC) < 0) return;
+  r.put(1, static_cast<float>(NWREC));
+  r.references_held(name, ITYPE, NREF);
+}
+
+}  // namespace
+
 void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t& NWREC,
                             std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
   IERR = 0;
@@ -624,226 +871,18 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
 
     // Step 4: a declaration.
     if (NWREC < 0) {
-      std::int32_t NREF = 0, ITYPE = 0;
-      const std::int32_t lst = look_up(name, NREF, ITYPE);
-      const bool declaration = !(p.declare_only_new_groups && r.formatted) ||
-                               ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
-                                ITYPE != 4);
-      if (declaration) {
-        // The most negative word 1 has no positive counterpart: take it as
-        // the largest length, which no array holds.
-        const std::int32_t L = NWREC == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
-                                                                                 : -NWREC;
-        if (L > room) {
-          IERR = r.formatted ? -7326 : -7327;
-          print("     Declaration record longer than the record array. IDGR: " + name + " L:" + field(L, 8) +
-                " LENREC:" + field(room, 8));
-          return error_line(p.reader, IERR);
-        }
-        if (L >= 5) {
-          const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField) : r.body_record(5, L - 4);
-          if (!ok) return;
-        }
-        auto word = [&](std::int32_t i) { return i <= room ? RREC[static_cast<std::size_t>(i - 1)] : 0.0F; };
-        if (L >= 4 && !r.declaration_held(name, word(2), std::array<float, 3>{word(3), word(4), L >= 5 ? word(5) : 0.0F}))
-          return;
-        if (L < 4 && !r.declaration_held(name, static_cast<float>(L - 1), std::array<float, 3>{word(2), word(3), 0.0F}))
-          return;
-        std::int32_t code = 0;
-        std::array<std::int32_t, 3> dims{};
-        if (L >= 4) {
-          code = nint(word(2));
-          dims = {nint(word(3)), nint(word(4)), L >= 5 ? nint(word(5)) : 0};
-        } else {
-          code = L - 1;
-          dims = {nint(word(2)), nint(word(3)), 0};
-        }
-        const std::int32_t out = RFPTAB.OUTSEL;
-        if (L >= 4) {
-          // The field width of the output follows the declaration's own (the
-          // word after the dimensions), or else the input's.
-          const std::int32_t nref = std::abs(code % 10);
-          std::int32_t width = RFPTAB.FWIDTH[at(k)];
-          if (L > nref + 2) {
-            width = nint(word(nref + 3));
-            if (width == kWideField) code = code % 100 + 200;
-          }
-          if (out > 0) RFPTAB.FWIDTH[at(out)] = width;
-        }
-        std::int32_t st = 0;
-        PTAB73(name, dims, code, st);
-        if (st < 0) {
-          IERR = st;
-          return error_line(p.reader, IERR);
-        }
-        IERR = 0;
-        NWREC = 0;
-        continue;
-      }
+      const Step step = read_declaration(p, r, k, room, RREC, name, NWREC, IERR);
+      if (step == Step::next) continue;
+      if (step == Step::done) return;
     }
 
     // Step 5: control records and the names read by their own rules.
-    if (name == "IEND") {
-      const std::int32_t w1 = nint(v[0]);
-      if (w1 == 0 || w1 == 2 || w1 == 4) {
-        IERR = 7301;
-        NWREC = 0;
-        if (RFPTAB.IPRINT >= 1) print("     End of result file data.");
-        return;
-      }
-      if (w1 == 1) {
-        IERR = 7302;
-        NWREC = 0;
-        if (RFPTAB.IPRINT >= 1) print("     End of superelement results.");
-        return;
-      }
-      return;  // an ordinary record named "IEND"
-    }
-    if (name == "ENDFILE") {
-      IERR = -7301;
-      NWREC = 0;
-      print("     End of result file data.");
-      return;
-    }
-    if (name == "IRECSIZE") {
-      RFPTAB.RECSIZE[at(k)] = nint(v[1]);
-      continue;
-    }
-    if (name.empty()) {
-      print("     Unsupported data type ignored. " + std::string(text_view(nm)) + field(nint(v[0]), 8));
-      continue;
-    }
-    if (starts_format(name)) {
-      std::int32_t& width = RFPTAB.FWIDTH[at(k)];
-      bool ordinary = false;
-      if (name == "FORMAT16") {
-        width = kNarrowField;
-        continue;
-      } else if (name == "FORMAT24") {
-        width = kWideField;
-      } else {
-        const std::int32_t t = itrunc(v[1]);
-        if (t <= kNarrowField) {
-          width = itrunc(v[0]);
-          continue;
-        }
-        if (t == kWideField) width = itrunc(v[0]);
-        else ordinary = true;
-      }
-      if (!ordinary) {
-        IERR = 7354;
-        NWREC = 0;
-        return;
-      }
-    }
-    if (name == "TEXT" || name == "DATE") {
-      if (RFPTAB.IPRINT >= 1) print(std::string(p.trace) + name);
-      r.shift_header(v);
-      const std::int32_t lines = nint(v[2]);
-      std::int32_t pos = 6;
-      const std::int32_t next = r.text_lines(name, 1, lines, kTextLine, 0, pos, 1, true);
-      if (next < 0) return;
-      NWREC = pos - 1;
-      r.put(1, static_cast<float>(NWREC));
-      if (next > 0) {
-        LENREC = pos - 1;
-        ahead_val[1] = 0.0F;
-        ahead_val[2] = static_cast<float>(next);
-        ahead_val[3] = static_cast<float>(lines);
-      }
-      return;
-    }
-    if (name == "BNWALO" || name == "BEWALO1") {
-      r.shift_header(v);
-      // Counts from the file: worked in double, so that no product of two
-      // 32-bit values can overflow, and held to 5..2147483647 words.
-      const double h3 = nint(v[2]), h4 = nint(v[3]);
-      const double words = name == "BNWALO" ? h4 * (h3 + 1) + 5 : h4 * (3 * h3 + 4) + 6;
-      const std::int64_t NW = static_cast<std::int64_t>(std::clamp(words, 5.0, 2147483647.0));
-      r.put(1, static_cast<float>(NW));
-      if (!r.references_held(name, 2, 2)) return;
-      if (NW > room) {
-        if (!r.formatted) {
-          // One body record cannot be handed over in parts.
-          refuse_long_part(p.reader, name, static_cast<std::int32_t>(NW), room, IERR);
-          return;
-        }
-        // Cut after whole lines, as GREM73 goes on with the next line: the
-        // words of a line cut in two would be lost.
-        IERR = 7304;
-        NWREC = room >= 5 ? 1 + (room - 1) / 4 * 4 : room;
-      } else {
-        NWREC = static_cast<std::int32_t>(NW);
-      }
-      // Formatted at the file's width, as the writer writes any type-2 record
-      // and as GREM73 reads the rest of a cut one.
-      const bool ok = r.formatted ? r.continuation_lines(name, 6, NWREC - 5, RFPTAB.FWIDTH[at(k)])
-                                  : r.body_record(6, NWREC - 5);
-      if (!ok) return;
-      if (IERR != 7304) IERR = 0;
-      return;
-    }
+    const Step step = read_control_record(p, r, k, room, nm, v, name, NWREC, LENREC, IERR, ahead_val);
+    if (step == Step::next) continue;
+    if (step == Step::done) return;
 
     // Step 6: an ordinary data record, read by its type.
-    std::int32_t NREF = 0, ITYPE = 0;
-    const std::int32_t note = look_up(name, NREF, ITYPE);
-    IERR = note > 0 ? note : 0;
-    const bool header_first = ITYPE == 0 || ITYPE == 1 || (ITYPE == 4 && NREF <= 1);
-    if (header_first && !r.references_held(name, ITYPE, NREF)) return;
-    if (ITYPE == 4 && NREF <= 1) {
-      // Text description: name lines then text lines, C characters each.
-      if (RFPTAB.IPRINT > 2) print(std::string(p.trace) + name);
-      const std::int32_t w3 = nint(v[2]), w4 = nint(v[3]);
-      const std::int32_t L1 = w3 / 100, C1 = std::clamp(w3 % 100, 0, kTdLineMax);
-      const std::int32_t L2 = w4 / 100, C2 = std::clamp(w4 % 100, 0, kTdLineMax);
-      std::int32_t pos = 5;
-      if (r.text_lines(name, 1, L1, C1, 8, pos, 3, false) < 0) return;
-      const std::int32_t next = r.text_lines(name, 1, L2, C2, 8, pos, 3, true);
-      if (next < 0) return;
-      NWREC = pos - 1;
-      if (next > 0) {
-        // Word 1 keeps the value read; the rest follows through GREM73.
-        LENREC = pos - 1;
-        ahead_val[1] = static_cast<float>(C2);
-        ahead_val[2] = static_cast<float>(next);
-        ahead_val[3] = static_cast<float>(L2);
-        return;
-      }
-      r.put(1, static_cast<float>(NWREC));
-      return;
-    }
-    if (ITYPE == 0 || ITYPE == 1) {
-      const std::int32_t NW = NWREC;
-      std::int32_t n = NW;
-      ahead_val[0] = 0.0F;
-      const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
-      if (r.formatted || RECSIZE <= 0) {
-        if (NW > room) {
-          IERR = 7304;
-          n = room / 4 * 4;
-          ahead_val[0] = static_cast<float>(NW - n);
-        }
-        NWREC = n;
-        if (n <= 4) return;
-        if (r.formatted) {
-          r.continuation_lines(name, 5, n - 4, RFPTAB.FWIDTH[at(k)]);
-        } else {
-          // Unformatted without "IRECSIZE": lines of 4 words under a blank name.
-          r.lines_of_four(name, 5, n, NW);
-        }
-        return;
-      }
-      std::int32_t pos = 5;
-      if (r.body_records(name, p.trace, RECSIZE, pos, NW - 4) && IERR == 7304) NWREC = pos - 1;
-      return;
-    }
-    // Types 2, 3, 5 (and type 4 with two or more reference values).
-    r.shift_header(v);
-    NWREC = 5;
-    if (r.open_lines(6, 0, NWREC, LENREC) < 0) return;
-    r.put(1, static_cast<float>(NWREC));
-    r.references_held(name, ITYPE, NREF);
-    return;
+    return read_data_record(p, r, k, room, v, name, NWREC, LENREC, IERR, ahead_val);
   }
 }
 

@@ -91,24 +91,24 @@ bool kept_group(std::string_view name) {
 
 }  // namespace
 
-void CSEL73(std::int32_t& IREF, std::int32_t& IERR) {
-  IERR = 0;
-  const std::int32_t in = RFPTAB.INSEL;
-  const std::int32_t file = database_of(in);
-  auto error_return = [&] { print(" *** ERROR RETURN FROM CSEL73, ERROR FLAG =" + field(IERR, 6)); };
-  if (file == 0) {
-    if (in > 0 && KELE.IERR < 0) {
-      IERR = -7325;
-      print("     Error reading addressable result file.");
-      error_return();
-    }
-    return;
-  }
-  const std::size_t slot = static_cast<std::size_t>(in - 1);
-  if (IREF == RFPTAB.SELSE[slot]) return;
-  RFPTAB.SELSE[slot] = -1;
+namespace {
 
-  // Drop the headers of the input file.
+void csel_error_return(std::int32_t IERR) {
+  print(" *** ERROR RETURN FROM CSEL73, ERROR FLAG =" + field(IERR, 6));
+}
+
+// A read of results file FILE at P failed: CODE -7325 in the file key table,
+// -7324 in a pointer table.
+void csel_read_error(std::int32_t file, std::int32_t code, std::int32_t p, std::int32_t& IERR) {
+  IERR = code;
+  print(code == -7325 ? "     Error reading addressable result file." : "     Error reading pointer table.");
+  print("     File:" + field(file, 4) + " Pointer:" + field(p, 12));
+  csel_error_return(IERR);
+}
+
+// Drops the pointer table headers of input file FILE, all but those of the
+// groups kept across superelements.
+void drop_input_headers(std::int32_t file) {
   for (std::int32_t k = RFPTAB.NPTAB; k >= 1; --k) {
     const std::string name = slot_name(k);
     if (trim_text(name).empty()) {
@@ -132,13 +132,19 @@ void CSEL73(std::int32_t& IREF, std::int32_t& IERR) {
     clear_slot(k, kHeaderWords);
     if (k == RFPTAB.NPTAB) --RFPTAB.NPTAB;
   }
-  RFPTAB.LASTIN = 0;
+}
 
+// The block of superelement IREF in the file key table of FILE (IREF 0: the
+// first superelement, whose reference IREF then gets); 0 when there is none
+// or the walk failed, IERR telling which.
+std::int32_t superelement_block(std::int32_t file, std::int32_t& IREF, std::int32_t& IERR) {
   auto read_error = [&](std::int32_t code, std::int32_t p) {
-    IERR = code;
-    print(code == -7325 ? "     Error reading addressable result file." : "     Error reading pointer table.");
-    print("     File:" + field(file, 4) + " Pointer:" + field(p, 12));
-    error_return();
+    csel_read_error(file, code, p, IERR);
+    return 0;
+  };
+  auto error_return = [&] {
+    csel_error_return(IERR);
+    return 0;
   };
   // Walk the file key table for the superelement's entry.
   std::int32_t block = 0, precision = 1;
@@ -183,7 +189,7 @@ void CSEL73(std::int32_t& IREF, std::int32_t& IERR) {
           again = true;
           break;
         }
-        return;
+        return 0;
       } else if (++skipped > 999) {
         IERR = -7346;
         KELE.IERR = 0;
@@ -196,15 +202,26 @@ void CSEL73(std::int32_t& IREF, std::int32_t& IERR) {
       p += h.key_words + h.length;
     }
   }
-  if (block <= 0) return;
+  return block;
+}
 
-  // The block of the superelement.
-  RFPTAB.SELPTR[slot] = block;
+// Restores the pointer table headers saved in the block at BLOCK of FILE for
+// superelement IREF into free header slots; false when one could not be read
+// or no slot was left.
+bool restore_headers(std::int32_t file, std::int32_t block, std::int32_t IREF, std::int32_t& IERR) {
+  auto read_error = [&](std::int32_t code, std::int32_t p) {
+    csel_read_error(file, code, p, IERR);
+    return false;
+  };
+  auto error_return = [&] {
+    csel_error_return(IERR);
+    return false;
+  };
   auto destroyed = [&](std::int32_t p, const std::string& text) {
     IERR = -7337;
     print(" *** Pointer table header is empty or destroyed.");
     print("     File:" + field(file, 4) + " Pointer:" + field(p, 12) + " Text:" + text);
-    error_return();
+    return error_return();
   };
   Head b;
   if (!read_head(file, block, b)) return read_error(-7324, block);
@@ -300,62 +317,61 @@ void CSEL73(std::int32_t& IREF, std::int32_t& IERR) {
       print("     CSEL73, Data group restored, IDGR: " + nm + field(header_index(k), 8) + field(w(kNRTAB), 8) +
             field(w(kNWTAB), 8));
   }
+  return true;
+}
+
+}  // namespace
+
+void CSEL73(std::int32_t& IREF, std::int32_t& IERR) {
+  IERR = 0;
+  const std::int32_t in = RFPTAB.INSEL;
+  const std::int32_t file = database_of(in);
+  if (file == 0) {
+    if (in > 0 && KELE.IERR < 0) {
+      IERR = -7325;
+      print("     Error reading addressable result file.");
+      csel_error_return(IERR);
+    }
+    return;
+  }
+  const std::size_t slot = static_cast<std::size_t>(in - 1);
+  if (IREF == RFPTAB.SELSE[slot]) return;
+  RFPTAB.SELSE[slot] = -1;
+
+  drop_input_headers(file);
+  RFPTAB.LASTIN = 0;
+
+  const std::int32_t block = superelement_block(file, IREF, IERR);
+  if (block <= 0) return;
+
+  // The block of the superelement.
+  RFPTAB.SELPTR[slot] = block;
+  if (!restore_headers(file, block, IREF, IERR)) return;
   RFPTAB.SELSE[slot] = IREF;
 }
 
-void PSEL73(std::int32_t IREF, std::int32_t& IERR) {
-  IERR = 0;
-  const std::int32_t out = RFPTAB.OUTSEL;
-  const std::int32_t file = database_of(out);
-  if (file == 0) return;
-  auto error_return = [&] { print(" *** ERROR RETURN FROM PSEL73, ERROR FLAG =" + field(IERR, 6)); };
-  if (IREF == 0) {
-    print("  ** Superelement reference" + field(IREF, 8) + " should not be used.");
-    print("     it may not be uniquely restored.");
-  }
-  // The table of saved headers: one entry per header slot, its own included.
-  const std::int32_t slots = RFPTAB.NPTAB + 1;
-  const std::array<std::int32_t, 1> dims{slots};
-  std::int32_t st = 0;
-  PTAB73("PTAB", dims, 1, st);
-  if (st < 0) {
-    IERR = st;
-    return error_return();
-  }
-  std::int32_t IND = 0, NREF = 0, ITYPE = 0;
-  IDGO73("PTAB", IND, NREF, ITYPE, st);
-  if (IND == 0) {
-    IERR = -7337;
-    return error_return();
-  }
-  const std::int32_t own = (IND + kHeaderWords - 1) / kHeaderWords;
-  RFPTAB.LASTIN = 0;
-  auto pw = [&](HeaderWord w) -> std::int32_t& { return word_of(own, w); };
-  if (pw(kNWALL) < 0) {
-    PTCL73("PTAB", st);
-    if (st < 0) {
-      IERR = st;
-      return error_return();
-    }
-  }
-  const std::int32_t block = pw(kIFAREA), base = pw(kIPTAB);
-  RFPTAB.SELPTR[static_cast<std::size_t>(out - 1)] = block;
-  auto write_failed = [&](std::int32_t code, std::string_view line) {
-    IERR = code;
-    print(line);
-    error_return();
-  };
-  if (pw(kIFTAB) <= 0 || base <= 2) return write_failed(-7314, "     Error writing to pointer table.");
-  {
-    std::array<std::int32_t, 1> w{IREF};
-    std::int32_t ip = base;
-    MAWI02(file, ip, 1, w);
-    w[0] = slots;
-    ip = base - 2;
-    MAWI02(file, ip, 1, w);
-    if (KELE.IERR < 0) return write_failed(-7314, "     Error writing to pointer table.");
-  }
+namespace {
 
+void psel_error_return(std::int32_t IERR) {
+  print(" *** ERROR RETURN FROM PSEL73, ERROR FLAG =" + field(IERR, 6));
+}
+
+// Writes the pointer table headers of output file FILE that belong to
+// superelement IREF (or to none yet) to the file, and their places to the
+// saved-header table of SLOTS entries after word BASE; OWN is that table's
+// own header slot. False when a header could not be written.
+bool save_headers(std::int32_t file, std::int32_t own, std::int32_t slots, std::int32_t base, std::int32_t IREF,
+                  std::int32_t& IERR) {
+  auto error_return = [&] {
+    psel_error_return(IERR);
+    return false;
+  };
+  auto write_failed = [&] {
+    IERR = -7314;
+    print("     Error writing to pointer table.");
+    return error_return();
+  };
+  std::int32_t st = 0;
   std::vector<std::int32_t> entries(static_cast<std::size_t>(slots) + 1, 0);
   for (std::int32_t k = std::min(RFPTAB.NPTAB, slots); k >= 1; --k) {
     const std::string name = slot_name(k);
@@ -394,14 +410,24 @@ void PSEL73(std::int32_t IREF, std::int32_t& IERR) {
   {
     std::int32_t ip = base + 1;
     MAWI02(file, ip, slots, std::span<const std::int32_t>(entries).subspan(1));
-    if (KELE.IERR < 0) return write_failed(-7314, "     Error writing to pointer table.");
+    if (KELE.IERR < 0) return write_failed();
   }
+  return true;
+}
 
+// Enters superelement IREF with its header block BLOCK in the file key table
+// of FILE: its entry replaced, or a new one added before IEND (with an
+// extension area when the current one is full). False when that failed.
+bool enter_superelement(std::int32_t file, std::int32_t IREF, std::int32_t block, std::int32_t& IERR) {
+  auto error_return = [&] {
+    psel_error_return(IERR);
+    return false;
+  };
   // The file key table: replace the entry of IREF or add one before IEND.
   auto key_failed = [&](std::string_view key) {
     IERR = -7315;
     print("     Error writing to addressable results file. CTEXT: " + std::string(key) + " FILE:" + field(file, 4));
-    error_return();
+    return error_return();
   };
   // The first area of the key table is the file's first sector.
   std::int32_t p = 1, area_end = NWSI02(file), others = 0;
@@ -479,6 +505,66 @@ void PSEL73(std::int32_t IREF, std::int32_t& IERR) {
     }
     p += h.key_words + h.length;
   }
+  return true;
+}
+
+}  // namespace
+
+void PSEL73(std::int32_t IREF, std::int32_t& IERR) {
+  IERR = 0;
+  const std::int32_t out = RFPTAB.OUTSEL;
+  const std::int32_t file = database_of(out);
+  if (file == 0) return;
+  auto error_return = [&] { print(" *** ERROR RETURN FROM PSEL73, ERROR FLAG =" + field(IERR, 6)); };
+  if (IREF == 0) {
+    print("  ** Superelement reference" + field(IREF, 8) + " should not be used.");
+    print("     it may not be uniquely restored.");
+  }
+  // The table of saved headers: one entry per header slot, its own included.
+  const std::int32_t slots = RFPTAB.NPTAB + 1;
+  const std::array<std::int32_t, 1> dims{slots};
+  std::int32_t st = 0;
+  PTAB73("PTAB", dims, 1, st);
+  if (st < 0) {
+    IERR = st;
+    return error_return();
+  }
+  std::int32_t IND = 0, NREF = 0, ITYPE = 0;
+  IDGO73("PTAB", IND, NREF, ITYPE, st);
+  if (IND == 0) {
+    IERR = -7337;
+    return error_return();
+  }
+  const std::int32_t own = (IND + kHeaderWords - 1) / kHeaderWords;
+  RFPTAB.LASTIN = 0;
+  auto pw = [&](HeaderWord w) -> std::int32_t& { return word_of(own, w); };
+  if (pw(kNWALL) < 0) {
+    PTCL73("PTAB", st);
+    if (st < 0) {
+      IERR = st;
+      return error_return();
+    }
+  }
+  const std::int32_t block = pw(kIFAREA), base = pw(kIPTAB);
+  RFPTAB.SELPTR[static_cast<std::size_t>(out - 1)] = block;
+  auto write_failed = [&](std::int32_t code, std::string_view line) {
+    IERR = code;
+    print(line);
+    error_return();
+  };
+  if (pw(kIFTAB) <= 0 || base <= 2) return write_failed(-7314, "     Error writing to pointer table.");
+  {
+    std::array<std::int32_t, 1> w{IREF};
+    std::int32_t ip = base;
+    MAWI02(file, ip, 1, w);
+    w[0] = slots;
+    ip = base - 2;
+    MAWI02(file, ip, 1, w);
+    if (KELE.IERR < 0) return write_failed(-7314, "     Error writing to pointer table.");
+  }
+
+  if (!save_headers(file, own, slots, base, IREF, IERR)) return;
+  if (!enter_superelement(file, IREF, block, IERR)) return;
   pw(kIFTAB) = 0;
   pw(kIPTAB) = 0;
   drop_blank_top();

@@ -104,14 +104,126 @@ namespace detail {
 void reset_whole_file_transfer() { memory = TransferMemory{}; }
 }  // namespace detail
 
+namespace {
+
+void transfer_failed(std::int32_t& IERR, std::int32_t status) {
+  IERR = status;
+  print(" *** ERROR RETURN FROM MRES73, ERROR FLAG =" + field(IERR, 6));
+}
+
+// The FORMAT16 record that sets 16-column fields on a sequential output.
+bool write_format16(std::int32_t words, std::int32_t& IERR) {
+  const std::array<float, 2> v = words == 1 ? std::array<float, 2>{16.8F, 0.0F} : std::array<float, 2>{2.0F, 16.8F};
+  std::int32_t len = words, wst = 0;
+  write_record("FORMAT16", words, std::span<const float>(v.data(), static_cast<std::size_t>(words)), len, wst);
+  if (wst < 0) return transfer_failed(IERR, wst), false;
+  return true;
+}
+
+enum class Group { found, none, failed };
+
+// The next data group of database input IN after header slot HEADER whose
+// records the transfer takes (UNITS 1: all but the hierarchy, 2: only the
+// hierarchy), its table declared on the output; CNAME its name, LAST the
+// status of the declaration.
+Group next_database_group(std::int32_t in, std::int32_t out, Medium out_medium, std::int32_t units,
+                          std::int32_t& header, std::array<char, 8>& CNAME, std::int32_t& last, std::int32_t& IERR) {
+  std::int32_t st = 0;
+  bool found = false;
+  while (!found && ++header <= RFPTAB.NPTAB) {
+    const std::int32_t IND = header_index(header);
+    auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
+    CNAME = RFTAB.PTNAME[static_cast<std::size_t>(header)];
+    const std::string name(trim_text(text_view(CNAME)));
+    std::int32_t code = word(kNRTAB);
+    const std::int32_t precision = std::max(code / 100, 1);
+    const std::int32_t type = (code % 100) / 10, nref = code % 10;
+    if (name == "RVNODDIS") {
+      code = 100 * precision + 10 * type + nref;
+    } else {
+      if (sequential(out_medium) && RFPTAB.FWIDTH[at(out)] > 16 && !write_format16(1, IERR)) return Group::failed;
+      RFPTAB.FWIDTH[at(out)] = 16;
+    }
+    const bool hierarchy = name == "HIERARCH" || name == "HSUPTRAN";
+    if (word(kIFTAB) != RFPTAB.FILNO[at(in)] || (units == 1 && hierarchy) || (units == 2 && !hierarchy) ||
+        word(kNWTAB) == 0)
+      continue;
+    if (word(kNWALL) < 0) {
+      PTCL73(name, st);
+      if (st < 0) return transfer_failed(IERR, st), Group::failed;
+    }
+    std::vector<std::int32_t> dims{word(kNWTAB)};
+    word(kIDSEQ) = 0;
+    word(kIPSEQ) = 0;
+    if (nref >= 2) {
+      dims.push_back(word(kNWTAB2));
+      word(kIDSEQ2) = 0;
+    }
+    if (nref >= 3) {
+      dims.push_back(word(kNWTAB3));
+      word(kIDSEQ3) = 0;
+    }
+    if (out_medium == Medium::Database || nref != 1 || type == 4 || precision == 2) {
+      PTAB73(name, dims, code, st);
+      if (st < 0) return transfer_failed(IERR, st), Group::failed;
+      last = st;
+    }
+    memory.precision = precision;
+    memory.type = type;
+    found = true;
+  }
+  return found ? Group::found : Group::none;
+}
+
+// The further parts of record NAME, of NWREC words of which LENREC came in
+// BUFFER, read and written until its end; WST and LAST the status of the last
+// write.
+bool transfer_parts(const std::string& name, std::int32_t NWREC, std::span<float> buffer, std::int32_t& LENREC,
+                    std::int32_t& wst, std::int32_t& last, std::int32_t& IERR) {
+  std::int32_t IPREC = std::min(NWREC, LENREC) + 1;
+  std::int32_t IND = 0, NREF = 0, type = 0, lst = 0;
+  IDGI73(name, IND, NREF, type, lst);
+  if (lst < 0) return transfer_failed(IERR, lst), false;
+  if (lst == kUnknownDataGroup) NREF = 1;
+  std::array<std::int32_t, 3> refs{};
+  if (NREF == 0) {
+    refs[0] = IND > 0 ? RFPTAB.hdr(IND + kIDSEQ - 1) : 0;
+  } else {
+    for (std::int32_t i = 0; i < std::min(NREF, 3); ++i)
+      refs[static_cast<std::size_t>(i)] = nint(buffer[static_cast<std::size_t>(i + 1)]);
+    if (type == 3) refs[0] = nint(buffer[2]);
+    if (type == 5 && NREF == 2) refs[1] = nint(buffer[5]);
+  }
+  memory.type = type;
+  for (;;) {
+    LENREC = 1024;
+    std::int32_t pst = 0, part = 0;
+    read_part(name, part, refs, NREF, IPREC, buffer, LENREC, pst);
+    // The lookup's notes come with a part like any other.
+    if (pst == kNoPointerTable || pst == kUnknownDataGroup) pst = 0;
+    if (pst == 7332) break;
+    if (pst != 0 && pst != 7304) return transfer_failed(IERR, pst), false;
+    std::int32_t len = LENREC;
+    write_part(name, part, refs, NREF, IPREC, buffer, len, wst);
+    last = wst;
+    if (wst < 0) return transfer_failed(IERR, wst), false;
+    if (pst == 7304 || wst == 7304) {
+      IPREC += std::min(part, LENREC);
+      continue;
+    }
+    if (pst == 7303 || wst == 0) break;
+    return transfer_failed(IERR, wst), false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
   IERR = 0;
   const std::int32_t in = RFPTAB.INSEL, out = RFPTAB.OUTSEL;
   const Medium in_medium = slot_medium(in), out_medium = slot_medium(out);
-  auto fail = [&](std::int32_t status) {
-    IERR = status;
-    print(" *** ERROR RETURN FROM MRES73, ERROR FLAG =" + field(IERR, 6));
-  };
+  auto fail = [&](std::int32_t status) { transfer_failed(IERR, status); };
   if (RFPTAB.IPRINT >= 3)
     print("     MRES73 opt" + field(IOPT, 4) + " from " + medium_word(in) + field(in > 0 ? RFPTAB.FILNO[at(in)] : 0, 4) +
           " to " + medium_word(out) + field(out > 0 ? RFPTAB.FILNO[at(out)] : 0, 4));
@@ -150,61 +262,12 @@ void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
   std::int32_t last = 0;     // status of the last write or declaration
   bool loop_a = false;
 
-  auto write_format16 = [&](std::int32_t words) -> bool {
-    const std::array<float, 2> v = words == 1 ? std::array<float, 2>{16.8F, 0.0F} : std::array<float, 2>{2.0F, 16.8F};
-    std::int32_t len = words, wst = 0;
-    write_record("FORMAT16", words, std::span<const float>(v.data(), static_cast<std::size_t>(words)), len, wst);
-    if (wst < 0) return fail(wst), false;
-    return true;
-  };
-
   for (;;) {
     // Step 6: the next data group of a database input.
     if (database_in) {
-      bool found = false;
-      while (!found && ++header <= RFPTAB.NPTAB) {
-        const std::int32_t IND = header_index(header);
-        auto word = [&](HeaderWord w) -> std::int32_t& { return RFPTAB.hdr(IND + w - 1); };
-        CNAME = RFTAB.PTNAME[static_cast<std::size_t>(header)];
-        const std::string name(trim_text(text_view(CNAME)));
-        std::int32_t code = word(kNRTAB);
-        const std::int32_t precision = std::max(code / 100, 1);
-        const std::int32_t type = (code % 100) / 10, nref = code % 10;
-        if (name == "RVNODDIS") {
-          code = 100 * precision + 10 * type + nref;
-        } else {
-          if (sequential(out_medium) && RFPTAB.FWIDTH[at(out)] > 16 && !write_format16(1)) return;
-          RFPTAB.FWIDTH[at(out)] = 16;
-        }
-        const bool hierarchy = name == "HIERARCH" || name == "HSUPTRAN";
-        if (word(kIFTAB) != RFPTAB.FILNO[at(in)] || (units == 1 && hierarchy) || (units == 2 && !hierarchy) ||
-            word(kNWTAB) == 0)
-          continue;
-        if (word(kNWALL) < 0) {
-          PTCL73(name, st);
-          if (st < 0) return fail(st);
-        }
-        std::vector<std::int32_t> dims{word(kNWTAB)};
-        word(kIDSEQ) = 0;
-        word(kIPSEQ) = 0;
-        if (nref >= 2) {
-          dims.push_back(word(kNWTAB2));
-          word(kIDSEQ2) = 0;
-        }
-        if (nref >= 3) {
-          dims.push_back(word(kNWTAB3));
-          word(kIDSEQ3) = 0;
-        }
-        if (out_medium == Medium::Database || nref != 1 || type == 4 || precision == 2) {
-          PTAB73(name, dims, code, st);
-          if (st < 0) return fail(st);
-          last = st;
-        }
-        memory.precision = precision;
-        memory.type = type;
-        found = true;
-      }
-      if (!found) break;
+      const Group group = next_database_group(in, out, out_medium, units, header, CNAME, last, IERR);
+      if (group == Group::failed) return;
+      if (group == Group::none) break;
     }
 
     // Step 7: the records.
@@ -231,40 +294,7 @@ void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
           }
           if (wst < 0) return fail(wst);
           // Step 8: the further parts of a record longer than the buffer.
-          std::int32_t IPREC = std::min(NWREC, LENREC) + 1;
-          std::int32_t IND = 0, NREF = 0, type = 0, lst = 0;
-          IDGI73(name, IND, NREF, type, lst);
-          if (lst < 0) return fail(lst);
-          if (lst == kUnknownDataGroup) NREF = 1;
-          std::array<std::int32_t, 3> refs{};
-          if (NREF == 0) {
-            refs[0] = IND > 0 ? RFPTAB.hdr(IND + kIDSEQ - 1) : 0;
-          } else {
-            for (std::int32_t i = 0; i < std::min(NREF, 3); ++i)
-              refs[static_cast<std::size_t>(i)] = nint(buffer[static_cast<std::size_t>(i + 1)]);
-            if (type == 3) refs[0] = nint(buffer[2]);
-            if (type == 5 && NREF == 2) refs[1] = nint(buffer[5]);
-          }
-          memory.type = type;
-          for (;;) {
-            LENREC = 1024;
-            std::int32_t pst = 0, part = 0;
-            read_part(name, part, refs, NREF, IPREC, buffer, LENREC, pst);
-            // The lookup's notes come with a part like any other.
-            if (pst == kNoPointerTable || pst == kUnknownDataGroup) pst = 0;
-            if (pst == 7332) break;
-            if (pst != 0 && pst != 7304) return fail(pst);
-            std::int32_t len = LENREC;
-            write_part(name, part, refs, NREF, IPREC, buffer, len, wst);
-            last = wst;
-            if (wst < 0) return fail(wst);
-            if (pst == 7304 || wst == 7304) {
-              IPREC += std::min(part, LENREC);
-              continue;
-            }
-            if (pst == 7303 || wst == 0) break;
-            return fail(wst);
-          }
+          if (!transfer_parts(name, NWREC, buffer, LENREC, wst, last, IERR)) return;
           loop_a = false;
           break;
         }
@@ -275,7 +305,7 @@ void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
           break;
         case 7303:
           if (loop_a) {
-            if (sequential(out_medium) && RFPTAB.FWIDTH[at(out)] > 16 && !write_format16(2)) return;
+            if (sequential(out_medium) && RFPTAB.FWIDTH[at(out)] > 16 && !write_format16(2, IERR)) return;
             RFPTAB.FWIDTH[at(out)] = 16;
           }
           next_group = true;

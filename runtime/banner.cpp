@@ -200,125 +200,98 @@ void PRTLIN(std::int32_t SUPPRESS, std::string_view TEXT, std::int32_t LENGTH) {
   io::write_line(print, TEXT.substr(0, static_cast<std::size_t>(std::max(LENGTH, 0))));
 }
 
-void BANNER(std::int32_t UNIT, std::string_view PRGNAM, std::string_view DESCR,
-            std::string_view VERSN, std::string_view IMPUPD, std::string_view NOTES,
-            std::string_view RELDAT, std::string_view STYLE) {
-  if (text_equal(STYLE, "NONE")) return;
-  std::array<char, 20> user{};
-  std::array<char, 20> account{};
-  bool batch = false;
-  USRINF(user, account, batch);
+namespace {
 
-  bool large = false, paged = false, small = false;
-  if (text_equal(STYLE, "LONG") || text_equal(STYLE, "WIDE")) {
-    large = paged = true;
-  } else if (text_equal(STYLE, "SHORT")) {
-  } else if (text_equal(STYLE, "SHORT/SMALL")) {
-    small = true;
-  } else if (text_equal(STYLE, "NARROW")) {
-    paged = true;
-  } else if (text_equal(STYLE, "NARROW/SMALL")) {
-    paged = small = true;
-  } else {
-    large = paged = batch;
-  }
-
-  Page page;
-  if (paged) page.put(1, 1, "1");
-  const std::string_view description = DESCR.substr(0, std::min<std::size_t>(DESCR.size(), 255));
-  const std::string_view first_part = trimmed(description.substr(0, std::min<std::size_t>(description.size(), 80)));
+// The title of the large banner: the logo, the program name in large letters
+// and the description's first line, framed in asterisks. Returns the line
+// after it.
+int large_title(Page& page, std::string_view PRGNAM, std::string_view first_part) {
   const int d = static_cast<int>(first_part.size());
-  const int centre = large ? 65 : 40;
-  const int max_length = large ? 131 : 79;
-  int next = 0;
+  const std::vector<std::string> rows = logo(2, 2, 4);
+  for (std::size_t r = 0; r < rows.size(); ++r) page.put(5 + static_cast<int>(r), 32, rows[r]);
+  std::vector<char> picture(7 * kPageWidth);
+  std::int32_t w = 0;
+  BIGTXT(PRGNAM, '*', picture, w, kPageWidth);
+  const int start = 65 - w / 2;
+  for (int r = 0; r < 7; ++r) {
+    const std::string_view row(picture.data() + r * kPageWidth, kPageWidth);
+    page.put(24 + r, start > 1 ? start : 1, row);
+  }
+  page.put(33, 65 - d / 2, first_part);
+  int left = 58 - w / 2;
+  int right = 72 + (w - w / 2);
+  if (d - d / 2 > (w - w / 2) + 1) {
+    left = 58 - d / 2;
+    right = 72 + (d - d / 2);
+  }
+  if (left > 0) {
+    for (int line : {20, 21, 36, 37}) page.stars(line, left, right);
+    for (int line = 20; line <= 37; ++line)
+      for (int column : {left, left + 1, right - 1, right}) page.put(line, column, "*");
+  }
+  return 40;
+}
 
-  if (large) {
-    const std::vector<std::string> rows = logo(2, 2, 4);
-    for (std::size_t r = 0; r < rows.size(); ++r) page.put(5 + static_cast<int>(r), 32, rows[r]);
-    std::vector<char> picture(7 * kPageWidth);
-    std::int32_t w = 0;
-    BIGTXT(PRGNAM, '*', picture, w, kPageWidth);
-    const int start = 65 - w / 2;
-    for (int r = 0; r < 7; ++r) {
-      const std::string_view row(picture.data() + r * kPageWidth, kPageWidth);
-      page.put(24 + r, start > 1 ? start : 1, row);
-    }
-    page.put(33, 65 - d / 2, first_part);
-    int left = 58 - w / 2;
-    int right = 72 + (w - w / 2);
-    if (d - d / 2 > (w - w / 2) + 1) {
-      left = 58 - d / 2;
-      right = 72 + (d - d / 2);
-    }
-    if (left > 0) {
-      for (int line : {20, 21, 36, 37}) page.stars(line, left, right);
-      for (int line = 20; line <= 37; ++line)
-        for (int column : {left, left + 1, right - 1, right}) page.put(line, column, "*");
-    }
-    next = 40;
+// The title of the other banners: the logo or the small name line, the
+// program name spaced out and the description's first line, framed in
+// asterisks. Returns the line after it.
+int plain_title(Page& page, std::string_view PRGNAM, std::string_view first_part, bool paged, bool small) {
+  const int d = static_cast<int>(first_part.size());
+  int top = 0, name_line = 0, left = 0, right = 0;
+  if (!small) {
+    const std::vector<std::string> rows = logo(0, 1, 3);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      page.put(4 + static_cast<int>(r), 7, std::string_view(rows[r]).substr(0, 73));
+    top = paged ? 20 : 16;
+    name_line = paged ? 22 : 18;
+    left = right = 40;
   } else {
-    int top = 0, name_line = 0, left = 0, right = 0;
-    if (!small) {
-      const std::vector<std::string> rows = logo(0, 1, 3);
-      for (std::size_t r = 0; r < rows.size(); ++r)
-        page.put(4 + static_cast<int>(r), 7, std::string_view(rows[r]).substr(0, 73));
-      top = paged ? 20 : 16;
-      name_line = paged ? 22 : 18;
-      left = right = 40;
-    } else {
-      page.put(paged ? 6 : 5, 33, "Z  E  P  L  O");
-      top = 3;
-      name_line = paged ? 9 : 7;
-      left = 28;
-      right = 51;
-    }
-    const std::string_view name = trimmed(PRGNAM);
-    const int n = static_cast<int>(name.size());
-    std::string spaced;
-    for (char c : name) {
-      spaced += c;
-      spaced += ' ';
-    }
-    page.put(name_line, 40 - n, spaced);
-    if (right < n + 44) {
-      right = n + 44;
-      left = 35 - n;
-    }
-    const int extra = paged && small ? 3 : 2;
-    const int description_line = name_line + extra;
-    page.put(description_line, 40 - d / 2, first_part);
-    if (right < d - d / 2 + 45) {
-      right = d - d / 2 + 45;
-      left = 35 - d / 2;
-    }
-    const int bottom = description_line + extra;
-    if (left > 0) {
-      page.stars(top, left, right);
-      page.stars(bottom, left, right);
-      for (int line = top; line <= bottom; ++line) {
-        page.put(line, left, "*");
-        page.put(line, right, "*");
-      }
-    }
-    next = bottom + (paged ? 4 : 2);
+    page.put(paged ? 6 : 5, 33, "Z  E  P  L  O");
+    top = 3;
+    name_line = paged ? 9 : 7;
+    left = 28;
+    right = 51;
   }
-
-  // Characters 81 to 160 of the description.
-  if (description.size() > 80) {
-    const std::string_view second = trimmed(description.substr(80, 80));
-    if (!second.empty()) {
-      page.put(next, centre - static_cast<int>(second.size()) / 2, second);
-      next += !large && paged ? 3 : 2;
+  const std::string_view name = trimmed(PRGNAM);
+  const int n = static_cast<int>(name.size());
+  std::string spaced;
+  for (char c : name) {
+    spaced += c;
+    spaced += ' ';
+  }
+  page.put(name_line, 40 - n, spaced);
+  if (right < n + 44) {
+    right = n + 44;
+    left = 35 - n;
+  }
+  const int extra = paged && small ? 3 : 2;
+  const int description_line = name_line + extra;
+  page.put(description_line, 40 - d / 2, first_part);
+  if (right < d - d / 2 + 45) {
+    right = d - d / 2 + 45;
+    left = 35 - d / 2;
+  }
+  const int bottom = description_line + extra;
+  if (left > 0) {
+    page.stars(top, left, right);
+    page.stars(bottom, left, right);
+    for (int line = top; line <= bottom; ++line) {
+      page.put(line, left, "*");
+      page.put(line, right, "*");
     }
   }
+  return bottom + (paged ? 4 : 2);
+}
 
-  // The maker line, centred.
-  page.put(next, centre - static_cast<int>(kMakerLine.size()) / 2, kMakerLine);
-  const int first = next + (paged ? 3 : 2);
-
+// From line FIRST: the identification block (program, host, times, user),
+// the special notes, the notice line or the description's characters 161 to
+// 255, and the local addresses. Returns the last line used; LETTER_CASE tells
+// whether the host prints in capitals only.
+int identification(Page& page, int first, int centre, bool paged, std::string_view VERSN, std::string_view IMPUPD,
+                   std::string_view NOTES, std::string_view RELDAT, std::string_view description,
+                   const std::array<char, 20>& user, const std::array<char, 20>& account, bool& letter_case) {
   // The identification block.
   std::array<char, 25> installation{}, processor{}, opsys{};
-  bool letter_case = false;
   SYSINF(installation, processor, opsys, letter_case);
   std::array<char, 11> date{};
   std::array<char, 8> time{};
@@ -365,6 +338,60 @@ void BANNER(std::int32_t UNIT, std::string_view PRGNAM, std::string_view DESCR,
   CFGVAL("GET", "LOCAL-ADDRESSES", addresses, kAddresses, count);
   for (std::int32_t a = 0; a < count; ++a)
     page.put(++last, k - 14, trimmed(std::string_view(addresses.data() + a * 50, 50)));
+
+  return last;
+}
+
+}  // namespace
+
+void BANNER(std::int32_t UNIT, std::string_view PRGNAM, std::string_view DESCR,
+            std::string_view VERSN, std::string_view IMPUPD, std::string_view NOTES,
+            std::string_view RELDAT, std::string_view STYLE) {
+  if (text_equal(STYLE, "NONE")) return;
+  std::array<char, 20> user{};
+  std::array<char, 20> account{};
+  bool batch = false;
+  USRINF(user, account, batch);
+
+  bool large = false, paged = false, small = false;
+  if (text_equal(STYLE, "LONG") || text_equal(STYLE, "WIDE")) {
+    large = paged = true;
+  } else if (text_equal(STYLE, "SHORT")) {
+  } else if (text_equal(STYLE, "SHORT/SMALL")) {
+    small = true;
+  } else if (text_equal(STYLE, "NARROW")) {
+    paged = true;
+  } else if (text_equal(STYLE, "NARROW/SMALL")) {
+    paged = small = true;
+  } else {
+    large = paged = batch;
+  }
+
+  Page page;
+  if (paged) page.put(1, 1, "1");
+  const std::string_view description = DESCR.substr(0, std::min<std::size_t>(DESCR.size(), 255));
+  const std::string_view first_part = trimmed(description.substr(0, std::min<std::size_t>(description.size(), 80)));
+  const int centre = large ? 65 : 40;
+  const int max_length = large ? 131 : 79;
+  int next = large ? large_title(page, PRGNAM, first_part) : plain_title(page, PRGNAM, first_part, paged, small);
+
+  // Characters 81 to 160 of the description.
+  if (description.size() > 80) {
+    const std::string_view second = trimmed(description.substr(80, 80));
+    if (!second.empty()) {
+      page.put(next, centre - static_cast<int>(second.size()) / 2, second);
+      next += !large && paged ? 3 : 2;
+    }
+  }
+
+  // The maker line, centred.
+  page.put(next, centre - static_cast<int>(kMakerLine.size()) / 2, kMakerLine);
+  const int first = next + (paged ? 3 : 2);
+
+  // The identification block and what follows it.
+  bool letter_case = false;
+  const int last = identification(page, first, centre, paged, VERSN, IMPUPD, NOTES, RELDAT, description, user,
+                                  account, letter_case);
 
   std::int32_t input = 0, print = 0;
   IOUNIT(2, input, print);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/waves/numerics/small_matrix.hpp"
 #include "dhs/packed_text.hpp"
+#include "numerics/small_matrix.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"

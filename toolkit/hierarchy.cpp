@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/waves/numerics/small_matrix.hpp"
+#include "numerics/small_matrix.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
 #include "results/data_groups.hpp"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "analysis/loads/load_phase.hpp"
-#include "analysis/waves/numerics/vectors3.hpp"
+#include "numerics/vectors3.hpp"
 
 namespace torvi {
 

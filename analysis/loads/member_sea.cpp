@@ -1,8 +1,8 @@
 #include "analysis/loads/member_sea.hpp"
 
-#include "analysis/waves/numerics/vectors3.hpp"
 #include "analysis/waves/particle_kinematics.hpp"
 #include "analysis/waves/surface_elevation.hpp"
+#include "numerics/vectors3.hpp"
 
 namespace torvi {
 

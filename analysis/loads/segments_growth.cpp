@@ -6,7 +6,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/load_phase.hpp"
-#include "analysis/waves/numerics/table_interpolation.hpp"
+#include "numerics/table_interpolation.hpp"
 #include "platform/conversions.hpp"
 #include "platform/units.hpp"
 #include "dhs/control_area.hpp"

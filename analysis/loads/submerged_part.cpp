@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "analysis/common/print_forms.hpp"
-#include "analysis/waves/numerics/vectors3.hpp"
 #include "analysis/waves/surface_elevation.hpp"
+#include "numerics/vectors3.hpp"
 
 namespace torvi {
 

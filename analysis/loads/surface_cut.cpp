@@ -4,7 +4,7 @@
 
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/submerged_part.hpp"
-#include "analysis/waves/numerics/vectors3.hpp"
+#include "numerics/vectors3.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "analysis/areas/input_areas.hpp"
-#include "analysis/waves/numerics/root_finder.hpp"
 #include "analysis/waves/wave_point.hpp"
+#include "numerics/root_finder.hpp"
 
 namespace torvi {
 

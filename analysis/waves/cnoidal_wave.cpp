@@ -6,9 +6,9 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
-#include "analysis/waves/numerics/elliptic_functions.hpp"
-#include "analysis/waves/numerics/machine_constants.hpp"
 #include "dhs/control_area.hpp"
+#include "numerics/elliptic_functions.hpp"
+#include "numerics/machine_constants.hpp"
 
 namespace torvi {
 

@@ -11,9 +11,9 @@
 #include "analysis/waves/cnoidal_wave.hpp"
 #include "analysis/waves/dispersion.hpp"
 #include "analysis/waves/newwave_setup.hpp"
-#include "analysis/waves/numerics/vectors3.hpp"
 #include "analysis/waves/stokes_wave.hpp"
 #include "analysis/waves/stream_function_wave.hpp"
+#include "numerics/vectors3.hpp"
 
 namespace torvi {
 

@@ -5,8 +5,8 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
-#include "analysis/waves/numerics/nonlinear_solver.hpp"
 #include "dhs/control_area.hpp"
+#include "numerics/nonlinear_solver.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {

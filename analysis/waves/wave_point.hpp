@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/waves/numerics/current_wave_length.hpp"
+#include "numerics/current_wave_length.hpp"
 
 namespace torvi {
 

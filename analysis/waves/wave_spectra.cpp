@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis/common/print_forms.hpp"
-#include "analysis/waves/numerics/gauss_quadrature.hpp"
+#include "numerics/gauss_quadrature.hpp"
 #include "runtime/dates.hpp"
 #include "runtime/print_pages.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/dispersion.hpp"
-#include "analysis/waves/numerics/bessel_functions.hpp"
+#include "numerics/bessel_functions.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {

@@ -8,7 +8,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/frequency_domain/velocity_transfer.hpp"
 #include "analysis/waves/frequency_domain_setup.hpp"
-#include "analysis/waves/numerics/vectors3.hpp"
+#include "numerics/vectors3.hpp"
 #include "platform/conversions.hpp"
 
 namespace torvi {

@@ -15,8 +15,8 @@
 #include "analysis/loads/load_cases.hpp"
 #include "analysis/loads/loads_file.hpp"
 #include "analysis/loads/segments_growth.hpp"
-#include "analysis/waves/numerics/vectors3.hpp"
 #include "dhs/control_area.hpp"
+#include "numerics/vectors3.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {

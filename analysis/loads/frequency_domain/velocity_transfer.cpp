@@ -5,7 +5,7 @@
 
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
-#include "analysis/waves/numerics/vectors3.hpp"
+#include "numerics/vectors3.hpp"
 
 namespace torvi {
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,18 +20,12 @@
 namespace torvi {
 namespace {
 
-// A card: KEY padded to LEAD columns, then each field right-justified in its width.
-std::string layout(std::string key, std::size_t lead, std::vector<std::pair<int, std::string>> fields) {
-  key.resize(lead, ' ');
-  for (const auto& [width, text] : fields)
-    key += std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
-  return key;
-}
-// The common layout (10X,7E10.2): values in columns 11-20, 21-30, ...
-std::string e10(std::string key, std::vector<std::string> values) {
-  std::vector<std::pair<int, std::string>> fields;
-  for (std::string& v : values) fields.emplace_back(10, std::move(v));
-  return layout(std::move(key), 10, std::move(fields));
+using test::e10;
+using test::layout;
+
+// The card's text as the card reader passes it: without the line end.
+std::string_view text_of(const std::string& card) {
+  return std::string_view(card).substr(0, card.find('\n'));
 }
 
 struct StoreCase {
@@ -47,11 +42,11 @@ void run_cases(const std::vector<StoreCase>& cases) {
   test::CardRun run;
   run.open("");
   for (const StoreCase& c : cases) {
-    SCOPED_TRACE(c.card + "  [" + c.rule + "]");
+    SCOPED_TRACE(std::string(text_of(c.card)) + "  [" + c.rule + "]");
     reset_analysis_driver();
     bool chck = false;
     std::int32_t ierr = 0;
-    CARD81(c.set, c.card.substr(0, 4), 1, c.card, chck, ierr);
+    CARD81(c.set, c.card.substr(0, 4), 1, text_of(c.card), chck, ierr);
     EXPECT_EQ(ierr, 0);
     EXPECT_FLOAT_EQ(c.stored(), c.expected);
   }
@@ -189,7 +184,7 @@ TEST(CardStores, CoefficientTableTraceFromDebugLevelFive) {
   KELE.IPSW08 = 7;
   bool chck = false;
   std::int32_t ierr = 0;
-  CARD81(kSetHydr, "CMAS", 3, layout("CMAS", 5, {{5, "1."}, {10, "0.05"}}), chck, ierr);
+  CARD81(kSetHydr, "CMAS", 3, text_of(layout("CMAS", 5, {{5, "1."}, {10, "0.05"}})), chck, ierr);
   KELE.IPSW08 = 0;
   const auto lines = run.finish();
   // The input lines come first, then the card's error, then the output.

@@ -17,30 +17,15 @@
 namespace torvi {
 namespace {
 
+using test::card;
 using test::CardRun;
+using test::layout;
 
-// KEY in columns 1-N, then each field right-justified in its width.
-struct Field {
-  std::string text;
-  std::size_t width;
-};
-std::string card(std::string key, std::size_t head, std::initializer_list<Field> fields) {
-  key.resize(head, ' ');
-  for (const Field& f : fields) key += std::string(f.width - f.text.size(), ' ') + f.text;
-  return key + "\n";
-}
-// The common form: keyword in columns 1-10, fields of 10 columns.
-std::string card10(const std::string& key, std::initializer_list<std::string> values) {
-  std::string line = key;
-  line.resize(10, ' ');
-  for (const std::string& v : values) line += std::string(10 - v.size(), ' ') + v;
-  return line + "\n";
-}
 // CDRG or CMAS: the function identifier in columns 6-10, then roughness and
 // pairs in fields of 10.
 std::string table_card(const std::string& key, const std::string& ctid,
                        std::initializer_list<std::string> values) {
-  std::string line = card(key, 5, {{ctid, 5}});
+  std::string line = layout(key, 5, {{5, ctid}});
   line.pop_back();
   for (const std::string& v : values) line += std::string(10 - v.size(), ' ') + v;
   return line + "\n";
@@ -48,15 +33,15 @@ std::string table_card(const std::string& key, const std::string& ctid,
 // MGRW: Z1, Z2, HMGRW, HROUGH, INFLG in fields of 10, IMEM and GRWFAC in 5.
 std::string mgrw(const std::string& z1, const std::string& z2, const std::string& hrough,
                  const std::string& inflg, const std::string& imem) {
-  return card("MGRW", 10,
-              {{z1, 10}, {z2, 10}, {"0.05", 10}, {hrough, 10}, {inflg, 10}, {imem, 5}, {"1.", 5}});
+  return layout("MGRW", 10,
+                {{10, z1}, {10, z2}, {10, "0.05"}, {10, hrough}, {10, inflg}, {5, imem}, {5, "1."}});
 }
 
-const std::string kStructure = "GEOM\n" + card10("NODE", {"1.", "0.", "0.", "0."}) +
-                               card10("NODE", {"2.", "0.", "0.", "40."}) +
-                               card10("MEMB", {"1.", "1.", "2.", "1."}) +
-                               card10("DIAM", {"1.", "1.0"});
-const std::string kDepth = card10("DPTH", {"50."});
+const std::string kStructure = "GEOM\n" + card("NODE", {"1.", "0.", "0.", "0."}) +
+                               card("NODE", {"2.", "0.", "0.", "40."}) +
+                               card("MEMB", {"1.", "1.", "2.", "1."}) +
+                               card("DIAM", {"1.", "1.0"});
+const std::string kDepth = card("DPTH", {"50."});
 const std::string kAirySea =
     "SEA    1.1   0.  10.       12.        0.        0.        1.       12.        0.\n";
 const std::string kApi = "API          1.   0.   0.   0.\n";
@@ -64,9 +49,9 @@ const std::string kRnDrag = table_card("CDRG", "1.", {"0.", "100000.", "0.7"});
 const std::string kRnInertia = table_card("CMAS", "1.", {"0.", "100000.", "2.0"});
 const std::string kKcDrag = table_card("CDRG", "2.", {"0.", "10.", "0.7"});
 const std::string kKcInertia = table_card("CMAS", "2.", {"0.", "10.", "2.0"});
-const std::string kCoef = card10("COEF", {"0.", "100.", "0.7", "0.", "2.0"});
-const std::string kLoadsFiles = card10("MODE", {"0.", "1.", "0."});
-const std::string kUserUnits = card10("CONS", {"1."});
+const std::string kCoef = card("COEF", {"0.", "100.", "0.7", "0.", "2.0"});
+const std::string kLoadsFiles = card("MODE", {"0.", "1.", "0."});
+const std::string kUserUnits = card("CONS", {"1."});
 const std::string kCalmSeaWithCurrent =
     "SEA    9.   1.   0.        0.        0.        0.        1.        1.        0.\n";
 
@@ -163,7 +148,7 @@ std::vector<Case> cases() {
       {"ApiWithTablesAndSimulation",
        "",
        kApi + kRnDrag + kRnInertia,
-       kDepth + card10("SEAS", {}),
+       kDepth + card("SEAS", {}),
        {kConflict, "               DO NOT USE CDRG COMBINED WITH API ***", kConflict,
         "               DO NOT USE CMAS COMBINED WITH API ***",
         "    *** ERROR: THE API COMMAND IS ONLY APPLICABLE FOR DETERMINISTIC WAVE LOAD ANALYSIS "
@@ -172,7 +157,7 @@ std::vector<Case> cases() {
        true},
       {"DepthTableExponentRowAndLongitudinalWarning",
        kLoadsFiles,
-       card10("COEF", {"-2.0E6", "0.", "0.7", "0.1", "2.0"}) + kCoef,
+       card("COEF", {"-2.0E6", "0.", "0.7", "0.1", "2.0"}) + kCoef,
        "",
        {"    DRAG AND INERTIA COEFFICIENTS AS FUNCTION OF DEPTH ARE GIVEN BY:",
         "                  -0.2000E+07 0.0000E+00 0.7000E+00 0.1000E+00 0.2000E+01",
@@ -182,7 +167,7 @@ std::vector<Case> cases() {
        false},
       {"DiameterTableWithoutTheEmptyLastRow",
        "",
-       card10("CDIA", {"1.0", "0.7", "2.0"}),
+       card("CDIA", {"1.0", "0.7", "2.0"}),
        "",
        {"    DRAG AND INERTIA COEFFICIENTS AS FUNCTION OF MEMBER DIAMETER ARE GIVEN BY:",
         "    MEMBER DIAMETER     CDN        CMN", "           1.000       0.700       2.000"},
@@ -292,8 +277,8 @@ std::vector<Case> cases() {
        false},
       {"CrossChecksOfDragAndInertiaTables",
        "",
-       kRnDrag + kKcInertia + card10("CDIA", {"1.0", "0.7", "2.0"}),
-       kDepth + card("SEAF", 6, {{"1.", 4}}),
+       kRnDrag + kKcInertia + card("CDIA", {"1.0", "0.7", "2.0"}),
+       kDepth + layout("SEAF", 6, {{4, "1."}}),
        {kConflict,
         "               FUNCTION IDENTIFIER CTID IS NOT EQUAL FOR DRAG AND INERTIA COEFFICIENT "
         "SPECIFICATION ***",
@@ -310,7 +295,7 @@ std::vector<Case> cases() {
       {"KcTablesInCalmSeaWithCurrentOncePerSeaState",
        "",
        kKcDrag + kKcInertia,
-       kDepth + kCalmSeaWithCurrent + kCalmSeaWithCurrent + card10("SEAS", {}),
+       kDepth + kCalmSeaWithCurrent + kCalmSeaWithCurrent + card("SEAS", {}),
        {kConflict, "               KEULEGAN-CARPENTER NUMBER DEPENDENCE IS NOT APPLICABLE",
         "               IN CALM SEA CONDITIONS WITH CURRENT ***", kConflict,
         "               KEULEGAN-CARPENTER NUMBER DEPENDENCE IS NOT APPLICABLE", kConflict,
@@ -331,18 +316,18 @@ std::vector<Case> cases() {
        false},
       {"OnlyDirectionalCoefficients",
        "",
-       card("CDIR", 5,
-            {{"3.", 5},
-             {"0.", 5},
-             {"0.", 5},
-             {"1.", 5},
-             {"0.", 5},
-             {"1.", 5},
-             {"0.", 5},
-             {"1.", 5},
-             {"2.", 5},
-             {"0.", 5},
-             {"2.", 5}}),
+       layout("CDIR", 5,
+              {{5, "3."},
+               {5, "0."},
+               {5, "0."},
+               {5, "1."},
+               {5, "0."},
+               {5, "1."},
+               {5, "0."},
+               {5, "1."},
+               {5, "2."},
+               {5, "0."},
+               {5, "2."}}),
        "",
        {"    *** WARNING: HYDRODYNAMIC COEFFICIENTS ARE ONLY SPECIFIED ON CARD TYPE SPEC/CDIR "
         "THROUGH THE",
@@ -395,9 +380,9 @@ std::vector<Case> cases() {
       {"GrowthByMembersWithUnknownAndIllegalIndex",
        "",
        kCoef + mgrw("0.", "10.", "0.", "0.", "1.") + mgrw("10.", "20.", "0.", "0.", "2.") +
-           card("MEMG", 10,
-                {{"10.", 10}, {"20.", 10}, {"0.", 10}, {"1.", 5}, {"0.", 5}, {"4.", 5}}) +
-           card("MEMG", 10, {{"PILES", 30}, {"2.", 5}, {"3.", 5}, {"0.4", 5}}),
+           layout("MEMG", 10,
+                  {{10, "10."}, {10, "20."}, {10, "0."}, {5, "1."}, {5, "0."}, {5, "4."}}) +
+           layout("MEMG", 10, {{30, "PILES"}, {5, "2."}, {5, "3."}, {5, "0.4"}}),
        "",
        {"    MARINE GROWTH IS NOT INCLUDED IN INERTIA FORCE CALCULATION.",
         "    INDIVIDUAL MARINE GROWTH AND ROUGHNESS ARE SPECIFIED FOR THE FOLLOWING MEMBERS:",
@@ -408,17 +393,17 @@ std::vector<Case> cases() {
        true},
       {"SpecialMembersRetainedDiameterAndLongitudinalWarning",
        kLoadsFiles,
-       kCoef + card("SPEC", 5,
-                    {{"7.", 5},
-                     {"0.", 5},
-                     {"0.", 5},
-                     {"1.", 5},
-                     {"0.", 5},
-                     {"-1.", 10},
-                     {"0.8", 10},
-                     {"-1.", 10},
-                     {"2.0", 10},
-                     {"0.5", 10}}),
+       kCoef + layout("SPEC", 5,
+                      {{5, "7."},
+                       {5, "0."},
+                       {5, "0."},
+                       {5, "1."},
+                       {5, "0."},
+                       {10, "-1."},
+                       {10, "0.8"},
+                       {10, "-1."},
+                       {10, "2.0"},
+                       {10, "0.5"}}),
        "",
        {members("7", "", "", "1", "1") + "  RETAINED    0.800 -1.000  2.000  0.500", "",
         kLongitudinal1, kLongitudinal2, "", "", priority_row("INDIVIDUAL", "SPEC", '2', "YES")},
@@ -426,18 +411,18 @@ std::vector<Case> cases() {
        false},
       {"DirectionalMembersLongitudinalWarning",
        kLoadsFiles,
-       kCoef + card("CDIR", 5,
-                    {{"3.", 5},
-                     {"4.", 5},
-                     {"0.", 5},
-                     {"1.", 5},
-                     {"0.", 5},
-                     {"1.", 5},
-                     {"0.", 5},
-                     {"1.", 5},
-                     {"2.", 5},
-                     {"0.5", 5},
-                     {"2.", 5}}),
+       kCoef + layout("CDIR", 5,
+                      {{5, "3."},
+                       {5, "4."},
+                       {5, "0."},
+                       {5, "1."},
+                       {5, "0."},
+                       {5, "1."},
+                       {5, "0."},
+                       {5, "1."},
+                       {5, "2."},
+                       {5, "0.5"},
+                       {5, "2."}}),
        "",
        {kAxes, members("3", "4", "1", "1", "1") + "  1.000  0.000  1.000  2.000  0.500  2.000", "",
         kLongitudinal1, kLongitudinal2},
@@ -459,7 +444,7 @@ std::vector<Case> cases() {
        false},
       {"IllegalPriorityWordsLeaveTheList",
        "",
-       kCoef + kRnDrag + kRnInertia + card10("CDIA", {"1.0", "0.7", "2.0"}) +
+       kCoef + kRnDrag + kRnInertia + card("CDIA", {"1.0", "0.7", "2.0"}) +
            "CPRI      coef\nCPRI      CDIR\nCPRI      DIAM\n",
        "",
        {"", " *** ERROR: ILLEGAL TYPE ON CARD CPRI : coef", "", "",
@@ -472,8 +457,8 @@ std::vector<Case> cases() {
        true},
       {"IllegalMassSwitchesAfterTheDepthWarning",
        "",
-       kCoef + card10("MASS", {"3.", "2."}),
-       kDepth + card10("DPTH", {"60."}) + kAirySea,
+       kCoef + card("MASS", {"3.", "2."}),
+       kDepth + card("DPTH", {"60."}) + kAirySea,
        {" TRANSFER OF ADDED MASS AND/OR DAMPING FOR DYNAMIC STRUCTURAL ANALYSIS :", "",
         " *** WARNING: MORE THAN ONE DEPTH HAS BEEN SPECIFIED. ONLY ADDED MASS AND/OR DAMPING FROM "
         "THE FIRST",
@@ -484,7 +469,7 @@ std::vector<Case> cases() {
        true},
       {"MassWithInternalWaterAndDamping",
        "",
-       kCoef + card10("MASS", {"2.", "1."}),
+       kCoef + card("MASS", {"2.", "1."}),
        "",
        {"    CALCULATED ADDED MASS IS TRANSFERRED, INCLUDING",
         "    THE CONTRIBUTION FROM INTERNAL WATER IN FLOODED",
@@ -494,33 +479,33 @@ std::vector<Case> cases() {
       {"AirDragTableChecksAndMembers",
        "",
        kCoef +
-           card("CDWR", 10,
-                {{"100000.", 10},
-                 {"0.7", 5},
-                 {"0.", 5},
-                 {"0.6", 5},
-                 {"100000.", 10},
-                 {"0.7", 5},
-                 {"0.", 5},
-                 {"0.6", 5}}) +
-           card("CDWR", 10,
-                {{"200000.", 10},
-                 {"0.7", 5},
-                 {"0.", 5},
-                 {"0.6", 5},
-                 {"-1.", 10},
-                 {"-0.5", 5},
-                 {"0.", 5},
-                 {"0.6", 5}}) +
-           card("CDWN", 10,
-                {{"5.", 10},
-                 {"0.", 10},
-                 {"0.", 10},
-                 {"1.", 5},
-                 {"0.", 5},
-                 {"0.8", 5},
-                 {"0.", 5},
-                 {"0.9", 5}}),
+           layout("CDWR", 10,
+                  {{10, "100000."},
+                   {5, "0.7"},
+                   {5, "0."},
+                   {5, "0.6"},
+                   {10, "100000."},
+                   {5, "0.7"},
+                   {5, "0."},
+                   {5, "0.6"}}) +
+           layout("CDWR", 10,
+                  {{10, "200000."},
+                   {5, "0.7"},
+                   {5, "0."},
+                   {5, "0.6"},
+                   {10, "-1."},
+                   {5, "-0.5"},
+                   {5, "0."},
+                   {5, "0.6"}}) +
+           layout("CDWN", 10,
+                  {{10, "5."},
+                   {10, "0."},
+                   {10, "0."},
+                   {5, "1."},
+                   {5, "0."},
+                   {5, "0.8"},
+                   {5, "0."},
+                   {5, "0.9"}}),
        "",
        {" AIR DRAG COEFFICIENTS:", kAxes,
         "    AIR DRAG COEFFICIENTS AS A FUNTION OF REYNOLDS NUMBER ARE GIVEN BY:",
@@ -546,7 +531,7 @@ std::vector<Case> cases() {
       {"KinematicsFactorRefusedForSimulation",
        "",
        kCoef + "KSCA       1.20\n",
-       kDepth + card10("SEAS", {}),
+       kDepth + card("SEAS", {}),
        {"    *** ERROR: THE KSCA COMMAND IS ONLY APPLICABLE FOR DETERMINISTIC WAVE LOAD ANALYSIS "
         "***"},
        {"KINSCA="},
@@ -617,9 +602,9 @@ TEST(HydrodynamicSummary, AddedMassSwitchesClearedOnlyWithoutMassCard) {
 TEST(HydrodynamicSummary, MemberHeaderRepeatedOnEveryPageOfALongList) {
   std::string hydr = kCoef + mgrw("0.", "10.", "0.", "0.", "1.");
   for (int n = 1; n <= 70; ++n)
-    hydr += card(
+    hydr += layout(
         "MEMG", 10,
-        {{std::to_string(n) + ".", 10}, {"0.", 10}, {"0.", 10}, {"1.", 5}, {"0.", 5}, {"1.", 5}});
+        {{10, std::to_string(n) + "."}, {10, "0."}, {10, "0."}, {5, "1."}, {5, "0."}, {5, "1."}});
   CardRun run;
   const auto part = hydrodynamic_lines(run.drive(input_of({"", "", hydr, "", {}, {}, false})));
   std::size_t headers = 0, rows = 0;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/areas/input_areas.hpp"
@@ -344,17 +346,25 @@ TEST(SkippedSummaries, WindMethodOneAndMemberNodesStayChecked) {
 }
 
 // The summary pages of the minimal batch input, from the first summary page
-// to the end of the last summary; page header lines masked in their date and
-// time columns.
-TEST(SummaryPages, MinimalBatchInput) {
+// to the end of the last summary.
+std::vector<std::string> minimal_summary_pages() {
   const auto lines = drive(test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP"));
   const auto first = std::find(lines.begin(), lines.end(), " " + std::string(92, '*'));
-  ASSERT_NE(first, lines.end());
   const auto last = std::find(first, lines.end(), " D A T A C H E C K I N G   F I N I S H E D");
-  ASSERT_NE(last, lines.end());
+  if (first == lines.begin() || last == lines.end()) return {};
+  std::vector<std::string> pages(first - 1, last);
+  // The empty lines before the input processor's closing line are not the summaries'.
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+// The summary pages of the minimal batch input, page header lines masked in
+// their date and time columns, against the pages kept in the test data.
+TEST(SummaryPages, MinimalBatchInput) {
+  const auto pages = minimal_summary_pages();
+  ASSERT_FALSE(pages.empty());
   std::string got;
-  for (auto it = first - 1; it != last; ++it) {
-    std::string line = *it;
+  for (std::string line : pages) {
     if (line.rfind("1DATE:", 0) == 0) {
       line = test::mask_columns(line, 8, 11);
       line = test::mask_columns(line, 26, 8);
@@ -362,10 +372,125 @@ TEST(SummaryPages, MinimalBatchInput) {
     }
     got += line + "\n";
   }
-  // The empty lines before the input processor's closing line are not the summaries'.
-  while (got.size() > 1 && got.ends_with("\n\n")) got.pop_back();
   const std::string expected = test::read_file(TORVI_TEST_DATA_DIR "/minimal_summary_pages.txt");
   EXPECT_EQ(got, expected);
+}
+
+// The blank-separated fields of LINE.
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;
+       at = line.find_first_not_of(' ', at)) {
+    const std::size_t end = line.find(' ', at);
+    fields.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return fields;
+}
+
+// Whether the fields of LINE are EXPECTED: words alike, numbers equal in
+// value whatever their printed form.
+::testing::AssertionResult fields_are(const std::string& line, const std::vector<std::string>& expected) {
+  const auto fields = fields_of(line);
+  const auto number = [](const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+  };
+  bool same = fields.size() == expected.size();
+  for (std::size_t i = 0; same && i < fields.size(); ++i) {
+    double got = 0.0, want = 0.0;
+    same = number(fields[i], got) && number(expected[i], want) ? got == want : fields[i] == expected[i];
+  }
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "line \"" << line << "\"";
+}
+
+// The lines after the first line whose fields are HEADING, up to the next
+// empty line or page header.
+std::vector<std::string> rows_under(const std::vector<std::string>& pages, const std::string& heading) {
+  const auto wanted = fields_of(heading);
+  auto it = std::find_if(pages.begin(), pages.end(),
+                         [&](const std::string& line) { return fields_of(line) == wanted; });
+  if (it == pages.end()) return {};
+  const auto end = std::find_if(++it, pages.end(),
+                                [](const std::string& line) { return line.empty() || line.starts_with("1"); });
+  return {it, end};
+}
+
+// What the summary pages of the minimal batch input hold, worked from its
+// cards (six nodes, five members of two diameter categories, one COEF range,
+// depth 50, one plain SEA card) and the defaults of the constants.
+TEST(SummaryPages, MinimalBatchInputValues) {
+  const auto pages = minimal_summary_pages();
+  ASSERT_FALSE(pages.empty());
+  const auto line_starting = [&](const std::string& prefix) {
+    const auto found = lines_starting(pages, prefix);
+    return found.empty() ? std::string() : found.front();
+  };
+  const auto after = [](const std::string& line, const std::string& text) {
+    const std::size_t at = line.find(text);
+    return at == std::string::npos ? line : line.substr(at + text.size());
+  };
+
+  // 6 NODE, 5 MEMB and 2 DIAM cards.
+  EXPECT_TRUE(fields_are(after(line_starting("    THE STRUCTURE IS DEFINED ON INPUT CARDS WITH"), "WITH"),
+                         {"6", "NODES"}));
+  EXPECT_TRUE(fields_are(line_starting("    AND "),
+                         {"AND", "5", "ELEMENTS", "OF", "2", "VARIOUS", "DIAMETER", "CATEGORIES."}));
+
+  // The five constants at their defaults: basic units.
+  const std::vector<std::pair<std::string, std::string>> constants = {
+      {"    GRAVITY ", "9.81"},
+      {"    WATER SPECIFIC MASS ", "1025."},
+      {"    WATER KINEMATIC VISCOSITY ", "1.19E-6"},
+      {"    AIR SPECIFIC MASS ", "1.226"},
+      {"    AIR KINEMATIC VISCOSITY ", "1.462E-5"}};
+  for (const auto& [label, value] : constants)
+    EXPECT_TRUE(fields_are(after(line_starting(label), "="), {value})) << label;
+
+  // The cards' own values, row by row: node number and X, Y, Z; member,
+  // its end nodes and diameter category; category and diameter; Z1, Z2,
+  // CDN, CDL, CMN of the COEF card.
+  struct Table {
+    std::string heading;
+    std::vector<std::vector<std::string>> rows;
+  };
+  const std::vector<Table> tables = {
+      {"NODENUMBER X-COORDINATE Y-COORDINATE Z-COORDINATE",
+       {{"1", "0.", "0.", "0."},
+        {"2", "0.", "0.", "40."},
+        {"3", "0.", "0.", "60."},
+        {"4", "20.", "0.", "0."},
+        {"5", "20.", "0.", "40."},
+        {"6", "20.", "0.", "60."}}},
+      {"------ ------- ------- --------",
+       {{"1", "1", "2", "1"}, {"2", "2", "3", "1"}, {"3", "4", "5", "1"}, {"4", "5", "6", "1"}, {"5", "2", "5", "2"}}},
+      {"CATEGORYNUMBER DIAMETER", {{"1", "1.0"}, {"2", "0.5"}}},
+      {"BETWEEN ELEVATIONS Z1 AND Z2 CDN CDL CMN",
+       {{"0.", "100.", "0.7", "0.", "2.0"}}},
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.heading);
+    const auto rows = rows_under(pages, table.heading);
+    ASSERT_EQ(rows.size(), table.rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(fields_are(rows[i], table.rows[i]));
+  }
+
+  EXPECT_TRUE(fields_are(line_starting("    DEPTH="), {"DEPTH=", "50."}));
+
+  // SEA 1.1 0. 10. 12. 0. 0. 1. 12. 0. in plain form: sea state 1, Airy with
+  // option 1 and flag 0, H 10, T 12, twelve positive steps so time stepping
+  // from time 0 by 1, heading 0; kinematics factor and blockage 1.0; the
+  // stretching -1 of an Airy row that is not stretched; no current table,
+  // extreme phase, wind profile or method.
+  const auto seas = rows_under(pages, "MENTS FACTOR");
+  ASSERT_EQ(seas.size(), 1u);
+  EXPECT_TRUE(fields_are(seas[0], {"1", "AIRY", "CONS", "10.", "12.", "TIME", "0.", "1.", "12.", "0.", "1.", "0",
+                                   "0"}));
+  const auto currents = rows_under(pages, "NO.");
+  ASSERT_EQ(currents.size(), 1u);
+  EXPECT_TRUE(fields_are(currents[0], {"1", "0", "1.", "-1", "0", "0"}));
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "analysis/areas/input_areas.hpp"
-#include "analysis/waves/numerics/elliptic_functions.hpp"
 #include "analysis/waves/regular_wave_setup.hpp"
 #include "analysis/waves/surface_elevation.hpp"
 #include "dhs/control_area.hpp"
+#include "numerics/elliptic_functions.hpp"
 #include "wave_fixture.hpp"
 
 namespace torvi {

@@ -1,5 +1,5 @@
-// Linear dispersion against an independent bisection of omega^2 = g k tanh(kd)
-// in double precision and published lengths; the fixed answers; the angle
+// Linear dispersion against the root of omega^2 = g k tanh(kd) in double
+// precision and published lengths; the fixed answers; the angle
 // table with its pinned axes.
 #include "analysis/waves/dispersion.hpp"
 
@@ -8,19 +8,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/linear_wave.hpp"
+
 namespace torvi {
 namespace {
-
-// The root of omega^2 = g k tanh(k d) by bisection, in double.
-double wave_number_by_bisection(double omega, double g, double d) {
-  double lo = 1.0e-12;
-  double hi = 100.0;
-  for (int i = 0; i < 200; ++i) {
-    const double k = 0.5 * (lo + hi);
-    (g * k * std::tanh(k * d) < omega * omega ? lo : hi) = k;
-  }
-  return 0.5 * (lo + hi);
-}
 
 TEST(Wk508, WorkedExampleRisesToTheRootInFourSteps) {
   const float omega = 6.2831855f / 10.0f;
@@ -29,7 +20,7 @@ TEST(Wk508, WorkedExampleRisesToTheRootInFourSteps) {
   WK508(omega, k, 9.81f, 20.0f, 1.0E-5f, count);
   EXPECT_EQ(count, 4);
   EXPECT_NEAR(k, 0.05182568, 2e-7);
-  EXPECT_NEAR(k, wave_number_by_bisection(2.0 * std::numbers::pi / 10.0, 9.81, 20.0), 2e-7);
+  EXPECT_NEAR(k, test::linear_wave_number(2.0 * std::numbers::pi / 10.0, 20.0), 2e-7);
 }
 
 // Linear wave lengths with g = 9.81 (published to 4 decimals), from the
@@ -44,7 +35,7 @@ TEST(Wk508, LengthsAgreeWithTheDispersionRelation) {
     float k = 0.0f;
     std::int32_t count = 0;
     WK508(6.2831855f / c.T, k, 9.81f, c.d, 1.0E-5f, count);
-    const double reference = wave_number_by_bisection(2.0 * std::numbers::pi / c.T, 9.81, c.d);
+    const double reference = test::linear_wave_number(2.0 * std::numbers::pi / c.T, c.d);
     EXPECT_NEAR(k / reference, 1.0, 1.5e-5) << "T " << c.T << " d " << c.d;
     if (c.length > 0.0) {
       EXPECT_NEAR(2.0 * std::numbers::pi / k, c.length, 2e-5 * c.length);

@@ -14,23 +14,13 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/waves/regular_wave_setup.hpp"
 #include "analysis/waves/surface_elevation.hpp"
+#include "common/linear_wave.hpp"
 #include "wave_fixture.hpp"
 
 namespace torvi {
 namespace {
 
 using test::contains;
-
-double wave_number(double T, double g, double d) {
-  const double omega = 2.0 * std::numbers::pi / T;
-  double lo = 1.0e-12;
-  double hi = 100.0;
-  for (int i = 0; i < 200; ++i) {
-    const double k = 0.5 * (lo + hi);
-    (g * k * std::tanh(k * d) < omega * omega ? lo : hi) = k;
-  }
-  return 0.5 * (lo + hi);
-}
 
 class Kinematics : public test::WaveFixture {
  protected:
@@ -62,7 +52,7 @@ class Kinematics : public test::WaveFixture {
 
 TEST_F(Kinematics, AiryCrestVelocitiesOfEachOptionAboveStillWater) {
   // H 2, T 10, d 20 at x' 0, t 0 (the crest): u = a omega cosh(k z')/sinh(kd).
-  const double k = wave_number(10.0, 9.81, 20.0);
+  const double k = test::linear_wave_number(2.0 * std::numbers::pi / 10.0, 20.0);
   const double omega = 2.0 * std::numbers::pi / 10.0;
   auto u_at = [&](double z) { return omega * std::cosh(k * z) / std::sinh(k * 20.0); };
   const struct {

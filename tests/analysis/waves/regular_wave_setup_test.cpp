@@ -10,6 +10,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/waves/surface_elevation.hpp"
+#include "common/linear_wave.hpp"
 #include "dhs/control_area.hpp"
 #include "wave_fixture.hpp"
 
@@ -17,16 +18,6 @@ namespace torvi {
 namespace {
 
 using test::contains;
-
-double wave_number_by_bisection(double omega, double g, double d) {
-  double lo = 1.0e-12;
-  double hi = 100.0;
-  for (int i = 0; i < 200; ++i) {
-    const double k = 0.5 * (lo + hi);
-    (g * k * std::tanh(k * d) < omega * omega ? lo : hi) = k;
-  }
-  return 0.5 * (lo + hi);
-}
 
 class RegularWave : public test::WaveFixture {};
 
@@ -37,7 +28,7 @@ TEST_F(RegularWave, AiryColumnsAreTheLinearWave) {
   AIRY83(3, ierr);
   EXPECT_EQ(ierr, 0);
   const double omega = 2.0 * std::numbers::pi / 10.0;
-  const double k = wave_number_by_bisection(omega, 9.81, 20.0);
+  const double k = test::linear_wave_number(omega, 20.0);
   EXPECT_NEAR(SEADEF.WACO(3, 1), 121.2369, 2e-3);
   EXPECT_NEAR(SEADEF.WACO(3, 1), 2.0 * std::numbers::pi / k, 2e-3);
   EXPECT_FLOAT_EQ(SEADEF.WACO(3, 2), static_cast<float>(omega));

@@ -16,6 +16,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/waves/deterministic_setup.hpp"
 #include "analysis/waves/surface_elevation.hpp"
+#include "common/linear_wave.hpp"
 #include "dhs/control_area.hpp"
 #include "wave_fixture.hpp"
 
@@ -26,17 +27,6 @@ using test::contains;
 using test::count_of;
 
 constexpr double kPi = std::numbers::pi;
-
-double linear_wave_number(double T, double g, double d) {
-  const double omega = 2.0 * kPi / T;
-  double lo = 1.0e-12;
-  double hi = 100.0;
-  for (int i = 0; i < 200; ++i) {
-    const double k = 0.5 * (lo + hi);
-    (g * k * std::tanh(k * d) < omega * omega ? lo : hi) = k;
-  }
-  return 0.5 * (lo + hi);
-}
 
 // A solved wave read back from its WACO row, evaluated in plain double
 // arithmetic: psi is the stream function in the fixed frame without the
@@ -158,7 +148,7 @@ TEST(StreamFunctionNumerics, LinearLengthSolvesTheDispersionRelation) {
     float T, d;
   };
   for (const Case c : {Case{10.0f, 20.0f}, Case{8.0f, 300.0f}, Case{15.0f, 5.0f}, Case{4.0f, 1.0f}}) {
-    const double k = linear_wave_number(c.T, 9.81, c.d);
+    const double k = test::linear_wave_number(2.0 * kPi / c.T, c.d);
     EXPECT_NEAR(SFWLEN(c.T, c.d, 9.81f), 2.0 * kPi / k, 2e-5 * 2.0 * kPi / k) << c.T << " " << c.d;
   }
   EXPECT_NEAR(SFWLEN(10.0f, 20.0f, 9.81f), 121.2369, 3e-3);
@@ -217,7 +207,7 @@ TEST(StreamFunctionNumerics, SurfacePointIterationAgainstBisection) {
 
 TEST_F(StreamFunction, SmallWaveIsTheLinearWave) {
   ASSERT_EQ(set_up(0.1f, 10.0f, 20.0f, 8), 0);
-  const double k = linear_wave_number(10.0, 9.81, 20.0);
+  const double k = test::linear_wave_number(2.0 * kPi / 10.0, 20.0);
   const double L = 2.0 * kPi / k;
   EXPECT_NEAR(SEADEF.WACO(1, 1), L, 1e-3 * L);
   EXPECT_EQ(SEADEF.WACO(1, 3), SEADEF.WACO(1, 1));

@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/machine_constants.hpp"
+#include "numerics/machine_constants.hpp"
 
 #include <array>
 #include <limits>

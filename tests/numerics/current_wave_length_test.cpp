@@ -2,14 +2,14 @@
 // uniform profile is the current itself, a piecewise-linear profile matches a
 // numerical quadrature of its weighted integral, and short waves in deep
 // water do not overflow.
-#include "analysis/waves/numerics/current_wave_length.hpp"
+#include "numerics/current_wave_length.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "analysis/waves/numerics/root_finder.hpp"
+#include "numerics/root_finder.hpp"
 
 namespace torvi {
 namespace {

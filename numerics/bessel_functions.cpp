@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/bessel_functions.hpp"
+#include "numerics/bessel_functions.hpp"
 
 #include "platform/windows_standin.hpp"
 

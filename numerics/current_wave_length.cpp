@@ -1,11 +1,11 @@
-#include "analysis/waves/numerics/current_wave_length.hpp"
+#include "numerics/current_wave_length.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "analysis/waves/numerics/hyperbolic_ratios.hpp"
+#include "numerics/hyperbolic_ratios.hpp"
 #include "platform/conversions.hpp"
 
 namespace torvi {

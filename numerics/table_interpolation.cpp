@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/table_interpolation.hpp"
+#include "numerics/table_interpolation.hpp"
 
 #include <cstddef>
 

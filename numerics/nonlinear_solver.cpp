@@ -1,11 +1,11 @@
-#include "analysis/waves/numerics/nonlinear_solver.hpp"
+#include "numerics/nonlinear_solver.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 
-#include "analysis/waves/numerics/dense_linear.hpp"
+#include "numerics/dense_linear.hpp"
 #include "platform/units.hpp"
 
 namespace torvi {

@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/dense_linear.hpp"
+#include "numerics/dense_linear.hpp"
 
 #include <cblas.h>
 

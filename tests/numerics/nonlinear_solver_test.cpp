@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/nonlinear_solver.hpp"
+#include "numerics/nonlinear_solver.hpp"
 
 #include <gtest/gtest.h>
 

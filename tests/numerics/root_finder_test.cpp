@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/root_finder.hpp"
+#include "numerics/root_finder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "analysis/waves/numerics/elliptic_functions.hpp"
+#include "numerics/elliptic_functions.hpp"
 
-#include "analysis/waves/numerics/machine_constants.hpp"
+#include "numerics/machine_constants.hpp"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/gauss_quadrature.hpp"
+#include "numerics/gauss_quadrature.hpp"
 
 #include <gtest/gtest.h>
 

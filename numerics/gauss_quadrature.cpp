@@ -1,10 +1,10 @@
-#include "analysis/waves/numerics/gauss_quadrature.hpp"
+#include "numerics/gauss_quadrature.hpp"
 
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
-#include "analysis/waves/numerics/machine_constants.hpp"
+#include "numerics/machine_constants.hpp"
 
 namespace torvi {
 

@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/machine_constants.hpp"
+#include "numerics/machine_constants.hpp"
 
 #include <gtest/gtest.h>
 

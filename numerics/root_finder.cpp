@@ -1,9 +1,9 @@
-#include "analysis/waves/numerics/root_finder.hpp"
+#include "numerics/root_finder.hpp"
 
 #include <cmath>
 #include <utility>
 
-#include "analysis/waves/numerics/machine_constants.hpp"
+#include "numerics/machine_constants.hpp"
 
 namespace torvi {
 

@@ -1,4 +1,4 @@
-#include "analysis/waves/numerics/small_matrix.hpp"
+#include "numerics/small_matrix.hpp"
 
 #include <gtest/gtest.h>
 
