@@ -103,12 +103,14 @@ TEST(ProgramRun, BatchExampleRunsItsDepthToTheNormalEnd) {
 }
 
 // The batch example with a conductor on an XXXX card and a second water
-// depth: the summary says that conductors cannot be treated, and the refused
+// depth (and formatted loads files, which two depths need): the summary says that conductors cannot be treated, and the refused
 // conductor loads end the run as failed after the first pass of the first
 // depth: the load phase's error return, the abort banners and status 2, and
 // the second depth never started.
 TEST(ProgramRun, ConductorCardsEndTheRunAsFailedAfterTheFirstPass) {
   std::string input = test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP");
+  // Two depths need formatted loads files.
+  input.insert(input.find("GEOM\n"), "FWAV" + std::string(46, ' ') + "FORMATTED\n");
   const std::string diam = "DIAM              2.       0.5\n";
   const std::string depth = "DPTH             50.\n";
   ASSERT_NE(input.find(diam), std::string::npos);
@@ -189,7 +191,9 @@ class UnprivilegedUser {
  public:
   UnprivilegedUser() : dropped_(geteuid() == 0 && setresuid(kNobody, kNobody, 0) == 0) {}
   ~UnprivilegedUser() {
-    if (dropped_) EXPECT_EQ(setresuid(0, 0, 0), 0);
+    if (dropped_) {
+      EXPECT_EQ(setresuid(0, 0, 0), 0);
+    }
   }
   UnprivilegedUser(const UnprivilegedUser&) = delete;
   UnprivilegedUser& operator=(const UnprivilegedUser&) = delete;
@@ -340,7 +344,8 @@ TEST(ProgramRun, ASuperelementNumberBelowOneIsAnInputError) {
     std::string input;
     std::string error;
   } cases[] = {
-      {"MODE value 3 of -5", negative, "    *** ERROR: THE VALUE OF ISETOP =      -5" + must_be_positive},
+      // The MODE card's value 3 is stored as int(v + 0.1), truncated: -4.9 is -4.
+      {"MODE value 3 of -5", negative, "    *** ERROR: THE VALUE OF ISETOP =      -4" + must_be_positive},
       {"EXEC word 1 of -1", records, "    *** ERROR: THE VALUE OF ISETOP =      -1" + must_be_positive},
       {"MODE value 3 of 0", zero,
        "    *** ERROR: THE VALUE OF ISETOP MUST BE SET WHEN THE GEOMETRY IS TO BE EXTRACTED FROM THE INTERFACE FILE "
