@@ -239,7 +239,9 @@ void KAFOPF(std::string_view PREFIX, std::string_view FLETTER, std::int32_t ISEN
 
   bool formatted = !text_equal(trim_text(text_view(FFORM)), "UNFORMATTED");
   for (bool retried = false;; retried = true) {
-    OPNOLD(IUNIT, PREFIX, name, ext, "OLD", formatted ? "FORMATTED" : "UNFORMATTED", IOS);
+    // Model and loads files are only read: opened for reading, so that a file
+    // the run may not write (read-only storage, a shared model) still opens.
+    OPNRED(IUNIT, PREFIX, name, ext, "OLD", formatted ? "FORMATTED" : "UNFORMATTED", IOS);
     if (IOS != 0) return;
     // Test read of the first record: a name of 8 characters and four reals.
     std::array<char, 8> head{};

@@ -61,7 +61,7 @@ void run_load_phase(std::int32_t& IERR) {
   phase.PRPASS = ANCTRL.PRPASS != 0;
   SLOA84(phase, IERR);
 }
-void run_conductor_loads(std::int32_t& IERR) { (void)IERR; }
+void run_conductor_loads(std::int32_t& IERR) { CLOA84(IERR); }
 void run_load_summary(std::int32_t& IERR) { SUML84(run_load_phase_state(), run_extremes, IERR); }
 void run_load_history(std::int32_t& IERR) { HISLOA(time_series_run(run_load_phase_state()), IERR); }
 void run_global_response_interface_file(std::int32_t& IERR) { GF1519(excitation_totals(), IERR); }

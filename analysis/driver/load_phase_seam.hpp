@@ -35,7 +35,7 @@ enum class SurfaceFileForm { Grid, Direct };
 void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR);
 // The loads of all superelement types for all sea states and steps (one pass).
 void run_load_phase(std::int32_t& IERR);
-// Loads on conductor arrays.
+// Loads on the conductors of XXXX cards, which are refused: IERR -1.
 void run_conductor_loads(std::int32_t& IERR);
 // Load summary, load history of the time simulation, global response
 // interface file and global response file (first pass).

@@ -54,7 +54,13 @@ void interface_parameters(bool& LOGERR) {
   settle_execution_words();
   if (ANCTRL.ILFSAV != 0 && ANCTRL.ILFSAV != 1)
     summary_error(LOGERR, " THE VALUE OF ILFSAV IS MEANINGLESS *** ");
-  if (ANCTRL.IGFSAV > 1 && ANCTRL.ISETOP > 0) {
+  if (ANCTRL.ISETOP < 0) {
+    // A superelement number below 1 names no model file (the model opening
+    // would open an empty working database and find no model in it).
+    summary_error(LOGERR, edit_line("(' THE VALUE OF ISETOP =',I8,' ON CARD MODE (RECORD EXEC) MUST BE GREATER "
+                                    "THAN ZERO ***')",
+                                    {ANCTRL.ISETOP}));
+  } else if (ANCTRL.IGFSAV > 1 && ANCTRL.ISETOP > 0) {
     summary_warning(
         " THE VALUE OF ISETOP IS IGNORED WHEN THE GEOMETRY IS TO BE RESTORED FROM THE SAVEFILE ***");
   } else if (ANCTRL.IGFSAV <= 1 && ANCTRL.ISETOP == 0) {

@@ -68,7 +68,7 @@ FunctionCoefficients FUNC84(double RR, std::string_view SECTYP, double UC, doubl
                             double UM, double TP, double D) {
   FunctionCoefficients f;
   const double cdsr = CDSR84(RR);
-  if (text_equal(SECTYP, "GPIPE")) {
+  if (text_equal(SECTYP, kPipeSection)) {
     f.CDS = {cdsr, cdsr};
     f.CM0 = {2.0, 2.0};
     f.DD = f.DI = {D, D};

@@ -11,6 +11,9 @@ namespace torvi {
 
 using Pair = std::array<double, 2>;
 
+// The section type name of a pipe, the one section of the rough-pipe rules.
+inline constexpr std::string_view kPipeSection = "GPIPE";
+
 // Steady-flow drag coefficient of a pipe of relative roughness RR.
 double CDSR84(double RR);
 

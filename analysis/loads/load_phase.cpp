@@ -10,12 +10,14 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/loads/coefficient_functions.hpp"
 #include "analysis/loads/loads_file.hpp"
 #include "analysis/loads/member_loop.hpp"
 #include "analysis/loads/pile_legs.hpp"
 #include "dhs/control_area.hpp"
 #include "numerics/small_matrix.hpp"
 #include "platform/conversions.hpp"
+#include "platform/fixed_text.hpp"
 #include "runtime/print_pages.hpp"
 #include "toolkit/element_properties.hpp"
 #include "toolkit/geometry.hpp"
@@ -167,6 +169,9 @@ bool read_batch_occurrence(LoadPhase& phase) {
     at(tab.INOD1, i) = local_node(BGEOM.INOD1[g]);
     at(tab.INOD2, i) = local_node(BGEOM.INOD2[g]);
     at(tab.DIAM, i) = BGEOM.DIAM[g];
+    // A member on cards has only a diameter: a circular tube, so the section
+    // rules (the API drag of a rough pipe) treat it as a pipe.
+    assign_text(at(tab.SECTYP, i), kPipeSection);
     t.MMAX = std::max(t.MMAX, BGEOM.MEMBEX[g]);
   }
   for (std::int32_t n = 1; n <= t.NNOD; ++n) {

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "model_database_fixture.hpp"
 #include "platform/io_status.hpp"
+#include "platform/units.hpp"
 #include "toolkit/model_files.hpp"
 
 namespace torvi {
@@ -110,6 +112,21 @@ TEST_F(ModelFileOpen, MissingEmptyAndUnreadableFilesAnswerTheirStatus) {
   EXPECT_GT(o.ios, 0);
   EXPECT_FALSE(io::inquire_unit(kModelUnit).opened);
   EXPECT_EQ(count_printed("Trying UNFORMATTED read instead."), 1u);
+}
+
+// A model file is only read, so it is connected for reading alone: a file on
+// read-only storage, or shared read-only, opens as any other. The unit's own
+// mode is checked, since a superuser could open a mode-0444 file for writing.
+TEST_F(ModelFileOpen, AModelFileIsConnectedForReadingOnly) {
+  copy_model(t1_model());
+  std::filesystem::permissions("T1.FEM", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  const Opened o = open("T", 1, "FORMATTED", 0);
+  EXPECT_EQ(o.ios, 0);
+  const io::UnitInquiry unit = io::inquire_unit(kModelUnit);
+  EXPECT_TRUE(unit.opened);
+  EXPECT_TRUE(unit.read_only);
+  EXPECT_EQ(first_name(true), "DATE    ");
 }
 
 // ------------------------------------------------------------------ reading

@@ -12,9 +12,11 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/test_support.hpp"
+#include "record_text.hpp"
 
 namespace torvi {
 namespace {
@@ -28,10 +30,12 @@ struct ProgramRun {
 };
 
 // Runs the program on INPUT as TORVI.INP, beside further FILES (name and
-// content; a name ending in "/" makes that folder), with a home directory
-// that holds no configuration; the exit status, the print file without
-// trailing blanks and the loads file L1.FEM.
-ProgramRun run_program(const std::string& input, const std::map<std::string, std::string>& files = {}) {
+// content; a name ending in "/" makes that folder; the names in READ_ONLY are
+// then made read-only, mode 0444), with a home directory that holds no
+// configuration; the exit status, the print file without trailing blanks and
+// the loads file L1.FEM.
+ProgramRun run_program(const std::string& input, const std::map<std::string, std::string>& files = {},
+                       const std::set<std::string>& read_only = {}) {
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   test::write_file("TORVI.INP", input);
@@ -41,6 +45,9 @@ ProgramRun run_program(const std::string& input, const std::map<std::string, std
     else
       test::write_file(name, content);
   }
+  for (const std::string& name : read_only)
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
   const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   ProgramRun run;
@@ -95,6 +102,35 @@ TEST(ProgramRun, BatchExampleRunsItsDepthToTheNormalEnd) {
   EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
 }
 
+// The batch example with a conductor on an XXXX card and a second water
+// depth (and formatted loads files, which two depths need): the summary says that conductors cannot be treated, and the refused
+// conductor loads end the run as failed after the first pass of the first
+// depth: the load phase's error return, the abort banners and status 2, and
+// the second depth never started.
+TEST(ProgramRun, ConductorCardsEndTheRunAsFailedAfterTheFirstPass) {
+  std::string input = test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP");
+  // Two depths need formatted loads files.
+  input.insert(input.find("GEOM\n"), "FWAV" + std::string(46, ' ') + "FORMATTED\n");
+  const std::string diam = "DIAM              2.       0.5\n";
+  const std::string depth = "DPTH             50.\n";
+  ASSERT_NE(input.find(diam), std::string::npos);
+  ASSERT_NE(input.find(depth), std::string::npos);
+  input.insert(input.find(diam) + diam.size(),
+               "XXXX    1.        0.        0.        0.        1.        1.        1.   1.   1.\n");
+  input.insert(input.find(depth) + depth.size(), "DPTH             60.\n");
+  const ProgramRun run = run_program(input);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_FALSE(any_card_error(run.lines));
+  EXPECT_TRUE(contains(run.lines, "    CONDUCTORS CANNOT BE TREATED IN PRESENT VERSION OF TORVI."));
+  EXPECT_EQ(count_containing(run.lines, "*   W A T E R   D E P T H :"), 1u);
+  EXPECT_EQ(count_containing(run.lines, " STRUCTURE LOADS:"), 1u);
+  EXPECT_TRUE(contains(run.lines, " *** ERROR RETURN FROM LOAD94"));
+  EXPECT_FALSE(contains(run.lines, " P R O G R A M   N O R M A L   E N D"));
+  EXPECT_TRUE(contains(run.lines, " E X E C U T I O N   E R R O R S   D E T E C T E D"));
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), " P R O G R A M   A B O R T");
+}
+
 TEST(ProgramRun, ExitStatusFollowsTheEndOfTheRun) {
   EXPECT_EQ(run_program("").status, 2);
   // The summaries skipped (phase 10 at -1): an empty input has nothing wrong.
@@ -146,6 +182,42 @@ TEST(ProgramRun, JacketExampleWritesItsLoadsFile) {
   EXPECT_NE(run.loads_file.find("\nIEND    "), std::string::npos);
   EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
   EXPECT_NE(run.loads_file.find("\nBNLOAD  "), std::string::npos);
+}
+
+// The process as an unprivileged user for the life of the object when it
+// runs as the superuser, who could write a read-only file anyway. The saved
+// user stays 0, so that the destructor can return to it.
+class UnprivilegedUser {
+ public:
+  UnprivilegedUser() : dropped_(geteuid() == 0 && setresuid(kNobody, kNobody, 0) == 0) {}
+  ~UnprivilegedUser() {
+    if (dropped_) {
+      EXPECT_EQ(setresuid(0, 0, 0), 0);
+    }
+  }
+  UnprivilegedUser(const UnprivilegedUser&) = delete;
+  UnprivilegedUser& operator=(const UnprivilegedUser&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool dropped_;
+};
+
+// A model file that the run may only read (mode 0444, and a user that the
+// mode binds) opens, and the run writes its loads file to the normal end.
+TEST(ProgramRun, AReadOnlyModelFileRunsToTheNormalEnd) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string model = test::read_file(kJacket + "T1.FEM");
+  ProgramRun run;
+  {
+    const UnprivilegedUser user;
+    run = run_program(input, {{"T1.FEM", model}}, {"T1.FEM"});
+  }
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(contains(run.lines, " Cannot read T1.FEM"));
+  EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
 }
 
 // The jacket in the frequency domain (two headings, three periods, drag
@@ -251,6 +323,41 @@ TEST(ProgramRun, AMissingOrFaultyModelFileEndsWithTheModelOpeningError) {
     EXPECT_EQ(count_containing(run.lines, "ERROR FROM OPENING KAQ MODEL DATABASES"), 1u) << c.what;
     ASSERT_FALSE(run.lines.empty()) << c.what;
     EXPECT_EQ(run.lines.back(), " P R O G R A M   A B O R T") << c.what;
+  }
+}
+
+// A superelement number below 1, on the MODE card or in word 1 of the EXEC
+// record, is an input error of the summary (0 with its own text): the run
+// ends with the input-error banner and status 2 before any model is opened.
+TEST(ProgramRun, ASuperelementNumberBelowOneIsAnInputError) {
+  std::string negative = test::read_file(kJacket + "TORVI.INP");
+  std::string zero = negative;
+  const std::string mode = "MODE              0.        1.        1.\n";
+  ASSERT_NE(negative.find(mode), std::string::npos);
+  negative.replace(negative.find(mode), mode.size(), "MODE              0.        1.       -5.\n");
+  zero.replace(zero.find(mode), mode.size(), "MODE              0.        1.        0.\n");
+  const std::string records = "ITORVI\n" + test::record("EXEC", {-1.0f, 0.0f, 0.0f, 1.0f}) +
+                              test::record("DPTH", {50.0f}) + test::record("IEND", {0.0f});
+  const std::string must_be_positive = " ON CARD MODE (RECORD EXEC) MUST BE GREATER THAN ZERO ***";
+  const struct {
+    const char* what;
+    std::string input;
+    std::string error;
+  } cases[] = {
+      // The MODE card's value 3 is stored as int(v + 0.1), truncated: -4.9 is -4.
+      {"MODE value 3 of -5", negative, "    *** ERROR: THE VALUE OF ISETOP =      -4" + must_be_positive},
+      {"EXEC word 1 of -1", records, "    *** ERROR: THE VALUE OF ISETOP =      -1" + must_be_positive},
+      {"MODE value 3 of 0", zero,
+       "    *** ERROR: THE VALUE OF ISETOP MUST BE SET WHEN THE GEOMETRY IS TO BE EXTRACTED FROM THE INTERFACE FILE "
+       "***"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_program(c.input, {{"T1.FEM", test::read_file(kJacket + "T1.FEM")}});
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_TRUE(contains(run.lines, c.error)) << c.what;
+    EXPECT_FALSE(contains(run.lines, " NAMES OF INPUT INTERFACE FILES READ:")) << c.what;
+    ASSERT_FALSE(run.lines.empty()) << c.what;
+    EXPECT_EQ(run.lines.back(), " I N P U T   E R R O R S   D E T E C T E D") << c.what;
   }
 }
 
