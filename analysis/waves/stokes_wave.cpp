@@ -52,10 +52,6 @@ std::array<Real, N + 1> powers(Real v) {
   return p;
 }
 
-}  // namespace
-
-namespace {
-
 // Each coefficient of the theory is a polynomial in Ch^2 over a power of Sh;
 // dividing numerator and denominator by the highest power of Ch leaves a
 // polynomial in h = sech^2(kd) over powers of tanh(kd), times a power of
