@@ -30,7 +30,7 @@ class HybridSolver {
                std::int32_t iprint, std::span<float> w, const SNS01A_Residuals& calfun,
                std::int32_t iw)
       : n_(n), x_(x), f_(f), ndim_(ndim), ajinv_(ajinv), dstep_(dstep), acc_(acc),
-        maxfun_(maxfun), print_(iprint > 0), w_(w), calfun_(calfun), iw_(iw),
+        maxfun_(maxfun), print_(iprint > 0 && iw != kSns01aQuiet), w_(w), calfun_(calfun), iw_(iw),
         dss_(dstep * dstep), dm_(dmax * dmax), dmm_(4.0f * dmax * dmax), nt_(n + 4),
         dtest_(static_cast<float>(2 * n) - 0.5f), ntest_(n + 4) {}
 
@@ -481,6 +481,7 @@ void HybridSolver::print_solution() {
 }
 
 void HybridSolver::print_error(std::int32_t code) {
+  if (iw_ == kSns01aQuiet) return;
   for (int k = 0; k < 3; ++k) io::write_line(iw_, "");
   switch (code) {
     case -1:

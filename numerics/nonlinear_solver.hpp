@@ -18,6 +18,10 @@ using SNS01A_Residuals =
 // The largest number of equations.
 inline constexpr std::int32_t kSns01aMaxEquations = 20;
 
+// The print unit of a solution that prints nothing, not even its error
+// message: for a caller that tries more than one start point.
+inline constexpr std::int32_t kSns01aQuiet = 0;
+
 // Solves the N equations (1 <= N <= 20) from the start point X. On return X
 // holds the solution, or the best point found, and F its residuals; AJINV
 // (leading dimension NDIM >= N) the approximate inverse Jacobian. A point is
@@ -26,7 +30,8 @@ inline constexpr std::int32_t kSns01aMaxEquations = 20;
 // largest step, MAXFUN the largest number of calls of CALFUN. W holds
 // 2 N^2 + 5 N reals of work. IPRINT > 0 prints every evaluation and the
 // solution on the print unit IW; on return IPRINT is unchanged after success
-// or holds the error code, whose message is printed whatever IPRINT is:
+// or holds the error code, whose message is printed whatever IPRINT is (on
+// no unit for IW = kSns01aQuiet):
 //  -1 a nearby stationary point of F is predicted (or the difference Jacobian
 //     is singular), -2 MAXFUN calls made, -3 N + 4 calls in a row failed to
 //     improve the residuals at the smallest step, -4 no decrease after a new

@@ -5,6 +5,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/dispersion.hpp"
 #include "dhs/control_area.hpp"
 #include "numerics/nonlinear_solver.hpp"
 #include "runtime/print_pages.hpp"
@@ -27,81 +28,107 @@ constexpr float kLargestStep = 1000.0f;
 constexpr float kAccuracy = 1.0E-5f;
 constexpr std::int32_t kMostCalls = 1000;
 
+// The refinement of a root in double precision: its accuracy on the scaled
+// residuals, its largest number of Newton steps, the relative difference
+// step of its Jacobian and the smallest fraction of a step it tries.
+constexpr double kRefinedAccuracy = 1.0E-10;
+constexpr std::int32_t kRefineSteps = 50;
+constexpr double kRefineDifference = 1.0E-7;
+constexpr double kRefineSmallestFraction = 1.0E-10;
+
+// The accuracy of a stored wave, relative: crest plus trough to the height,
+// the dispersion equation to its right side.
+constexpr float kStoredAccuracy = 1.0E-5f;
+
 // Phases of the profile check: j pi / 200, j = 1 .. 199.
 constexpr std::int32_t kProfileDivisions = 200;
 
 // Powers 0..n of a value, by repeated multiplication.
-template <std::size_t N>
-std::array<float, N + 1> powers(float v) {
-  std::array<float, N + 1> p{};
-  p[0] = 1.0f;
+template <std::size_t N, typename Real>
+std::array<Real, N + 1> powers(Real v) {
+  std::array<Real, N + 1> p{};
+  p[0] = Real(1);
   for (std::size_t i = 1; i <= N; ++i) p[i] = p[i - 1] * v;
   return p;
 }
 
-}  // namespace
-
 // Each coefficient of the theory is a polynomial in Ch^2 over a power of Sh;
 // dividing numerator and denominator by the highest power of Ch leaves a
 // polynomial in h = sech^2(kd) over powers of tanh(kd), times a power of
-// sech(kd) where the numerator's degree falls short.
-StokesCoefficients stokes_coefficients(float KD) {
-  const float q = std::exp(-KD);
-  const float s = 2.0f * q / (1.0f + q * q);
-  const float tau = 1.0f - 2.0f * (q * q) / (1.0f + q * q);
+// sech(kd) where the numerator's degree falls short. The same forms serve
+// the single-precision set-up and its refinement in double precision.
+template <typename Real>
+BasicStokesCoefficients<Real> coefficients(Real KD) {
+  using R = Real;
+  const R q = std::exp(-KD);
+  const R s = R(2) * q / (R(1) + q * q);
+  const R tau = R(1) - R(2) * (q * q) / (R(1) + q * q);
   const auto h = powers<8>(s * s);
   const auto t = powers<13>(tau);
   const auto sp = powers<7>(s);
-  const float six = 6.0f - h[1];
-  const float eight = 8.0f - 11.0f * h[1] + 3.0f * h[2];
-  StokesCoefficients c{};
+  const R six = R(6) - h[1];
+  const R eight = R(8) - R(11) * h[1] + R(3) * h[2];
+  BasicStokesCoefficients<Real> c{};
   c.A11 = s / tau;
-  c.A13 = -(5.0f + h[1]) * s / (8.0f * t[5]);
-  c.A15 = -(1184.0f - 1440.0f * h[1] - 1992.0f * h[2] + 2641.0f * h[3] - 249.0f * h[4] +
-            18.0f * h[5]) *
-          s / (1536.0f * t[11]);
-  c.A22 = 3.0f * h[2] / (8.0f * t[4]);
-  c.A24 = (192.0f - 424.0f * h[1] - 312.0f * h[2] + 480.0f * h[3] - 17.0f * h[4]) * h[1] /
-          (768.0f * t[10]);
-  c.A33 = (13.0f * h[1] - 4.0f) * sp[5] / (64.0f * t[7]);
-  c.A35 = (512.0f + 4224.0f * h[1] - 6800.0f * h[2] - 12808.0f * h[3] + 16704.0f * h[4] -
-           3154.0f * h[5] + 107.0f * h[6]) *
-          sp[3] / (4096.0f * t[13] * six);
-  c.A44 = (80.0f - 816.0f * h[1] + 1338.0f * h[2] - 197.0f * h[3]) * h[3] / (1536.0f * t[10] * six);
-  c.A55 = -(2880.0f - 72480.0f * h[1] + 324000.0f * h[2] - 432000.0f * h[3] + 163470.0f * h[4] -
-            16245.0f * h[5]) *
-          sp[7] / (61440.0f * t[11] * six * eight);
-  c.B22 = (2.0f + h[1]) / (4.0f * t[3]);
-  c.B24 = (272.0f - 504.0f * h[1] - 192.0f * h[2] + 322.0f * h[3] + 21.0f * h[4]) / (384.0f * t[9]);
-  c.B33 = 3.0f * (8.0f + h[3]) / (64.0f * t[6]);
-  c.B35 = (88128.0f - 208224.0f * h[1] + 70848.0f * h[2] + 54000.0f * h[3] - 21816.0f * h[4] +
-           6264.0f * h[5] - 54.0f * h[6] - 81.0f * h[7]) /
-          (12288.0f * t[12] * six);
-  c.B44 = (768.0f - 448.0f * h[1] - 48.0f * h[2] + 48.0f * h[3] + 106.0f * h[4] - 21.0f * h[5]) /
-          (384.0f * t[9] * six);
-  c.B55 = (192000.0f - 262720.0f * h[1] + 83680.0f * h[2] + 20160.0f * h[3] - 7280.0f * h[4] +
-           7160.0f * h[5] - 1800.0f * h[6] - 1050.0f * h[7] + 225.0f * h[8]) /
-          (12288.0f * t[10] * six * eight);
-  c.C1 = (1.0f - h[1] + 1.125f * h[2]) / t[4];
-  c.C2 = (3840.0f - 4096.0f * h[1] - 2592.0f * h[2] - 1008.0f * h[3] + 5944.0f * h[4] -
-          1830.0f * h[5] + 147.0f * h[6]) /
-         (512.0f * t[10] * six);
+  c.A13 = -(R(5) + h[1]) * s / (R(8) * t[5]);
+  c.A15 = -(R(1184) - R(1440) * h[1] - R(1992) * h[2] + R(2641) * h[3] - R(249) * h[4] +
+            R(18) * h[5]) *
+          s / (R(1536) * t[11]);
+  c.A22 = R(3) * h[2] / (R(8) * t[4]);
+  c.A24 = (R(192) - R(424) * h[1] - R(312) * h[2] + R(480) * h[3] - R(17) * h[4]) * h[1] /
+          (R(768) * t[10]);
+  c.A33 = (R(13) * h[1] - R(4)) * sp[5] / (R(64) * t[7]);
+  c.A35 = (R(512) + R(4224) * h[1] - R(6800) * h[2] - R(12808) * h[3] + R(16704) * h[4] -
+           R(3154) * h[5] + R(107) * h[6]) *
+          sp[3] / (R(4096) * t[13] * six);
+  c.A44 = (R(80) - R(816) * h[1] + R(1338) * h[2] - R(197) * h[3]) * h[3] / (R(1536) * t[10] * six);
+  c.A55 = -(R(2880) - R(72480) * h[1] + R(324000) * h[2] - R(432000) * h[3] + R(163470) * h[4] -
+            R(16245) * h[5]) *
+          sp[7] / (R(61440) * t[11] * six * eight);
+  c.B22 = (R(2) + h[1]) / (R(4) * t[3]);
+  c.B24 = (R(272) - R(504) * h[1] - R(192) * h[2] + R(322) * h[3] + R(21) * h[4]) / (R(384) * t[9]);
+  c.B33 = R(3) * (R(8) + h[3]) / (R(64) * t[6]);
+  c.B35 = (R(88128) - R(208224) * h[1] + R(70848) * h[2] + R(54000) * h[3] - R(21816) * h[4] +
+           R(6264) * h[5] - R(54) * h[6] - R(81) * h[7]) /
+          (R(12288) * t[12] * six);
+  c.B44 = (R(768) - R(448) * h[1] - R(48) * h[2] + R(48) * h[3] + R(106) * h[4] - R(21) * h[5]) /
+          (R(384) * t[9] * six);
+  c.B55 = (R(192000) - R(262720) * h[1] + R(83680) * h[2] + R(20160) * h[3] - R(7280) * h[4] +
+           R(7160) * h[5] - R(1800) * h[6] - R(1050) * h[7] + R(225) * h[8]) /
+          (R(12288) * t[10] * six * eight);
+  c.C1 = (R(1) - h[1] + R(1.125) * h[2]) / t[4];
+  c.C2 = (R(3840) - R(4096) * h[1] - R(2592) * h[2] - R(1008) * h[3] + R(5944) * h[4] -
+          R(1830) * h[5] + R(147) * h[6]) /
+         (R(512) * t[10] * six);
   c.tanh_kd = tau;
   return c;
 }
 
+// The residuals of the height and dispersion equations at kd (not 0) and
+// lambda.
+template <typename Real>
+std::array<Real, 2> residuals(const StokesWords& words, Real kd, Real e) {
+  using R = Real;
+  const BasicStokesCoefficients<Real> c = coefficients(kd);
+  const R e2 = e * e;
+  const R e3 = e2 * e;
+  const R e5 = e3 * e2;
+  const R H = words.STKH, d = words.STKD, g = words.STKG, T = words.STKT;
+  return {(e + c.B33 * e3 + (c.B35 + c.B55) * e5) / kd - H / (R(2) * d),
+          kd * c.tanh_kd * (R(1) + c.C1 * e2 + c.C2 * e2 * e2) -
+              R(kFourPiSquared) * d / (g * T * T)};
+}
+
+}  // namespace
+
+StokesCoefficients stokes_coefficients(float KD) { return coefficients(KD); }
+
 void STK5EQ(const StokesWords& words, std::int32_t N, std::span<const float> X,
             std::span<float> F) {
   (void)N;
-  const float kd = X[0];
-  const float e = X[1];
-  const StokesCoefficients c = stokes_coefficients(kd);
-  const float e2 = e * e;
-  const float e3 = e2 * e;
-  const float e5 = e3 * e2;
-  F[0] = (e + c.B33 * e3 + (c.B35 + c.B55) * e5) / kd - words.STKH / (2.0f * words.STKD);
-  F[1] = kd * c.tanh_kd * (1.0f + c.C1 * e2 + c.C2 * e2 * e2) -
-         kFourPiSquared * words.STKD / (words.STKG * words.STKT * words.STKT);
+  const auto f = residuals(words, X[0], X[1]);
+  F[0] = f[0];
+  F[1] = f[1];
 }
 
 namespace {
@@ -112,6 +139,8 @@ struct StokesRow {
   std::array<float, 14> columns{};
   std::array<float, 5> E{};
   float k = 0.0f;
+  float crest = 0.0f;   // WCREST
+  float trough = 0.0f;  // WTROUG
 };
 
 StokesRow stokes_row(float kd, float lambda, float d, float g) {
@@ -135,6 +164,9 @@ StokesRow stokes_row(float kd, float lambda, float d, float g) {
                l[5] * c.A55};
   r.E = {lambda, c.B22 * l[2] + c.B24 * l[4], c.B33 * l[3] + c.B35 * l[5], c.B44 * l[4],
          c.B55 * l[5]};
+  const auto& E = r.E;
+  r.crest = (E[0] + E[1] + E[2] + E[3] + E[4]) / r.k;
+  r.trough = (E[0] - E[1] + E[2] - E[3] + E[4]) / r.k;
   return r;
 }
 
@@ -174,21 +206,123 @@ void print_failure(std::int32_t IERR) {
   print_block({"     NO FIFTH ORDER STOKES WAVE WITH THESE PROPERTIES EXISTS "});
 }
 
-// kd and lambda of the wave, or a negative flag.
-std::int32_t solve(const StokesWords& words, std::array<float, 2>& X) {
-  const float gT2 = words.STKG * words.STKT * words.STKT;
-  X = {kFourPiSquared * words.STKD / gT2, kTwoPiSquared * words.STKH / gT2};
+// The equations solved in single precision from the start point X by the
+// hybrid solver; X becomes its solution or the best point it found. Its
+// messages go to UNIT (none for kSns01aQuiet).
+void solve(const StokesWords& words, std::array<float, 2>& X, std::int32_t unit) {
   std::array<float, 2> F{};
   std::array<float, 4> AJINV{};
   std::array<float, 2 * kEquations * kEquations + 5 * kEquations> W{};
   std::int32_t status = 0;
-  const SNS01A_Residuals residuals = [&words](std::int32_t N, std::span<const float> x,
-                                              std::span<float> f) { STK5EQ(words, N, x, f); };
+  const SNS01A_Residuals calfun = [&words](std::int32_t N, std::span<const float> x,
+                                           std::span<float> f) { STK5EQ(words, N, x, f); };
   SNS01A(kEquations, X, F, kEquations, AJINV, kDifferenceStep, kLargestStep, kAccuracy,
-         kMostCalls, status, W, residuals, KELE.IW);
-  if (status < 0) return -4;
-  if (std::fabs(X[0]) < 1.0E-6f) return -1;
-  return 0;
+         kMostCalls, status, W, calfun, unit);
+}
+
+// The deep-water start values of the solution.
+std::array<float, 2> deep_water_start(const StokesWords& words) {
+  const float gT2 = words.STKG * words.STKT * words.STKT;
+  return {kFourPiSquared * words.STKD / gT2, kTwoPiSquared * words.STKH / gT2};
+}
+
+// The start values of the retry: kd of the linear wave and lambda = k H / 2.
+std::array<float, 2> linear_start(const StokesWords& words) {
+  float k = 0.0f;
+  std::int32_t steps = 0;
+  WK508(kTwoPi / words.STKT, k, words.STKG, words.STKD, 1.0E-5f, steps);
+  return {k * words.STKD, 0.5f * k * words.STKH};
+}
+
+// A size to divide by: |v|, or 1 where v is zero or not finite.
+double scale_of(double v) {
+  const double a = std::fabs(v);
+  return (a > 0.0 && std::isfinite(a)) ? a : 1.0;
+}
+
+double norm2(const std::array<double, 2>& r) { return r[0] * r[0] + r[1] * r[1]; }
+
+// The residuals in double precision, each divided by the size of its right
+// side (H / 2d and 4 pi^2 d / (g T^2)): a low wave or deep water is then
+// solved as closely as any other.
+std::array<double, 2> scaled_residuals(const StokesWords& words, const std::array<double, 2>& x) {
+  const auto f = residuals<double>(words, x[0], x[1]);
+  const double H = words.STKH, d = words.STKD, g = words.STKG, T = words.STKT;
+  return {f[0] / scale_of(H / (2.0 * d)),
+          f[1] / scale_of(static_cast<double>(kFourPiSquared) * d / (g * T * T))};
+}
+
+// Refines the root near X (kd, lambda) in double precision: Newton steps on
+// a difference Jacobian, each halved until the residuals fall with kd still
+// positive. True when the scaled residuals reach kRefinedAccuracy.
+bool refine(const StokesWords& words, std::array<double, 2>& X) {
+  const double goal = kRefinedAccuracy * kRefinedAccuracy;
+  std::array<double, 2> r = scaled_residuals(words, X);
+  for (std::int32_t step = 0; step < kRefineSteps && norm2(r) > goal; ++step) {
+    std::array<std::array<double, 2>, 2> J{};
+    for (std::size_t j = 0; j < 2; ++j) {
+      const double h = kRefineDifference * std::fmax(std::fabs(X[j]), 1.0E-3);
+      std::array<double, 2> Xj = X;
+      Xj[j] += h;
+      const std::array<double, 2> rj = scaled_residuals(words, Xj);
+      J[0][j] = (rj[0] - r[0]) / h;
+      J[1][j] = (rj[1] - r[1]) / h;
+    }
+    const double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+    if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+    const std::array<double, 2> delta = {(r[0] * J[1][1] - J[0][1] * r[1]) / det,
+                                         (J[0][0] * r[1] - J[1][0] * r[0]) / det};
+    for (double t = 1.0;; t *= 0.5) {
+      if (t < kRefineSmallestFraction) return false;
+      const std::array<double, 2> Y = {X[0] - t * delta[0], X[1] - t * delta[1]};
+      if (!(Y[0] > 0.0)) continue;
+      const std::array<double, 2> rY = scaled_residuals(words, Y);
+      if (norm2(rY) < norm2(r)) {
+        X = Y;
+        r = rY;
+        break;
+      }
+    }
+  }
+  return norm2(r) <= goal;
+}
+
+// Whether the wave of the row meets its equations as stored: crest plus
+// trough equal to the height and the dispersion equation, each within
+// kStoredAccuracy of its right side.
+bool meets_equations(const StokesWords& words, float kd, float lambda, const StokesRow& row) {
+  std::array<float, 2> F{};
+  STK5EQ(words, kEquations, std::array<float, 2>{kd, lambda}, F);
+  const float kd0 = deep_water_start(words)[0];
+  return std::fabs(row.crest + row.trough - words.STKH) <= kStoredAccuracy * words.STKH &&
+         std::fabs(F[1]) <= kStoredAccuracy * kd0;
+}
+
+// One try from the start point X: the equations solved as in single
+// precision, the solver's point refined in double, and the wave judged.
+// 0 with the wave's row, or the flag of its failure.
+std::int32_t try_from(const StokesWords& words, std::array<float, 2> X, StokesRow& row) {
+  solve(words, X, kSns01aQuiet);
+  std::array<double, 2> x = {X[0], X[1]};
+  if (!refine(words, x)) return -4;
+  const auto kd = static_cast<float>(x[0]);
+  const auto lambda = static_cast<float>(x[1]);
+  if (std::fabs(kd) < 1.0E-6f) return -1;
+  row = stokes_row(kd, lambda, words.STKD, words.STKG);
+  if (!meets_equations(words, kd, lambda, row)) return -4;
+  return profile_check(row);
+}
+
+// The wave from the deep-water start values as specified, else from the
+// linear wave number, which reaches the root of a steep wave in shallow
+// water where the deep-water start finds a second one with a bump in the
+// trough. A failure of the retry holds only where the first try found no
+// root at all.
+std::int32_t find_wave(const StokesWords& words, StokesRow& row) {
+  const std::int32_t first = try_from(words, deep_water_start(words), row);
+  if (first == 0) return 0;
+  const std::int32_t retry = try_from(words, linear_start(words), row);
+  return (retry == 0 || first == -4) ? retry : first;
 }
 
 }  // namespace
@@ -197,24 +331,25 @@ void STOK83(std::int32_t IWAVE, std::int32_t& IERR) {
   trace_entering("STOK83", 4);
   if (debug_level_at_least(5)) print_block({edit_line("('    IWAVE=',I5)", {IWAVE})});
   const StokesWords words{SEADEF.WAVE(IWAVE, 2), SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVE(IWAVE, 3)};
-  std::array<float, 2> X{};
-  std::int32_t flag = solve(words, X);
   StokesRow row;
-  if (flag == 0) {
-    row = stokes_row(X[0], X[1], words.STKD, words.STKG);
-    flag = profile_check(row);
-  }
+  const std::int32_t flag = find_wave(words, row);
   if (flag < 0) {
+    // The tries solve quietly, so that a wave found on the retry carries no
+    // error lines; a refused one gets the solver's own message of the
+    // specified solution, which is solved once more for it.
+    if (flag == -4) {
+      std::array<float, 2> X = deep_water_start(words);
+      solve(words, X, KELE.IW);
+    }
     IERR = flag;
     print_failure(IERR);
     return;
   }
   for (std::int32_t c = 1; c <= 14; ++c)
     SEADEF.WACO(IWAVE, c) = row.columns[static_cast<std::size_t>(c - 1)];
-  const auto& E = row.E;
   const auto i = static_cast<std::size_t>(IWAVE - 1);
-  SEADEF.WCREST[i] = (E[0] + E[1] + E[2] + E[3] + E[4]) / row.k;
-  SEADEF.WTROUG[i] = (E[0] - E[1] + E[2] - E[3] + E[4]) / row.k;
+  SEADEF.WCREST[i] = row.crest;
+  SEADEF.WTROUG[i] = row.trough;
   trace_leaving("STOK83", 4);
 }
 

@@ -16,12 +16,14 @@
 namespace torvi {
 
 // The coefficients of the fifth-order theory at one kd, and tanh(kd).
-struct StokesCoefficients {
-  float A11, A13, A15, A22, A24, A33, A35, A44, A55;
-  float B22, B24, B33, B35, B44, B55;
-  float C1, C2;
-  float tanh_kd;
+template <typename Real>
+struct BasicStokesCoefficients {
+  Real A11, A13, A15, A22, A24, A33, A35, A44, A55;
+  Real B22, B24, B33, B35, B44, B55;
+  Real C1, C2;
+  Real tanh_kd;
 };
+using StokesCoefficients = BasicStokesCoefficients<float>;
 
 // The coefficients at KD > 0, evaluated in single precision from e^(-kd)
 // through sech^2(kd) and tanh(kd), so that they stay finite in deep water.
@@ -41,10 +43,15 @@ void STK5EQ(const StokesWords& words, std::int32_t N, std::span<const float> X,
             std::span<float> F);
 
 // Sets up wave IWAVE as a Stokes wave at the current depth: its coefficient
-// row (WACO columns 1-14) and its crest and trough. IERR unchanged on
-// success; on failure the row is left as it was and IERR is -1 (zero wave
-// number), -2 or -3 (the profile rises between crest and trough) or -4 (the
-// equations have no solution), with the error lines printed.
+// row (WACO columns 1-14) and its crest and trough. The equations are solved
+// from the deep-water start values, the root is refined in double precision,
+// and when that gives no wave whose crest and trough add up to the height
+// within 1e-5 of it (the dispersion equation likewise) and whose profile
+// falls from crest to trough, the solution is tried again from the linear
+// wave number. IERR unchanged on success; on failure the row is left as it
+// was and IERR is -1 (zero wave number), -2 or -3 (the profile rises between
+// crest and trough) or -4 (the equations have no solution to that accuracy),
+// with the error lines printed.
 void STOK83(std::int32_t IWAVE, std::int32_t& IERR);
 
 // Elevation above still water of the Stokes wave of POINT over the horizontal

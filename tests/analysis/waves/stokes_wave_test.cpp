@@ -12,6 +12,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/waves/deterministic_setup.hpp"
@@ -28,23 +29,27 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kG = 9.81;
 
 // The coefficients as the ratios of polynomials in cosh and sinh of the
-// theory's tables, in double precision (sound up to kd of about 20).
+// theory's tables, in double precision (sound up to kd of about 20) or in
+// long double, whose range holds the powers of cosh up to kd of several
+// hundred.
+template <typename Real>
 struct Direct {
-  double A11, A13, A15, A22, A24, A33, A35, A44, A55;
-  double B22, B24, B33, B35, B44, B55, C1, C2;
+  Real A11, A13, A15, A22, A24, A33, A35, A44, A55;
+  Real B22, B24, B33, B35, B44, B55, C1, C2;
 };
 
-Direct direct(double kd) {
-  const double C = std::cosh(kd);
-  const double S = std::sinh(kd);
-  auto P = [&](std::initializer_list<double> c) {  // polynomial in C^2, highest power first
-    double v = 0.0;
-    for (double a : c) v = v * C * C + a;
+template <typename Real>
+Direct<Real> direct(Real kd) {
+  const Real C = std::cosh(kd);
+  const Real S = std::sinh(kd);
+  auto P = [&](std::initializer_list<Real> c) {  // polynomial in C^2, highest power first
+    Real v = 0.0;
+    for (Real a : c) v = v * C * C + a;
     return v;
   };
-  const double six = 6.0 * C * C - 1.0;
-  const double eight = P({8.0, -11.0, 3.0});
-  Direct r{};
+  const Real six = 6.0 * C * C - 1.0;
+  const Real eight = P({8.0, -11.0, 3.0});
+  Direct<Real> r{};
   r.A11 = 1.0 / S;
   r.A13 = -C * C * (5.0 * C * C + 1.0) / (8.0 * std::pow(S, 5));
   r.A15 = -P({1184, -1440, -1992, 2641, -249, 18}) / (1536.0 * std::pow(S, 11));
@@ -68,7 +73,7 @@ Direct direct(double kd) {
   return r;
 }
 
-std::array<double, 17> as_array(const Direct& r) {
+std::array<double, 17> as_array(const Direct<double>& r) {
   return {r.A11, r.A13, r.A15, r.A22, r.A24, r.A33, r.A35, r.A44, r.A55,
           r.B22, r.B24, r.B33, r.B35, r.B44, r.B55, r.C1,  r.C2};
 }
@@ -98,7 +103,7 @@ TEST(StokesCoefficients, AgreeWithPublishedValuesAndTheDirectForms) {
   // falls below the smallest single-precision number).
   for (const float kd : {0.3f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 10.0f}) {
     const auto got = as_array(stokes_coefficients(kd));
-    const auto want = as_array(direct(kd));
+    const auto want = as_array(direct<double>(kd));
     for (std::size_t i = 0; i < got.size(); ++i)
       EXPECT_NEAR(got[i] / want[i], 1.0, 2e-5) << "kd " << kd << " coefficient " << i;
   }
@@ -138,7 +143,7 @@ TEST(StokesEquations, ResidualsAgainstTheirClosedForms) {
   for (const Case& k : {Case{1.0f, 0.0f}, Case{1.0f, 0.1f}, Case{2.5f, 0.2f}, Case{0.6f, 0.05f}}) {
     std::array<float, 2> F{};
     STK5EQ(words, 2, std::array<float, 2>{k.kd, k.e}, F);
-    const Direct r = direct(k.kd);
+    const Direct<double> r = direct<double>(k.kd);
     const double e = k.e;
     const double f1 =
         (e + r.B33 * e * e * e + (r.B35 + r.B55) * std::pow(e, 5)) / k.kd - 8.0 / 60.0;
@@ -153,54 +158,69 @@ TEST(StokesEquations, ResidualsAgainstTheirClosedForms) {
   EXPECT_NEAR(F[1], 30.0 * (1.0 + 0.04 + 1.25 * 0.0016) - linear, 1e-5);
 }
 
-// The wave solved in double precision by Newton's method on the direct forms.
+// The wave solved in long double by Newton's method on the direct forms,
+// from the deep-water start values (kd0 = 4 pi^2 d / (g T^2), lambda0 =
+// 2 pi^2 H / (g T^2)) or from the linear wave (kd tanh kd = kd0, lambda =
+// k H / 2).
 struct Reference {
   double kd = 0.0, lambda = 0.0, k = 0.0;
   std::array<double, 5> E{};  // harmonic amplitudes of k eta
   bool converged = false;
 };
 
-Reference reference_wave(double d, double H, double T) {
-  const double linear = 4.0 * kPi * kPi * d / (kG * T * T);
-  auto residual = [&](double kd, double e) {
-    const Direct r = direct(kd);
-    return std::array<double, 2>{
-        (e + r.B33 * e * e * e + (r.B35 + r.B55) * std::pow(e, 5)) / kd - H / (2.0 * d),
-        kd * std::tanh(kd) * (1.0 + r.C1 * e * e + r.C2 * std::pow(e, 4)) - linear};
+enum class Start { DeepWater, Linear };
+
+Reference reference_wave(double d, double H, double T, Start start = Start::DeepWater) {
+  using Long = long double;
+  const Long kd0 = 4.0L * kPi * kPi * d / (kG * T * T);
+  const Long half_height = H / (2.0L * d);
+  auto residual = [&](Long kd, Long e) {
+    const Direct<Long> r = direct(kd);
+    return std::array<Long, 2>{
+        (e + r.B33 * e * e * e + (r.B35 + r.B55) * std::pow(e, 5)) / kd - half_height,
+        kd * std::tanh(kd) * (1.0L + r.C1 * e * e + r.C2 * std::pow(e, 4)) - kd0};
   };
-  Reference ref;
-  double x = linear;
-  double y = 2.0 * kPi * kPi * H / (kG * T * T);
+  // Sizes of the two right sides, so that the damping weighs both alike.
+  auto norm = [&](const std::array<Long, 2>& f) {
+    return std::hypot(f[0] / half_height, f[1] / kd0);
+  };
+  Long x = kd0;
+  Long y = 2.0L * kPi * kPi * H / (kG * T * T);
+  if (start == Start::Linear) {
+    for (int it = 0; it < 100; ++it)
+      x -= (x * std::tanh(x) - kd0) / (std::tanh(x) + x / (std::cosh(x) * std::cosh(x)));
+    y = x * half_height;
+  }
   for (int it = 0; it < 200; ++it) {
     const auto f = residual(x, y);
-    const double h = 1e-7;
-    const auto fx = residual(x + h, y);
-    const auto fy = residual(x, y + h);
-    const double a = (fx[0] - f[0]) / h, b = (fy[0] - f[0]) / h;
-    const double c = (fx[1] - f[1]) / h, e = (fy[1] - f[1]) / h;
-    const double det = a * e - b * c;
-    const double dx = (f[0] * e - b * f[1]) / det;
-    const double dy = (a * f[1] - c * f[0]) / det;
+    if (norm(f) < 1e-16L) break;
+    const Long hx = 1e-9L * x, hy = 1e-9L * y;
+    const auto fx = residual(x + hx, y);
+    const auto fy = residual(x, y + hy);
+    const Long a = (fx[0] - f[0]) / hx, b = (fy[0] - f[0]) / hy;
+    const Long c = (fx[1] - f[1]) / hx, e = (fy[1] - f[1]) / hy;
+    const Long det = a * e - b * c;
+    const Long dx = (f[0] * e - b * f[1]) / det;
+    const Long dy = (a * f[1] - c * f[0]) / det;
     // Damped: the step is halved until the residuals decrease.
-    const double norm = std::hypot(f[0], f[1]);
-    double step = 1.0;
-    while (step > 1e-6) {
+    Long step = 1.0;
+    while (step > 1e-6L) {
       const auto g = residual(x - step * dx, y - step * dy);
-      if (x - step * dx > 0.0 && std::hypot(g[0], g[1]) < norm) break;
-      step /= 2.0;
+      if (x - step * dx > 0.0L && norm(g) < norm(f)) break;
+      step /= 2.0L;
     }
     x -= step * dx;
     y -= step * dy;
   }
-  const auto f = residual(x, y);
-  ref.converged = std::fabs(f[0]) < 1e-12 && std::fabs(f[1]) < 1e-12;
-  const Direct r = direct(x);
-  ref.kd = x;
-  ref.lambda = y;
-  ref.k = x / d;
-  ref.E = {y, r.B22 * y * y + r.B24 * std::pow(y, 4),
-           r.B33 * std::pow(y, 3) + r.B35 * std::pow(y, 5), r.B44 * std::pow(y, 4),
-           r.B55 * std::pow(y, 5)};
+  Reference ref;
+  ref.converged = norm(residual(x, y)) < 1e-12L;
+  const Direct<Long> r = direct(x);
+  ref.kd = static_cast<double>(x);
+  ref.lambda = static_cast<double>(y);
+  ref.k = ref.kd / d;
+  ref.E = {static_cast<double>(y), static_cast<double>(r.B22 * y * y + r.B24 * std::pow(y, 4)),
+           static_cast<double>(r.B33 * std::pow(y, 3) + r.B35 * std::pow(y, 5)),
+           static_cast<double>(r.B44 * std::pow(y, 4)), static_cast<double>(r.B55 * std::pow(y, 5))};
   return ref;
 }
 
@@ -302,6 +322,98 @@ TEST_F(StokesWave, SmallDeepWaterWaveIsNearlyLinear) {
   for (std::int32_t c = 4; c <= 9; ++c) EXPECT_NEAR(SEADEF.WACO(1, c), limits[c - 4], 1e-3) << c;
 }
 
+// The roots of the reference from both start points that pass the profile
+// check.
+std::vector<Reference> sound_roots(double d, double H, double T) {
+  std::vector<Reference> roots;
+  for (const Start start : {Start::DeepWater, Start::Linear}) {
+    const Reference ref = reference_wave(d, H, T, start);
+    if (ref.converged && reference_profile_flag(ref) == 0) roots.push_back(ref);
+  }
+  return roots;
+}
+
+// The stored wave reaches the asked height and meets the dispersion
+// equation, both within 1e-5, and its root is a sound root of the reference.
+void expect_solved(float d, float H, float T) {
+  SCOPED_TRACE(testing::Message() << "d " << d << " H " << H << " T " << T);
+  const double L = SEADEF.WACO(1, 1);
+  const double lambda = SEADEF.WACO(1, 2);
+  EXPECT_NEAR(SEADEF.WCREST[0] + SEADEF.WTROUG[0], H, 1e-5 * H);
+  const long double kd = 2.0L * kPi * d / L;
+  const Direct<long double> r = direct(kd);
+  const long double kd0 = 4.0L * kPi * kPi * d / (kG * T * T);
+  const long double l2 = lambda * lambda;
+  EXPECT_NEAR(static_cast<double>(kd * std::tanh(kd) * (1.0L + r.C1 * l2 + r.C2 * l2 * l2) / kd0),
+              1.0, 1e-5);
+  const std::vector<Reference> roots = sound_roots(d, H, T);
+  ASSERT_FALSE(roots.empty());
+  bool found = false;
+  for (const Reference& ref : roots)
+    found = found || (std::fabs(static_cast<double>(kd) / ref.kd - 1.0) < 1e-5 &&
+                      std::fabs(lambda / ref.lambda - 1.0) < 1e-5);
+  EXPECT_TRUE(found) << "kd " << static_cast<double>(kd) << " lambda " << lambda << " reference kd "
+                     << roots[0].kd << " lambda " << roots[0].lambda;
+}
+
+TEST_F(StokesWave, ReachesTheAskedHeightOverATable) {
+  struct Case {
+    float d, H, T;
+  };
+  for (const Case& c : {
+           Case{300.0f, 0.3f, 12.0f},    // a low wave in deep water
+           Case{874.686f, 1.0f, 8.0f},   // kd 55
+           Case{30.0f, 0.1f, 8.0f},      // a low wave at finite depth
+           Case{20.0f, 0.01f, 5.0f},     // a very low wave
+           Case{1000.0f, 0.05f, 9.0f},   // very low, kd 50
+           Case{238.5f, 1.0f, 4.0f},     // kd 60
+           Case{10.0f, 1.0f, 8.0f},      // shallow
+           Case{5.0f, 0.5f, 10.0f},      // shallow, kd 0.45
+           Case{10.0f, 3.0f, 12.0f},     // steep in shallow water
+           Case{30.0f, 8.0f, 10.0f},     // steep, kd 1.3
+           Case{100.0f, 15.0f, 14.0f},   // steep, kd 2
+           Case{200.0f, 10.0f, 8.0f},    // steep in deep water
+           Case{50.0f, 3.0f, 7.0f},
+       }) {
+    set_up(c.d, c.H, c.T);
+    expect_solved(c.d, c.H, c.T);
+  }
+  // No error lines of the solver for waves that are set up.
+  for (const std::string& line : printed()) EXPECT_EQ(line.find("SNS01A"), std::string::npos) << line;
+}
+
+TEST_F(StokesWave, EveryDepthIntoDeepWaterIsAccepted) {
+  // H 1, T 8 over the deep-water relative depths 30 to 70, where waves were
+  // once accepted or refused from one depth to the next, and far beyond.
+  const double L0 = kG * 64.0 / (2.0 * kPi);
+  std::vector<int> depths;
+  for (int kd0 = 30; kd0 <= 70; ++kd0) depths.push_back(kd0);
+  for (const int kd0 : {100, 200, 400}) depths.push_back(kd0);
+  for (const int kd0 : depths) {
+    const auto d = static_cast<float>(kd0 * L0 / (2.0 * kPi));
+    set_up(d, 1.0f, 8.0f);
+    expect_solved(d, 1.0f, 8.0f);
+  }
+  for (const std::string& line : printed()) EXPECT_EQ(line.find("SNS01A"), std::string::npos) << line;
+}
+
+TEST_F(StokesWave, SecondRootWithABumpGivesWayToTheSoundOne) {
+  // H 3, T 12, d 10: from the deep-water start values the equations lead to
+  // a root near kd 0.386 whose profile rises in the trough; the sound root
+  // lies at kd 0.531, reached from the linear wave.
+  const Reference deep = reference_wave(10.0, 3.0, 12.0, Start::DeepWater);
+  ASSERT_TRUE(deep.converged);
+  EXPECT_NEAR(deep.kd, 0.386, 1e-3);
+  EXPECT_NE(reference_profile_flag(deep), 0);
+  const Reference linear = reference_wave(10.0, 3.0, 12.0, Start::Linear);
+  ASSERT_TRUE(linear.converged);
+  EXPECT_NEAR(linear.kd, 0.531, 1e-3);
+  EXPECT_EQ(reference_profile_flag(linear), 0);
+  set_up(10.0f, 3.0f, 12.0f);
+  EXPECT_NEAR(2.0 * kPi * 10.0 / SEADEF.WACO(1, 1), linear.kd, 1e-5 * linear.kd);
+  EXPECT_NEAR(SEADEF.WCREST[0] + SEADEF.WTROUG[0], 3.0, 3e-5);
+}
+
 // Velocity potential of the stored row in double precision: the five
 // harmonics up to kd = 10, the three deep-water ones above.
 double potential(double x, double z, double t) {
@@ -355,10 +467,9 @@ TEST_F(StokesWave, InvariantsOverATableOfWaves) {
     const float L = SEADEF.WACO(1, 1);
     EXPECT_NEAR(L, 2.0 * kPi / ref.k, 1e-4 * L);
     EXPECT_NEAR(SEADEF.WACO(1, 3), L / wave.T, 2e-5 * L / wave.T);  // celerity
-    // The height equation is solved to a residual of 1e-5: H within 2 d 1e-5.
     const float crest = SEADEF.WCREST[0];
     const float trough = SEADEF.WTROUG[0];
-    EXPECT_NEAR(crest + trough, wave.H, 2.0 * wave.d * 1e-5 + 1e-5 * wave.H);
+    EXPECT_NEAR(crest + trough, wave.H, 1e-5 * wave.H);
     EXPECT_GT(crest, trough);
     EXPECT_NEAR(surface(0.0f, 0.0f), crest, 1e-5 * wave.H);
     EXPECT_NEAR(surface(0.5f * L, 0.0f), -trough, 1e-5 * wave.H);
