@@ -74,7 +74,9 @@ void user_spectrum(bool& LOGERR) {
     print_line(edit_line("(4X,F8.3,6X,G10.4)", {frq[3 + k], INPTAB.AMP[k]}));
   }
   LINCNT(NOMG + 4);
-  check_user_spectrum(NOMG, LOGERR);
+  // A later SEA or SEAF card makes the FRQ list that of another kind of
+  // load calculation; only a simulated sea is generated from it.
+  if (ANCTRL.LOADFS == 3) check_user_spectrum(NOMG, LOGERR);
 }
 
 void spectrum(bool& LOGERR) {

@@ -160,7 +160,8 @@ TEST(SimulatedSeaSummary, UserSpectrumTableIsCheckedPointByPoint) {
     std::vector<std::string> frq, amp;
     std::vector<std::string> error;  // none for a sound table
   };
-  const std::string ascending = "    *** ERROR: THE ANGULAR FREQUENCIES OF THE SPECTRUM MUST BE ASCENDING AND NOT NEGATIVE ***";
+  const std::string ascending =
+      "    *** ERROR: THE ANGULAR FREQUENCIES OF THE SPECTRUM MUST BE ASCENDING AND NOT NEGATIVE ***";
   const std::string negative = "    *** ERROR: A SPECTRUM ORDINATE IS NEGATIVE ***";
   const std::vector<Case> cases{
       {{"3.", "0.", "0.", "0.", "0.3", "0.9"}, {"0.", "2.", "0."}, {}},
