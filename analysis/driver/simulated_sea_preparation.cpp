@@ -8,6 +8,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/simulation_spectra.hpp"
 #include "platform/conversions.hpp"
 
 namespace torvi {
@@ -64,6 +65,13 @@ void user_spectrum() {
     const float step = (frq[2] - frq[1]) / static_cast<float>(n - 1);
     for (std::int32_t k = 1; k <= n; ++k) frq[at(3 + k)] = frq[1] + static_cast<float>(k - 1) * step;
   }
+  // The sea is generated from this table, so its height and period are the
+  // table's own, not those of a SPEC card: the crest level of the member
+  // loops and the levels of the grid follow from them.
+  const SpectrumMoments m = tabulated_moments(user_spectrum_table(frq, SIMCTL.WAVAMP));
+  auto gen = SEADEF.WAVGEN();
+  gen(9) = m.HS;
+  gen(10) = m.TZ;
 }
 
 // The corners of the regular pentagon of circumradius RADMAX about the

@@ -21,7 +21,9 @@ std::int32_t series_exponent(float LENGTH, float DT, float LN2);
 // simulation gives its length and increment, the save switches (ILFSAV may
 // become 0) and XMPRT of the member prints when MEMCON is 3. An undefined
 // current table prints its error and sets IERR to -1; the other steps still
-// run. A user spectrum of more than 60 frequencies is cut to 60.
+// run. A user spectrum of more than 60 frequencies is cut to 60; its own
+// significant height and zero-crossing period (from the moments of the
+// piecewise-linear table) take WAVGEN words 9 and 10.
 void SPRS81(std::int32_t& IERR);
 
 }  // namespace torvi

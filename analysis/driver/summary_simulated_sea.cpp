@@ -4,6 +4,7 @@
 // generated series must have at least 4 time steps for its transform.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "analysis/areas/input_areas.hpp"
@@ -25,6 +26,29 @@ float seasim(std::int32_t w) { return INPTAB.SEASIM[static_cast<std::size_t>(w -
 float simloa(std::int32_t w) { return INPTAB.SIMLOA[static_cast<std::size_t>(w - 1)]; }
 float spec(std::int32_t w) { return INPTAB.SPECTR[static_cast<std::size_t>(w - 1)]; }
 float or_default(float v, float d) { return v < kSmall ? d : v; }
+
+// The sea is generated from the table, linear between its points: the
+// frequencies must rise from 0 or above, no ordinate may be negative, and
+// some ordinate must be positive, or the sea would be flat.
+void check_user_spectrum(std::int32_t NOMG, bool& LOGERR) {
+  const auto n = static_cast<std::size_t>(NOMG);
+  const std::span<const float> omega = std::span<const float>(INPTAB.FRQ).subspan(3, n);
+  const std::span<const float> S = std::span<const float>(INPTAB.AMP).first(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (omega[j] >= 0.0f && (j == 0 || omega[j] > omega[j - 1])) continue;
+    summary_error(LOGERR, " THE ANGULAR FREQUENCIES OF THE SPECTRUM MUST BE ASCENDING AND NOT NEGATIVE ***",
+                  {edit_line("('    OMEGA NO.',I3,' =',G12.4)", {static_cast<std::int32_t>(j + 1), omega[j]})});
+    break;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    if (S[j] >= 0.0f) continue;
+    summary_error(LOGERR, " A SPECTRUM ORDINATE IS NEGATIVE ***",
+                  {edit_line("('    ORDINATE NO.',I3,' =',G12.4)", {static_cast<std::int32_t>(j + 1), S[j]})});
+    break;
+  }
+  if (std::none_of(S.begin(), S.end(), [](float v) { return v > 0.0f; }))
+    summary_error(LOGERR, " THE USER SPECIFIED SPECTRUM HAS NO POSITIVE ORDINATE: THE SEA WOULD BE FLAT ***");
+}
 
 // The spectrum point by point; a frequency range on the FRQ card becomes
 // NOMG evenly spaced frequencies. The lists hold at most 60 frequencies.
@@ -50,6 +74,9 @@ void user_spectrum(bool& LOGERR) {
     print_line(edit_line("(4X,F8.3,6X,G10.4)", {frq[3 + k], INPTAB.AMP[k]}));
   }
   LINCNT(NOMG + 4);
+  // A later SEA or SEAF card makes the FRQ list that of another kind of
+  // load calculation; only a simulated sea is generated from it.
+  if (ANCTRL.LOADFS == 3) check_user_spectrum(NOMG, LOGERR);
 }
 
 void spectrum(bool& LOGERR) {

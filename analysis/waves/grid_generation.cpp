@@ -62,7 +62,8 @@ struct GenerationWords {
   std::array<float, 5> X{}, Y{};
 };
 
-GenerationWords read_words(std::span<const float> WAVGEN, std::span<const float> XYCORN, float G) {
+GenerationWords read_words(std::span<const float> WAVGEN, std::span<const float> WAVFRQ,
+                           std::span<const float> WAVAMP, std::span<const float> XYCORN, float G) {
   GenerationWords w;
   const auto word = [&](std::size_t k) { return WAVGEN[k - 1]; };
   ComponentInputs& c = w.components;
@@ -71,6 +72,7 @@ GenerationWords read_words(std::span<const float> WAVGEN, std::span<const float>
   w.TCUT = word(8);
   c.HS = word(9);
   c.TZ = word(10);
+  if (c.ISPECT == 3) c.table = user_spectrum_table(WAVFRQ, WAVAMP);
   if (c.ISPECT == 2) {
     c.SIGMAA = word(11);
     c.SIGMAB = word(12);
@@ -255,11 +257,11 @@ void GRILEV(float TWOPI, float G, float DEPTH, float TZ, float TCUT, float& RLAM
 }
 
 void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,
-            std::span<const float> XYCORN, float GRIDDX, std::int32_t& IPMDAL,
-            std::int32_t& NWMDAL, std::int32_t& IERR) {
+            std::span<const float> WAVFRQ, std::span<const float> WAVAMP, std::span<const float> XYCORN,
+            float GRIDDX, std::int32_t& IPMDAL, std::int32_t& NWMDAL, std::int32_t& IERR) {
   IERR = 0;
   IPMDAL = NWMDAL = 0;
-  const GenerationWords w = read_words(WAVGEN, XYCORN, G);
+  const GenerationWords w = read_words(WAVGEN, WAVFRQ, WAVAMP, XYCORN, G);
   const std::int32_t p = w.components.p;
   if (p < 2 || p > kLargestGridExponent) {
     // The grid synthesis holds series of at most 8192 steps.
@@ -345,11 +347,12 @@ void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAV
 }
 
 void GRISIM_direct(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,
-                   std::span<const float> XYCORN, float GRIDDX, std::int32_t& IERR) {
+                   std::span<const float> WAVFRQ, std::span<const float> WAVAMP, std::span<const float> XYCORN,
+                   float GRIDDX, std::int32_t& IERR) {
   (void)IFILE;
   (void)GRIDDX;
   IERR = 0;
-  const GenerationWords w = read_words(WAVGEN, XYCORN, G);
+  const GenerationWords w = read_words(WAVGEN, WAVFRQ, WAVAMP, XYCORN, G);
   ComponentScales c;
   GRICOM_direct(w.components, w.TCUT, WAVGEN[21], 0, DEPTH, c, IERR);
   if (IERR < 0) {

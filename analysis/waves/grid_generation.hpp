@@ -21,15 +21,17 @@ void GRILEV(float TWOPI, float G, float DEPTH, float TZ, float TCUT, float& RLAM
             std::int32_t& LEV, std::array<std::int32_t, kGridLevels>& LREM);
 
 // Grid form: the generated format of the wave kinematics file IFILE. WAVGEN
-// the 22 generation words, XYCORN the 10 corner words. IPMDAL, NWMDAL out:
-// the area allocated. IERR 0, -1 (a step failed), -3 (more words used than
-// allocated), -4 (more than 10 levels).
+// the 22 generation words, WAVFRQ and WAVAMP the user spectrum of spectrum
+// type 3 (the sea is generated from that table), XYCORN the 10 corner words.
+// IPMDAL, NWMDAL out: the area allocated. IERR 0, -1 (a step failed), -3
+// (more words used than allocated), -4 (more than 10 levels).
 void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,
-            std::span<const float> XYCORN, float GRIDDX, std::int32_t& IPMDAL,
-            std::int32_t& NWMDAL, std::int32_t& IERR);
+            std::span<const float> WAVFRQ, std::span<const float> WAVAMP, std::span<const float> XYCORN,
+            float GRIDDX, std::int32_t& IPMDAL, std::int32_t& NWMDAL, std::int32_t& IERR);
 
 // Direct form: the components of the direct simulation only. IERR 0 or -1.
 void GRISIM_direct(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,
-                   std::span<const float> XYCORN, float GRIDDX, std::int32_t& IERR);
+                   std::span<const float> WAVFRQ, std::span<const float> WAVAMP, std::span<const float> XYCORN,
+                   float GRIDDX, std::int32_t& IERR);
 
 }  // namespace torvi

@@ -42,6 +42,11 @@ void fill_frequencies(float DELOM, std::span<float> omega) {
 // The spectral ordinates of the chosen spectrum at the frequencies.
 std::vector<float> spectrum_ordinates(const ComponentInputs& in, std::span<const float> omega) {
   const auto n = omega.size();
+  if (in.ISPECT == 3) {
+    std::vector<float> S(n);
+    tabulated_ordinates(in.table, omega, S);
+    return S;
+  }
   std::vector<float> pm(n), jw(n);
   float sa = in.SIGMAA, sb = in.SIGMAB, gm = in.GAMMA, al = in.ALPHA;
   SPECTR(static_cast<std::int32_t>(n), 0.0f, in.HS, in.TZ, sa, sb, gm, al, in.ISPECT, in.G, omega, pm, jw);

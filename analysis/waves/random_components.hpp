@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/waves/direct_series.hpp"
+#include "analysis/waves/simulation_spectra.hpp"
 
 namespace torvi {
 
@@ -21,7 +22,8 @@ struct ComponentInputs {
   float SIGMAB = 0.0f;
   float GAMMA = 0.0f;
   float ALPHA = 0.0f;
-  std::int32_t ISPECT = 0;  // 1 Pierson-Moskowitz, any other JONSWAP
+  std::int32_t ISPECT = 0;  // 1 Pierson-Moskowitz, 3 the table, any other JONSWAP
+  TabulatedSpectrum table;  // the user spectrum of ISPECT 3
   float TWOPI = 6.2831855f;
   float G = 9.81f;
   std::int32_t seed = 0;

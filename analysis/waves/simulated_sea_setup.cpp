@@ -63,8 +63,8 @@ struct Generated {
 std::int32_t generate_grid(Generated& out) {
   const std::span<const float> seasts = RUNCTL.SEASTS().words;
   std::int32_t ierr = 0, IPMDAL = 0, IPINT = 0;
-  GRISIM(wave_kinematics_layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words,
-         seasts.subspan(10, 10), seasts[20], IPMDAL, out.NWMDAL, ierr);
+  GRISIM(wave_kinematics_layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words, SIMCTL.WAVFRQ,
+         SIMCTL.WAVAMP, seasts.subspan(10, 10), seasts[20], IPMDAL, out.NWMDAL, ierr);
   if (ierr >= 0) CELNUM(wave_kinematics_layout::kKinematicsFile, ierr);
   if (ierr >= 0)
     SHUFF1(wave_kinematics_layout::kKinematicsFile, wave_kinematics_layout::kReorderFile, IPINT, ierr);
@@ -87,7 +87,7 @@ std::int32_t generate(SimulationForm form, std::int32_t LISGEN, Generated& out) 
   if (form == SimulationForm::Direct) {
     const std::span<const float> seasts = RUNCTL.SEASTS().words;
     GRISIM_direct(wave_kinematics_layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words,
-                  seasts.subspan(10, 10), seasts[20], ierr);
+                  SIMCTL.WAVFRQ, SIMCTL.WAVAMP, seasts.subspan(10, 10), seasts[20], ierr);
   } else if (ANCTRL.ISFSAV == 0) {
     ierr = generate_grid(out);
   } else if (ANCTRL.ISFSAV == 1) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "analysis/common/print_forms.hpp"
+#include "platform/conversions.hpp"
 
 namespace torvi {
 
@@ -137,6 +139,49 @@ void SPECTR(std::int32_t NC, float PRTAB, float HS, float TZ, float& SIGMAA, flo
     for (std::size_t i = 0; i < count; ++i)
       print_line(edit_line("(10X,3E12.4)", {OMGCMP[i], SPCPM[i], SPCJW[i]}));
   }
+}
+
+TabulatedSpectrum user_spectrum_table(std::span<const float> WAVFRQ, std::span<const float> WAVAMP) {
+  if (WAVFRQ.size() < 3) return {};
+  const auto count = static_cast<std::size_t>(std::max(itrunc_nudged(WAVFRQ[0], 0.1f), 0));
+  const std::size_t n = std::min({count, WAVFRQ.size() - 3, WAVAMP.size()});
+  return {WAVFRQ.subspan(3, n), WAVAMP.first(n)};
+}
+
+float tabulated_ordinate(const TabulatedSpectrum& table, float w) {
+  const std::size_t n = std::min(table.omega.size(), table.S.size());
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const float lo = table.omega[i], hi = table.omega[i + 1];
+    if (!(lo < hi) || w < lo || w > hi) continue;
+    const float s = table.S[i] + (w - lo) * (table.S[i + 1] - table.S[i]) / (hi - lo);
+    // The summary refuses negative ordinates; should one come through, it
+    // carries no energy rather than an imaginary amplitude.
+    return std::max(s, 0.0f);
+  }
+  return 0.0f;
+}
+
+void tabulated_ordinates(const TabulatedSpectrum& table, std::span<const float> OMGCMP, std::span<float> S) {
+  const std::size_t count = std::min(OMGCMP.size(), S.size());
+  for (std::size_t i = 0; i < count; ++i) S[i] = OMGCMP[i] < 1.0E-6f ? 0.0f : tabulated_ordinate(table, OMGCMP[i]);
+}
+
+SpectrumMoments tabulated_moments(const TabulatedSpectrum& table) {
+  SpectrumMoments m;
+  const std::size_t n = std::min(table.omega.size(), table.S.size());
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const double a = table.omega[i], b = table.omega[i + 1];
+    const double sa = table.S[i], sb = table.S[i + 1];
+    const double h = b - a;
+    // The integrals of S and of w^2 S over a segment on which S is linear.
+    m.m0 += h * (sa + sb) / 2.0;
+    m.m2 += h / 12.0 * (sa * (3.0 * a * a + 2.0 * a * b + b * b) + sb * (a * a + 2.0 * a * b + 3.0 * b * b));
+  }
+  if (m.m0 > 0.0 && m.m2 > 0.0) {
+    m.HS = static_cast<float>(4.0 * std::sqrt(m.m0));
+    m.TZ = static_cast<float>(2.0 * std::numbers::pi * std::sqrt(m.m0 / m.m2));
+  }
+  return m;
 }
 
 }  // namespace torvi

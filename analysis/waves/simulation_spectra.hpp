@@ -1,5 +1,6 @@
 // The Pierson-Moskowitz and JONSWAP spectra of a simulated sea at the
-// frequencies of its wave components. Single precision throughout.
+// frequencies of its wave components, and the spectrum the user gives point
+// by point. Single precision throughout, but for the moments of the table.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +29,39 @@ std::int32_t spectrum_integration_points(float TZ);
 void SPECTR(std::int32_t NC, float PRTAB, float HS, float TZ, float& SIGMAA, float& SIGMAB, float& GAMMA,
             float& ALPHA, std::int32_t ITYPE, float GRAV, std::span<const float> OMGCMP,
             std::span<float> SPCPM, std::span<float> SPCJW);
+
+// A spectrum given point by point: ordinates S (m2 s) at angular frequencies
+// omega (rad/s), meant to be ascending. Between two points the spectrum is
+// linear, outside the table it is 0.
+struct TabulatedSpectrum {
+  std::span<const float> omega;
+  std::span<const float> S;
+};
+
+// The user spectrum of a simulated sea as the preparation keeps it: the
+// count in WAVFRQ word 1, the frequencies from word 4 on, the ordinates in
+// WAVAMP. The count is cut to what both tables hold.
+TabulatedSpectrum user_spectrum_table(std::span<const float> WAVFRQ, std::span<const float> WAVAMP);
+
+// The ordinate of the table at W: linear between the two table points that
+// bracket W, 0 outside the table. A negative ordinate counts as 0.
+float tabulated_ordinate(const TabulatedSpectrum& table, float w);
+
+// The table's ordinates at the component frequencies OMGCMP into S, as far
+// as both reach; components below 1.0E-6 rad/s get 0, as in SPECTR, so that
+// the sea has no constant part.
+void tabulated_ordinates(const TabulatedSpectrum& table, std::span<const float> OMGCMP, std::span<float> S);
+
+// The zeroth and second moments of the piecewise-linear table, integrated
+// exactly in double precision, with the significant wave height 4 sqrt(m0)
+// and the zero-crossing period 2 pi sqrt(m0/m2); both 0 when the table
+// carries no energy (m0 or m2 not positive).
+struct SpectrumMoments {
+  double m0 = 0.0;
+  double m2 = 0.0;
+  float HS = 0.0f;
+  float TZ = 0.0f;
+};
+SpectrumMoments tabulated_moments(const TabulatedSpectrum& table);
 
 }  // namespace torvi

@@ -151,6 +151,44 @@ TEST(SimulatedSeaSummary, SpectraAndTheirCards) {
   EXPECT_TRUE(has_line(lines, "    *** ERROR: CARD TYPES FRQ AND/OR AMP MUST BE USED WITH PRESENT VALUE OF ISPECT ***"));
 }
 
+// The sea is generated from the table, so a table it cannot be generated
+// from is an input error that names the point at fault.
+TEST(SimulatedSeaSummary, UserSpectrumTableIsCheckedPointByPoint) {
+  Seas s;
+  s.ispect = "3.";
+  struct Case {
+    std::vector<std::string> frq, amp;
+    std::vector<std::string> error;  // none for a sound table
+  };
+  const std::string ascending =
+      "    *** ERROR: THE ANGULAR FREQUENCIES OF THE SPECTRUM MUST BE ASCENDING AND NOT NEGATIVE ***";
+  const std::string negative = "    *** ERROR: A SPECTRUM ORDINATE IS NEGATIVE ***";
+  const std::vector<Case> cases{
+      {{"3.", "0.", "0.", "0.", "0.3", "0.9"}, {"0.", "2.", "0."}, {}},
+      {{"3.", "0.", "0.", "0.5", "0.3", "0.9"}, {"1.", "2.", "3."}, {ascending, "    OMEGA NO.  2 =  0.3000"}},
+      {{"3.", "0.", "0.", "0.3", "0.3", "0.9"}, {"1.", "2.", "3."}, {ascending, "    OMEGA NO.  2 =  0.3000"}},
+      {{"3.", "0.", "0.", "-0.1", "0.3", "0.9"}, {"1.", "2.", "3."}, {ascending, "    OMEGA NO.  1 = -0.1000"}},
+      {{"3.", "0.", "0.", "0.1", "0.3", "0.9"}, {"1.", "-2.", "3."}, {negative, "    ORDINATE NO.  2 =  -2.000"}},
+      {{"3.", "0.1", "0.9"},
+       {"0.", "0.", "0."},
+       {"    *** ERROR: THE USER SPECIFIED SPECTRUM HAS NO POSITIVE ORDINATE: THE SEA WOULD BE FLAT ***"}},
+  };
+  for (const Case& c : cases) {
+    // The first FRQ card holds NOMG and the range; a list goes on the next.
+    std::string frq = e10("FRQ", std::vector<std::string>(c.frq.begin(), c.frq.begin() + 3));
+    if (c.frq.size() > 3) frq += e10("FRQ", std::vector<std::string>(c.frq.begin() + 3, c.frq.end()));
+    const auto lines = drive(s.text() + frq + e10("AMP", c.amp) + kGrid + kLoas);
+    if (c.error.empty()) {
+      EXPECT_TRUE(errors(lines).empty()) << c.frq[3];
+      continue;
+    }
+    ASSERT_EQ(errors(lines), std::vector<std::string>{c.error[0]}) << c.frq[3];
+    if (c.error.size() > 1) {
+      EXPECT_TRUE(has_line(lines, c.error[1])) << c.error[1];
+    }
+  }
+}
+
 TEST(SimulatedSeaSummary, DirectionsGridSeedAndTcut) {
   Seas s;
   s.neldir = "5.";
@@ -289,6 +327,30 @@ TEST_F(SimulatedSeaPreparation, UserSpectrumFrequencies) {
   EXPECT_EQ(SIMCTL.WAVFRQ[3], 0.3f);
   EXPECT_EQ(SIMCTL.WAVFRQ[4], 0.5f);
   EXPECT_EQ(SIMCTL.WAVFRQ[5], 0.9f);
+}
+
+// The sea of a user spectrum is the table's: its height and period are the
+// table's own (4 sqrt(m0), 2 pi sqrt(m0/m2) of the broken line), whatever a
+// SPEC card says.
+TEST_F(SimulatedSeaPreparation, UserSpectrumGivesTheSeaTheHeightAndPeriodOfTheTable) {
+  INPTAB.SEASIM[2] = 3.0f;
+  // Frequencies 0.2 .. 1.4 as a range of 7, ordinates 0 2 5 3 1 0.5 0.
+  INPTAB.FRQ[0] = 7.0f;
+  INPTAB.FRQ[1] = 0.2f;
+  INPTAB.FRQ[2] = 1.4f;
+  const std::vector<float> S{0.0f, 2.0f, 5.0f, 3.0f, 1.0f, 0.5f, 0.0f};
+  std::copy(S.begin(), S.end(), INPTAB.AMP.begin());
+  ASSERT_EQ(prepare(), 0);
+  // Trapezoids of width 0.2: m0 = 0.2 (1 + 3.5 + 4 + 2 + 0.75 + 0.25) = 2.3;
+  // m2 segment by segment, h/12 [Sa (3a^2 + 2ab + b^2) + Sb (a^2 + 2ab + 3b^2)].
+  const double m0 = 2.3;
+  const double m2 = 0.2 / 12.0 *
+                    (2.0 * 0.68 + (2.0 * 1.32 + 5.0 * 1.72) + (5.0 * 2.68 + 3.0 * 3.24) + (3.0 * 4.52 + 5.24) +
+                     (6.84 + 0.5 * 7.72) + 0.5 * 9.64);
+  EXPECT_NEAR(gen(9), 4.0 * std::sqrt(m0), 2.0e-5);
+  EXPECT_NEAR(gen(10), 2.0 * std::acos(-1.0) * std::sqrt(m0 / m2), 2.0e-5);
+  EXPECT_EQ(sts(3), 0.0f);
+  EXPECT_EQ(sts(4), 0.0f);
 }
 
 TEST_F(SimulatedSeaPreparation, SaveSwitchRules) {

@@ -1,10 +1,13 @@
 // A time-domain run on the grid that asks for the sea-surface file alone
 // (option 2, LOAS value 6), run as the built program: the file S1030, the
-// stop texts and the normal end; and a folder that refuses the file ends
-// the run with the abort banner instead.
+// stop texts and the normal end; a folder that refuses the file ends the run
+// with the abort banner instead; and the sea of a spectrum given point by
+// point, measured on that file, is the sea of its table.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -102,6 +105,86 @@ TEST(SurfaceFileRun, AFolderThatRefusesTheFileAbortsTheRun) {
   EXPECT_FALSE(has_line(lines, " RUN STOPPED AFTER HAVING GENERATED SURFACE"));
   EXPECT_FALSE(has_line(lines, " P R O G R A M   N O R M A L   E N D"));
   EXPECT_EQ(test::read_file("OUT/S1030.SER"), "OLDER SERIES\n");
+}
+
+// ------------------------------------------------------ a user spectrum
+
+// The user spectrum of the runs below: frequencies 0.2 to 1.4 rad/s spread
+// over 7 points, ordinates 0 2 5 3 1 0.5 0 (m2 s), linear between them.
+double table_ordinate(double w) {
+  const double omega[7] = {0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4};
+  const double S[7] = {0.0, 2.0, 5.0, 3.0, 1.0, 0.5, 0.0};
+  for (int i = 0; i < 6; ++i)
+    if (w >= omega[i] && w <= omega[i + 1]) return S[i] + (w - omega[i]) * (S[i + 1] - S[i]) / 0.2;
+  return 0.0;
+}
+// Its m0 by trapezoids of width 0.2: 0.2 (1 + 3.5 + 4 + 2 + 0.75 + 0.25).
+constexpr double kTableM0 = 2.3;
+
+// A pile in 30 m of water; 100 s asked with the step 2 pi/(32 x 0.05), so
+// 64 steps and components 0.05 rad/s apart (the grid's step is TCUT/2, so
+// TCUT is twice that step and the cut-off frequency 1.6 rad/s lies above the
+// table). The load simulation covers the whole generated sea at its own step,
+// and the sea surface at the origin is saved and the run stopped. The grid
+// spacing, half the width 20 cos 20 deg of the simulation area, puts a grid
+// column through the origin, so that the surface there is a node's series
+// and not an interpolation between two columns.
+std::string user_spectrum_input(bool direct, bool with_spec) {
+  const std::string seas = layout("SEAS", 6, {{4, "0."}, {10, "1."}, {10, "3."}, {10, "1."}, {10, "0."},
+                                             {10, "100."}, {10, "12345."}, {10, "3.92699082"},
+                                             {10, direct ? "1.96349541" : "0."}});
+  return "TORVI\nGEOM\n" + e10("NODE", {"1.", "0.", "0.", "0."}) + e10("NODE", {"2.", "0.", "0.", "40."}) +
+         e10("MEMB", {"1.", "1.", "2.", "1."}) + e10("DIAM", {"1.", "1.0"}) + "LOAD\n" + e10("DPTH", {"30."}) + seas +
+         (with_spec ? e10("SPEC", {"4.", "8."}) : "") + e10("FRQ", {"7.", "0.2", "1.4"}) +
+         e10("AMP", {"0.", "2.", "5.", "3.", "1.", "0.5", "0."}) + e10("GRID", {"20.", "9.39692621"}) +
+         e10("LOAS", {"0.", "0.", "0.", "0.", "0.", "2.", "0."}) + "END\n";
+}
+
+// The values of an S-file: (8E10.4) lines after the four head lines.
+std::vector<double> series_values(const std::vector<std::string>& file) {
+  std::vector<double> values;
+  for (std::size_t l = 4; l < file.size(); ++l)
+    for (std::size_t at = 0; at + 10 <= file[l].size(); at += 10) values.push_back(std::stod(file[l].substr(at, 10)));
+  return values;
+}
+
+// Both ways of making the sea, with and without a SPEC card beside the
+// table: over its full period the series carries the table's m0 (the
+// amplitudes are fixed, so there is no sampling error), and line by line
+// its energy is the table's ordinate at the component's frequency times the
+// frequency step. The table's own height 4 sqrt(m0) = 6.066 m and period
+// 2 pi sqrt(m0/m2) = 8.820 s (m2 = 1.16733) are the sea's.
+TEST(SurfaceFileRun, TheSeaOfAUserSpectrumIsTheSeaOfItsTable) {
+  const double dw = 0.05;
+  for (const bool direct : {false, true}) {
+    for (const bool with_spec : {false, true}) {
+      SCOPED_TRACE(std::string(direct ? "direct" : "grid") + (with_spec ? ", SPEC card" : ""));
+      test::ScratchDir dir;
+      test::ScopedEnv home("HOME", dir.path().string());
+      test::write_file("TORVI.INP", user_spectrum_input(direct, with_spec));
+      ASSERT_EQ(run_program(), 0);
+      const auto lines = lines_of(test::read_file("TORVI.LIS"));
+      EXPECT_TRUE(has_line(lines, "       SIGNIFICANT WAVE HEIGHT            :  6.066"));
+      EXPECT_TRUE(has_line(lines, "       ZERO UP-CROSSING PERIOD            :  8.820"));
+      const std::vector<double> x = series_values(lines_of(test::read_file("S1030.SER")));
+      const std::size_t N = 64;
+      ASSERT_EQ(x.size(), N);
+      double mean = 0.0, square = 0.0;
+      for (const double v : x) {
+        mean += v / N;
+        square += v * v / N;
+      }
+      EXPECT_NEAR(mean, 0.0, 1.0e-3);
+      EXPECT_NEAR(square - mean * mean, kTableM0, 1.0e-3 * kTableM0);
+      // The energy of line k of the full-period series, 2 |X_k|^2 / N^2.
+      for (std::size_t k = 1; k < N / 2; ++k) {
+        std::complex<double> X = 0.0;
+        for (std::size_t j = 0; j < N; ++j) X += x[j] * std::polar(1.0, -2.0 * std::numbers::pi * k * j / N);
+        const double energy = 2.0 * std::norm(X) / (N * N);
+        EXPECT_NEAR(energy / dw, table_ordinate(k * dw), 0.005) << "line " << k;
+      }
+    }
+  }
 }
 
 }  // namespace

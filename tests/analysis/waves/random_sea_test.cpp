@@ -356,6 +356,66 @@ TEST_F(SimulationSpectra, TableOfOrdinatesOnRequestAndNoWorkWithoutPoints) {
   EXPECT_EQ(lines[5].substr(0, 22), "            0.5000E+00");
 }
 
+// A spectrum given point by point is linear between its points and 0 outside
+// them; its moments are the exact integrals of that broken line.
+TEST(TabulatedSpectrum, OrdinatesAreLinearBetweenThePointsAndZeroOutside) {
+  // WAVFRQ: the count, two band words, then the frequencies; WAVAMP the ordinates.
+  const std::vector<float> frq{6.0f, 0.0f, 0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.4f, 9.0f};
+  const std::vector<float> amp{0.0f, 2.0f, 5.0f, 3.0f, 1.0f, 0.0f, 7.0f};
+  const TabulatedSpectrum t = user_spectrum_table(frq, amp);
+  ASSERT_EQ(t.omega.size(), 6u);
+  ASSERT_EQ(t.S.size(), 6u);
+  struct Case {
+    float w, S;
+  };
+  for (const Case c : {Case{0.1f, 0.0f}, Case{0.2f, 0.0f}, Case{0.3f, 1.0f}, Case{0.4f, 2.0f}, Case{0.5f, 3.5f},
+                       Case{0.7f, 4.0f}, Case{1.2f, 0.5f}, Case{1.4f, 0.0f}, Case{1.5f, 0.0f}, Case{9.0f, 0.0f}})
+    EXPECT_NEAR(tabulated_ordinate(t, c.w), c.S, 1.0e-6f) << c.w;
+
+  // At the component frequencies: none at frequency 0, even where the table
+  // starts there with an ordinate, so that the sea has no constant part.
+  const std::vector<float> from_zero_frq{2.0f, 0.0f, 0.0f, 0.0f, 1.0f}, from_zero_amp{4.0f, 0.0f};
+  const std::vector<float> omega{0.0f, 0.25f, 1.0f, 1.25f};
+  std::vector<float> S(4, -1.0f);
+  tabulated_ordinates(user_spectrum_table(from_zero_frq, from_zero_amp), omega, S);
+  EXPECT_EQ(S, (std::vector<float>{0.0f, 3.0f, 0.0f, 0.0f}));
+
+  // A count beyond what the tables hold is cut to them.
+  const std::vector<float> short_amp{1.0f, 2.0f};
+  EXPECT_EQ(user_spectrum_table(frq, short_amp).omega.size(), 2u);
+}
+
+TEST(TabulatedSpectrum, MomentsAreTheIntegralsOfTheBrokenLine) {
+  const double pi = std::acos(-1.0);
+  struct Case {
+    std::vector<float> omega, S;
+    double m0, m2;
+  };
+  const std::vector<Case> cases{
+      // A rectangle of height 1 from 0.5 to 1.5: m0 = 1, m2 = (1.5^3 - 0.5^3)/3.
+      {{0.5f, 1.5f}, {1.0f, 1.0f}, 1.0, (3.375 - 0.125) / 3.0},
+      // A triangle over 0 .. 2 with its apex 2 at 1: m0 = 2, m2 = 1/2 + 11/6 = 7/3.
+      {{0.0f, 1.0f, 2.0f}, {0.0f, 2.0f, 0.0f}, 2.0, 7.0 / 3.0},
+      // Trapezoids 0.2 (0+2)/2 + 0.2 (2+5)/2 + 0.2 (5+3)/2 + 0.2 (3+1)/2 + 0.4 (1+0)/2; m2
+      // segment by segment, h/12 [Sa (3a^2 + 2ab + b^2) + Sb (a^2 + 2ab + 3b^2)].
+      {{0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.4f}, {0.0f, 2.0f, 5.0f, 3.0f, 1.0f, 0.0f}, 2.3,
+       (0.2 * 1.36 + 0.2 * 11.24 + 0.2 * 23.12 + 0.2 * 18.8 + 0.4 * 7.76) / 12.0},
+  };
+  for (const Case& c : cases) {
+    const SpectrumMoments m = tabulated_moments({c.omega, c.S});
+    EXPECT_NEAR(m.m0, c.m0, 1.0e-6 * c.m0);
+    EXPECT_NEAR(m.m2, c.m2, 1.0e-6 * c.m2);
+    const double HS = 4.0 * std::sqrt(c.m0), TZ = 2.0 * pi * std::sqrt(c.m0 / c.m2);
+    EXPECT_NEAR(m.HS, HS, 1.0e-6 * HS);
+    EXPECT_NEAR(m.TZ, TZ, 1.0e-6 * TZ);
+  }
+  // No energy: neither a height nor a period.
+  const std::vector<float> omega{0.5f, 1.0f}, zero{0.0f, 0.0f};
+  const SpectrumMoments flat = tabulated_moments({omega, zero});
+  EXPECT_EQ(flat.HS, 0.0f);
+  EXPECT_EQ(flat.TZ, 0.0f);
+}
+
 // ----------------------------------------------------------------- decay
 
 TEST(VerticalDecay, RatioAtTheSurfaceBelowItAndInDeepWater) {

@@ -302,7 +302,8 @@ TEST_F(SimulatedSeaTest, GenerationRefusesMoreThanTenLevelsWithItsAdvice) {
   set_simulated_sea(1000.0f, 2.0f, 5, 20.0f, 1);
   std::int32_t ipm = 0, nwm = 0, ierr = 0;
   auto S = RUNCTL.SEASTS();
-  GRISIM(5, SEADEF.DEPTH, 9.81f, SEADEF.WAVGEN().words, S.words.subspan(10, 10), 0.0f, ipm, nwm, ierr);
+  GRISIM(5, SEADEF.DEPTH, 9.81f, SEADEF.WAVGEN().words, SIMCTL.WAVFRQ, SIMCTL.WAVAMP, S.words.subspan(10, 10),
+         0.0f, ipm, nwm, ierr);
   EXPECT_EQ(ierr, -4);
   const auto lines = printed();
   EXPECT_TRUE(test::contains(lines, " *** ERROR RETURN FROM GRISIM"));
@@ -323,7 +324,8 @@ void check_one_component(SimulatedSeaTest& test, const OneComponent& one) {
   set_simulated_sea(30.0f, 4.0f, p, 20.0f, one.neldir);
   auto S = RUNCTL.SEASTS();
   std::int32_t ipm = 0, nwm = 0, ierr = 0;
-  GRISIM(5, SEADEF.DEPTH, 9.81f, SEADEF.WAVGEN().words, S.words.subspan(10, 10), 0.0f, ipm, nwm, ierr);
+  GRISIM(5, SEADEF.DEPTH, 9.81f, SEADEF.WAVGEN().words, SIMCTL.WAVFRQ, SIMCTL.WAVAMP, S.words.subspan(10, 10),
+         0.0f, ipm, nwm, ierr);
   ASSERT_EQ(ierr, 0) << test.print_file();
   EXPECT_EQ(nwm, 13725 * 32 + 32 * 16 + 23038);
   auto head = ints_at(5, layout::kHeader, layout::kHeaderWords);
