@@ -19,7 +19,8 @@ struct RUNDEF RUNDEF;
 namespace {
 
 constexpr std::string_view kProgramName = "TORVI";
-constexpr std::string_view kVersion = "1.0-01";
+// From the project version (CMakeLists.txt).
+constexpr std::string_view kVersion = TORVI_VERSION_TEXT;
 constexpr std::string_view kReleaseDate = "14-DEC-2026";
 
 struct EntryState {

@@ -497,5 +497,20 @@ TEST(ProgramRun, NewWaveCrestRunsToTheEndAndABlockedCurrentFailsItsSetUp) {
   EXPECT_EQ(blocked.lines.back(), " P R O G R A M   A B O R T");
 }
 
+// The record-form example runs beside the jacket's model file as written:
+// its title, its Airy wave and its loads file.
+TEST(ProgramRun, RecordFormJacketExampleRunsBesideTheModelFile) {
+  const std::string dir = TORVI_EXAMPLES_DIR "/jacket_records/";
+  const ProgramRun run = run_program(test::read_file(dir + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(dir + "T1.FEM")}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(count_containing(run.lines, "EXAMPLE JACKET IN THE RECORD FORM"), 1u);
+  EXPECT_EQ(count_containing(run.lines, "AIRY CONS"), 1u);
+  EXPECT_EQ(count_containing(run.lines, "*** ERROR"), 0u);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+  EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace torvi
