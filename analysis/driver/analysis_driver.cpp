@@ -58,7 +58,7 @@ bool report_refused_output() {
   const std::int64_t refused = io::refused_records();
   if (refused == 0) return false;
   const io::RefusedRecord first = io::first_refused_record();
-  const std::string file = first.file.empty() ? std::string("(SCRATCH FILE)") : first.file;
+  const std::string file = first.file.empty() ? std::string("(A FILE WITHOUT A NAME)") : first.file;
   LINCNT(-3);
   print_line("");
   print_line(edit_line("(' *** ERROR: A VALUE THAT IS NOT A FINITE NUMBER WAS REFUSED IN RECORD',I9,' OF FILE ',A)",

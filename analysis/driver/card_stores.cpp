@@ -352,9 +352,9 @@ void store_load(const CardContext& c, std::int32_t& IERR) {
 }
 
 // The largest magnitudes of the values that the loads are computed from and
-// for which they stay finite: lengths (node coordinates, water depths, the
-// simulation grid's radius and spacing) and load coefficients. A value of a
-// larger magnitude is refused with its card.
+// for which they stay finite: lengths (node coordinates, the moment reference
+// point, water depths, the simulation grid's radius and spacing) and load
+// coefficients. A value of a larger magnitude is refused with its card.
 constexpr float kLengthBound = 1.0E6f;
 constexpr float kCoefficientBound = 1.0E10f;
 
@@ -364,8 +364,9 @@ struct ValueBound {
   float bound;
 };
 
-constexpr std::array<ValueBound, 4> kValueBounds{{
+constexpr std::array<ValueBound, 5> kValueBounds{{
     {CardType::NODE, 2, 4, kLengthBound},         // X, Y, Z
+    {CardType::MOMT, 1, 3, kLengthBound},         // XM, YM, ZM
     {CardType::DPTH, 1, 1, kLengthBound},         // water depth
     {CardType::COEF, 3, 5, kCoefficientBound},    // CDN, CDL, CMN
     {CardType::GRID, 1, 2, kLengthBound},         // RADMAX and spacing of the first card

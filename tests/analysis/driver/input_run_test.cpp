@@ -186,6 +186,8 @@ TEST(InputRun, LengthsAndCoefficientsBeyondTheirBoundsAreCardErrors) {
       {card("NODE", {"2.", "0.", "0.", "1E+39"}), "GEOM", ": NODE VALUE 4 =  1.000E+37 EXCEEDS  1.0E+06 IN MAGNITUDE"},
       {card("NODE", {"2.", "-1E+30", "0.", "0."}), "GEOM", ": NODE VALUE 2 = -1.000E+28 EXCEEDS  1.0E+06 IN MAGNITUDE"},
       {card("NODE", {"2.", "0.", "1.1E6", "0."}), "GEOM", ": NODE VALUE 3 =  1.100E+06 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {card("MOMT", {"-1.E6", "1.E6", "-1.E6"}), "LOAD", ""},
+      {card("MOMT", {"0.", "0.", "1E+30"}), "LOAD", ": MOMT VALUE 3 =  1.000E+28 EXCEEDS  1.0E+06 IN MAGNITUDE"},
       {card("DPTH", {"1.E6"}), "LOAD", ""},
       {card("DPTH", {"1E+39"}), "LOAD", ": DPTH VALUE 1 =  1.000E+37 EXCEEDS  1.0E+06 IN MAGNITUDE"},
       {card("COEF", {"-1.E30", "1.E30", "1.E10", "-1.E10", "1.E10"}), "HYDR", ""},  // Z1, Z2 are only compared

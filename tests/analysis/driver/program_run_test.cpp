@@ -145,6 +145,7 @@ TEST(ProgramRun, ValuesTheLoadsCannotTakeAreInputErrorsAndTheBoundsGiveFiniteLoa
       {"batch", "NODE              2.", "NODE              2.      1.E6        0.       40.", 0, ""},
       {"batch", "NODE              2.", "NODE              2.        0.        0.     -1.E6", 0, ""},
       {"batch", "DPTH", "DPTH            1.E6", 0, ""},
+      {"batch", "DPTH", "MOMT            1.E6     -1.E6      1.E6\nDPTH             50.", 0, ""},
       {"batch", "COEF", "COEF              0.      100.     1.E10     1.E10     1.E10", 0, ""},
       {"batch", "COEF", "COEF              0.      100.    -1.E10    -1.E10    -1.E10", 0, ""},
       {"jacket_simulation", "GRID", "GRID            1.E6      1.E6", 0, ""},
