@@ -163,7 +163,11 @@ TEST_F(ContourTest, AreasBeyondAnyIntegerNumberOfSpacingsAreRefused) {
     std::int32_t nl = 0, nc = 0, ierr = 0;
     CNTOUR(s, c.spacing, X, Y, g, nl, nc, ierr);
     EXPECT_EQ(ierr, -3);
-    EXPECT_TRUE(test::contains(printed(), "     NUMBER OF COLUMNS OR LINES IN SIMULATION GRID TOO LARGE."));
+    const auto lines = printed();
+    EXPECT_TRUE(test::contains(lines, "     NUMBER OF COLUMNS OR LINES IN SIMULATION GRID TOO LARGE."));
+    // The line reported is a count the grid could be checked against, not
+    // what a conversion out of range left.
+    for (const std::string& l : lines) EXPECT_EQ(l.find("JNDEX=*"), std::string::npos) << l;
   }
 }
 
