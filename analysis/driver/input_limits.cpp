@@ -64,6 +64,22 @@ void check_wave_periods(bool& LOGERR) {
   }
 }
 
+// The zero-crossing period TZ of the SPEC card when a parametric spectrum
+// (Pierson-Moskowitz or JONSWAP) is made from it: by a simulated sea of
+// spectrum type 1 or 2, or by frequency-domain sea states linearised
+// statistically.
+void check_spectrum_period(bool& LOGERR) {
+  if (MEMTAB.counters.load_spec <= 0) return;
+  const std::int32_t simulated = MEMTAB.counters.seas > 0 ? truncated(INPTAB.SEASIM[2]) : 0;
+  const bool statistical = MEMTAB.counters.seaf > 0 && truncated(INPTAB.SEAFRQ(1, 1)) == 1;
+  if (simulated != 1 && simulated != 2 && !statistical) return;
+  const float tz = INPTAB.SPECTR[1];
+  if (tz > 0.0f) return;
+  summary_error(LOGERR, edit_line("(' WAVE PERIOD TZ OF CARD TYPE SPEC IS',1P,E11.3,"
+                                  "': THE WAVE SPECTRUM NEEDS A PERIOD ABOVE 0 ***')",
+                                  {tz}));
+}
+
 // The periods of a frequency-domain run, as its preparation turns them into
 // frequencies: a range whose second period is the shorter gives frequencies
 // from the first period's on, otherwise each listed period gives one.
@@ -108,6 +124,7 @@ void check_input_limits(bool& LOGERR) {
 void check_computable_values(bool& LOGERR) {
   check_depths(LOGERR);
   check_wave_periods(LOGERR);
+  check_spectrum_period(LOGERR);
   check_frequency_periods(LOGERR);
 }
 

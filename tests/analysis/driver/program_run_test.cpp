@@ -166,6 +166,8 @@ TEST(ProgramRun, ValuesTheLoadsCannotTakeAreInputErrorsAndTheBoundsGiveFiniteLoa
       {"batch", "SEA ", "SEA    1.1   0.  10.       -1.        0.        0.        1.       12.        0.", 2,
        "    *** ERROR: WAVE PERIOD OF THE   1. CARD TYPE SEA IS -1.000E+00: ITS WAVE THEORY NEEDS A PERIOD "
        "ABOVE 0 ***"},
+      {"jacket_simulation", "SPEC", "SPEC              4.        0.", 2,
+       "    *** ERROR: WAVE PERIOD TZ OF CARD TYPE SPEC IS  0.000E+00: THE WAVE SPECTRUM NEEDS A PERIOD ABOVE 0 ***"},
       {"jacket_frequency", "FRQ              12.", "", 2,
        "    *** ERROR: WAVE PERIOD NO.  1 OF CARD TYPE FRQ IS  0.000E+00: PERIODS MUST BE ABOVE  1.0E-06 ***"},
       {"jacket_frequency", "FRQ              12.", "FRQ              12.        0.        8.", 2,
