@@ -298,15 +298,12 @@ void fit(std::string& out, bool negative, bool optional_zero, std::size_t n, int
   put_rest(c);
 }
 
-void right_justify(std::string& out, std::string_view s, int w) {
-  fit(out, false, false, s.size(), w, [s](Cursor& o) { o.put(s); });
-}
-
-void non_finite(std::string& out, double v, int w) {
-  if (std::isnan(v)) return right_justify(out, "NaN", w);
-  const bool negative = v < 0;
-  const std::string_view word = w >= 8 + (negative ? 1 : 0) ? "Infinity" : "Inf";
-  fit(out, negative, false, word.size(), w, [word](Cursor& o) { o.put(word); });
+// A real that is NaN or Infinity has no field: the mark that no record may
+// hold takes its place, blank-padded to the field width.
+void non_finite(std::string& out, int w) {
+  out.append(kNonFiniteMark);
+  if (static_cast<std::size_t>(w) > kNonFiniteMark.size())
+    out.append(static_cast<std::size_t>(w) - kNonFiniteMark.size(), ' ');
 }
 
 void out_integer(std::string& out, std::int64_t v, int w, int m) {
@@ -339,7 +336,7 @@ void append_digits(Cursor& o, const Rounded& r, int from, int to) {
 }
 
 void out_fixed(std::string& out, double v, int w, int d, int scale) {
-  if (!std::isfinite(v)) return non_finite(out, v, w);
+  if (!std::isfinite(v)) return non_finite(out, w);
   const double a = std::fabs(v);
   // Made in place: the digits are held inline and are not worth copying.
   Rounded r = a != 0.0 ? round_places(a, -d - scale) : Rounded{};
@@ -408,7 +405,7 @@ bool exponent_text(int x, int e, char letter, ExponentText& ex) {
 bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, char letter) {
   if (!exponent_scale_allowed(scale, d)) return false;
   if (!std::isfinite(v)) {
-    non_finite(out, v, w);
+    non_finite(out, w);
     return true;
   }
   const int n = scale > 0 ? d + 1 : d + scale;
@@ -442,7 +439,7 @@ bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, ch
 // the exponent form (false when the scale factor does not suit it).
 bool out_general(std::string& out, double v, int w, int d, int e, int scale) {
   if (!std::isfinite(v)) {
-    non_finite(out, v, w);
+    non_finite(out, w);
     return true;
   }
   const double a = std::fabs(v);

@@ -11,7 +11,10 @@
 // from zero, the optional zero before the decimal point dropped when the field
 // is too narrow, Gw.d in fixed form (followed by four blanks) for magnitudes
 // from 0.1 up to 10^d after rounding and in exponent form otherwise (zero
-// included). A value that prints as zero carries no minus sign. A record ends
+// included). A value that prints as zero carries no minus sign. A real that
+// is NaN or Infinity is written as kNonFiniteMark (blank-padded to the field
+// width): the unit layer refuses every record that holds it, so that no such
+// value reaches a file whatever way its text went. A record ends
 // after the last character written: trailing nX add nothing. The exponent
 // form Ew.d (Dw.d, and Gw.d when it takes that form) needs a scale factor k
 // with -d < k <= 0 or 0 < k < d+2; any other is a format error.
@@ -51,6 +54,10 @@
 #include <vector>
 
 namespace torvi::io {
+
+// What an output conversion writes for a real that is NaN or Infinity in
+// place of its field. No record of a file may hold it (units.hpp).
+inline constexpr std::string_view kNonFiniteMark{"\0\x7f", 2};
 
 // One output item: an integer, a real of either precision, a text or a logical.
 class FmtArg {

@@ -27,6 +27,7 @@ inline constexpr std::int32_t kInvalidArgument = 48;
 inline constexpr std::int32_t kInfiniteFormatLoop = 60;    // items left but the format has no data descriptor
 inline constexpr std::int32_t kFormatTypeMismatch = 61;
 inline constexpr std::int32_t kFormatSyntax = 62;
+inline constexpr std::int32_t kOutputConversion = 63;      // a record holding a value written as NaN or Infinity
 inline constexpr std::int32_t kInputConversion = 64;
 inline constexpr std::int32_t kRecordOverflow = 66;        // record longer than its record length or text
 inline constexpr std::int32_t kTooMuchData = 67;           // a read asks more than the record holds

@@ -55,7 +55,26 @@ struct Unit {
   off_t window_at = 0;
 
   std::int32_t failure = kOk;  // the first failed write, given again by the close
+  std::int64_t records = 0;    // records written since the open or the last rewind
 };
+
+// The records refused for a value that was NaN or Infinity.
+struct Refusals {
+  std::int64_t count = 0;
+  RefusedRecord first;
+};
+
+Refusals& refusals() {
+  static auto* r = new Refusals();
+  return *r;
+}
+
+// Notes the refusal of record RECORD of the file.
+std::int32_t refused(const std::string& file, std::int64_t record) {
+  Refusals& r = refusals();
+  if (r.count++ == 0) r.first = RefusedRecord{file, record};
+  return kOutputConversion;
+}
 
 std::array<Unit, kLastUnit + 1>& units() {
   // Never destroyed, so that close_all_units can still run at process end.
@@ -265,6 +284,11 @@ std::int32_t next_line(Unit& u, std::string& record) {
 // Writes formatted records, each ended by LF. A record longer than the unit's
 // record length gives 66 and nothing of the call is written.
 std::int32_t write_records(Unit& u, std::span<const std::string_view> records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].find(kNonFiniteMark) != std::string_view::npos) {
+      return refused(u.name, u.records + 1 + static_cast<std::int64_t>(i));
+    }
+  }
   if (u.record_length > 0) {
     for (const std::string_view record : records) {
       if (record.size() > static_cast<std::size_t>(u.record_length)) return kRecordOverflow;
@@ -274,6 +298,7 @@ std::int32_t write_records(Unit& u, std::span<const std::string_view> records) {
   for (const std::string_view record : records) {
     if (std::int32_t status = put(u, record.data(), record.size()); status != kOk) return status;
     if (std::int32_t status = put(u, "\n", 1); status != kOk) return status;
+    ++u.records;
   }
   return kOk;
 }
@@ -439,6 +464,7 @@ std::int32_t rewind_unit(std::int32_t unit) {
   const std::int32_t status = stop_writing(*u);
   u->pos = 0;
   u->after_end = false;
+  u->records = 0;
   return status;
 }
 
@@ -451,7 +477,9 @@ std::int32_t backspace_unit(std::int32_t unit) {
     return kOk;
   }
   if (u->pos == 0) return kOk;
-  return u->form == Form::Formatted ? backspace_line(*u) : backspace_record(*u);
+  const std::int32_t status = u->form == Form::Formatted ? backspace_line(*u) : backspace_record(*u);
+  if (status == kOk && u->records > 0) --u->records;
+  return status;
 }
 
 UnitInquiry inquire_unit(std::int32_t unit) {
@@ -551,6 +579,7 @@ std::int32_t write_unformatted(std::int32_t unit,
     std::memcpy(at, marker, 4);
     u->pending += static_cast<std::size_t>(length) + 8;
     u->pos += static_cast<off_t>(length) + 8;
+    ++u->records;
     return kOk;
   }
   if (const std::int32_t status = put(*u, marker, 4); status != kOk) return status;
@@ -558,7 +587,9 @@ std::int32_t write_unformatted(std::int32_t unit,
     const auto* data = reinterpret_cast<const char*>(piece.data());
     if (const std::int32_t status = put(*u, data, piece.size()); status != kOk) return status;
   }
-  return put(*u, marker, 4);
+  const std::int32_t status = put(*u, marker, 4);
+  if (status == kOk) ++u->records;
+  return status;
 }
 
 std::int32_t read_unformatted(std::int32_t unit, std::initializer_list<std::span<std::byte>> pieces,
@@ -599,5 +630,17 @@ std::int32_t read_unformatted(std::int32_t unit, std::initializer_list<std::span
   if (record_bytes != nullptr) *record_bytes = length;
   return short_record ? kTooMuchData : kOk;
 }
+
+std::int32_t refuse_record(std::int32_t unit) {
+  Unit* u = nullptr;
+  if (connected_unit(unit, u) != kOk) return refused(std::string(), 0);
+  return refused(u->name, u->records + 1);
+}
+
+std::int64_t refused_records() { return refusals().count; }
+
+RefusedRecord first_refused_record() { return refusals().first; }
+
+void clear_refused_records() { refusals() = Refusals(); }
 
 }  // namespace torvi::io

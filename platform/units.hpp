@@ -77,7 +77,9 @@ UnitInquiry inquire_unit(std::int32_t unit);
 // The unit connected to the named file, 0 when none is.
 std::int32_t inquire_file(std::string_view file);
 
-// Formatted records.
+// Formatted records. A record that holds kNonFiniteMark (a real that was
+// NaN or Infinity) is refused: the write gives 63, writes nothing of the call
+// and the refusal is noted (below).
 std::int32_t write_line(std::int32_t unit, std::string_view record);
 std::int32_t read_line(std::int32_t unit, std::string& record);
 std::int32_t write_formatted(std::int32_t unit, std::string_view format,
@@ -98,5 +100,21 @@ std::int32_t write_unformatted(std::int32_t unit,
                                std::initializer_list<std::span<const std::byte>> pieces);
 std::int32_t read_unformatted(std::int32_t unit, std::initializer_list<std::span<std::byte>> pieces,
                               std::size_t* record_bytes = nullptr);
+
+// Records refused because a value in them was NaN or Infinity. A writer that
+// checks its values itself refuses through refuse_record; the formatted
+// writes above refuse on their own. The first refusal names the file (blank
+// for a scratch file) and the record: its number counted from 1 among the
+// records written to the unit since it was opened or rewound.
+struct RefusedRecord {
+  std::string file;
+  std::int64_t record = 0;
+};
+// Notes that the next record of the unit is refused; gives 63.
+std::int32_t refuse_record(std::int32_t unit);
+// The refusals noted since the last clear: how many, and the first.
+std::int64_t refused_records();
+RefusedRecord first_refused_record();
+void clear_refused_records();
 
 }  // namespace torvi::io

@@ -146,10 +146,11 @@ void KAFWRC(std::int32_t IUNIT, bool FORMTD, std::string_view RNAME, std::span<f
   }
   const auto count = static_cast<std::size_t>(NDATA);
 
-  // NaN and Infinity have no place in a number field that a reader takes back.
+  // NaN and Infinity have no place in a number field that a reader takes
+  // back: the record is refused and the refusal noted with its file.
   const std::span<const float> given = RDATA.first(count);
   if (!std::all_of(given.begin(), given.end(), [](float v) { return std::isfinite(v); })) {
-    IOS = io::kInvalidArgument;
+    IOS = io::refuse_record(IUNIT);
     return;
   }
 

@@ -17,6 +17,7 @@
 #include "dhs/md_files.hpp"
 #include "dhs/run_timer.hpp"
 #include "platform/conversions.hpp"
+#include "platform/units.hpp"
 #include "runtime/message_module.hpp"
 #include "runtime/print_pages.hpp"
 
@@ -49,6 +50,22 @@ void print_abort() {
   print_line(" P R O G R A M   A B O R T ");
   LINCNT(6);
   outcome_of_run() = RunOutcome::Aborted;
+}
+
+// A record that a writer refused for a value that was NaN or Infinity fails
+// the run: the print file names the first such record and its file.
+bool report_refused_output() {
+  const std::int64_t refused = io::refused_records();
+  if (refused == 0) return false;
+  const io::RefusedRecord first = io::first_refused_record();
+  const std::string file = first.file.empty() ? std::string("(A FILE WITHOUT A NAME)") : first.file;
+  LINCNT(-3);
+  print_line("");
+  print_line(edit_line("(' *** ERROR: A VALUE THAT IS NOT A FINITE NUMBER WAS REFUSED IN RECORD',I9,' OF FILE ',A)",
+                       {first.record, file}));
+  print_line(edit_line("('     RECORDS REFUSED IN ALL:',I9)", {refused}));
+  LINCNT(3);
+  return true;
 }
 
 void print_depth_banner() {
@@ -157,6 +174,7 @@ void INPT91(bool& CHCK, std::int32_t& IERR) {
 
 void DRIV90() {
   outcome_of_run() = RunOutcome::Normal;
+  io::clear_refused_records();
   INPCTL.driver_status = 0;
   TIMU00(INPCTL.clock_reading, INPCTL.cpu_start, INPCTL.channel_reading, 0);
   INPCTL.NSTARS = 5;
@@ -168,15 +186,20 @@ void DRIV90() {
   INPT91(INPCTL.data_check, INPCTL.input_error);
 
   if (INPCTL.data_check || INPCTL.input_error != 0) {
+    const bool refused = report_refused_output();
     if (INPCTL.input_error != 0) {
       print_banner(" I N P U T   E R R O R S   D E T E C T E D ");
       outcome_of_run() = RunOutcome::InputErrors;
+    } else if (refused) {
+      print_abort();
     }
     if (INPCTL.data_check) print_banner(" E N D   O F   D A T A   C H E C K ");
     return;
   }
 
-  if (!run_phases()) {
+  const bool phases_run = run_phases();
+  const bool refused = report_refused_output();
+  if (!phases_run || refused) {
     print_abort();
     return;
   }

@@ -106,9 +106,11 @@ void CARD81(std::int32_t ISET, std::string_view KEY, std::int32_t NCARD, std::st
 
   std::int32_t status = read_card(definition, card);
   bool set_name_form = false;
-  // Only a field that does not convert sends a member-range card to its
-  // set-name form; a format that cannot serve is an error of the card as it is.
-  if (status == io::kInputConversion && definition.alternative) {
+  // A field that does not convert, or a number beyond single precision, sends
+  // a member-range card to its set-name form; a format that cannot serve is an
+  // error of the card as it is.
+  const bool read_error = status == io::kInputConversion || status == io::kOverflowUnderflow;
+  if (read_error && definition.alternative) {
     status = read_set_name_form(definition, card);
     set_name_form = true;
   }

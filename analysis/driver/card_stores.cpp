@@ -2,6 +2,7 @@
 // current tables and the sea-state cards have stores of their own files.
 #include "analysis/driver/card_stores.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -350,9 +351,50 @@ void store_load(const CardContext& c, std::int32_t& IERR) {
   }
 }
 
+// The largest magnitudes of the values that the loads are computed from and
+// for which they stay finite: lengths (node coordinates, the moment reference
+// point, water depths, the simulation grid's radius and spacing) and load
+// coefficients. A value of a larger magnitude is refused with its card.
+constexpr float kLengthBound = 1.0E6f;
+constexpr float kCoefficientBound = 1.0E10f;
+
+struct ValueBound {
+  CardType type;
+  std::int32_t first, last;  // the values bounded, by their number on the card
+  float bound;
+};
+
+constexpr std::array<ValueBound, 5> kValueBounds{{
+    {CardType::NODE, 2, 4, kLengthBound},         // X, Y, Z
+    {CardType::MOMT, 1, 3, kLengthBound},         // XM, YM, ZM
+    {CardType::DPTH, 1, 1, kLengthBound},         // water depth
+    {CardType::COEF, 3, 5, kCoefficientBound},    // CDN, CDL, CMN
+    {CardType::GRID, 1, 2, kLengthBound},         // RADMAX and spacing of the first card
+}};
+
+// False, with a card error naming the value, when a value of the card lies
+// beyond its bound.
+bool within_bounds(const CardContext& c, std::int32_t& IERR) {
+  // The second GRID card carries other values than the first.
+  if (c.type == CardType::GRID && MEMTAB.counters.grid > 0) return true;
+  for (const ValueBound& b : kValueBounds) {
+    if (b.type != c.type) continue;
+    for (std::int32_t k = b.first; k <= b.last; ++k) {
+      if (std::abs(c.value(k)) <= b.bound) continue;
+      card_error(c.NCARD,
+                 edit_line("(': ',A,' VALUE',I2,' =',1P,E11.3,' EXCEEDS',E9.1,' IN MAGNITUDE')",
+                           {std::string(c.key.substr(0, 4)), k, c.value(k), b.bound}),
+                 IERR);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void store_card(const CardContext& c, bool& CHCK, std::int32_t& IERR) {
+  if (!within_bounds(c, IERR)) return;
   switch (c.type) {
     case CardType::CHCK: CHCK = true; return;
     case CardType::CONS: store_cons(c); return;

@@ -225,6 +225,7 @@ void INPR81(bool& CHCK, std::int32_t& IERR) {
       // The summaries are skipped, not the checks that keep later tables safe.
       check_input_limits(logerr);
     }
+    check_computable_values(logerr);
     if (logerr) IERR = -1;
     PSWRST();
     std::int32_t input_phase = 1;

@@ -49,6 +49,17 @@ struct Walk {
   }
 };
 
+// The whole number of spacings DL in SPAN; one line more than the grid holds
+// when the quotient lies beyond the grid or is not a number (a huge area, a
+// tiny spacing), so that no conversion leaves the range of an integer and
+// the walk or the line count reports the grid as too small.
+std::int32_t spacings(float span, float DL) {
+  const float q = span / DL;
+  constexpr auto kBeyond = static_cast<float>(kGridLines);
+  if (!(q > -kBeyond && q < kBeyond)) return kGridLines + 1;
+  return static_cast<std::int32_t>(q);
+}
+
 void print_subscript_error(std::int32_t line, std::int32_t col, std::int32_t side) {
   print_error_return("CNTOUR", -3);
   print_block({"     SUBSCRIPT OUT OF RANGE:",
@@ -155,7 +166,7 @@ void CNTOUR(const PentagonSides& sides, float DL, const std::array<float, 5>& X,
     print_error_return("CNTOUR", IERR);
     return;
   }
-  const auto NUP = static_cast<std::int32_t>((Y[at(sides.IYMAX)] - Y[0]) / DL);
+  const std::int32_t NUP = spacings(Y[at(sides.IYMAX)] - Y[0], DL);
   const std::int32_t J0 = sides.RCOEFF[0] > 0.0F ? NUP + 2 : 1;
   Walk w{sides, X, X[0], Y[0] + static_cast<float>(J0 - 1) * DL, DL, GRID};
   // Corner 1 and the first point of the upper walk.
@@ -175,10 +186,9 @@ void CNTOUR(const PentagonSides& sides, float DL, const std::array<float, 5>& X,
   }
   if (w.IERR == 0) {
     const std::int32_t NU = sides.IYMAX == 1 ? -1 : NUP;
-    const std::int32_t ND =
-        sides.IYMIN == 1 ? -1 : static_cast<std::int32_t>((Y[0] - Y[at(sides.IYMIN)]) / DL);
+    const std::int32_t ND = sides.IYMIN == 1 ? -1 : spacings(Y[0] - Y[at(sides.IYMIN)], DL);
     NLINE = NU + ND + 3;
-    NCOUL = static_cast<std::int32_t>((X[at(sides.IXMAX)] - X[0]) / DL) + 2;
+    NCOUL = spacings(X[at(sides.IXMAX)] - X[0], DL) + 2;
     if (NLINE > kGridLines || NCOUL > kGridLines) {
       w.IERR = -3;
       w.j = NLINE;

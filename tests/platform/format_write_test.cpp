@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,36 @@ INSTANTIATE_TEST_SUITE_P(RecordsGroupsAndReversion, FormatWrite, ::testing::Valu
     WriteCase{"(8X,1P,4E16.8)", {-0.5f, 1.5e-7f},
               {"         -5.00000000E-01  1.50000005E-07"}},   // the float's own value
     WriteCase{"(1PE10.2,(E10.2))", {1.0, 2.0, 3.0}, {"  1.00E+00  2.00E+00", "  3.00E+00"}}));  // scale kept on reversion
+
+// NaN and Infinity have no field: every real descriptor writes the mark that
+// no record of a file may hold, blank-padded to the field width, and the
+// rest of the record is made as usual.
+TEST(FormatWriteNonFinite, RealsWithoutAValueWriteTheMark) {
+  const std::string mark(kNonFiniteMark);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* format;
+    FmtArg value;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"(I2,F8.3,I2)", FmtArg(nan), " 1" + mark + "      " + " 2"},
+                        Case{"(I2,E10.3,I2)", FmtArg(-inf), " 1" + mark + "        " + " 2"},
+                        Case{"(I2,1P,D10.3,I2)", FmtArg(inf), " 1" + mark + "        " + " 2"},
+                        Case{"(I2,G10.4,I2)", FmtArg(std::numeric_limits<float>::infinity()),
+                             " 1" + mark + "        " + " 2"},
+                        Case{"(I2,F1.0,I2)", FmtArg(nan), " 1" + mark + " 2"}}) {
+    SCOPED_TRACE(c.format);
+    std::vector<std::string> records;
+    ASSERT_EQ(format_records(c.format, {FmtArg(1), c.value, FmtArg(2)}, records), kOk);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], c.expected);
+  }
+  // The largest finite values still print as numbers.
+  std::vector<std::string> records;
+  ASSERT_EQ(format_records("(1P,E12.4)", {std::numeric_limits<float>::max()}, records), kOk);
+  EXPECT_EQ(records[0], "  3.4028E+38");
+}
 
 TEST(FormatWriteStatus, MalformedFormatsAreRefused) {
   const char* const bad[] = {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -216,6 +217,40 @@ TEST_F(UnitsTest, RecordLongerThanRecordLengthIsRefused) {
   EXPECT_EQ(inquire_unit(6).record_length, 8);
   close_unit(6);
   EXPECT_EQ(read_file("short.out"), "12345678\n");
+}
+
+// A record that holds a value written as NaN or Infinity is refused with 63,
+// nothing of the write reaches the file, and the refusal names the file and
+// the record's number; the records before and after it are written.
+TEST_F(UnitsTest, RecordsHoldingANonFiniteValueAreRefusedAndNoted) {
+  clear_refused_records();
+  ASSERT_EQ(open_unit(6, formatted("print.out", OpenStatus::New)), kOk);
+  ASSERT_EQ(write_line(6, "one"), kOk);
+  ASSERT_EQ(write_formatted(6, "(A/A)", {"two", "three"}), kOk);
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(write_formatted(6, "(A/F10.2)", {"four", inf}), kOutputConversion);
+  EXPECT_EQ(write_line(6, "x" + std::string(kNonFiniteMark) + "y"), kOutputConversion);
+  ASSERT_EQ(write_line(6, "four"), kOk);
+  EXPECT_EQ(refused_records(), 2);
+  EXPECT_EQ(first_refused_record().file, "print.out");
+  EXPECT_EQ(first_refused_record().record, 5);  // the second record of the refused write
+  EXPECT_EQ(close_unit(6), kOk);
+  EXPECT_EQ(read_file("print.out"), "one\ntwo\nthree\nfour\n");
+
+  // A writer that checks its own values refuses through refuse_record; the
+  // count of records starts again with the open and with a rewind.
+  clear_refused_records();
+  ASSERT_EQ(open_unit(9, unformatted("loads.bin", OpenStatus::New)), kOk);
+  const std::array<float, 1> word{1.0f};
+  ASSERT_EQ(write_unformatted(9, {std::as_bytes(std::span<const float>(word))}), kOk);
+  EXPECT_EQ(refuse_record(9), kOutputConversion);
+  EXPECT_EQ(first_refused_record().record, 2);
+  ASSERT_EQ(rewind_unit(9), kOk);
+  EXPECT_EQ(refuse_record(9), kOutputConversion);
+  EXPECT_EQ(refused_records(), 2);
+  EXPECT_EQ(first_refused_record().record, 2);  // the first refusal is kept
+  clear_refused_records();
+  EXPECT_EQ(refused_records(), 0);
 }
 
 TEST_F(UnitsTest, AppendWritesAfterTheLastRecord) {

@@ -432,9 +432,9 @@ TEST_F(SequentialRecordsTest, NonFiniteValuesAreRefusedAndNothingIsWritten) {
     const char* file = formatted ? "nan.kaf" : "nan.kau";
     open(file, formatted);
     NLINE = 0;
-    EXPECT_EQ(write(formatted, "GNODE", {1, nan, 3, 4}, 4), io::kInvalidArgument);
-    EXPECT_EQ(write(formatted, "GCOORD", {1, 2, 3, 4, 5, -inf}, 6), io::kInvalidArgument);
-    EXPECT_EQ(write(formatted, "TEXT", {1, 0, 1, inf}, 4, {"line"}), io::kInvalidArgument);
+    EXPECT_EQ(write(formatted, "GNODE", {1, nan, 3, 4}, 4), io::kOutputConversion);
+    EXPECT_EQ(write(formatted, "GCOORD", {1, 2, 3, 4, 5, -inf}, 6), io::kOutputConversion);
+    EXPECT_EQ(write(formatted, "TEXT", {1, 0, 1, inf}, 4, {"line"}), io::kOutputConversion);
     EXPECT_EQ(NLINE, 0);
     io::close_unit(kUnit);
     EXPECT_EQ(test::read_file(file), "");

@@ -156,6 +156,58 @@ TEST(InputRun, MemberSetNamesReadByTheAlternativeFormat) {
   EXPECT_EQ(MEMTAB.spec_cards, 0);
 }
 
+// A number beyond single precision is a read error of its card; a
+// member-range card tries its set-name form first, whose read fails too when
+// the number lies in a value after the set name.
+TEST(InputRun, NumbersBeyondSinglePrecisionAreReadErrorsOfTheirCard) {
+  CardRun run;
+  const auto lines = run.drive("TORVI\nGEOM\n" + card("ELIM", {"1.", "2.", "1.", "1.E+39"}) + "LOAD\n" +
+                               card("DPTH", {"-1.E+39"}) + "END\n");
+  EXPECT_EQ(lines_starting(lines, "      *** ERROR"),
+            (std::vector<std::string>{
+                "      *** ERROR CARD NO   3: DATA NOT ACCORDING TO FORMAT : (10X,A30,4E10.2)",
+                "      *** ERROR CARD NO   5: DATA NOT ACCORDING TO FORMAT : (10X,7E10.2)"}));
+  EXPECT_EQ(MEMTAB.elim_cards, 0);
+  EXPECT_EQ(MEMTAB.counters.NDEPTH, 0);
+}
+
+// Lengths and load coefficients are bounded in magnitude, so that the loads
+// made of them stay finite: a value at its bound is taken, a larger one is
+// refused with its card. (In E10.2 a number without a point takes its last
+// two digits as decimals: 1E+39 reads as 1.0E+37.)
+TEST(InputRun, LengthsAndCoefficientsBeyondTheirBoundsAreCardErrors) {
+  struct Case {
+    std::string data;  // one data card of the set
+    std::string set;
+    std::string error;  // the card error, empty when the card is taken
+  };
+  const Case cases[] = {
+      {card("NODE", {"2.", "1.E6", "-1.E6", "1.E6"}), "GEOM", ""},
+      {card("NODE", {"2.", "0.", "0.", "1E+39"}), "GEOM", ": NODE VALUE 4 =  1.000E+37 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {card("NODE", {"2.", "-1E+30", "0.", "0."}), "GEOM", ": NODE VALUE 2 = -1.000E+28 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {card("NODE", {"2.", "0.", "1.1E6", "0."}), "GEOM", ": NODE VALUE 3 =  1.100E+06 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {card("MOMT", {"-1.E6", "1.E6", "-1.E6"}), "LOAD", ""},
+      {card("MOMT", {"0.", "0.", "1E+30"}), "LOAD", ": MOMT VALUE 3 =  1.000E+28 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {card("DPTH", {"1.E6"}), "LOAD", ""},
+      {card("DPTH", {"1E+39"}), "LOAD", ": DPTH VALUE 1 =  1.000E+37 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {card("COEF", {"-1.E30", "1.E30", "1.E10", "-1.E10", "1.E10"}), "HYDR", ""},  // Z1, Z2 are only compared
+      {card("COEF", {"0.", "100.", "0.7", "1E+30", "2.0"}), "HYDR", ": COEF VALUE 4 =  1.000E+28 EXCEEDS  1.0E+10 IN MAGNITUDE"},
+      {card("GRID", {"1.E6", "1.E6"}) + card("GRID", {"1.E30"}), "LOAD", ""},  // the second card holds other values
+      {card("GRID", {"1E+30"}), "LOAD", ": GRID VALUE 1 =  1.000E+28 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {card("GRID", {"30.", "-2.E6"}), "LOAD", ": GRID VALUE 2 = -2.000E+06 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+  };
+  for (const Case& c : cases) {
+    CardRun run;
+    const auto lines = run.drive("TORVI\n" + c.set + "\n" + c.data + "END\n");
+    const auto errors = lines_starting(lines, "      *** ERROR");
+    if (c.error.empty()) {
+      EXPECT_TRUE(errors.empty()) << c.data;
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{"      *** ERROR CARD NO   3" + c.error}) << c.data;
+    }
+  }
+}
+
 TEST(InputRun, CardsBeyondTheirMaximumAreRefusedWithoutWritingPastTheTable) {
   std::string input = "TORVI\n";
   for (int i = 1; i <= 12; ++i) input += card("DBUG", {std::to_string(i) + ".", "1."});

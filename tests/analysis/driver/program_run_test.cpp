@@ -140,6 +140,109 @@ TEST(ProgramRun, ExitStatusFollowsTheEndOfTheRun) {
   EXPECT_EQ(normal.lines.back(), " P R O G R A M   N O R M A L   E N D");
 }
 
+// The input of an example with the line that begins with FROM replaced by
+// TO (the line dropped when TO is empty).
+std::string example_with(const std::string& example, const std::string& from, const std::string& to) {
+  std::string input = test::read_file(std::string(TORVI_EXAMPLES_DIR "/") + example + "/TORVI.INP");
+  const std::size_t at = input.find("\n" + from);
+  if (at == std::string::npos) return input;
+  const std::size_t end = input.find('\n', at + 1);
+  return input.replace(at + 1, end - at, to.empty() ? "" : to + "\n");
+}
+
+ProgramRun run_example(const std::string& example, const std::string& input) {
+  const std::string folder = std::string(TORVI_EXAMPLES_DIR "/") + example + "/";
+  std::map<std::string, std::string> files;
+  if (std::filesystem::exists(folder + "T1.FEM")) files["T1.FEM"] = test::read_file(folder + "T1.FEM");
+  return run_program(input, files);
+}
+
+// No output of the run holds a number written as NaN or Infinity.
+bool outputs_finite(const ProgramRun& run) {
+  for (const std::string* text : {&run.loads_file, &run.card_images}) {
+    if (text->find("NaN") != std::string::npos || text->find("Inf") != std::string::npos) return false;
+  }
+  return count_containing(run.lines, "NaN") == 0 && count_containing(run.lines, "Inf") == 0;
+}
+
+// Values at their bounds run to the normal end with finite outputs; the
+// values beyond them, and those the computation cannot take, end the input
+// phase with the card or the value named.
+TEST(ProgramRun, ValuesTheLoadsCannotTakeAreInputErrorsAndTheBoundsGiveFiniteLoads) {
+  struct Case {
+    const char* example;
+    const char* from;  // the line changed
+    const char* to;
+    int status;
+    const char* message;  // a line the print file holds
+  };
+  const std::string seaf = "    *** ERROR: ";
+  const Case cases[] = {
+      {"batch", "NODE              2.", "NODE              2.      1.E6        0.       40.", 0, ""},
+      {"batch", "NODE              2.", "NODE              2.        0.        0.     -1.E6", 0, ""},
+      {"batch", "DPTH", "DPTH            1.E6", 0, ""},
+      {"batch", "DPTH", "MOMT            1.E6     -1.E6      1.E6\nDPTH             50.", 0, ""},
+      {"batch", "COEF", "COEF              0.      100.     1.E10     1.E10     1.E10", 0, ""},
+      {"batch", "COEF", "COEF              0.      100.    -1.E10    -1.E10    -1.E10", 0, ""},
+      {"jacket_simulation", "GRID", "GRID            1.E6      1.E6", 0, ""},
+      {"batch", "NODE              2.", "NODE              2.        0.        0.    -1E+30", 2,
+       "      *** ERROR CARD NO   5: NODE VALUE 4 = -1.000E+28 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {"batch", "DPTH", "DPTH           1E+39", 2,
+       "      *** ERROR CARD NO  20: DPTH VALUE 1 =  1.000E+37 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {"batch", "COEF", "COEF              0.      100.       0.7     1E+30       2.0", 2,
+       "      *** ERROR CARD NO  18: COEF VALUE 4 =  1.000E+28 EXCEEDS  1.0E+10 IN MAGNITUDE"},
+      {"jacket_simulation", "GRID", "GRID           1E+30", 2,
+       "      *** ERROR CARD NO  11: GRID VALUE 1 =  1.000E+28 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {"batch", "DPTH", "DPTH              0.", 2,
+       "    *** ERROR: WATER DEPTH NO.   1 ON CARD TYPE DPTH IS       0.000: A SEASTATE WITH A WAVE OR A "
+       "CURRENT NEEDS A DEPTH ABOVE 0 ***"},
+      {"batch", "SEA ", "SEA    1.1   0.  10.        0.        0.        0.        1.       12.        0.", 2,
+       "    *** ERROR: WAVE PERIOD OF THE   1. CARD TYPE SEA IS  0.000E+00: ITS WAVE THEORY NEEDS A PERIOD "
+       "ABOVE 0 ***"},
+      {"batch", "SEA ", "SEA    1.1   0.  10.       -1.        0.        0.        1.       12.        0.", 2,
+       "    *** ERROR: WAVE PERIOD OF THE   1. CARD TYPE SEA IS -1.000E+00: ITS WAVE THEORY NEEDS A PERIOD "
+       "ABOVE 0 ***"},
+      {"jacket_simulation", "SPEC", "SPEC              4.        0.", 2,
+       "    *** ERROR: WAVE PERIOD TZ OF CARD TYPE SPEC IS  0.000E+00: THE WAVE SPECTRUM NEEDS A PERIOD ABOVE 0 ***"},
+      {"jacket_frequency", "FRQ              12.", "", 2,
+       "    *** ERROR: WAVE PERIOD NO.  1 OF CARD TYPE FRQ IS  0.000E+00: PERIODS MUST BE ABOVE  1.0E-06 ***"},
+      {"jacket_frequency", "FRQ              12.", "FRQ              12.        0.        8.", 2,
+       "    *** ERROR: WAVE PERIOD NO.  2 OF CARD TYPE FRQ IS  0.000E+00: PERIODS MUST BE ABOVE  1.0E-06 ***"},
+      {"jacket_frequency", "FRQ              12.", "FRQ              12.       -1.        8.", 2,
+       "    *** ERROR: WAVE PERIOD NO.  2 OF CARD TYPE FRQ IS -1.000E+00: PERIODS MUST BE ABOVE  1.0E-06 ***"},
+      {"jacket_frequency", "FRQ               3.", "FRQ               0.        0.        0.", 2,
+       "    *** ERROR: CARD TYPE FRQ GIVES NO WAVE PERIODS, NOMG=     0: FREQUENCY DOMAIN SEASTATES NEED AT "
+       "LEAST ONE ***"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.example) + ": " + c.to);
+    const ProgramRun run = run_example(c.example, example_with(c.example, c.from, c.to));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(outputs_finite(run));
+    ASSERT_FALSE(run.lines.empty());
+    if (c.status == 0) {
+      EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+    } else {
+      EXPECT_TRUE(contains(run.lines, c.message));
+      EXPECT_EQ(run.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
+    }
+  }
+}
+
+// Loads that overflow all the same (here by a kinematics factor beyond any
+// sense) are refused by the writers: the print file names the first record
+// refused, holds no NaN or Infinity, and the run aborts.
+TEST(ProgramRun, NonFiniteLoadsAreRefusedAndAbortTheRun) {
+  const ProgramRun run =
+      run_example("batch", example_with("batch", "LOAD", "KSCA      1E+30\nLOAD"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(outputs_finite(run));
+  EXPECT_EQ(count_containing(run.lines, " *** ERROR: A VALUE THAT IS NOT A FINITE NUMBER WAS REFUSED IN RECORD"), 1u);
+  EXPECT_EQ(count_containing(run.lines, " OF FILE TORVI.LIS"), 1u);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), " P R O G R A M   A B O R T");
+}
+
 const std::string kJacket = TORVI_EXAMPLES_DIR "/jacket/";
 
 TEST(ProgramRun, JacketExampleOpensItsModelAndReachesTheDepthLoop) {

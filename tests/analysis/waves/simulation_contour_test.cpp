@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "analysis/waves/simulation_contour.hpp"
@@ -141,6 +142,33 @@ TEST_F(ContourTest, TooFineAGridIsRefusedWithTheAdvice) {
       lines, "     PROBLEM MAY POSSIBLY BE SOLVED BY EITHER INCREACE THE CUTOFF PERIOD,"));
   EXPECT_TRUE(test::contains(
       lines, "     IF THIS IS UNSATISFACTORY PLEASE CONTACT MAINTENACE DEPARTMENT."));
+}
+
+// An area whose spacings outnumber any integer, or a spacing that gives no
+// number at all, is refused like any grid too fine, before a line or column
+// count is converted.
+TEST_F(ContourTest, AreasBeyondAnyIntegerNumberOfSpacingsAreRefused) {
+  struct Case {
+    float radius, spacing;
+  };
+  for (const Case c : {Case{1.0E30F, 5.0F}, Case{100.0F, 1.0E-30F}, Case{100.0F, 0.0F},
+                       Case{100.0F, std::numeric_limits<float>::quiet_NaN()}}) {
+    SCOPED_TRACE(c.radius);
+    SCOPED_TRACE(c.spacing);
+    Corners X, Y;
+    regular_pentagon(c.radius, X, Y);
+    PentagonSides s;
+    PENTA(X, Y, s);
+    SimulationGrid g;
+    std::int32_t nl = 0, nc = 0, ierr = 0;
+    CNTOUR(s, c.spacing, X, Y, g, nl, nc, ierr);
+    EXPECT_EQ(ierr, -3);
+    const auto lines = printed();
+    EXPECT_TRUE(test::contains(lines, "     NUMBER OF COLUMNS OR LINES IN SIMULATION GRID TOO LARGE."));
+    // The line reported is a count the grid could be checked against, not
+    // what a conversion out of range left.
+    for (const std::string& l : lines) EXPECT_EQ(l.find("JNDEX=*"), std::string::npos) << l;
+  }
 }
 
 TEST_F(ContourTest, DeeperLevelsRepeatTheSurfaceGridOnItsPoints) {
