@@ -106,9 +106,11 @@ TEST_F(OpenConfiguration, LargestAreaThePoolCanIndexIsAccepted) {
   open_configured("  MSIZE-TORVI-DHSBUF 3031\n");
   ASSERT_EQ(KELE.IERR, 0);
   EXPECT_EQ(DHSPAR.LENEXT, 757);
-  // 754 usable words: (754 + 1) / 21 = 35 extended buffers beside the 3 of
-  // the main area.
-  EXPECT_EQ(DHSWRK.buffers, 38);
+  // 754 usable words: (754 + 1) / 21 = 35 extended buffers. The hashing
+  // table for 35 + 3 buffers has 127 slots (3 x 38 = 114, made odd 115; 117,
+  // 119, 121, 123 and 125 are not prime), which leaves the main area
+  // (400 - (20 + 127 + 5) - 199) / 21 = 2 buffers.
+  EXPECT_EQ(DHSWRK.buffers, 37);
 }
 
 }  // namespace
