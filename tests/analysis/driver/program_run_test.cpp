@@ -226,8 +226,8 @@ TEST(ProgramRun, ALoadsFileCutByAFileSizeLimitLeavesTheEarlierFile) {
   const std::string good = test::read_file("L1.FEM");
   ASSERT_GT(good.size(), kLimit);
 
-  const int cut = run_here(kLimit);
-  EXPECT_TRUE(cut == 1 || cut == 2) << cut;
+  // The failed write aborts the load phase: status 2.
+  EXPECT_EQ(run_here(kLimit), 2);
   EXPECT_EQ(test::read_file("L1.FEM"), good);
   const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
   ASSERT_EQ(errors.size(), 2u) << test::read_file("stderr.txt");
