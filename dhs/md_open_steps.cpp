@@ -1,5 +1,6 @@
 #include "dhs/md_open_steps.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -25,6 +26,10 @@ namespace {
 bool extended_decided = false;
 std::int32_t extended_first = 0;
 std::int32_t extended_last = 0;
+// Where the size of the area came from: the configuration key (or "LENEXT"
+// when the setting by name was the larger) and the bytes it asked for.
+std::string extended_key;
+std::int64_t extended_asked = 0;
 
 void extended_warning() { print("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED."); }
 
@@ -36,14 +41,20 @@ void prepare_extended_area(std::int32_t nwr) {
   extended_decided = true;
   std::int32_t nbyin = DHSPAR.NBYIN > 0 ? DHSPAR.NBYIN : 4;
   std::int32_t configured = 0;
-  GETMSZ("DHSBUF", configured);
+  std::string key;
+  memory_size_setting("DHSBUF", configured, key);
+  extended_key = "LENEXT";
   if (configured > 0) {
     const std::int32_t words = configured / nbyin;
-    if (DHSPAR.LENEXT < 1 || DHSPAR.LENEXT <= words) DHSPAR.LENEXT = words;
+    if (DHSPAR.LENEXT < 1 || DHSPAR.LENEXT <= words) {
+      DHSPAR.LENEXT = words;
+      extended_key = key;
+    }
   }
   const std::int64_t words = DHSPAR.LENEXT;
   if (nwr >= words) return;
   const std::int64_t bytes = words * nbyin;
+  extended_asked = extended_key == "LENEXT" ? bytes : configured;
   const std::int64_t offset = static_cast<std::int64_t>(DHSWRK::kCapacity) * nbyin;
   // Word indexes are kept in 32-bit words: the area must end below 2^31.
   if (static_cast<std::int64_t>(DHSWRK::kCapacity) + words > 2147483647) {
@@ -67,12 +78,35 @@ void prepare_extended_area(std::int32_t nwr) {
   }
 }
 
+// The extended area left too few buffers in the main area, whose hashing
+// table needs three slots for every buffer of both areas: the size asked, the
+// setting that asked for it and the largest area the pool can index beside
+// the main area of LENGTH words whose next free word is F.
+void oversize_extended_area(std::int32_t length, std::int32_t f, std::int32_t nwr) {
+  // Main-area buffers left for NE extended buffers: (LENGTH - 3 NE - (F + 3)
+  // - 199) / (NWR + 8), which must be at least 3.
+  const std::int64_t room = static_cast<std::int64_t>(length) - (f + 3) - 199 - 3 * (nwr + 8);
+  if (room < 0) return;  // the main area is too small without any extended buffer
+  const std::int64_t most_buffers = room / 3;
+  // NE = (words - 2) / (NWR + 5) for an area of that many words.
+  const std::int64_t most_words = (most_buffers + 1) * (nwr + 5) + 1;
+  const std::int32_t nbyin = DHSPAR.NBYIN > 0 ? DHSPAR.NBYIN : 4;
+  const std::int64_t most_bytes = std::min<std::int64_t>((most_words + 1) * nbyin - 1, 2147483647);
+  print(fmt("(5X,A,A,I12,A)", {extended_key, " asks for an extended buffer area of",
+                               static_cast<std::int32_t>(std::min<std::int64_t>(extended_asked, 2147483647)),
+                               " bytes;"}));
+  print(fmt("(5X,A,I12,A)", {"the buffer pool can index at most", static_cast<std::int32_t>(most_bytes),
+                             " bytes (its hashing table must fit the main work area)."}));
+}
+
 }  // namespace
 
 namespace detail {
 void reset_extended_area() {
   extended_decided = false;
   extended_first = extended_last = 0;
+  extended_key.clear();
+  extended_asked = 0;
 }
 }  // namespace detail
 
@@ -176,10 +210,10 @@ void BUOP01() {
               {"Insufficient buffer area: LENGTH=", length, " NEXT=", f + 3, " LNGTBF=", nwr + 5}));
     print(fmt("(4X,A,I8,A,I6,A,I5)", {" BUFFER AREA=", length - f - 3, " BUFFER SIZE=", nwr,
                                       " NUMBER OF BUFFERS=", estimate}));
-    print("     LEAVING BUOP01");
   };
   if (nwr < 1 || f < 1) {
     too_small(0);
+    print("     LEAVING BUOP01");
     return;
   }
   prepare_extended_area(nwr);
@@ -190,6 +224,8 @@ void BUOP01() {
       (static_cast<std::int64_t>(length) - 3 * static_cast<std::int64_t>(ne) - (f + 3) - 199) / (nwr + 8);
   if (nm < 3) {
     too_small(static_cast<std::int32_t>(nm));
+    if (ne > 0) oversize_extended_area(length, f, nwr);
+    print("     LEAVING BUOP01");
     return;
   }
   const std::int32_t h = f + 2;

@@ -310,6 +310,12 @@ void CFGWRD(std::span<char> VALUE, std::string_view OPERATION, std::span<char> L
 }
 
 void GETMSZ(std::string_view BUFFER, std::int32_t& SIZE) {
+  std::string key;
+  memory_size_setting(BUFFER, SIZE, key);
+}
+
+void memory_size_setting(std::string_view BUFFER, std::int32_t& SIZE, std::string& KEY) {
+  KEY.clear();
   std::array<char, 20> program{};
   PRGNAM("GET", program);
   std::array<char, 49> computer_full{};
@@ -343,12 +349,9 @@ void GETMSZ(std::string_view BUFFER, std::int32_t& SIZE) {
         for_computer = status == 0 ? number : 0;
       }
     }
-    if (for_computer != 0) {
-      SIZE = for_computer;
-      return;
-    }
-    if (plain != 0) {
-      SIZE = plain;
+    if (for_computer != 0 || plain != 0) {
+      SIZE = for_computer != 0 ? for_computer : plain;
+      KEY = key;
       return;
     }
   }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace torvi {
@@ -53,6 +54,10 @@ void CFGWRD(std::span<char> VALUE, std::string_view OPERATION, std::span<char> L
 // "<computer>=<n>" for this computer before the plain value; 0 when nothing
 // usable is configured.
 void GETMSZ(std::string_view BUFFER, std::int32_t& SIZE);
+
+// GETMSZ that also names the key the size came from ("MSIZE-TORVI-DHSBUF",
+// "MSIZE-TORVI" or "MSIZE"); KEY is empty when nothing usable is configured.
+void memory_size_setting(std::string_view BUFFER, std::int32_t& SIZE, std::string& KEY);
 
 // True when the configuration key LETTER-CASE holds UPPER.
 bool LETCAS();

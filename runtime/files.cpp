@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
@@ -218,6 +220,70 @@ std::int32_t move_previous_aside(std::int32_t unit, std::string_view file) {
   return (error == 0 || error == ENOENT) ? io::kOk : io::open_error_status(error);
 }
 
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::vector<PendingOutput>& pending_list() {
+  static std::vector<PendingOutput> list;
+  return list;
+}
+
+PendingOutput* find_pending(std::string_view name) {
+  for (PendingOutput& p : pending_list())
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+// Removes what an earlier run left under the temporary name, so that the new
+// file starts empty. 0, or the status of a file that cannot be removed (34
+// when another unit holds it).
+std::int32_t clear_temporary(std::int32_t unit, const std::string& temporary) {
+  const std::int32_t holder = io::inquire_file(temporary);
+  if (holder != 0 && holder != unit) return io::kUnitAlreadyOpen;
+  if (holder == unit) io::close_unit(unit);
+  const std::string path = io::host_path(temporary);
+  if (path.empty()) return io::kFileNameError;
+  if (std::remove(path.c_str()) != 0 && errno != ENOENT) return io::open_error_status(errno);
+  return io::kOk;
+}
+
+std::string host_message(int error) {
+  char buffer[256] = {};
+  return std::string(error_message(strerror_r(error, buffer, sizeof buffer), buffer));
+}
+
+// Puts one pending output in place; an empty text, or why it could not be.
+std::string put_in_place(const PendingOutput& p) {
+  const std::string kept = "; this run's file is " + p.temporary;
+  if (const std::int32_t unit = io::inquire_file(p.temporary); unit != 0) {
+    if (const std::int32_t status = io::close_unit(unit); status != io::kOk) {
+      std::array<char, kStatusTextLength> text{};
+      IOSTXT(status, text);
+      const std::string_view reason = trim_text(text_view(text));
+      return p.name + " not replaced (writing " + p.temporary + ": " +
+             std::string(reason.substr(std::min(reason.find_first_not_of(' '), reason.size()))) + ")" + kept;
+    }
+  }
+  const std::string backup = p.name + ".bak";
+  const std::string name_path = io::host_path(p.name), backup_path = io::host_path(backup);
+  for (const std::string& name : {p.name, backup}) {
+    if (io::inquire_file(name) != 0) return p.name + " not replaced (" + name + " is in use)" + kept;
+  }
+  // The earlier file becomes the backup only now, so that a failed run keeps
+  // it under its name.
+  bool moved = false;
+  if (access(name_path.c_str(), F_OK) == 0) {
+    if (const int error = rename_error(name_path, backup_path); error != 0) {
+      return p.name + " not replaced (" + p.name + " to " + backup + ": " + host_message(error) + ")" + kept;
+    }
+    moved = true;
+  }
+  if (const int error = rename_error(io::host_path(p.temporary), name_path); error != 0) {
+    if (moved) rename_error(backup_path, name_path);
+    return p.name + " not replaced (" + p.temporary + " to " + p.name + ": " + host_message(error) + ")" + kept;
+  }
+  return {};
+}
+
 }  // namespace
 
 void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
@@ -247,6 +313,57 @@ void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
   }
   IOSTAT = io::open_unit(UNIT, options);
   if (IOSTAT == io::kOk && !options.append) IOSTAT = io::rewind_unit(UNIT);
+}
+
+void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+                      std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+                      std::int32_t& IOSTAT) {
+  std::array<char, kFullNameLength> full_name;
+  FILNAM(DIRECTORY, NAME, EXTENSION, full_name);
+  const std::string name(trim_text(text_view(full_name)));
+  const bool append = text_equal(STATUS, "APPEND");
+  if (!append && !text_equal(STATUS, "NEW")) {
+    IOSTAT = io::kKeywordValueError;
+    return;
+  }
+  const PendingOutput* known = find_pending(name);
+  if (append && known == nullptr) {
+    OPNFIL(UNIT, DIRECTORY, NAME, EXTENSION, STATUS, FORM, IOSTAT);
+    return;
+  }
+  io::OpenOptions options;
+  bool keep_previous = false;
+  IOSTAT = open_options(FORM, STATUS, options, keep_previous);
+  if (IOSTAT != io::kOk) return;
+  // A name that FILNAM had to cut would stand for another file.
+  if (name.empty() || joined_length(DIRECTORY, NAME, EXTENSION) > kFullNameLength) {
+    IOSTAT = io::kFileNameError;
+    return;
+  }
+  if (UNIT < io::kFirstUnit || UNIT > io::kLastUnit) {
+    IOSTAT = io::kInvalidUnit;
+    return;
+  }
+  const std::string temporary = name + std::string(kTemporarySuffix);
+  if (!append) {
+    IOSTAT = clear_temporary(UNIT, temporary);
+    if (IOSTAT != io::kOk) return;
+  }
+  options.file = temporary;
+  IOSTAT = io::open_unit(UNIT, options);
+  if (IOSTAT == io::kOk && !append) IOSTAT = io::rewind_unit(UNIT);
+  if (IOSTAT == io::kOk && known == nullptr) pending_list().push_back({name, temporary});
+}
+
+const std::vector<PendingOutput>& pending_outputs() { return pending_list(); }
+
+std::vector<std::string> put_outputs_in_place() {
+  std::vector<std::string> trouble;
+  for (const PendingOutput& p : pending_list()) {
+    if (std::string reason = put_in_place(p); !reason.empty()) trouble.push_back(std::move(reason));
+  }
+  pending_list().clear();
+  return trouble;
 }
 
 void OPNRED(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
@@ -365,7 +482,10 @@ void SysErrText(std::int32_t ERRNUM, std::span<char> TEXT, std::int32_t LENGTH) 
 
 namespace detail {
 
-void reset_file_routines() { scratch_prefix.fill(' '); }
+void reset_file_routines() {
+  scratch_prefix.fill(' ');
+  pending_list().clear();
+}
 
 }  // namespace detail
 

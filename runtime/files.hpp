@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvi {
 
@@ -47,6 +49,39 @@ void OPNOLD(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
 // OPNFIL of a formatted print file: status "NEW" becomes "PRINT".
 void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
             std::string_view EXTENSION, std::string_view STATUS, std::int32_t& IOSTAT);
+
+// Opens UNIT on an output file that another program reads, so that a run
+// that fails or is killed never leaves a cut file under its name. The file is
+// written under a temporary name in the same folder, the full name (DIRECTORY
+// + NAME + EXTENSION) followed by ".tmp":
+//   "NEW"     the run's temporary file of that name is made anew (one left
+//             by an earlier run is replaced); the earlier file stays as it is
+//   "APPEND"  the temporary file that "NEW" made earlier in the run is
+//             reopened after its last record; without one, OPNFIL "APPEND"
+// FORM and IOSTAT as for OPNFIL. put_outputs_in_place moves the files under
+// their names when the run ends without error.
+void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+                      std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+                      std::int32_t& IOSTAT);
+
+// An output file of the run that is not yet in place: its full name and the
+// temporary name it is written under.
+struct PendingOutput {
+  std::string name;
+  std::string temporary;
+};
+
+// The output files opened through open_output_file and not yet put in place,
+// in the order of their first opening.
+const std::vector<PendingOutput>& pending_outputs();
+
+// Puts every pending output in place: a unit still connected to its
+// temporary file is closed first, the earlier file of the name becomes the
+// name with ".bak" (an older ".bak" replaced), and the temporary file takes
+// the name. Returns one line for each file that could not be put in place
+// (its close or a rename failed), which then keeps its earlier file and its
+// temporary file; none when all went well. Afterwards nothing is pending.
+std::vector<std::string> put_outputs_in_place();
 
 // Close the unit, keeping its file; IOSTAT is the close status. Closing a unit
 // that is not connected does nothing.

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/clock.hpp"
 #include "platform/fixed_text.hpp"
+#include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/named_routines.hpp"
 #include "runtime/print_pages.hpp"
@@ -91,10 +94,54 @@ void AppMain() {
 
 RunOutcome last_run_outcome() { return state().outcome; }
 
+namespace {
+
+// Where the print file of the run is, for the line that ends a failed run.
+std::string print_file_reference() {
+  const std::string file = print_file_name();
+  return file.empty() ? "no print file was written" : "see " + file;
+}
+
+// The line on standard error that tells how a failed run ended.
+std::string failed_end_line(std::int32_t status) {
+  const std::string file = print_file_name();
+  if (status == 2 && state().outcome == RunOutcome::InputErrors) {
+    return file.empty() ? "Input errors detected; no print file was written"
+                        : "Input errors detected; they are listed in " + file;
+  }
+  if (status == 2 && state().outcome == RunOutcome::Aborted) {
+    return "Execution errors detected, program aborted; " + print_file_reference();
+  }
+  return "Run stopped on an error (exit status " + std::to_string(status) + "); " + print_file_reference();
+}
+
+// The output files that a failed run leaves as they were, with the names of
+// what it wrote of them.
+std::string unchanged_outputs_line() {
+  std::string names, temporaries;
+  for (const PendingOutput& p : pending_outputs()) {
+    names += (names.empty() ? "" : ", ") + p.name;
+    temporaries += (temporaries.empty() ? "" : ", ") + p.temporary;
+  }
+  return "Output files left unchanged: " + names + " (this run's partial files: " + temporaries + ")";
+}
+
+}  // namespace
+
 void ExitProgram(const std::int32_t& STATUS) {
   // A print file that lost records makes the run a failed one, whatever
   // status it was ending with.
-  const std::int32_t status = close_print_unit() ? STATUS : 1;
+  std::int32_t status = close_print_unit() ? STATUS : 1;
+  if (status == 0) {
+    // The output files take their names only now, so that a run that fails
+    // or is killed before never leaves a cut file under one of them.
+    const std::vector<std::string> trouble = put_outputs_in_place();
+    for (const std::string& line : trouble) MSGBOX(102, line);
+    if (!trouble.empty()) status = 1;
+  } else {
+    if (!run_end_reported()) MSGBOX(102, failed_end_line(status));
+    if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line());
+  }
   io::exit_process(status);
 }
 

@@ -31,6 +31,8 @@ struct RunControlState {
   std::vector<NamedValue> values;
   std::array<char, 20> program_name{};
   std::int32_t batch = -1;  // -1 not yet decided, 0 no, 1 yes
+  std::string print_file;    // the print file of the run start
+  bool end_reported = false;  // standard error tells how the run ends
   RunControlState() { blank_text(program_name); }
 };
 
@@ -62,6 +64,7 @@ std::string status_text_of(std::int32_t iostat) {
   const std::string code = status_text_of(iostat);
   // The first box names the status too, so that a batch run, which shows no
   // second box, still tells why the file did not open.
+  state().end_reported = true;
   MSGBOX(102, "Error opening " + std::string(trim_text(file)) + ": " + code);
   if (!ISBTCH()) {
     std::array<char, 72> status_text{};
@@ -177,6 +180,7 @@ bool close_print_unit() {
   std::int32_t iostat = 0;
   CLSUNT(print, iostat);
   if (iostat == 0) return true;
+  state().end_reported = true;
   MSGBOX(102, "Error writing " + file + ": " + status_text_of(iostat));
   return false;
 }
@@ -204,11 +208,19 @@ void OPNOUT(std::string_view PRGNAM_, std::int32_t IPUNIT) {
     return;
   } else {
     file = std::string(out);
-    if (io::inquire_file(file) != 0) return;
+    if (io::inquire_file(file) != 0) {
+      state().print_file = file;
+      return;
+    }
     OPNPRT(IPUNIT, "", file, "", "NEW", iostat);
   }
   if (iostat != 0) open_failed(file, iostat);
+  state().print_file = file;
 }
+
+std::string print_file_name() { return state().print_file; }
+
+bool run_end_reported() { return state().end_reported; }
 
 void OPNINP(std::string_view, std::int32_t INUNIT) {
   std::array<char, 256> name{};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace torvi {
@@ -56,6 +57,14 @@ void PRGEND(std::string_view PRGNAM);
 // write to it or its close failed.
 bool close_print_unit();
 
+// The print file that the run start opened (or found open), empty when it
+// opened none.
+std::string print_file_name();
+
+// True once standard error tells how the run ends: a run-start file could not
+// be opened, or the print file lost records.
+bool run_end_reported();
+
 // Opens the print file named by "OUTNAME" on IPUNIT with a backup of an
 // existing file: PRGNAM with ".MLG" when the name is blank; nothing for
 // "NOOPEN" or a file already open. A failure shows an error message box and
@@ -69,7 +78,7 @@ void OPNINP(std::string_view PRGNAM, std::int32_t INUNIT);
 
 namespace detail {
 // Part of reset_runtime_state: empty named value store, blank program name,
-// batch mode not yet decided.
+// batch mode not yet decided, no print file, no end reported.
 void reset_run_control();
 }  // namespace detail
 

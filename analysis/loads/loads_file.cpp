@@ -119,8 +119,8 @@ void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32
   FILREG("PUT-IDENT", "WAVE-LOADS", text_view(name), text_view(name));
   const bool first_depth = DPTHTB.IDEPTH <= 1;
   std::int32_t ios = 0;
-  OPNOLD(loads_unit(), text_view(ANCTRL.FWAV), text_view(name), text_view(RUNDEF.fem_type),
-         first_depth ? "NEW" : "APPEND", ANCTRL.formatted_loads ? "FORMATTED" : "UNFORMATTED", ios);
+  open_output_file(loads_unit(), text_view(ANCTRL.FWAV), text_view(name), text_view(RUNDEF.fem_type),
+                   first_depth ? "NEW" : "APPEND", ANCTRL.formatted_loads ? "FORMATTED" : "UNFORMATTED", ios);
   if (ios != 0) {
     print_file_trouble(" *** ERROR OPENING LOADS INTERFACE FILE :", "     FORTRAN STATUS : IOSTAT = ", ios);
     return fail("NEWTYP", -2, IERR);

@@ -71,5 +71,47 @@ TEST_F(OpenConfiguration, SizeUpToOneBufferGivesNoArea) {
   EXPECT_FALSE(printed_line("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED."));
 }
 
+// An extended area so large that the hashing table, three slots for every
+// buffer of both areas, leaves fewer than 3 buffers in the main area: the
+// failure of the buffer open names the setting, the size asked and the
+// largest area the pool can index. Worked by hand for LENGT 400, NWR 16 and
+// the next free word 20: main-area buffers (400 - 3 NE - 23 - 199) / 24 reach
+// 3 for NE up to 35, and NE = (words - 2) / 21 is 35 for up to 757 words,
+// which is 3031 bytes.
+TEST_F(OpenConfiguration, OversizeAreaNamesTheSettingTheSizeAndTheLimit) {
+  struct Case {
+    std::string lines;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"  MSIZE-TORVI-DHSBUF 3032\n  MSIZE 100\n", "MSIZE-TORVI-DHSBUF"},
+      {"  MSIZE-TORVI 3032\n", "MSIZE-TORVI"},
+      {"  MSIZE 3032\n", "MSIZE"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    std::filesystem::remove("print.lis");
+    SetUp();
+    open_configured(c.lines);
+    EXPECT_EQ(KELE.IERR, -1) << c.key;
+    EXPECT_TRUE(printed_line("     Insufficient buffer area: LENGTH=   400 NEXT=   23 LNGTBF=   21")) << c.key;
+    EXPECT_TRUE(printed_line("     " + c.key + " asks for an extended buffer area of        3032 bytes;")) << c.key;
+    EXPECT_TRUE(printed_line(
+        "     the buffer pool can index at most        3031 bytes (its hashing table must fit the main work area)."))
+        << c.key;
+  }
+}
+
+TEST_F(OpenConfiguration, LargestAreaThePoolCanIndexIsAccepted) {
+  open_configured("  MSIZE-TORVI-DHSBUF 3031\n");
+  ASSERT_EQ(KELE.IERR, 0);
+  EXPECT_EQ(DHSPAR.LENEXT, 757);
+  // 754 usable words: (754 + 1) / 21 = 35 extended buffers. The hashing
+  // table for 35 + 3 buffers has 127 slots (3 x 38 = 114, made odd 115; 117,
+  // 119, 121, 123 and 125 are not prime), which leaves the main area
+  // (400 - (20 + 127 + 5) - 199) / 21 = 2 buffers.
+  EXPECT_EQ(DHSWRK.buffers, 37);
+}
+
 }  // namespace
 }  // namespace torvi

@@ -390,6 +390,102 @@ TEST_F(FilesTest, ClosingKeepsTheFileAndAnIdleUnitIsHarmless) {
   }
 }
 
+// ------------------------------------------------------------ output files
+
+// An output file is written under its temporary name and takes its own name
+// only when put in place: until then the earlier file and its backup stay as
+// they were; afterwards the earlier file is the backup.
+TEST_F(FilesTest, OutputFileTakesItsNameOnlyWhenPutInPlace) {
+  fs::create_directory("out");
+  write_file("out/L1.FEM", "EARLIER\n");
+  write_file("out/L1.FEM.bak", "OLDER\n");
+  std::int32_t iostat = -7;
+  open_output_file(4, "out\\", "L1", ".FEM", "NEW", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::write_line(4, "depth 1"), io::kOk);
+  CLSFIL(4, iostat);
+  // The next depth appends to the same temporary file.
+  open_output_file(4, "out\\", "L1", ".FEM", "APPEND", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::write_line(4, "depth 2"), io::kOk);
+  EXPECT_EQ(read_file("out/L1.FEM"), "EARLIER\n");
+  EXPECT_EQ(read_file("out/L1.FEM.bak"), "OLDER\n");
+  ASSERT_EQ(pending_outputs().size(), 1u);
+  EXPECT_EQ(pending_outputs()[0].name, "out\\L1.FEM");
+  EXPECT_EQ(pending_outputs()[0].temporary, "out\\L1.FEM.tmp");
+
+  // The unit still open is closed by the move.
+  EXPECT_EQ(put_outputs_in_place(), std::vector<std::string>{});
+  EXPECT_FALSE(io::inquire_unit(4).opened);
+  EXPECT_EQ(read_file("out/L1.FEM"), "depth 1\ndepth 2\n");
+  EXPECT_EQ(read_file("out/L1.FEM.bak"), "EARLIER\n");
+  EXPECT_FALSE(fs::exists("out/L1.FEM.tmp"));
+  EXPECT_TRUE(pending_outputs().empty());
+}
+
+// A file made anew twice in one run (the same name at two water depths) keeps
+// the earlier run's file as its backup, not the first depth's; a temporary
+// file that a killed run left behind is replaced, never appended to.
+TEST_F(FilesTest, OutputFileMadeTwiceKeepsTheEarlierRunsFileAsBackup) {
+  write_file("G1.FEM", "EARLIER RUN\n");
+  write_file("G1.FEM.tmp", "LEFT BY A KILLED RUN\n");
+  for (const char* depth : {"first depth", "second depth"}) {
+    std::int32_t iostat = -7;
+    open_output_file(4, "", "G1", ".FEM", "NEW", "FORMATTED", iostat);
+    ASSERT_EQ(iostat, 0);
+    ASSERT_EQ(io::write_line(4, depth), io::kOk);
+    CLSFIL(4, iostat);
+    ASSERT_EQ(iostat, 0);
+  }
+  EXPECT_EQ(pending_outputs().size(), 1u);
+  EXPECT_EQ(put_outputs_in_place(), std::vector<std::string>{});
+  EXPECT_EQ(read_file("G1.FEM"), "second depth\n");
+  EXPECT_EQ(read_file("G1.FEM.bak"), "EARLIER RUN\n");
+  EXPECT_FALSE(fs::exists("G1.FEM.tmp"));
+}
+
+// A file that cannot take its name (here its backup name is a folder that is
+// not empty) keeps the earlier file and its own temporary file, and the line
+// says which and why; the other files are still put in place.
+TEST_F(FilesTest, OutputFileThatCannotBeMovedKeepsTheEarlierFile) {
+  write_file("L1.FEM", "EARLIER\n");
+  fs::create_directory("L1.FEM.bak");
+  write_file("L1.FEM.bak/kept", "x");
+  std::int32_t iostat = -7;
+  for (const char* name : {"L1", "S1"}) {
+    open_output_file(4, "", name, ".FEM", "NEW", "UNFORMATTED", iostat);
+    ASSERT_EQ(iostat, 0);
+    CLSFIL(4, iostat);
+  }
+  const std::vector<std::string> trouble = put_outputs_in_place();
+  ASSERT_EQ(trouble.size(), 1u);
+  EXPECT_EQ(trouble[0].rfind("L1.FEM not replaced (L1.FEM to L1.FEM.bak: ", 0), 0u) << trouble[0];
+  EXPECT_TRUE(trouble[0].ends_with("); this run's file is L1.FEM.tmp")) << trouble[0];
+  EXPECT_EQ(read_file("L1.FEM"), "EARLIER\n");
+  EXPECT_TRUE(fs::exists("L1.FEM.tmp"));
+  EXPECT_TRUE(fs::exists("S1.FEM"));
+  EXPECT_FALSE(fs::exists("S1.FEM.tmp"));
+}
+
+TEST_F(FilesTest, OutputFileOpensThatFailLeaveNothingPending) {
+  std::int32_t iostat = -7;
+  open_output_file(4, "", "L1", ".FEM", "OLD", "FORMATTED", iostat);  // only NEW and APPEND
+  EXPECT_EQ(iostat, 45);
+  open_output_file(4, "missing\\", "L1", ".FEM", "NEW", "FORMATTED", iostat);
+  EXPECT_EQ(iostat, 29);
+  open_output_file(0, "", "L1", ".FEM", "NEW", "FORMATTED", iostat);
+  EXPECT_EQ(iostat, 32);
+  EXPECT_TRUE(pending_outputs().empty());
+  // APPEND without a NEW of the run appends to the file itself.
+  write_file("S1.FEM", "EARLIER\n");
+  open_output_file(4, "", "S1", ".FEM", "APPEND", "FORMATTED", iostat);
+  ASSERT_EQ(iostat, 0);
+  ASSERT_EQ(io::write_line(4, "more"), io::kOk);
+  CLSFIL(4, iostat);
+  EXPECT_EQ(read_file("S1.FEM"), "EARLIER\nmore\n");
+  EXPECT_TRUE(pending_outputs().empty());
+}
+
 // ------------------------------------------------------------ rename
 
 TEST_F(FilesTest, RenameReplacesAnExistingTarget) {

@@ -19,6 +19,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
+#include "runtime/files.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/run_control.hpp"
 #include "runtime/runtime_state.hpp"
@@ -181,11 +182,15 @@ TEST_F(ProgramRun, ExitStatusFollowsTheOutcomeTheDriverReports) {
   struct Case {
     AnalysisDriver driver;
     int status;
+    std::vector<std::string> errors;  // the lines on standard error
   };
   const Case cases[] = {
-      {[](RunOutcome&) {}, 0},
-      {[](RunOutcome& outcome) { outcome = RunOutcome::InputErrors; }, 2},
-      {[](RunOutcome& outcome) { outcome = RunOutcome::Aborted; }, 2},
+      {[](RunOutcome&) {}, 0, {}},
+      {[](RunOutcome& outcome) { outcome = RunOutcome::InputErrors; }, 2,
+       {"Error: Input errors detected; they are listed in TORVI.LIS"}},
+      {[](RunOutcome& outcome) { outcome = RunOutcome::Aborted; }, 2,
+       {"Error: Execution errors detected, program aborted; see TORVI.LIS"}},
+      {[](RunOutcome&) { ExitProgram(2); }, 2, {"Error: Run stopped on an error (exit status 2); see TORVI.LIS"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run_child([&] {
@@ -193,7 +198,60 @@ TEST_F(ProgramRun, ExitStatusFollowsTheOutcomeTheDriverReports) {
                 run_program();
               }),
               c.status);
+    EXPECT_EQ(lines_of(test::read_file("stderr.txt")), c.errors);
   }
+}
+
+// The output files of a run take their names at its normal end only: a run
+// that fails leaves the earlier files as they were, names them and the
+// partial files on standard error beside the line that tells how it ended.
+TEST_F(ProgramRun, OutputFilesArePutInPlaceOnlyAtANormalEnd) {
+  test::write_file("TORVI.INP", "TORV\nEND\n");
+  test::write_file("L1.FEM", "EARLIER LOADS\n");
+  struct Case {
+    AnalysisDriver driver;
+    int status;
+  };
+  const Case cases[] = {
+      {[](RunOutcome& outcome) {
+         std::int32_t ios = 0;
+         for (const char* name : {"L1", "S1"}) {
+           open_output_file(4, "", name, ".FEM", "NEW", "FORMATTED", ios);
+           io::write_line(4, "PARTIAL");
+         }
+         outcome = RunOutcome::Aborted;
+       },
+       2},
+      {[](RunOutcome&) {
+         std::int32_t ios = 0;
+         open_output_file(4, "", "L1", ".FEM", "NEW", "FORMATTED", ios);
+         io::write_line(4, "NEW LOADS");
+       },
+       0},
+  };
+  EXPECT_EQ(run_child([&] {
+              register_analysis_driver(cases[0].driver);
+              run_program();
+            }),
+            2);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            (std::vector<std::string>{
+                "Error: Execution errors detected, program aborted; see TORVI.LIS",
+                "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's partial files: L1.FEM.tmp, "
+                "S1.FEM.tmp)"}));
+  EXPECT_EQ(test::read_file("L1.FEM"), "EARLIER LOADS\n");
+  EXPECT_FALSE(std::filesystem::exists("S1.FEM"));
+  EXPECT_EQ(test::read_file("L1.FEM.tmp"), "PARTIAL\n");
+
+  EXPECT_EQ(run_child([&] {
+              register_analysis_driver(cases[1].driver);
+              run_program();
+            }),
+            0);
+  EXPECT_EQ(test::read_file("stderr.txt"), "");
+  EXPECT_EQ(test::read_file("L1.FEM"), "NEW LOADS\n");
+  EXPECT_EQ(test::read_file("L1.FEM.bak"), "EARLIER LOADS\n");
+  EXPECT_FALSE(std::filesystem::exists("L1.FEM.tmp"));
 }
 
 TEST_F(ProgramRun, PreviousInstanceReturnsOneAtOnce) {

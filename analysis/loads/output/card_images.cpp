@@ -326,8 +326,8 @@ void ZEPINP(const LoadPhase& phase, std::int32_t& IERR) {
       const std::int32_t unit = ANCTRL.model_unit;
       FILREG("PUT-IDENT", "FEM-FILES", text_view(name), text_view(name));
       std::int32_t ios = 0;
-      OPNOLD(unit, text_view(ANCTRL.FWAV), text_view(name), text_view(RUNDEF.fem_type),
-             DPTHTB.IDEPTH <= 1 ? "NEW" : "APPEND", "FORMATTED", ios);
+      open_output_file(unit, text_view(ANCTRL.FWAV), text_view(name), text_view(RUNDEF.fem_type),
+                       DPTHTB.IDEPTH <= 1 ? "NEW" : "APPEND", "FORMATTED", ios);
       if (ios != 0) {
         IERR = -2;
         file_trouble(" *** ERROR OPENING ADM.DATA FILE :", unit, ios);

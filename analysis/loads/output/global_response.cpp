@@ -168,7 +168,7 @@ void interface_file(const ExcitationTotals& totals, std::int32_t& IERR) {
   print_line(edit_line("('    PROGRAM IDENTIFICATION  : ',I4)", {1519}));
   FILREG("PUT-IDENT", "FEM-FILES", text_view(name), full);
   std::int32_t ios = 0;
-  OPNOLD(unit(), text_view(ANCTRL.FWAV), text_view(name), ".FEM", "NEW", "FORMATTED", ios);
+  open_output_file(unit(), text_view(ANCTRL.FWAV), text_view(name), ".FEM", "NEW", "FORMATTED", ios);
   if (ios != 0) {
     IERR = -2;
     file_trouble(" *** ERROR OPENING GLOBAL RESPONSE INTERFACE FILE", full, ios);
@@ -269,7 +269,7 @@ class ResultsWriter {
     } else {
       file_ = unit();
       std::int32_t ios = 0;
-      OPNRED(file_, text_view(ANCTRL.FWAV), name, text_view(extension), "NEW", m.form, ios);
+      open_output_file(file_, text_view(ANCTRL.FWAV), name, text_view(extension), "NEW", m.form, ios);
       if (ios != 0) return ios;
       opened_ = true;
     }

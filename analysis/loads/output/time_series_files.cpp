@@ -110,7 +110,8 @@ std::int32_t open_series_file(SeriesWriter& w) {
   print_line(std::string(7, ' ') + "CONTENTS  :  " + contents);
   FILREG("PUT-IDENT", "SER-FILES", text_view(name), text_view(name));
   std::int32_t ios = 0;
-  OPNOLD(kSeriesUnit, text_view(ANCTRL.FWAV), text_view(name), text_view(RUNDEF.ser_type), "NEW", "FORMATTED", ios);
+  open_output_file(kSeriesUnit, text_view(ANCTRL.FWAV), text_view(name), text_view(RUNDEF.ser_type), "NEW", "FORMATTED",
+                   ios);
   if (ios != 0) {
     file_trouble(" *** ERROR OPENING TIME SERIES FILE :", ios);
     return -2;

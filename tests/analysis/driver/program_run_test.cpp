@@ -1,12 +1,17 @@
 // The built program run end to end in a scratch directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cmath>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -27,6 +32,7 @@ struct ProgramRun {
   std::string loads_file;  // L1.FEM after the run, empty when there is none
   std::string card_images;  // S1.FEM after the run, empty when there is none
   bool loads_backup = false;  // L1.FEM.bak exists after the run
+  std::string errors;  // what the run wrote to standard error
 };
 
 // Runs the program on INPUT as TORVI.INP, beside further FILES (name and
@@ -60,7 +66,41 @@ ProgramRun run_program(const std::string& input, const std::map<std::string, std
   if (std::filesystem::exists("L1.FEM")) run.loads_file = test::read_file("L1.FEM");
   if (std::filesystem::exists("S1.FEM")) run.card_images = test::read_file("S1.FEM");
   run.loads_backup = std::filesystem::exists("L1.FEM.bak");
+  run.errors = test::read_file("stderr.txt");
   return run;
+}
+
+// A run of the program in the current directory, its standard output and
+// error going to stdout.txt and stderr.txt; with LIMIT above 0 no file it
+// writes may grow beyond LIMIT bytes (a write past the limit fails, as on a
+// full disk, instead of ending the process). The exit status, -1 when the
+// program did not exit.
+int run_here(rlim_t limit = 0) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (limit > 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &size);
+    }
+    execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
@@ -131,11 +171,17 @@ TEST(ProgramRun, ConductorCardsEndTheRunAsFailedAfterTheFirstPass) {
   EXPECT_EQ(run.lines.back(), " P R O G R A M   A B O R T");
 }
 
+// A run with input errors ends with status 2 and one line on standard error
+// that says so and where they are listed; a normal end says nothing there.
 TEST(ProgramRun, ExitStatusFollowsTheEndOfTheRun) {
-  EXPECT_EQ(run_program("").status, 2);
+  const ProgramRun failed = run_program("");
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(lines_of(failed.errors),
+            std::vector<std::string>{"Error: Input errors detected; they are listed in TORVI.LIS"});
   // The summaries skipped (phase 10 at -1): an empty input has nothing wrong.
   const ProgramRun normal = run_program("TORVI\nDBUG             10.       -1.\nEND\n");
   EXPECT_EQ(normal.status, 0);
+  EXPECT_EQ(normal.errors, "");
   ASSERT_FALSE(normal.lines.empty());
   EXPECT_EQ(normal.lines.back(), " P R O G R A M   N O R M A L   E N D");
 }
@@ -257,20 +303,86 @@ TEST(ProgramRun, JacketExampleOpensItsModelAndReachesTheDepthLoop) {
               contains(run.lines, " *** ERROR RETURN FROM DPIN92"));
 }
 
-// A loads file that cannot be opened (here its backup name is taken by a
-// folder that is not empty, which refuses the rename even for a superuser):
-// the open error, the abort banners and status 2, and the older loads file
-// left as it was.
+// A loads file that cannot be opened (here its temporary name is taken by a
+// folder that is not empty, which cannot be replaced even by a superuser):
+// the open error, the abort banners and status 2, the older loads file left
+// as it was, and standard error saying how the run ended.
 TEST(ProgramRun, ALoadsFileThatCannotBeOpenedAbortsTheRunAndKeepsTheOlderFile) {
+  const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
+                                      {"L1.FEM", "OLDER LOADS\n"},
+                                      {"L1.FEM.tmp/", ""},
+                                      {"L1.FEM.tmp/kept", "x"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING LOADS INTERFACE FILE :"));
+  EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));
+  EXPECT_EQ(run.loads_file, "OLDER LOADS\n");
+  EXPECT_EQ(lines_of(run.errors),
+            std::vector<std::string>{"Error: Execution errors detected, program aborted; see TORVI.LIS"});
+}
+
+// A loads file that cannot take its name at the end of the run (its backup
+// name is a folder that is not empty): the older file stays, the run ends
+// with status 1, and standard error names the file and where this run's
+// loads are.
+TEST(ProgramRun, ALoadsFileThatCannotTakeItsNameKeepsTheOlderFile) {
   const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
                                      {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
                                       {"L1.FEM", "OLDER LOADS\n"},
                                       {"L1.FEM.bak/", ""},
                                       {"L1.FEM.bak/kept", "x"}});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING LOADS INTERFACE FILE :"));
-  EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.lines, " P R O G R A M   N O R M A L   E N D"));
   EXPECT_EQ(run.loads_file, "OLDER LOADS\n");
+  const std::vector<std::string> errors = lines_of(run.errors);
+  ASSERT_EQ(errors.size(), 1u) << run.errors;
+  EXPECT_EQ(errors[0].rfind("Error: L1.FEM not replaced (L1.FEM to L1.FEM.bak: ", 0), 0u) << errors[0];
+  EXPECT_TRUE(errors[0].ends_with("; this run's file is L1.FEM.tmp")) << errors[0];
+}
+
+// The jacket example stepped 36 times instead of 12: a loads file of some
+// 2 MB, larger than every work file of the run.
+std::string jacket_of_36_steps() {
+  std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string steps = "1.       12.        0.";
+  const std::size_t at = input.find(steps);
+  if (at != std::string::npos) input.replace(at, steps.size(), "1.       36.        0.");
+  return input;
+}
+
+// A run whose loads file is cut by a file-size limit fails, names the file on
+// standard error and leaves the loads file of the run before byte for byte;
+// the partial file it leaves does not disturb the next run, which keeps the
+// good file as its backup.
+TEST(ProgramRun, ALoadsFileCutByAFileSizeLimitLeavesTheEarlierFile) {
+  constexpr rlim_t kLimit = 1500000;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  test::write_file("TORVI.INP", jacket_of_36_steps());
+  test::write_file("T1.FEM", test::read_file(kJacket + "T1.FEM"));
+
+  ASSERT_EQ(run_here(), 0);
+  EXPECT_EQ(test::read_file("stderr.txt"), "");
+  const std::string good = test::read_file("L1.FEM");
+  ASSERT_GT(good.size(), kLimit);
+
+  // The failed write aborts the load phase: status 2.
+  EXPECT_EQ(run_here(kLimit), 2);
+  EXPECT_EQ(test::read_file("L1.FEM"), good);
+  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+  ASSERT_EQ(errors.size(), 2u) << test::read_file("stderr.txt");
+  EXPECT_EQ(errors[0], "Error: Execution errors detected, program aborted; see TORVI.LIS");
+  EXPECT_EQ(errors[1], "Error: Output files left unchanged: L1.FEM (this run's partial files: L1.FEM.tmp)");
+  EXPECT_EQ(std::filesystem::file_size("L1.FEM.tmp"), kLimit);
+
+  ASSERT_EQ(run_here(), 0);
+  EXPECT_EQ(test::read_file("stderr.txt"), "");
+  EXPECT_EQ(test::read_file("L1.FEM.bak"), good);
+  const std::string next = test::read_file("L1.FEM");
+  EXPECT_EQ(next.size(), good.size());
+  EXPECT_EQ(next.rfind("IDENT   ", 0), 0u);
+  EXPECT_TRUE(next.ends_with(good.substr(good.rfind("\nIEND    ")))) << next.substr(next.size() - 100);
+  EXPECT_FALSE(std::filesystem::exists("L1.FEM.tmp"));
 }
 
 // The jacket example runs its depth through the load phase and writes its
@@ -280,6 +392,7 @@ TEST(ProgramRun, JacketExampleWritesItsLoadsFile) {
   const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
                                      {{"T1.FEM", test::read_file(kJacket + "T1.FEM")}});
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(contains(run.lines, " P R O G R A M   N O R M A L   E N D"));
   EXPECT_EQ(run.loads_file.rfind("IDENT   ", 0), 0u);
   EXPECT_NE(run.loads_file.find("\nIEND    "), std::string::npos);
@@ -483,14 +596,20 @@ TEST(ProgramRun, WindExamplePrintsTheWindDragOfItsDeckLegs) {
   EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
 }
 
-// A card-image file that cannot be opened (its backup name is a folder that
-// is not empty) ends the run with the error, the abort banners and status 2.
+// A card-image file that cannot be opened (its temporary name is a folder
+// that is not empty) ends the run with the error, the abort banners and
+// status 2; the loads file written before is not put in place either.
 TEST(ProgramRun, ACardImageFileThatCannotBeOpenedAbortsTheRun) {
   const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
                                      {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
                                       {"S1.FEM", "OLDER CARDS\n"},
-                                      {"S1.FEM.bak/", ""},
-                                      {"S1.FEM.bak/kept", "x"}});
+                                      {"S1.FEM.tmp/", ""},
+                                      {"S1.FEM.tmp/kept", "x"}});
+  EXPECT_EQ(run.loads_file, "");
+  EXPECT_EQ(lines_of(run.errors),
+            (std::vector<std::string>{
+                "Error: Execution errors detected, program aborted; see TORVI.LIS",
+                "Error: Output files left unchanged: L1.FEM (this run's partial files: L1.FEM.tmp)"}));
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING ADM.DATA FILE :"));
   EXPECT_TRUE(contains(run.lines, " *** ERROR RETURN FROM ZEPINP"));

@@ -18,8 +18,9 @@
 #include "analysis/driver/input_processor.hpp"
 #include "card_run.hpp"
 #include "platform/fixed_text.hpp"
-#include "runtime/program_entry.hpp"
 #include "record_text.hpp"
+#include "runtime/files.hpp"
+#include "runtime/program_entry.hpp"
 
 namespace torvi {
 namespace {
@@ -533,6 +534,7 @@ JacketRun run_jacket(const std::string& input, const std::string& marker) {
     if (line.starts_with(" CPU TIME CONSUMPTION: ")) line = test::mask_rest(line, 24, "#");
     out.after_input.push_back(line);
   }
+  put_outputs_in_place();  // as at the end of the run
   std::istringstream in(test::read_file("L1.FEM"));
   bool date_text = false;
   for (std::string line; std::getline(in, line);) {

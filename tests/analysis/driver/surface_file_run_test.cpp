@@ -61,6 +61,9 @@ TEST(SurfaceFileRun, StopsAfterTheSurfaceFileWithTheNormalEnd) {
   test::ScopedEnv home("HOME", dir.path().string());
   test::write_file("TORVI.INP", surface_run_input(""));
   ASSERT_EQ(run_program(), 0);
+  EXPECT_EQ(test::read_file("stderr.txt"), "");
+  // The stop puts the file in place as a normal end does.
+  EXPECT_FALSE(std::filesystem::exists("S1030.SER.tmp"));
   const auto lines = lines_of(test::read_file("TORVI.LIS"));
   const auto file = lines_of(test::read_file("S1030.SER"));
   ASSERT_EQ(file.size(), 5u);
@@ -89,9 +92,9 @@ TEST(SurfaceFileRun, AFolderThatRefusesTheFileAbortsTheRun) {
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   test::write_file("TORVI.INP", surface_run_input("OUT/"));
-  // Folder permissions do not bind root: a non-empty folder under the backup
-  // name of an older file refuses the rename for every user.
-  std::filesystem::create_directories("OUT/S1030.SER.bak/keep");
+  // Folder permissions do not bind root: a non-empty folder under the
+  // temporary name of the file refuses the new file for every user.
+  std::filesystem::create_directories("OUT/S1030.SER.tmp/keep");
   test::write_file("OUT/S1030.SER", "OLDER SERIES\n");
   std::filesystem::permissions("OUT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const int status = run_program();
@@ -105,6 +108,8 @@ TEST(SurfaceFileRun, AFolderThatRefusesTheFileAbortsTheRun) {
   EXPECT_FALSE(has_line(lines, " RUN STOPPED AFTER HAVING GENERATED SURFACE"));
   EXPECT_FALSE(has_line(lines, " P R O G R A M   N O R M A L   E N D"));
   EXPECT_EQ(test::read_file("OUT/S1030.SER"), "OLDER SERIES\n");
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            std::vector<std::string>{"Error: Execution errors detected, program aborted; see TORVI.LIS"});
 }
 
 // ------------------------------------------------------ a user spectrum

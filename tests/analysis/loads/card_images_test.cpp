@@ -33,6 +33,12 @@ std::string card_text(std::string_view key, const std::vector<float>& values) {
   return text;
 }
 
+// The card-image file as the end of the run leaves it.
+std::string card_file() {
+  put_outputs_in_place();
+  return test::read_file("S1.FEM");
+}
+
 class CardImages : public test::LoadPhaseTest {
  protected:
   void SetUp() override {
@@ -103,7 +109,9 @@ TEST_F(CardImages, TwoDepthsAppendAndWindAtTheLastDepth) {
   EXPECT_TRUE(printed_line(" :               :          :          :          :          :          :          :          :     9.000:"));
   // The wind table is printed at every depth (one row for the shared profile).
   EXPECT_TRUE(printed_line(" :     1      20.000     0.000     1.000    10.000     0.120     -----    1.00          0   :"));
-  const std::string depth1 = test::read_file("S1.FEM");
+  // Until the run ends the cards are written under the temporary name.
+  EXPECT_FALSE(std::filesystem::exists("S1.FEM"));
+  const std::string depth1 = test::read_file("S1.FEM.tmp");
   const std::string seastate1 =
       "LOHI    1.   0.  12.   1.   1.   0.   0.   0.   1. 1.000    \n"
       "SEAS    1.0.0000E+00 1.000     7.000     1.000    0.0000E+00 6.000     10.00    \n"
@@ -122,7 +130,7 @@ TEST_F(CardImages, TwoDepthsAppendAndWindAtTheLastDepth) {
 
   DPTHTB.IDEPTH = 2;
   ASSERT_EQ(cards(), 0);
-  const std::string both = test::read_file("S1.FEM");
+  const std::string both = card_file();
   ASSERT_EQ(both.substr(0, depth1.size()), depth1);
   const std::string added = both.substr(depth1.size());
   // Identification numbers 3 and 4; load cases from 10001 + 12.
@@ -140,7 +148,7 @@ TEST_F(CardImages, GustWindFatigueCaseHasThreeLoadCasesAndNoTimes) {
   RUNCTL.SEAST(1, 17) = 1.0f;
   MEMTAB.counters.NDEPTH = 1;
   ASSERT_EQ(cards(), 0);
-  EXPECT_EQ(test::read_file("S1.FEM"),
+  EXPECT_EQ(card_file(),
             "LOHI    1.   0.  13.   1.   0.   0.   0.   0.   1. 1.000    \n"
             "SEAS    1.0.0000E+00 1.000     7.000     1.000    0.0000E+00 6.000     10.00    \n"
             "        0. 50.00     1.000    -50.00    \n"
@@ -153,6 +161,7 @@ TEST_F(CardImages, GustWindFatigueCaseHasThreeLoadCasesAndNoTimes) {
 TEST_F(CardImages, NothingWithoutLoadCases) {
   phase_.LCINI = 0;
   ASSERT_EQ(cards(), 0);
+  put_outputs_in_place();
   EXPECT_FALSE(std::filesystem::exists("S1.FEM"));
 }
 

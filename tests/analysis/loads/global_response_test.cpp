@@ -82,8 +82,10 @@ class GlobalResponse : public test::LoadPhaseTest {
     return ierr;
   }
 
-  // The records of a results file, read in order through the interface.
+  // The records of a results file, read in order through the interface
+  // after the output files of the run are put in place.
   static std::vector<FileRecord> read_back(std::int32_t unit, const std::string& file, bool formatted) {
+    put_outputs_in_place();
     std::int32_t ios = 0;
     OPNRED(unit, "", file, "", "OLD", formatted ? "FORMATTED" : "UNFORMATTED", ios);
     EXPECT_EQ(ios, 0);
@@ -159,7 +161,7 @@ TEST_F(GlobalResponse, ResultsFileReadsBackOnBothSequentialMedia) {
     SCOPED_TRACE(formatted);
     ASSERT_EQ(results_file(formatted ? 2 : 3), 0);
     const std::string file = formatted ? "G1.KAF" : "G1.KAU";
-    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(std::filesystem::exists(file + ".tmp"));
     const auto all = read_back(11, file, formatted);
     ASSERT_EQ(named(all, "IDENT").size(), 1u);
     EXPECT_EQ(named(all, "IDENT")[0].words, (std::vector<float>{5, 1, 1, 0, 0}));
@@ -217,6 +219,7 @@ TEST_F(GlobalResponse, ManyDepthsDoNotUseUpTheResultsFileSlots) {
     DPTHTB.IDEPTH = depth;
     EXPECT_EQ(results_file(depth % 2 == 0 ? 2 : 3), 0) << depth;
   }
+  put_outputs_in_place();
   EXPECT_TRUE(std::filesystem::exists("G12.KAF"));
 }
 

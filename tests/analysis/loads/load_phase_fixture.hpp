@@ -21,6 +21,7 @@
 #include "dhs/control_area.hpp"
 #include "dhs/md_files.hpp"
 #include "platform/fixed_text.hpp"
+#include "runtime/files.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/program_entry.hpp"
 #include "toolkit/model_fixture.hpp"
@@ -60,8 +61,10 @@ struct FileRecord {
 
 // The records of a formatted sequential file, read by columns: an 8-column
 // name (blank on continuation lines) and fields of 16 columns; the text lines
-// of a DATE record (word 3 of them) are skipped.
+// of a DATE record (word 3 of them) are skipped. The output files of the
+// run are put in place first, as at its end.
 inline std::vector<FileRecord> file_records(const std::string& file) {
+  put_outputs_in_place();
   std::vector<FileRecord> records;
   std::istringstream in(read_file(file));
   std::size_t text_lines = 0;

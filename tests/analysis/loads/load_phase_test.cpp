@@ -170,8 +170,8 @@ TEST_F(JacketPass, EveryBeamOfTheJacketIsWalkedAndItsLoadsFileWritten) {
 
 TEST_F(JacketPass, AFolderThatRefusesTheLoadsFileFailsThePassAndKeepsTheOlderFile) {
   // As in the loads-file tests: read-only, and a non-empty folder in the way
-  // of the backup so that root is refused as well.
-  std::filesystem::create_directories("OUT/L1.FEM.bak/keep");
+  // of the temporary file so that root is refused as well.
+  std::filesystem::create_directories("OUT/L1.FEM.tmp/keep");
   test::write_file("OUT/L1.FEM", "AN OLDER LOADS FILE\n");
   std::filesystem::permissions("OUT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   assign_text(ANCTRL.FWAV, "OUT/");

@@ -50,7 +50,9 @@ std::string masked_date_line(const std::string& left, const std::string& right) 
   return line;
 }
 
+// The file as the end of the run leaves it, its identification lines masked.
 std::string masked_file(const std::string& file) {
+  put_outputs_in_place();
   std::istringstream in(test::read_file(file));
   std::string out;
   std::size_t n = 0;
@@ -91,8 +93,10 @@ TEST_F(LoadsFile, TwoDepthsShareOneHeadAndOneEndAndAnOlderFileIsKept) {
     EXPECT_EQ(add(1, depth, 1, 2, {float(depth), 0.0f, 0.0f, 0.0f, 0.0f, -0.5f}), 0);
     ASSERT_EQ(end_type(4, 7, 1, 2, 6), 0) << depth;
   }
-  EXPECT_EQ(test::read_file("L4.FEM.bak"), "AN OLDER LOADS FILE\n");
+  // The older file is kept as it was until the end of the run.
+  EXPECT_EQ(test::read_file("L4.FEM"), "AN OLDER LOADS FILE\n");
   const auto records = file_records("L4.FEM");
+  EXPECT_EQ(test::read_file("L4.FEM.bak"), "AN OLDER LOADS FILE\n");
   EXPECT_EQ(record_names(records), (std::vector<std::string>{"IDENT", "DATE", "BNLOAD", "BNLOAD", "IEND"}));
   ASSERT_EQ(records.size(), 5u);
   EXPECT_EQ(records[0].words, (std::vector<float>{1, 4, 0, 0}));
@@ -231,9 +235,9 @@ TEST_F(LoadsFile, ElementLoadArrayGivesOneLineLoadPerSegment) {
 
 // A folder that refuses the new file: the older file must survive. Folder
 // permissions do not bind root, so the folder also holds a non-empty folder
-// under the backup name, which no user can rename the older file onto.
+// under the temporary name, which no user can replace by the new file.
 TEST_F(LoadsFile, AFolderThatRefusesTheFileLeavesTheOlderFileUnchanged) {
-  std::filesystem::create_directories("OUT/L1.FEM.bak/keep");
+  std::filesystem::create_directories("OUT/L1.FEM.tmp/keep");
   test::write_file("OUT/L1.FEM", "AN OLDER LOADS FILE\n");
   std::filesystem::permissions("OUT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   assign_text(ANCTRL.FWAV, "OUT/");

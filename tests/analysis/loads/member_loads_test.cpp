@@ -419,6 +419,7 @@ TEST_F(Pile, CalmSeaUniformCurrentLoadsFile) {
       "        PROGRAM:  ####################VERSION:      ####################\n"
       "        COMPUTER: ####################INSTALLATION: ####################\n"
       "        USER:     ####################ACCOUNT:      ####################\n";
+  put_outputs_in_place();
   std::istringstream in(test::read_file("L1.FEM"));
   std::string file;
   std::size_t n = 0;

@@ -24,7 +24,9 @@ namespace {
 constexpr std::int32_t kHistoryFile = 7;
 constexpr std::int32_t kBase = 11;
 
+// The lines of a series file as the end of the run leaves it.
 std::vector<std::string> file_lines(const std::string& file) {
+  put_outputs_in_place();
   std::istringstream in(test::read_file(file));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -39,7 +41,9 @@ std::vector<float> values_of(const std::vector<std::string>& lines) {
   return v;
 }
 
+// The series files that the end of the run leaves.
 std::size_t series_files() {
+  put_outputs_in_place();
   std::size_t n = 0;
   for (const auto& e : std::filesystem::directory_iterator("."))
     n += e.path().extension() == ".SER" ? 1 : 0;
@@ -212,6 +216,7 @@ TEST_F(TimeSeriesFiles, LaterDepthsWriteFilesOfTheirOwn) {
   ASSERT_EQ(hisloa(), 0);
   run_.depth = 2;
   ASSERT_EQ(hisloa(), 0);
+  put_outputs_in_place();
   for (std::int32_t c = 1; c <= 6; ++c) {
     EXPECT_TRUE(std::filesystem::exists("S" + std::to_string(1030 + c) + ".SER"));
     EXPECT_TRUE(std::filesystem::exists("S2" + std::to_string(1030 + c) + ".SER"));
@@ -230,10 +235,10 @@ TEST_F(TimeSeriesFiles, AFailedHistoryReadEndsTheRoutine) {
 }
 
 // Folder permissions do not bind root, so the folder also holds a non-empty
-// folder under the backup name of an older file, which no user can rename
-// the older file onto.
+// folder under the temporary name of an older file, which no user can
+// replace by the new file.
 void refuse_folder(const std::string& older) {
-  std::filesystem::create_directories("OUT/" + older + ".bak/keep");
+  std::filesystem::create_directories("OUT/" + older + ".tmp/keep");
   test::write_file("OUT/" + older, "OLDER SERIES\n");
   std::filesystem::permissions("OUT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   assign_text(ANCTRL.FWAV, "OUT/");
