@@ -9,6 +9,7 @@
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/dispersion.hpp"
+#include "analysis/waves/grid_cell_kinematics.hpp"
 #include "analysis/waves/grid_generation.hpp"
 #include "analysis/waves/wave_kinematics_file.hpp"
 #include "analysis/waves/wave_kinematics_layout.hpp"
@@ -59,17 +60,26 @@ struct Generated {
   std::int32_t NWWR = 0;
 };
 
-// The generation steps of the grid form; the first failure ends them.
+// The generation steps of the grid form; the first failure ends them. The
+// series stay in memory for the reordering where they fit, else they go
+// through the work file.
 std::int32_t generate_grid(Generated& out) {
+  namespace layout = wave_kinematics_layout;
   const std::span<const float> seasts = RUNCTL.SEASTS().words;
+  const ReorderMeans means = reorder_means();
+  GridSynthesis synthesis;
+  synthesis.set_memory_budget(means.memory_words);
   std::int32_t ierr = 0, IPMDAL = 0, IPINT = 0;
-  GRISIM(wave_kinematics_layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words,
-         seasts.subspan(10, 10), seasts[20], IPMDAL, out.NWMDAL, ierr);
-  if (ierr >= 0) CELNUM(wave_kinematics_layout::kKinematicsFile, ierr);
-  if (ierr >= 0)
-    SHUFF1(wave_kinematics_layout::kKinematicsFile, wave_kinematics_layout::kReorderFile, IPINT, ierr);
-  if (ierr >= 0)
-    SHUFF2(wave_kinematics_layout::kReorderFile, IPINT, wave_kinematics_layout::kKinematicsFile, out.NWWR, ierr);
+  GRISIM(layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words, seasts.subspan(10, 10),
+         seasts[20], IPMDAL, out.NWMDAL, synthesis, ierr);
+  if (ierr >= 0) CELNUM(layout::kKinematicsFile, ierr);
+  if (ierr < 0) return ierr;
+  if (!synthesis.series_in_memory().empty()) {
+    reorder_in_memory(synthesis.series_in_memory(), layout::kKinematicsFile, out.NWWR, ierr);
+    return ierr;
+  }
+  SHUFF1(layout::kKinematicsFile, layout::kReorderFile, IPINT, ierr, means.block);
+  if (ierr >= 0) SHUFF2(layout::kReorderFile, IPINT, layout::kKinematicsFile, out.NWWR, ierr);
   return ierr;
 }
 

@@ -276,7 +276,15 @@ void CELNUM(std::int32_t IFILE, std::int32_t& IERR) {
   }
 }
 
-void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::int32_t& IERR) {
+ReorderMeans reorder_means() {
+  const bool traced = KELE.IPSWMD > 0 || std::abs(KELE.IPSWMD) >= 3 || std::abs(KELE.IPSWCD) >= 3 ||
+                      KELE.IPSWAL >= 3;
+  if (traced || KELE.IPSW08 == 7 || KELE.IPSW08 == 8) return {0, layout::kTransposeBlock};
+  return {kReorderMemoryWords, kReorderRunBlock};
+}
+
+void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::int32_t& IERR,
+            std::int32_t BLOCK) {
   IERR = 0;
   KinematicsHeader h = read_header(IFILE);
   const auto npolev = read_ints(IFILE, h(layout::kNPOLEV), 1);
@@ -293,10 +301,14 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
     print_error_return("SHUFF1", IERR);
     return;
   }
-  std::vector<std::int32_t> work(static_cast<std::size_t>(layout::kTransposeWorkWords));
+  // The work words of the blocks of 200 are those of FWORK; larger blocks
+  // take what they need.
+  const std::int32_t block = std::max(BLOCK, 1);
+  const std::int32_t work_words = block == layout::kTransposeBlock ? layout::kTransposeWorkWords
+                                                                   : block + block * block;
+  std::vector<std::int32_t> work(static_cast<std::size_t>(work_words));
   TRANSP(h(layout::kIPWKIN), IFILE, IPINT, IFILE2, static_cast<std::int32_t>(samples),
-         static_cast<std::int32_t>(series), layout::kTransposeBlock, layout::kTransposeBlock,
-         layout::kTransposeWorkWords, work, IERR);
+         static_cast<std::int32_t>(series), block, block, work_words, work, IERR);
   if (IERR < 0) {
     IERR = -1;
     print_error_return("SHUFF1", IERR);
@@ -316,34 +328,135 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
 
 namespace {
 
-// Intermediate rows read at once by the reordering (words).
+// Samples taken at once by the final records (words of the intermediate
+// rows): the records of one cell over a run are written with one transfer.
 constexpr std::int64_t kRowRunWords = 4 * 1024 * 1024;
 
-// The record of one cell at one sample from the sample's intermediate row at
-// ROW in ROWS: the seven values of each corner, 0 as the elevation of the
-// points below the surface level.
-void fill_record(std::span<const float> rows, std::int64_t row, std::int32_t NSURF,
-                 std::span<const std::int32_t> corners, std::span<float> record) {
-  for (std::size_t c = 0; c < corners.size(); ++c) {
-    const std::int64_t P = corners[c];
-    float* group = record.data() + c * layout::kPointValues;
-    if (P <= NSURF) {
-      const float* from = rows.data() + row + layout::kPointValues * (P - 1);
-      std::copy_n(from, layout::kPointValues, group);
-    } else {
-      const float* from = rows.data() + row + NSURF + layout::kSubsurfaceValues * (P - 1);
-      group[0] = 0.0f;
-      std::copy_n(from, layout::kSubsurfaceValues, group + 1);
+// Where the final records take the seven values of the grid points from.
+// The grid's NSURF surface points and its series count and MPOINT are set
+// before the first run.
+class PointValues {
+ public:
+  virtual ~PointValues() = default;
+  void set_grid(std::int32_t NSURF, std::int64_t series, std::int32_t MPOINT) {
+    nsurf_ = NSURF;
+    series_ = series;
+    samples_ = std::int64_t{MPOINT} + 1;
+  }
+  // Makes the NM samples from M0 on ready.
+  virtual void load(std::int64_t m0, std::int64_t nm) = 0;
+  // The records of the cell with CORNERS at the NM samples of the run loaded.
+  virtual void fill(std::span<const std::int32_t> corners, std::int64_t nm, std::span<float> records) const = 0;
+
+ protected:
+  std::int32_t nsurf_ = 0;
+  std::int64_t series_ = 0, samples_ = 0;
+};
+
+// From the intermediate rows on the work file: the rows of a run read at
+// once.
+class IntermediateRows final : public PointValues {
+ public:
+  IntermediateRows(std::int32_t IFILE2, std::int32_t IPINT) : file_(IFILE2), first_(IPINT) {}
+
+  void load(std::int64_t m0, std::int64_t nm) override {
+    rows_.resize(static_cast<std::size_t>(nm * series_));
+    auto ipt = static_cast<std::int32_t>(first_ + m0 * series_);
+    MARS02(file_, ipt, static_cast<std::int32_t>(rows_.size()), rows_);
+  }
+
+  void fill(std::span<const std::int32_t> corners, std::int64_t nm, std::span<float> records) const override {
+    for (std::int64_t m = 0; m < nm; ++m) {
+      const float* row = rows_.data() + m * series_;
+      float* record = records.data() + m * layout::kRecordWords;
+      for (std::size_t c = 0; c < corners.size(); ++c) {
+        const std::int64_t P = corners[c];
+        float* group = record + c * layout::kPointValues;
+        if (P <= nsurf_) {
+          std::copy_n(row + layout::kPointValues * (P - 1), layout::kPointValues, group);
+        } else {
+          group[0] = 0.0f;
+          std::copy_n(row + nsurf_ + layout::kSubsurfaceValues * (P - 1), layout::kSubsurfaceValues, group + 1);
+        }
+      }
     }
   }
-}
+
+ private:
+  std::int32_t file_, first_;
+  std::vector<float> rows_;
+};
+
+// From the generated format held in memory: each corner's series contiguous,
+// the records taking one word of each per sample.
+class GeneratedSeries final : public PointValues {
+ public:
+  explicit GeneratedSeries(std::span<const float> series) : held_(series) {}
+
+  void load(std::int64_t m0, std::int64_t) override { m0_ = m0; }
+
+  void fill(std::span<const std::int32_t> corners, std::int64_t nm, std::span<float> records) const override {
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+      const std::int32_t P = corners[c];
+      for (std::int32_t v = 1; v <= layout::kPointValues; ++v) {
+        float* to = records.data() + c * layout::kPointValues + (v - 1);
+        if (P > nsurf_ && v == 1) {
+          for (std::int64_t m = 0; m < nm; ++m) to[m * layout::kRecordWords] = 0.0f;
+          continue;
+        }
+        const std::int64_t q = layout::generated_series_number(nsurf_, P, v);
+        const float* from = held_.data() + (q - 1) * samples_ + m0_;
+        for (std::int64_t m = 0; m < nm; ++m) to[m * layout::kRecordWords] = from[m];
+      }
+    }
+  }
+
+ private:
+  std::span<const float> held_;
+  std::int64_t m0_ = 0;
+};
 
 void shuff2_failed(std::int32_t IERR) { print_error_return("SHUFF2", IERR); }
 
-}  // namespace
+// A range of file words [begin, end).
+struct WordRange {
+  std::int64_t begin, end;
+};
 
-void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::int32_t& NWWR,
-            std::int32_t& IERR) {
+// Writes what the reordering through the work file leaves in the words of
+// the generated area that no part of the final format covers (COVERED): the
+// generated series (SERIES, from word FIRST), and the zeros of the pre-write
+// after them (whole records of FWORK, see GRIPRE). So the file is the same
+// word for word whichever way its records were built.
+void write_leftovers(std::int32_t IFILE, std::span<const float> series, std::int64_t first,
+                     std::vector<WordRange> covered) {
+  const auto size = static_cast<std::int64_t>(series.size());
+  const std::int64_t end = first + (size / layout::kWorkWords + 1) * layout::kWorkWords;
+  std::sort(covered.begin(), covered.end(), [](const WordRange& a, const WordRange& b) { return a.begin < b.begin; });
+  std::vector<float> words;
+  const auto write = [&](std::int64_t from, std::int64_t to) {
+    if (from >= to || KELE.IERR < 0 || !fits_words(to - 1)) return;
+    words.assign(static_cast<std::size_t>(to - from), 0.0f);
+    for (std::int64_t w = from; w < std::min(to, first + size); ++w)
+      words[static_cast<std::size_t>(w - from)] = series[static_cast<std::size_t>(w - first)];
+    auto ipt = static_cast<std::int32_t>(from);
+    MAWS02(IFILE, ipt, static_cast<std::int32_t>(words.size()), words);
+  };
+  std::int64_t at = first;
+  for (const WordRange& r : covered) {
+    write(at, std::min(r.begin, end));
+    at = std::max(at, r.end);
+  }
+  write(at, end);
+}
+
+// The final format from the values that SOURCE gives: the generated data and
+// the cell table given back, the cell table and the records allocated anew,
+// one record per cell and sample written cell after cell in runs of samples,
+// the header brought up to date. NWWR, IERR as SHUFF2. HELD: the generated
+// format when SOURCE takes it from memory, empty when from the work file.
+void write_final_format(std::int32_t IFILE, PointValues& source, std::span<const float> held,
+                        std::int32_t& NWWR, std::int32_t& IERR) {
   IERR = 0;
   NWWR = 0;
   KinematicsHeader h = read_header(IFILE);
@@ -351,11 +464,16 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
   const auto npolev = read_ints(IFILE, h(layout::kNPOLEV), 1);
   const auto cells = read_ints(IFILE, h.cell_table(), layout::kCellCorners * NCEL);
   const std::int32_t NSURF = npolev.empty() ? 0 : npolev[0];
-  const std::int64_t series = layout::series_count(NSURF, h(layout::kNTOTAL));
+  const std::int32_t NTOTAL = h(layout::kNTOTAL);
+  const std::int64_t series = layout::series_count(NSURF, NTOTAL);
   const std::int64_t samples = std::int64_t{h(layout::kMPOINT)} + 1;
   const std::int64_t given_back = series * samples + std::int64_t{layout::kCellCorners} * NCEL;
   const std::int64_t NWALL = std::int64_t{layout::kRecordWords} * NCEL * samples;
-  if (KELE.IERR < 0 || NCEL <= 0 || !fits_words(given_back) || !fits_words(NWALL)) {
+  // Every corner a point of the grid whose values the source holds.
+  const bool corners_known =
+      std::all_of(cells.begin(), cells.end(), [&](std::int32_t P) { return P >= 1 && P <= NTOTAL; });
+  if (KELE.IERR < 0 || NCEL <= 0 || !fits_words(given_back) || !fits_words(NWALL) || !corners_known ||
+      (!held.empty() && static_cast<std::int64_t>(held.size()) != series * samples)) {
     IERR = -1;
     return shuff2_failed(IERR);
   }
@@ -372,22 +490,26 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
     IERR = -1;
     return shuff2_failed(IERR);
   }
-  // The samples are taken in runs whose intermediate rows are read with one
-  // transfer; the records of one cell in a run are consecutive on the file.
+  if (!held.empty()) {
+    write_leftovers(IFILE, held, h(layout::kIPWKIN),
+                    {{h.cell_table(), std::int64_t{h.cell_table()} + 8 * NCEL},
+                     {table, std::int64_t{table} + 8 * NCEL},
+                     {IPWKIN, IPWKIN + NWALL}});
+  }
+  source.set_grid(NSURF, series, h(layout::kMPOINT));
+  // The samples are taken in runs of intermediate rows of kRowRunWords; the
+  // records of one cell in a run are consecutive on the file.
   const std::int64_t run = std::clamp<std::int64_t>(kRowRunWords / series, 1, samples);
-  std::vector<float> rows, records;
+  std::vector<float> records;
   std::int32_t reached = IPWKIN;
   for (std::int64_t m0 = 0; m0 < samples && KELE.IERR >= 0; m0 += run) {
     const std::int64_t nm = std::min(run, samples - m0);
-    rows.resize(static_cast<std::size_t>(nm * series));
-    ipt = static_cast<std::int32_t>(IPINT + m0 * series);
-    MARS02(IFILE2, ipt, static_cast<std::int32_t>(rows.size()), rows);
+    source.load(m0, nm);
     records.resize(static_cast<std::size_t>(nm) * layout::kRecordWords);
     for (std::int32_t n = 1; n <= NCEL && KELE.IERR >= 0; ++n) {
-      for (std::int64_t m = 0; m < nm; ++m)
-        fill_record(rows, m * series, NSURF, std::span(cells).subspan(static_cast<std::size_t>(n - 1) * layout::kCellCorners,
-                                                                  layout::kCellCorners),
-                    std::span(records).subspan(static_cast<std::size_t>(m) * layout::kRecordWords, layout::kRecordWords));
+      source.fill(std::span(cells).subspan(static_cast<std::size_t>(n - 1) * layout::kCellCorners,
+                                           layout::kCellCorners),
+                  nm, records);
       ipt = static_cast<std::int32_t>(layout::final_record_word(IPWKIN, h(layout::kMPOINT), n, static_cast<std::int32_t>(m0)));
       MAWS02(IFILE, ipt, static_cast<std::int32_t>(records.size()), records);
       reached = std::max(reached, ipt);
@@ -424,6 +546,30 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
       shuff2_failed(IERR);
     }
   }
+}
+
+}  // namespace
+
+void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::int32_t& NWWR,
+            std::int32_t& IERR) {
+  IntermediateRows rows(IFILE2, IPINT);
+  write_final_format(IFILE, rows, {}, NWWR, IERR);
+}
+
+void reorder_in_memory(std::span<const float> SERIES, std::int32_t IFILE, std::int32_t& NWWR,
+                       std::int32_t& IERR) {
+  // What SHUFF1 prints after its transposition.
+  if (debug_level_at_least(2)) {
+    KinematicsHeader h = read_header(IFILE);
+    if (KELE.IERR >= 0) print_ints(" SHUFF1 IHELP :", std::span(h.words).first(layout::kHeaderWords));
+  }
+  GeneratedSeries series(SERIES);
+  if (SERIES.empty()) {
+    IERR = -1;
+    NWWR = 0;
+    return shuff2_failed(IERR);
+  }
+  write_final_format(IFILE, series, SERIES, NWWR, IERR);
 }
 
 }  // namespace torvi
