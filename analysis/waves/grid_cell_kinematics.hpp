@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/waves/inverse_fft.hpp"
+#include "platform/zeroed_reals.hpp"
 
 namespace torvi {
 
@@ -28,12 +29,13 @@ class GridSynthesis {
   std::int64_t memory_budget() const { return memory_budget_; }
 
   // Holds the generated format of WORDS words from file word FIRST in memory,
-  // all zero, in place of the file area.
-  void hold_in_memory(std::int32_t first, std::int64_t words);
+  // all zero, in place of the file area. False, with nothing held, when the
+  // host refuses the memory.
+  bool hold_in_memory(std::int32_t first, std::int64_t words);
 
   // The generated format held in memory, from its first word; empty when the
   // series are on the file.
-  std::span<const float> series_in_memory() const { return memory_; }
+  std::span<const float> series_in_memory() const { return memory_.reals(); }
 
   // Adds direction IDIR's contribution to the series of every point in
   // NODES, all lying at distance X along the direction on level LEVEL:
@@ -61,7 +63,7 @@ class GridSynthesis {
   std::vector<float> sergrd_, node_;
   std::int64_t memory_budget_ = 0;
   std::int32_t memory_first_ = 0;  // file word of memory_[0]
-  std::vector<float> memory_;
+  io::ZeroedReals memory_;
 };
 
 // Pre-writes the generated-format area from IP with whole records of 40960

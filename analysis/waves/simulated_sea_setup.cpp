@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
@@ -72,13 +73,15 @@ std::int32_t generate_grid(Generated& out) {
   std::int32_t ierr = 0, IPMDAL = 0, IPINT = 0;
   GRISIM(layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words, seasts.subspan(10, 10),
          seasts[20], IPMDAL, out.NWMDAL, synthesis, ierr);
-  if (ierr >= 0) CELNUM(layout::kKinematicsFile, ierr);
   if (ierr < 0) return ierr;
   if (!synthesis.series_in_memory().empty()) {
-    reorder_in_memory(synthesis.series_in_memory(), layout::kKinematicsFile, out.NWWR, ierr);
+    std::vector<std::int32_t> cells;
+    CELNUM(layout::kKinematicsFile, ierr, cells);
+    if (ierr >= 0) reorder_in_memory(synthesis.series_in_memory(), cells, layout::kKinematicsFile, out.NWWR, ierr);
     return ierr;
   }
-  SHUFF1(layout::kKinematicsFile, layout::kReorderFile, IPINT, ierr, means.block);
+  CELNUM(layout::kKinematicsFile, ierr);
+  if (ierr >= 0) SHUFF1(layout::kKinematicsFile, layout::kReorderFile, IPINT, ierr, means.block);
   if (ierr >= 0) SHUFF2(layout::kReorderFile, IPINT, layout::kKinematicsFile, out.NWWR, ierr);
   return ierr;
 }

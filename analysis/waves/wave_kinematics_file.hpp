@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "analysis/waves/wave_kinematics_layout.hpp"
 
@@ -39,6 +40,11 @@ void WKNDMP(std::int32_t IFILE, std::int32_t IP, std::int32_t NW, std::int32_t& 
 // writes the cell table (8 point numbers per cell) after the generated data
 // and its first word and count to words 134 and 135. IERR 0 or -1.
 void CELNUM(std::int32_t IFILE, std::int32_t& IERR);
+
+// CELNUM for the reordering from memory: the cells numbered, their table
+// allocated and words 134 and 135 written, the table itself kept in TABLE
+// (reorder_in_memory writes it where CELNUM would have).
+void CELNUM(std::int32_t IFILE, std::int32_t& IERR, std::vector<std::int32_t>& TABLE);
 
 // How the reordering into the final format goes. The generated format is
 // held in memory up to MEMORY_WORDS words, and the final records are built
@@ -78,10 +84,11 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
 
 // SHUFF1 and SHUFF2 without the work file: the final format built from the
 // generated format held in memory (SERIES, from the first word of the
-// generated data; see GridSynthesis), with the same allocations, records,
-// prints and results as the two. IERR as SHUFF2, -1 also when SERIES does
-// not hold the whole generated format.
-void reorder_in_memory(std::span<const float> SERIES, std::int32_t IFILE, std::int32_t& NWWR,
-                       std::int32_t& IERR);
+// generated data; see GridSynthesis) and CELNUM's table kept in CELLS, with
+// the same allocations, records, prints and results as the two, and the same
+// words on the file. IERR as SHUFF2, -1 also when SERIES or CELLS do not
+// hold the whole generated format or cell table.
+void reorder_in_memory(std::span<const float> SERIES, std::span<const std::int32_t> CELLS, std::int32_t IFILE,
+                       std::int32_t& NWWR, std::int32_t& IERR);
 
 }  // namespace torvi
