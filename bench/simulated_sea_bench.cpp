@@ -216,4 +216,39 @@ BENCHMARK(BM_SimulatedSeaGrid)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The generation of the grid form through the work file, as a grid too large
+// for memory goes (one direction, 2^p steps), transposed in blocks of the
+// given size: 200 as FWORK allows, or the 1024 of the reordering.
+void BM_SimulatedSeaGridThroughWorkFile(benchmark::State& state) {
+  const auto p = static_cast<std::int32_t>(state.range(0));
+  const ReorderMeans means{0, static_cast<std::int32_t>(state.range(1))};
+  const auto here = std::filesystem::current_path();
+  const auto dir = std::filesystem::temp_directory_path() / "torvi_simulated_sea_bench";
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  std::int32_t ierr = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bool open = open_work_database();
+    set_sea(p, 1);
+    state.ResumeTiming();
+    if (!open) {
+      state.SkipWithError("work database not opened");
+      break;
+    }
+    GridGeneration out;
+    ierr = generate_grid_sea(means, out);
+    state.PauseTiming();
+    io::close_all_units();
+    state.ResumeTiming();
+  }
+  std::filesystem::current_path(here);
+  if (ierr != 0) state.SkipWithError("the generation failed");
+}
+BENCHMARK(BM_SimulatedSeaGridThroughWorkFile)
+    ->Args({12, 200})
+    ->Args({12, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
