@@ -59,6 +59,14 @@ bool open_work_database() {
   return ierr == 0 && KELE.IERR == 0;
 }
 
+// The work files closed as the analysis closes them, so that the scratch
+// files of one set-up (and the system's cache of them) are gone before the
+// next.
+void close_work_database() {
+  MACL02(0);
+  io::close_all_units();
+}
+
 // 2^p steps of 2 s (cut-off period 4 s), Pierson-Moskowitz HS 4 m, TZ 8 s,
 // NELDIR directions.
 void set_sea(std::int32_t p, std::int32_t neldir) {
@@ -199,7 +207,7 @@ void BM_SimulatedSeaGrid(benchmark::State& state) {
     state.counters["levels"] = static_cast<double>(head[wave_kinematics_layout::kLEV - 1]);
     state.counters["points"] = static_cast<double>(head[wave_kinematics_layout::kNTOTAL - 1]);
     state.counters["ffts"] = static_cast<double>(ffts);
-    io::close_all_units();
+    close_work_database();
     state.ResumeTiming();
   }
   std::filesystem::current_path(here);
@@ -239,7 +247,7 @@ void BM_SimulatedSeaGridThroughWorkFile(benchmark::State& state) {
     GridGeneration out;
     ierr = generate_grid_sea(means, out);
     state.PauseTiming();
-    io::close_all_units();
+    close_work_database();
     state.ResumeTiming();
   }
   std::filesystem::current_path(here);
