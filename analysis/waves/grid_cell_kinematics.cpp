@@ -27,6 +27,12 @@ std::int32_t word32(std::int64_t word) {
 
 void GridSynthesis::reset() { *this = GridSynthesis{}; }
 
+bool GridSynthesis::hold_in_memory(std::int32_t first, std::int64_t words) {
+  memory_first_ = first;
+  memory_ = io::ZeroedReals(static_cast<std::size_t>(std::max<std::int64_t>(words, 0)));
+  return !memory_.empty();
+}
+
 void GridSynthesis::read_block(std::int32_t IFILE, std::int64_t first, std::int32_t NC,
                                std::vector<float>& to) {
   to.resize(static_cast<std::size_t>(NC));
@@ -44,6 +50,20 @@ void GridSynthesis::add_to_nodes(std::int32_t IFILE, std::span<const std::int32_
                                  std::int32_t value, float factor, std::int32_t N,
                                  std::int32_t IPOUT0, std::int32_t NSURF) {
   const std::int32_t words = N + 1;
+  if (!memory_.empty()) {
+    // The same sums as on the file, in the same order, in place.
+    const std::span<float> held = memory_.reals();
+    for (const std::int32_t P : NODES) {
+      const std::int64_t q = layout::generated_series_number(NSURF, P, value);
+      const std::int64_t at = layout::generated_series_word(IPOUT0, N, q);
+      const std::int64_t from = at - memory_first_;
+      if (from < 0 || from + words > static_cast<std::int64_t>(held.size())) continue;
+      float* series = held.data() + from;
+      for (std::size_t j = 0; j < static_cast<std::size_t>(words); ++j) series[j] += sergrd_[j] * factor;
+      last_pointer_ = static_cast<std::int32_t>(at + words);
+    }
+    return;
+  }
   node_.resize(static_cast<std::size_t>(words));
   for (const std::int32_t P : NODES) {
     const std::int64_t q = layout::generated_series_number(NSURF, P, value);
@@ -224,7 +244,11 @@ void synthesise_grid(std::int32_t IFILE, std::int32_t NELDIR, GridSynthesis& syn
   grid.NTOTAL = h(layout::kNTOTAL);
   grid.POINTX = h(layout::kPOINTX);
   grid.POINTY = h(layout::kPOINTY);
-  GRIPRE(IFILE, grid.IPDATA, grid.MPOINT, grid.NTOTAL, grid.NSURF);
+  const std::int64_t words = layout::series_count(grid.NSURF, grid.NTOTAL) * (std::int64_t{grid.MPOINT} + 1);
+  const bool in_memory = words > 0 && words <= synthesis.memory_budget() &&
+                         grid.IPDATA - 1 + words <= std::numeric_limits<std::int32_t>::max() &&
+                         synthesis.hold_in_memory(grid.IPDATA, words);
+  if (!in_memory) GRIPRE(IFILE, grid.IPDATA, grid.MPOINT, grid.NTOTAL, grid.NSURF);
   for (std::int32_t L = 1; L <= LEV && KELE.IERR >= 0; ++L) {
     const auto at = static_cast<std::size_t>(L - 1);
     GRICEL(L, nline[at], ncoul[at], grid, nplptr[at], synthesis, IPNEXT);

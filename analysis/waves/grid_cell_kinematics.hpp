@@ -10,15 +10,32 @@
 #include <vector>
 
 #include "analysis/waves/inverse_fft.hpp"
+#include "platform/zeroed_reals.hpp"
 
 namespace torvi {
 
 // The series synthesis of the grid. Holds one transform per length, its
 // work arrays, and the running maximum of the file words reached (1 after a
-// reset), which is the only state carried from call to call.
+// reset), which is the only state carried from call to call. The series of
+// the generated format may be held in memory instead of on the file (see
+// synthesise_grid); the words reached are counted as if they were written.
 class GridSynthesis {
  public:
   void reset();
+
+  // The largest generated format, in words, that synthesise_grid keeps in
+  // memory; 0 (the default) keeps it on the file.
+  void set_memory_budget(std::int64_t words) { memory_budget_ = words; }
+  std::int64_t memory_budget() const { return memory_budget_; }
+
+  // Holds the generated format of WORDS words from file word FIRST in memory,
+  // all zero, in place of the file area. False, with nothing held, when the
+  // host refuses the memory.
+  bool hold_in_memory(std::int32_t first, std::int64_t words);
+
+  // The generated format held in memory, from its first word; empty when the
+  // series are on the file.
+  std::span<const float> series_in_memory() const { return memory_.reals(); }
 
   // Adds direction IDIR's contribution to the series of every point in
   // NODES, all lying at distance X along the direction on level LEVEL:
@@ -44,6 +61,9 @@ class GridSynthesis {
   std::int32_t last_pointer_ = 1;
   std::vector<float> ordinates_, omega_, phases_, wave_numbers_, decay_, base_phase_;
   std::vector<float> sergrd_, node_;
+  std::int64_t memory_budget_ = 0;
+  std::int32_t memory_first_ = 0;  // file word of memory_[0]
+  io::ZeroedReals memory_;
 };
 
 // Pre-writes the generated-format area from IP with whole records of 40960
@@ -77,7 +97,9 @@ void GRICEL(std::int32_t LEVEL, std::int32_t NLINE, std::int32_t NCOUL, const Gr
 // Pre-writes the generated area with zeros and synthesises every level of
 // the grid described by the header words on the wave kinematics file IFILE
 // (NPLPTR at word 100, IHELP at 110, the sea scalars at IHELP(5)) for
-// NELDIR directions. IPNEXT as GRICEL.
+// NELDIR directions. IPNEXT as GRICEL. When the generated format fits the
+// synthesis's memory budget it is held in memory instead: nothing of it is
+// written to the file, and the reordering takes it from there.
 void synthesise_grid(std::int32_t IFILE, std::int32_t NELDIR, GridSynthesis& synthesis,
                      std::int32_t& IPNEXT);
 

@@ -259,6 +259,14 @@ void GRILEV(float TWOPI, float G, float DEPTH, float TZ, float TCUT, float& RLAM
 void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,
             std::span<const float> WAVFRQ, std::span<const float> WAVAMP, std::span<const float> XYCORN,
             float GRIDDX, std::int32_t& IPMDAL, std::int32_t& NWMDAL, std::int32_t& IERR) {
+  GridSynthesis synthesis;
+  GRISIM(IFILE, DEPTH, G, WAVGEN, WAVFRQ, WAVAMP, XYCORN, GRIDDX, IPMDAL, NWMDAL, synthesis, IERR);
+}
+
+void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,
+            std::span<const float> WAVFRQ, std::span<const float> WAVAMP, std::span<const float> XYCORN,
+            float GRIDDX, std::int32_t& IPMDAL, std::int32_t& NWMDAL, GridSynthesis& synthesis,
+            std::int32_t& IERR) {
   IERR = 0;
   IPMDAL = NWMDAL = 0;
   const GenerationWords w = read_words(WAVGEN, WAVFRQ, WAVAMP, XYCORN, G);
@@ -313,8 +321,9 @@ void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAV
   header = layout::kWavgenCopy;
   MAWS02(IFILE, header, layout::kWavgenWords, WAVGEN.first(layout::kWavgenWords));
   if (debug_level_at_least(2)) trace_grid(ZPOINT, DLEX, LREM, LEV, w.TCUT, RLAMIN, c, *g, IHELP);
-  GridSynthesis synthesis;
   std::int32_t next = ipt;
+  // The dump of the generated format reads it from the file.
+  if (KELE.IPSW08 == 8) synthesis.set_memory_budget(0);
   if (KELE.IERR >= 0) synthesise_grid(IFILE, w.components.NELDIR, synthesis, next);
   if (KELE.IERR < 0) {
     IERR = -1;

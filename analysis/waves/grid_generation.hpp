@@ -13,6 +13,8 @@
 
 namespace torvi {
 
+class GridSynthesis;
+
 // The levels of the grid: z of each (0 first, downward), the spacing of
 // each, LEV (which may exceed 10; only 10 are stored) and the per-level word
 // LREM (0). RLAMIN below 1e-6 becomes the deep-water length of TCUT.
@@ -28,6 +30,13 @@ void GRILEV(float TWOPI, float G, float DEPTH, float TZ, float TCUT, float& RLAM
 void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,
             std::span<const float> WAVFRQ, std::span<const float> WAVAMP, std::span<const float> XYCORN,
             float GRIDDX, std::int32_t& IPMDAL, std::int32_t& NWMDAL, std::int32_t& IERR);
+
+// The same through the caller's SYNTHESIS, which keeps the series it held in
+// memory (GridSynthesis::set_memory_budget) for the reordering.
+void GRISIM(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,
+            std::span<const float> WAVFRQ, std::span<const float> WAVAMP, std::span<const float> XYCORN,
+            float GRIDDX, std::int32_t& IPMDAL, std::int32_t& NWMDAL, GridSynthesis& synthesis,
+            std::int32_t& IERR);
 
 // Direct form: the components of the direct simulation only. IERR 0 or -1.
 void GRISIM_direct(std::int32_t IFILE, float DEPTH, float G, std::span<const float> WAVGEN,

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/dispersion.hpp"
+#include "analysis/waves/grid_cell_kinematics.hpp"
 #include "analysis/waves/grid_generation.hpp"
 #include "analysis/waves/wave_kinematics_file.hpp"
 #include "analysis/waves/wave_kinematics_layout.hpp"
@@ -53,26 +55,6 @@ void print_heading(SimulationForm form) {
                " " + std::string(32, '-')});
 }
 
-// What the generation leaves for the properties print.
-struct Generated {
-  std::int32_t NWMDAL = 0;
-  std::int32_t NWWR = 0;
-};
-
-// The generation steps of the grid form; the first failure ends them.
-std::int32_t generate_grid(Generated& out) {
-  const std::span<const float> seasts = RUNCTL.SEASTS().words;
-  std::int32_t ierr = 0, IPMDAL = 0, IPINT = 0;
-  GRISIM(wave_kinematics_layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words, SIMCTL.WAVFRQ,
-         SIMCTL.WAVAMP, seasts.subspan(10, 10), seasts[20], IPMDAL, out.NWMDAL, ierr);
-  if (ierr >= 0) CELNUM(wave_kinematics_layout::kKinematicsFile, ierr);
-  if (ierr >= 0)
-    SHUFF1(wave_kinematics_layout::kKinematicsFile, wave_kinematics_layout::kReorderFile, IPINT, ierr);
-  if (ierr >= 0)
-    SHUFF2(wave_kinematics_layout::kReorderFile, IPINT, wave_kinematics_layout::kKinematicsFile, out.NWWR, ierr);
-  return ierr;
-}
-
 // The grid form refuses to save or restore the generated sea: the work
 // database has no save files.
 std::int32_t refuse_save_files(bool after_generation) {
@@ -80,7 +62,7 @@ std::int32_t refuse_save_files(bool after_generation) {
   return -1;
 }
 
-std::int32_t generate(SimulationForm form, std::int32_t LISGEN, Generated& out) {
+std::int32_t generate(SimulationForm form, std::int32_t LISGEN, GridGeneration& out) {
   const std::int32_t saved = KELE.IPSW08;
   if (LISGEN >= 2) KELE.IPSW08 = LISGEN;
   std::int32_t ierr = 0;
@@ -89,9 +71,9 @@ std::int32_t generate(SimulationForm form, std::int32_t LISGEN, Generated& out) 
     GRISIM_direct(wave_kinematics_layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words,
                   SIMCTL.WAVFRQ, SIMCTL.WAVAMP, seasts.subspan(10, 10), seasts[20], ierr);
   } else if (ANCTRL.ISFSAV == 0) {
-    ierr = generate_grid(out);
+    ierr = generate_grid_sea(reorder_means(), out);
   } else if (ANCTRL.ISFSAV == 1) {
-    ierr = generate_grid(out);
+    ierr = generate_grid_sea(reorder_means(), out);
     if (ierr >= 0) ierr = refuse_save_files(true);
   } else {
     ierr = refuse_save_files(false);
@@ -101,7 +83,7 @@ std::int32_t generate(SimulationForm form, std::int32_t LISGEN, Generated& out) 
 }
 
 void print_properties(std::int32_t ISPECT, std::int32_t NELDIR, float DT, float SIMLEN,
-                      const Generated& g) {
+                      const GridGeneration& g) {
   auto W = SEADEF.WAVGEN();
   LINCNT(-18);
   print_block({"", "", "    PROPERTIES OF THE GENERATED SEASTATE:"});
@@ -132,6 +114,30 @@ void print_area_words() {
 
 }  // namespace
 
+std::int32_t generate_grid_sea(const ReorderMeans& means, GridGeneration& out) {
+  namespace layout = wave_kinematics_layout;
+  const std::span<const float> seasts = RUNCTL.SEASTS().words;
+  GridSynthesis synthesis;
+  synthesis.set_memory_budget(means.memory_words);
+  std::int32_t ierr = 0, IPMDAL = 0, IPINT = 0;
+  GRISIM(layout::kKinematicsFile, SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVGEN().words, SIMCTL.WAVFRQ, SIMCTL.WAVAMP,
+         seasts.subspan(10, 10), seasts[20], IPMDAL, out.NWMDAL, synthesis, ierr);
+  if (ierr < 0) return ierr;
+  // The series stay in memory for the reordering where they fit, else they
+  // go through the work file.
+  out.in_memory = !synthesis.series_in_memory().empty();
+  if (out.in_memory) {
+    std::vector<std::int32_t> cells;
+    CELNUM(layout::kKinematicsFile, ierr, cells);
+    if (ierr >= 0) reorder_in_memory(synthesis.series_in_memory(), cells, layout::kKinematicsFile, out.NWWR, ierr);
+    return ierr;
+  }
+  CELNUM(layout::kKinematicsFile, ierr);
+  if (ierr >= 0) SHUFF1(layout::kKinematicsFile, layout::kReorderFile, IPINT, ierr, means.block);
+  if (ierr >= 0) SHUFF2(layout::kReorderFile, IPINT, layout::kKinematicsFile, out.NWWR, ierr);
+  return ierr;
+}
+
 void SEAS83(SimulationForm form, std::int32_t& IERR) {
   IERR = 0;
   if (trace_entering("SEAS83", 3) && debug_level_at_least(4)) trace_inputs(form);
@@ -139,7 +145,7 @@ void SEAS83(SimulationForm form, std::int32_t& IERR) {
   auto W = SEADEF.WAVGEN();
   auto S = RUNCTL.SEASTS();
   const std::int32_t LISGEN = itrunc_nudged(W(2), 0.1f);
-  Generated generated;
+  GridGeneration generated;
   if (generate(form, LISGEN, generated) < 0) {
     IERR = -1;
     print_error_return("SEAS83", IERR);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "analysis/waves/wave_kinematics_file.hpp"
+
 namespace torvi {
 
 // The two forms of the simulated sea state: on the three-dimensional grid
@@ -14,5 +16,20 @@ enum class SimulationForm { Grid, Direct };
 // IERR 0, -1 when a generation step failed, -2 when the requested load
 // simulation is longer than the generated sea.
 void SEAS83(SimulationForm form, std::int32_t& IERR);
+
+// What the generation of the grid form leaves: the words allocated and the
+// last word written on the wave kinematics file, and whether the series were
+// reordered from memory.
+struct GridGeneration {
+  std::int32_t NWMDAL = 0;
+  std::int32_t NWWR = 0;
+  bool in_memory = false;
+};
+
+// The generation steps of the grid form from the simulated-sea words:
+// GRISIM, CELNUM and the reordering into the final format by MEANS (SEAS83
+// passes reorder_means()). The first step that fails ends them with its
+// flag; 0 on success.
+std::int32_t generate_grid_sea(const ReorderMeans& means, GridGeneration& out);
 
 }  // namespace torvi

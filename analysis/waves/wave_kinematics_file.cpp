@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/common/print_forms.hpp"
@@ -246,18 +248,22 @@ std::vector<std::int32_t> number_cells(const CellGrid& g) {
 
 }  // namespace
 
-void CELNUM(std::int32_t IFILE, std::int32_t& IERR) {
+namespace {
+
+// CELNUM, with the table written to the file or, when KEPT is given, kept
+// there instead.
+void number_and_place_cells(std::int32_t IFILE, std::int32_t& IERR, std::vector<std::int32_t>* kept) {
   IERR = 0;
   KinematicsHeader h = read_header(IFILE);
   const CellGrid g = KELE.IERR < 0 ? CellGrid{} : read_cell_grid(IFILE, h);
-  const std::vector<std::int32_t> cells = KELE.IERR < 0 ? std::vector<std::int32_t>{} : number_cells(g);
+  std::vector<std::int32_t> cells = KELE.IERR < 0 ? std::vector<std::int32_t>{} : number_cells(g);
   const auto NCEL = static_cast<std::int32_t>(cells.size() / layout::kCellCorners);
   std::int32_t first = 0;
   if (KELE.IERR >= 0 && NCEL > 0) {
     std::int32_t file = IFILE;
     first = IAMD03(file, layout::kCellCorners * NCEL);
     std::int32_t ipt = first;
-    if (first > 0) MAWT02(IFILE, ipt, layout::kCellCorners * NCEL, cells);
+    if (first > 0 && kept == nullptr) MAWT02(IFILE, ipt, layout::kCellCorners * NCEL, cells);
     ipt = layout::kCellTablePointer;
     const std::array<std::int32_t, 2> words{first, NCEL};
     if (first > 0) MAWT02(IFILE, ipt, 2, words);
@@ -274,9 +280,26 @@ void CELNUM(std::int32_t IFILE, std::int32_t& IERR) {
                                         static_cast<std::size_t>(n) * layout::kCellCorners, layout::kCellCorners));
     print_block({edit_line("(' CELNUM NCEL  =',I11)", {NCEL})});
   }
+  if (kept != nullptr) *kept = std::move(cells);
 }
 
-void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::int32_t& IERR) {
+}  // namespace
+
+void CELNUM(std::int32_t IFILE, std::int32_t& IERR) { number_and_place_cells(IFILE, IERR, nullptr); }
+
+void CELNUM(std::int32_t IFILE, std::int32_t& IERR, std::vector<std::int32_t>& TABLE) {
+  number_and_place_cells(IFILE, IERR, &TABLE);
+}
+
+ReorderMeans reorder_means() {
+  const bool traced = KELE.IPSWMD > 0 || std::abs(KELE.IPSWMD) >= 3 || std::abs(KELE.IPSWCD) >= 3 ||
+                      KELE.IPSWAL >= 3;
+  if (traced || KELE.IPSW08 == 7 || KELE.IPSW08 == 8) return {0, layout::kTransposeBlock};
+  return {kReorderMemoryWords, kReorderRunBlock};
+}
+
+void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::int32_t& IERR,
+            std::int32_t BLOCK) {
   IERR = 0;
   KinematicsHeader h = read_header(IFILE);
   const auto npolev = read_ints(IFILE, h(layout::kNPOLEV), 1);
@@ -293,10 +316,14 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
     print_error_return("SHUFF1", IERR);
     return;
   }
-  std::vector<std::int32_t> work(static_cast<std::size_t>(layout::kTransposeWorkWords));
+  // The work words of the blocks of 200 are those of FWORK; larger blocks
+  // take what they need.
+  const std::int32_t block = std::max(BLOCK, 1);
+  const std::int32_t work_words = block == layout::kTransposeBlock ? layout::kTransposeWorkWords
+                                                                   : block + block * block;
+  std::vector<std::int32_t> work(static_cast<std::size_t>(work_words));
   TRANSP(h(layout::kIPWKIN), IFILE, IPINT, IFILE2, static_cast<std::int32_t>(samples),
-         static_cast<std::int32_t>(series), layout::kTransposeBlock, layout::kTransposeBlock,
-         layout::kTransposeWorkWords, work, IERR);
+         static_cast<std::int32_t>(series), block, block, work_words, work, IERR);
   if (IERR < 0) {
     IERR = -1;
     print_error_return("SHUFF1", IERR);
@@ -316,46 +343,195 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
 
 namespace {
 
-// Intermediate rows read at once by the reordering (words).
+// Words of the intermediate rows read at once by the final records.
 constexpr std::int64_t kRowRunWords = 4 * 1024 * 1024;
 
-// The record of one cell at one sample from the sample's intermediate row at
-// ROW in ROWS: the seven values of each corner, 0 as the elevation of the
-// points below the surface level.
-void fill_record(std::span<const float> rows, std::int64_t row, std::int32_t NSURF,
-                 std::span<const std::int32_t> corners, std::span<float> record) {
-  for (std::size_t c = 0; c < corners.size(); ++c) {
-    const std::int64_t P = corners[c];
-    float* group = record.data() + c * layout::kPointValues;
-    if (P <= NSURF) {
-      const float* from = rows.data() + row + layout::kPointValues * (P - 1);
-      std::copy_n(from, layout::kPointValues, group);
-    } else {
-      const float* from = rows.data() + row + NSURF + layout::kSubsurfaceValues * (P - 1);
-      group[0] = 0.0f;
-      std::copy_n(from, layout::kSubsurfaceValues, group + 1);
+// Where the final records take the seven values of the grid points from:
+// the grid's NSURF surface points, its number of series and MPOINT.
+struct GridValues {
+  void set_grid(std::int32_t NSURF, std::int64_t series, std::int32_t MPOINT) {
+    nsurf_ = NSURF;
+    series_ = series;
+    samples_ = std::int64_t{MPOINT} + 1;
+  }
+
+ protected:
+  std::int32_t nsurf_ = 0;
+  std::int64_t series_ = 0, samples_ = 0;
+};
+
+// From the intermediate rows on the work file: the rows of a run of samples
+// read at once, the records made and written as reals.
+class IntermediateRows : public GridValues {
+ public:
+  using Word = float;
+
+  IntermediateRows(std::int32_t IFILE2, std::int32_t IPINT) : file_(IFILE2), first_(IPINT) {}
+
+  // Samples taken at once: as many intermediate rows as kRowRunWords hold.
+  std::int64_t run() const { return std::clamp<std::int64_t>(kRowRunWords / series_, 1, samples_); }
+
+  // Makes the NM samples from M0 on ready.
+  void load(std::int64_t m0, std::int64_t nm) {
+    rows_.resize(static_cast<std::size_t>(nm * series_));
+    auto ipt = static_cast<std::int32_t>(first_ + m0 * series_);
+    MARS02(file_, ipt, static_cast<std::int32_t>(rows_.size()), rows_);
+  }
+
+  // The records of the cell with CORNERS at the NM samples of the run loaded.
+  void fill(std::span<const std::int32_t> corners, std::int64_t nm, std::span<float> records) const {
+    for (std::int64_t m = 0; m < nm; ++m) {
+      const float* row = rows_.data() + m * series_;
+      float* record = records.data() + m * layout::kRecordWords;
+      for (std::size_t c = 0; c < corners.size(); ++c) {
+        const std::int64_t P = corners[c];
+        float* group = record + c * layout::kPointValues;
+        if (P <= nsurf_) {
+          std::copy_n(row + layout::kPointValues * (P - 1), layout::kPointValues, group);
+        } else {
+          group[0] = 0.0f;
+          std::copy_n(row + nsurf_ + layout::kSubsurfaceValues * (P - 1), layout::kSubsurfaceValues, group + 1);
+        }
+      }
     }
   }
-}
+
+ private:
+  std::int32_t file_, first_;
+  std::vector<float> rows_;
+};
+
+// From the generated format held in memory: each corner's series contiguous,
+// the records taking one word of each per sample, made as the words they
+// are on the file and written without a copy.
+class GeneratedSeries : public GridValues {
+ public:
+  using Word = std::int32_t;
+
+  explicit GeneratedSeries(std::span<const float> series) : held_(series) {}
+
+  // Samples taken at once: all, so that the records of a cell are written
+  // with one transfer, cell after cell, the file growing in order.
+  std::int64_t run() const { return samples_; }
+
+  void load(std::int64_t m0, std::int64_t) { m0_ = m0; }
+
+  void fill(std::span<const std::int32_t> corners, std::int64_t nm, std::span<std::int32_t> records) const {
+    // The series of the record's words (none for the elevation of a point
+    // below the surface level), then the records in tiles of a few samples
+    // that stay in the first-level cache while each series adds its word.
+    std::array<const float*, layout::kRecordWords> from{};
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+      for (std::int32_t v = 1; v <= layout::kPointValues; ++v) {
+        if (corners[c] > nsurf_ && v == 1) continue;
+        const std::int64_t q = layout::generated_series_number(nsurf_, corners[c], v);
+        from[c * layout::kPointValues + static_cast<std::size_t>(v - 1)] = held_.data() + (q - 1) * samples_ + m0_;
+      }
+    }
+    constexpr std::int64_t kTile = 16;
+    const std::int32_t zero = std::bit_cast<std::int32_t>(0.0f);
+    for (std::int64_t m0 = 0; m0 < nm; m0 += kTile) {
+      const std::int64_t mt = std::min(kTile, nm - m0);
+      std::int32_t* tile = records.data() + m0 * layout::kRecordWords;
+      for (std::size_t w = 0; w < from.size(); ++w) {
+        std::int32_t* to = tile + w;
+        if (from[w] == nullptr) {
+          for (std::int64_t m = 0; m < mt; ++m) to[m * layout::kRecordWords] = zero;
+        } else {
+          const float* series = from[w] + m0;
+          for (std::int64_t m = 0; m < mt; ++m) to[m * layout::kRecordWords] = std::bit_cast<std::int32_t>(series[m]);
+        }
+      }
+    }
+  }
+
+ private:
+  std::span<const float> held_;
+  std::int64_t m0_ = 0;
+};
 
 void shuff2_failed(std::int32_t IERR) { print_error_return("SHUFF2", IERR); }
 
-}  // namespace
+// A range of file words [begin, end).
+struct WordRange {
+  std::int64_t begin, end;
+};
 
-void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::int32_t& NWWR,
-            std::int32_t& IERR) {
+// The generated format and the cell table when the reordering takes them
+// from memory; both empty when it goes through the work file.
+struct HeldGrid {
+  std::span<const float> series;
+  std::span<const std::int32_t> cells;
+};
+
+// Writes what the reordering through the work file leaves in the words that
+// the final format does not cover (COVERED): the generated series from word
+// FIRST, the zeros of the pre-write after them (whole records of FWORK, see
+// GRIPRE), and CELNUM's cell table at word TABLE. So the file is the same
+// word for word whichever way its records were built.
+void write_leftovers(std::int32_t IFILE, const HeldGrid& held, std::int64_t first, std::int64_t table,
+                     std::vector<WordRange> covered) {
+  const auto size = static_cast<std::int64_t>(held.series.size());
+  const auto table_end = table + static_cast<std::int64_t>(held.cells.size());
+  const auto word = [&](std::int64_t w) {
+    if (w >= table && w < table_end) return held.cells[static_cast<std::size_t>(w - table)];
+    return w < first + size ? std::bit_cast<std::int32_t>(held.series[static_cast<std::size_t>(w - first)])
+                            : std::bit_cast<std::int32_t>(0.0f);
+  };
+  std::vector<WordRange> written{{first, first + (size / layout::kWorkWords + 1) * layout::kWorkWords},
+                                 {table, table_end}};
+  const auto by_begin = [](const WordRange& a, const WordRange& b) { return a.begin < b.begin; };
+  std::sort(written.begin(), written.end(), by_begin);
+  std::sort(covered.begin(), covered.end(), by_begin);
+  std::vector<std::int32_t> words;
+  const auto write = [&](std::int64_t from, std::int64_t to) {
+    if (from >= to || KELE.IERR < 0 || !fits_words(to - 1)) return;
+    words.resize(static_cast<std::size_t>(to - from));
+    for (std::int64_t w = from; w < to; ++w) words[static_cast<std::size_t>(w - from)] = word(w);
+    auto ipt = static_cast<std::int32_t>(from);
+    MAWT02(IFILE, ipt, static_cast<std::int32_t>(words.size()), words);
+  };
+  std::int64_t done = 0;  // words below this are written or covered
+  for (const WordRange& range : written) {
+    std::int64_t at = std::max(range.begin, done);
+    for (const WordRange& c : covered) {
+      if (c.end <= at || c.begin >= range.end) continue;
+      write(at, std::min(c.begin, range.end));
+      at = std::max(at, c.end);
+    }
+    write(at, range.end);
+    done = std::max(done, range.end);
+  }
+}
+
+// The final format from the values that SOURCE gives: the generated data and
+// the cell table given back, the cell table and the records allocated anew,
+// one record per cell and sample written cell after cell in runs of samples,
+// the header brought up to date. NWWR, IERR as SHUFF2. HELD: the generated
+// format and the cell table when SOURCE takes them from memory.
+template <class Source>
+void write_final_format(std::int32_t IFILE, Source& source, const HeldGrid& held,
+                        std::int32_t& NWWR, std::int32_t& IERR) {
   IERR = 0;
   NWWR = 0;
   KinematicsHeader h = read_header(IFILE);
   const std::int32_t NCEL = h.cell_count();
   const auto npolev = read_ints(IFILE, h(layout::kNPOLEV), 1);
-  const auto cells = read_ints(IFILE, h.cell_table(), layout::kCellCorners * NCEL);
+  const std::vector<std::int32_t> cells =
+      held.cells.empty() ? read_ints(IFILE, h.cell_table(), layout::kCellCorners * NCEL)
+                         : std::vector<std::int32_t>(held.cells.begin(), held.cells.end());
   const std::int32_t NSURF = npolev.empty() ? 0 : npolev[0];
-  const std::int64_t series = layout::series_count(NSURF, h(layout::kNTOTAL));
+  const std::int32_t NTOTAL = h(layout::kNTOTAL);
+  const std::int64_t series = layout::series_count(NSURF, NTOTAL);
   const std::int64_t samples = std::int64_t{h(layout::kMPOINT)} + 1;
   const std::int64_t given_back = series * samples + std::int64_t{layout::kCellCorners} * NCEL;
   const std::int64_t NWALL = std::int64_t{layout::kRecordWords} * NCEL * samples;
-  if (KELE.IERR < 0 || NCEL <= 0 || !fits_words(given_back) || !fits_words(NWALL)) {
+  // Every corner a point of the grid whose values the source holds.
+  const bool corners_known =
+      std::all_of(cells.begin(), cells.end(), [&](std::int32_t P) { return P >= 1 && P <= NTOTAL; });
+  if (KELE.IERR < 0 || NCEL <= 0 || !fits_words(given_back) || !fits_words(NWALL) || !corners_known ||
+      (!held.series.empty() && (static_cast<std::int64_t>(held.series.size()) != series * samples ||
+                                static_cast<std::int64_t>(cells.size()) != std::int64_t{layout::kCellCorners} * NCEL))) {
     IERR = -1;
     return shuff2_failed(IERR);
   }
@@ -372,27 +548,33 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
     IERR = -1;
     return shuff2_failed(IERR);
   }
-  // The samples are taken in runs whose intermediate rows are read with one
-  // transfer; the records of one cell in a run are consecutive on the file.
-  const std::int64_t run = std::clamp<std::int64_t>(kRowRunWords / series, 1, samples);
-  std::vector<float> rows, records;
+  source.set_grid(NSURF, series, h(layout::kMPOINT));
+  // The samples are taken in runs; the records of one cell in a run are
+  // consecutive on the file.
+  const std::int64_t run = source.run();
+  std::vector<typename Source::Word> records;
   std::int32_t reached = IPWKIN;
   for (std::int64_t m0 = 0; m0 < samples && KELE.IERR >= 0; m0 += run) {
     const std::int64_t nm = std::min(run, samples - m0);
-    rows.resize(static_cast<std::size_t>(nm * series));
-    ipt = static_cast<std::int32_t>(IPINT + m0 * series);
-    MARS02(IFILE2, ipt, static_cast<std::int32_t>(rows.size()), rows);
+    source.load(m0, nm);
     records.resize(static_cast<std::size_t>(nm) * layout::kRecordWords);
     for (std::int32_t n = 1; n <= NCEL && KELE.IERR >= 0; ++n) {
-      for (std::int64_t m = 0; m < nm; ++m)
-        fill_record(rows, m * series, NSURF, std::span(cells).subspan(static_cast<std::size_t>(n - 1) * layout::kCellCorners,
-                                                                  layout::kCellCorners),
-                    std::span(records).subspan(static_cast<std::size_t>(m) * layout::kRecordWords, layout::kRecordWords));
+      source.fill(std::span(cells).subspan(static_cast<std::size_t>(n - 1) * layout::kCellCorners,
+                                           layout::kCellCorners),
+                  nm, records);
       ipt = static_cast<std::int32_t>(layout::final_record_word(IPWKIN, h(layout::kMPOINT), n, static_cast<std::int32_t>(m0)));
-      MAWS02(IFILE, ipt, static_cast<std::int32_t>(records.size()), records);
+      if constexpr (std::is_same_v<typename Source::Word, float>)
+        MAWS02(IFILE, ipt, static_cast<std::int32_t>(records.size()), records);
+      else
+        MAWT02(IFILE, ipt, static_cast<std::int32_t>(records.size()), records);
       reached = std::max(reached, ipt);
     }
   }
+  // From memory the file grows in order with the records; what lies outside
+  // them follows.
+  if (!held.series.empty())
+    write_leftovers(IFILE, held, h(layout::kIPWKIN), h.cell_table(),
+                    {{table, std::int64_t{table} + 8 * NCEL}, {IPWKIN, IPWKIN + NWALL}});
   if (KELE.IERR < 0) {
     IERR = -1;
     return shuff2_failed(IERR);
@@ -424,6 +606,30 @@ void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::in
       shuff2_failed(IERR);
     }
   }
+}
+
+}  // namespace
+
+void SHUFF2(std::int32_t IFILE2, std::int32_t IPINT, std::int32_t IFILE, std::int32_t& NWWR,
+            std::int32_t& IERR) {
+  IntermediateRows rows(IFILE2, IPINT);
+  write_final_format(IFILE, rows, {}, NWWR, IERR);
+}
+
+void reorder_in_memory(std::span<const float> SERIES, std::span<const std::int32_t> CELLS, std::int32_t IFILE,
+                       std::int32_t& NWWR, std::int32_t& IERR) {
+  NWWR = 0;
+  if (SERIES.empty() || CELLS.empty()) {
+    IERR = -1;
+    return shuff2_failed(IERR);
+  }
+  // What SHUFF1 prints after its transposition.
+  if (debug_level_at_least(2)) {
+    KinematicsHeader h = read_header(IFILE);
+    if (KELE.IERR >= 0) print_ints(" SHUFF1 IHELP :", std::span(h.words).first(layout::kHeaderWords));
+  }
+  GeneratedSeries series(SERIES);
+  write_final_format(IFILE, series, {SERIES, CELLS}, NWWR, IERR);
 }
 
 }  // namespace torvi

@@ -434,6 +434,58 @@ TEST_F(SimulatedSeaTest, OneComponentGivesTheLinearWaveAtEveryCornerAndSample) {
   }
 }
 
+// ------------------------------------------------------------- reordering
+
+// The generated series held in memory and those reordered through the work
+// file, in the blocks of 200 or in odd blocks, give the same wave kinematics
+// file word for word, the same counts and the same prints (the generation
+// traced at debug level 2).
+TEST_F(SimulatedSeaTest, ReorderingFromMemoryAndThroughTheWorkFileWriteTheSameFile) {
+  struct Sea {
+    std::int32_t p, neldir;
+  };
+  struct Means {
+    ReorderMeans means;
+    bool in_memory;
+  };
+  const std::array<Means, 3> all{{{{kReorderMemoryWords, kReorderRunBlock}, true},
+                                  {{0, 200}, false},
+                                  {{1, 7}, false}}};  // a budget too small: the work file
+  for (const Sea sea : {Sea{4, 1}, Sea{5, 5}}) {
+    SCOPED_TRACE(testing::Message() << "p " << sea.p << ", " << sea.neldir << " directions");
+    std::vector<std::int32_t> first_file;
+    std::vector<std::string> first_print;
+    for (const Means& m : all) {
+      SCOPED_TRACE(testing::Message() << "budget " << m.means.memory_words << ", block " << m.means.block);
+      TearDown();
+      SetUp();
+      set_simulated_sea(30.0f, 4.0f, sea.p, 20.0f, sea.neldir);
+      KELE.IPSW08 = 2;
+      GridGeneration out;
+      ASSERT_EQ(generate_grid_sea(m.means, out), 0) << print_file();
+      EXPECT_EQ(out.in_memory, m.in_memory);
+      const auto head = ints_at(5, layout::kHeader, layout::kHeaderWithCells);
+      const std::int32_t NCEL = head[layout::kHeaderWords + 1];
+      ASSERT_GT(NCEL, 0);
+      ASSERT_EQ(out.NWWR, head[layout::kIPWKIN - 1] + 56 * NCEL * ((1 << sea.p) + 1) - 1);
+      const auto file = ints_at(5, 1, out.NWWR);
+      ASSERT_EQ(KELE.IERR, 0);
+      const auto lines = printed();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                              [](const std::string& l) { return l.rfind(" SHUFF1 IHELP :", 0) == 0; }));
+      if (first_file.empty()) {
+        first_file = file;
+        first_print = lines;
+        continue;
+      }
+      ASSERT_EQ(file.size(), first_file.size());
+      const auto differs = std::mismatch(file.begin(), file.end(), first_file.begin());
+      EXPECT_TRUE(differs.first == file.end()) << "first different word " << (differs.first - file.begin()) + 1;
+      EXPECT_EQ(lines, first_print);
+    }
+  }
+}
+
 // ------------------------------------------------------------------- set-up
 
 TEST_F(SimulatedSeaTest, SetUpCompletesTheLoadStepsAndPrintsTheProperties) {
