@@ -124,7 +124,8 @@ void write_record(const LoadPhase& phase, const char* name, const std::array<flo
   q.insert(q.end(), positions.begin(), positions.end());
   for (const float v : values) q.insert(q.end(), {0.0f, v, v});
   std::int32_t nline = 0, ios = 0;
-  KAFWRC(ANCTRL.model_unit, ANCTRL.formatted_loads, name, q, static_cast<std::int32_t>(q.size()), {}, nline, ios);
+  const OutputFile& loads = phase.loads_file;
+  KAFWRC(loads.unit, loads.formatted, name, q, static_cast<std::int32_t>(q.size()), {}, nline, ios);
   if (ios == 0) return;
   print_block({"", " *** ERROR WRITING TO LOADS INTERFACE FILE : ", "",
                edit_line("('     FORTRAN STATUS : IOSTAT =',I10)", {ios})});

@@ -307,14 +307,14 @@ bool walk_type_loads(LoadPhase& phase, PassState& pass) {
   if (!number_load_cases(t)) return false;
   std::int32_t ierr = 0;
   if (phase.LFPASS) {
-    NEWTYP(t.ISETYP, t.NLC, t.NNOD, t.NDOF, t.ICMPLX, phase.IFLOAD, ierr);
+    NEWTYP(t.ISETYP, t.NLC, t.NNOD, t.NDOF, t.ICMPLX, phase.IFLOAD, phase.loads_file, ierr);
     if (ierr < 0) return false;
   }
   for (t.ISEL = 1; t.ISEL <= t.NSEL; ++t.ISEL)
     if (!walk_occurrence(phase)) return false;
   phase.tables.release();
   if (phase.LFPASS) {
-    ENDTYP(t.ISETYP, t.LCINI, t.NLC, t.NNOD, t.NDOF, t.ICMPLX, phase.IFLOAD, ierr);
+    ENDTYP(t.ISETYP, t.LCINI, t.NLC, t.NNOD, t.NDOF, t.ICMPLX, phase.IFLOAD, phase.loads_file, ierr);
     if (ierr < 0) return false;
   }
   if (t.ISETYP == ANCTRL.ISETOP) pass.top = t.LCINI;

@@ -16,6 +16,7 @@
 
 #include "analysis/loads/coefficient_state.hpp"
 #include "analysis/loads/frequency_domain/frequency_words.hpp"
+#include "analysis/loads/output_file.hpp"
 #include "analysis/loads/time_simulation_state.hpp"
 #include "analysis/waves/wave_point.hpp"
 
@@ -197,6 +198,9 @@ struct LoadPhase {
   bool LFPASS = false;  // loads files are written in this pass
   bool PRPASS = true;   // normal prints in this pass
   std::int32_t IFLOAD = kNodalLoadFile;
+  // The loads interface file of the type being walked, open from NEWTYP to
+  // ENDTYP in a pass that writes loads files; its record writers take it here.
+  OutputFile loads_file;
 
   // The first load case of the top superelement type (ISETOP) after the
   // last pass, for the load output; the LONO input itself stays in ANCTRL.

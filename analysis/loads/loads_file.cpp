@@ -25,12 +25,11 @@ namespace torvi {
 
 namespace {
 
-std::int32_t loads_unit() { return ANCTRL.model_unit; }
-
 // A record of the loads file; IOS 0 or the status of the failed write.
-std::int32_t write_record(std::string_view name, std::span<float> words, std::int32_t count) {
+std::int32_t write_record(const OutputFile& loads, std::string_view name, std::span<float> words,
+                          std::int32_t count) {
   std::int32_t nline = 0, ios = 0;
-  KAFWRC(loads_unit(), ANCTRL.formatted_loads, name, words, count, {}, nline, ios);
+  KAFWRC(loads.unit, loads.formatted, name, words, count, {}, nline, ios);
   return ios;
 }
 
@@ -46,22 +45,22 @@ void fail(std::string_view name, std::int32_t flag, std::int32_t& IERR) {
 }
 
 // IDENT and DATE at the head of the file.
-std::int32_t write_head(std::int32_t ISETYP) {
+std::int32_t write_head(const OutputFile& loads, std::int32_t ISETYP) {
   std::array<float, 4> ident{1.0f, static_cast<float>(ISETYP), 0.0f, 0.0f};
-  std::int32_t ios = write_record("IDENT", ident, 4);
+  std::int32_t ios = write_record(loads, "IDENT", ident, 4);
   if (ios != 0) return ios;
   std::array<char, 10> name{}, version{}, update{};
   std::array<char, 100> description{}, notes{};
   std::array<char, 11> release{};
   PRGVER(name, description, version, update, notes, release);
   std::int32_t nline = 0;
-  KAFWDT(loads_unit(), ANCTRL.formatted_loads, text_view(name), text_view(version), text_view(release), nline, ios);
+  KAFWDT(loads.unit, loads.formatted, text_view(name), text_view(version), text_view(release), nline, ios);
   return ios;
 }
 
 // The BNLOAD records of node INODE: BLOCKS holds its NLC blocks of NDOF words.
-std::int32_t write_node_loads(std::int32_t INODE, std::int32_t LCINI, std::int32_t NLC, std::int32_t NDOF,
-                              std::int32_t ICMPLX, std::span<const float> blocks) {
+std::int32_t write_node_loads(const OutputFile& loads, std::int32_t INODE, std::int32_t LCINI, std::int32_t NLC,
+                              std::int32_t NDOF, std::int32_t ICMPLX, std::span<const float> blocks) {
   for (std::int32_t j = 1; j <= NLC; ++j) {
     const auto values = blocks.subspan(static_cast<std::size_t>((j - 1) * NDOF), static_cast<std::size_t>(NDOF));
     float squares = 0.0f;
@@ -70,7 +69,7 @@ std::int32_t write_node_loads(std::int32_t INODE, std::int32_t LCINI, std::int32
     std::array<float, 12> record{static_cast<float>(LCINI + j - 1), 1.0f, static_cast<float>(ICMPLX), 0.0f,
                                  static_cast<float>(INODE), static_cast<float>(NDOF)};
     std::copy(values.begin(), values.end(), record.begin() + 6);
-    const std::int32_t ios = write_record("BNLOAD", record, NDOF + 6);
+    const std::int32_t ios = write_record(loads, "BNLOAD", record, NDOF + 6);
     if (ios != 0) return ios;
   }
   return 0;
@@ -78,8 +77,9 @@ std::int32_t write_node_loads(std::int32_t INODE, std::int32_t LCINI, std::int32
 
 // The node loads of the accumulator: IERR -1 when it cannot be read, else the
 // status of the first failed write (0 when all went well) in IOS.
-void write_accumulated_loads(std::int32_t LCINI, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF,
-                             std::int32_t ICMPLX, std::int32_t IFLOAD, std::int32_t& IERR, std::int32_t& IOS) {
+void write_accumulated_loads(const OutputFile& loads, std::int32_t LCINI, std::int32_t NLC, std::int32_t NNOD,
+                             std::int32_t NDOF, std::int32_t ICMPLX, std::int32_t IFLOAD, std::int32_t& IERR,
+                             std::int32_t& IOS) {
   if (!flush_nodal_loads()) {
     IERR = -1;
     return;
@@ -93,14 +93,14 @@ void write_accumulated_loads(std::int32_t LCINI, std::int32_t NLC, std::int32_t 
       IERR = -1;
       return;
     }
-    IOS = write_node_loads(i, LCINI, NLC, NDOF, ICMPLX, blocks);
+    IOS = write_node_loads(loads, i, LCINI, NLC, NDOF, ICMPLX, blocks);
   }
 }
 
 }  // namespace
 
 void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF, std::int32_t ICMPLX,
-            std::int32_t IFLOAD, std::int32_t& IERR) {
+            std::int32_t IFLOAD, OutputFile& LOADS, std::int32_t& IERR) {
   IERR = 0;
   trace_entering("NEWTYP", 5);
   drop_nodal_loads();  // the area starts again from zeros
@@ -119,13 +119,14 @@ void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32
   FILREG("PUT-IDENT", "WAVE-LOADS", text_view(name), text_view(name));
   const bool first_depth = DPTHTB.IDEPTH <= 1;
   std::int32_t ios = 0;
-  open_output_file(loads_unit(), text_view(ANCTRL.FWAV), text_view(name), text_view(RUNDEF.fem_type),
-                   first_depth ? "NEW" : "APPEND", ANCTRL.formatted_loads ? "FORMATTED" : "UNFORMATTED", ios);
+  const OutputFile file = open_load_output(text_view(name), text_view(RUNDEF.fem_type),
+                                           first_depth ? "NEW" : "APPEND", ANCTRL.formatted_loads, ios);
   if (ios != 0) {
     print_file_trouble(" *** ERROR OPENING LOADS INTERFACE FILE :", "     FORTRAN STATUS : IOSTAT = ", ios);
     return fail("NEWTYP", -2, IERR);
   }
-  if (first_depth && (ios = write_head(ISETYP)) != 0) {
+  LOADS = file;
+  if (first_depth && (ios = write_head(LOADS, ISETYP)) != 0) {
     print_file_trouble(" *** ERROR WRITING TO LOADS INTERFACE FILE :", "     FORTRAN STATUS : IOSTAT = ", ios);
     return fail("NEWTYP", -3, IERR);
   }
@@ -133,7 +134,7 @@ void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32
 }
 
 void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF,
-            std::int32_t ICMPLX, std::int32_t IFLOAD, std::int32_t& IERR) {
+            std::int32_t ICMPLX, std::int32_t IFLOAD, OutputFile& LOADS, std::int32_t& IERR) {
   IERR = 0;
   if (trace_entering("ENDTYP", 5) && debug_level_at_least(6)) {
     print_block({"    ISETYP NLC    NNOD   NDOF   ICMPLX IFLOAD ",
@@ -141,27 +142,28 @@ void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int3
   }
   std::int32_t ios = 0;
   if (MEMTAB.OPTI[4] != 1 && NLC > 0 && ICMPLX == 0) {
-    write_accumulated_loads(LCINI, NLC, NNOD, NDOF, ICMPLX, IFLOAD, IERR, ios);
+    write_accumulated_loads(LOADS, LCINI, NLC, NNOD, NDOF, ICMPLX, IFLOAD, IERR, ios);
     if (IERR < 0) return fail("ENDTYP", -1, IERR);
   }
   drop_nodal_loads();
   if (ios == 0 && DPTHTB.IDEPTH == MEMTAB.counters.NDEPTH) {
     std::array<float, 4> end{};
-    ios = write_record("IEND", end, 1);
+    ios = write_record(LOADS, "IEND", end, 1);
   }
   if (ios != 0) {
     print_file_trouble(" *** ERROR WRITING TO LOADS INTERFACE FILE : ", "     FORTRAN STATUS : IOSTAT =", ios);
     return fail("ENDTYP", -2, IERR);
   }
-  CLSFIL(loads_unit(), ios);
+  CLSFIL(LOADS.unit, ios);
   if (ios != 0) {
     print_file_trouble(" *** ERROR CLOSING LOADS INTERFACE FILE : ", "     FORTRAN STATUS : IOSTAT =", ios);
     return fail("ENDTYP", -3, IERR);
   }
+  LOADS = {};
   trace_leaving("ENDTYP", 6);
 }
 
-void WBEL84(std::int32_t option8, std::int32_t unit, bool formatted, std::span<const float> Q, std::int32_t& IERR) {
+void WBEL84(std::int32_t option8, const OutputFile& LOADS, std::span<const float> Q, std::int32_t& IERR) {
   if (Q.size() < 5) return;
   auto q = [&Q](std::int32_t k) { return Q[static_cast<std::size_t>(k - 1)]; };
   const std::int32_t npts = nint(q(4));
@@ -188,7 +190,7 @@ void WBEL84(std::int32_t option8, std::int32_t unit, bool formatted, std::span<c
       if (complex) record[static_cast<std::size_t>(14 + c)] = q(imaginary_at + 3 * (k - 1) + c);
     }
     std::int32_t nline = 0, ios = 0;
-    KAFWRC(unit, formatted, "BELOAD1", record, complex ? 21 : 15, {}, nline, ios);
+    KAFWRC(LOADS.unit, LOADS.formatted, "BELOAD1", record, complex ? 21 : 15, {}, nline, ios);
     if (ios != 0) {
       IERR = -1;
       return;

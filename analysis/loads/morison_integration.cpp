@@ -288,7 +288,7 @@ void write_line_loads(const LoadPhase& phase, const Integration& s, std::int32_t
     q.push(w);
   }
   std::int32_t ierr = 0;
-  WBEL84(MEMTAB.OPTI[7], ANCTRL.model_unit, ANCTRL.formatted_loads, q.words(), ierr);
+  WBEL84(MEMTAB.OPTI[7], phase.loads_file, q.words(), ierr);
   if (ierr < 0) {
     print_write_error(ierr);
     IERR = -3;
@@ -315,7 +315,8 @@ void write_kinematics(LoadPhase& phase, const MemberSea& sea, const Integration&
   if (IERR < 0) return;
   q.pad_to_four();
   std::int32_t nline = 0, ios = 0;
-  KAFWRC(ANCTRL.model_unit, ANCTRL.formatted_loads, "BEWAKIN", q.words(), 8 * (s.NSEG + 1) + 5, {}, nline, ios);
+  const OutputFile& loads = phase.loads_file;
+  KAFWRC(loads.unit, loads.formatted, "BEWAKIN", q.words(), 8 * (s.NSEG + 1) + 5, {}, nline, ios);
   if (ios != 0) {
     print_write_error(ios);
     IERR = -3;

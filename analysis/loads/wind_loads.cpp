@@ -357,7 +357,7 @@ void WINWRT(LoadPhase& phase, std::int32_t& IERR) {
   }
   for (std::int32_t k = 0; k < arrays && IERR >= 0; ++k) {
     std::int32_t ierr = 0;
-    WBEL84(MEMTAB.OPTI[7], ANCTRL.model_unit, ANCTRL.formatted_loads,
+    WBEL84(MEMTAB.OPTI[7], phase.loads_file,
            std::span<const float>(q[static_cast<std::size_t>(k)]).first(used), ierr);
     if (ierr < 0) IERR = -1;
   }

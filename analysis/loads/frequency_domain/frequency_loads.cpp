@@ -216,7 +216,7 @@ void write_line_loads(const LoadPhase& phase, const Points& s, std::int32_t& IER
       q.insert(q.end(), w.begin(), w.end());
     }
   std::int32_t ierr = 0;
-  WBEL84(MEMTAB.OPTI[7], ANCTRL.model_unit, ANCTRL.formatted_loads, q, ierr);
+  WBEL84(MEMTAB.OPTI[7], phase.loads_file, q, ierr);
   if (ierr < 0) {
     print_block({"", " *** ERROR WRITING TO LOADS INTERFACE FILE : ", "",
                  edit_line("('     FORTRAN STATUS : IOSTAT =',I10)", {ierr})});

@@ -189,10 +189,10 @@ void wind_lines(std::span<const float> v, std::int32_t IFIRST) {
 // Writes and prints the cards; the first failed write stops the writing (the
 // prints go on) and is kept in IOS.
 struct CardWriter {
-  std::int32_t unit;
+  OutputFile file;
   std::int32_t ios = 0;
   void card(std::string_view key, const std::vector<float>& values, std::int32_t IFIRST, bool write = true) {
-    if (write && ios == 0) ios = ADMC84(key, values, unit);
+    if (write && ios == 0) ios = ADMC84(key, values, file);
     ADMS84(key, values, IFIRST);
   }
 };
@@ -299,9 +299,9 @@ void file_trouble(const char* heading, std::int32_t unit, std::int32_t status) {
 
 }  // namespace
 
-std::int32_t ADMC84(std::string_view KEY, std::span<const float> VALUES, std::int32_t UNIT) {
+std::int32_t ADMC84(std::string_view KEY, std::span<const float> VALUES, const OutputFile& FILE) {
   for (const std::string& line : card_lines(KEY, VALUES)) {
-    const std::int32_t ios = io::write_line(UNIT, line);
+    const std::int32_t ios = io::write_line(FILE.unit, line);
     if (ios != 0) return ios;
   }
   return 0;
@@ -323,26 +323,25 @@ void ZEPINP(const LoadPhase& phase, std::int32_t& IERR) {
     if (flag < 0) {
       IERR = -1;
     } else {
-      const std::int32_t unit = ANCTRL.model_unit;
       FILREG("PUT-IDENT", "FEM-FILES", text_view(name), text_view(name));
       std::int32_t ios = 0;
-      open_output_file(unit, text_view(ANCTRL.FWAV), text_view(name), text_view(RUNDEF.fem_type),
-                       DPTHTB.IDEPTH <= 1 ? "NEW" : "APPEND", "FORMATTED", ios);
+      const OutputFile file = open_load_output(text_view(name), text_view(RUNDEF.fem_type),
+                                               DPTHTB.IDEPTH <= 1 ? "NEW" : "APPEND", true, ios);
       if (ios != 0) {
         IERR = -2;
-        file_trouble(" *** ERROR OPENING ADM.DATA FILE :", unit, ios);
+        file_trouble(" *** ERROR OPENING ADM.DATA FILE :", file.unit, ios);
       } else {
         const std::int64_t lc0 = std::int64_t{phase.LCINI} + std::int64_t{DPTHTB.IDEPTH - 1} * RUNCTL.NSTAT;
-        CardWriter out{unit};
+        CardWriter out{file};
         depth_cards(out, lc0, phase.loads.T0, phase.loads.DELTAT);
         if (out.ios != 0) {
           IERR = -3;
-          file_trouble(" *** ERROR WRITING ADM.DATA FILE :", unit, out.ios);
+          file_trouble(" *** ERROR WRITING ADM.DATA FILE :", file.unit, out.ios);
         }
-        CLSFIL(unit, ios);
+        CLSFIL(file.unit, ios);
         if (ios != 0 && out.ios == 0) {
           IERR = -3;
-          file_trouble(" *** ERROR CLOSING ADM.DATA FILE :", unit, ios);
+          file_trouble(" *** ERROR CLOSING ADM.DATA FILE :", file.unit, ios);
         }
       }
     }

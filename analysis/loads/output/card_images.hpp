@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "analysis/loads/load_phase.hpp"
+#include "analysis/loads/output_file.hpp"
 
 namespace torvi {
 
-// Writes one card image on UNIT: the keyword and VALUES on a first line,
+// Writes one card image to FILE: the keyword and VALUES on a first line,
 // further values on continuation lines starting with 4 blanks. Load-case
 // numbers (the values of LCOM from the fourth on) go to exact F10.0 fields;
 // other reals to G10.4. Returns 0, or the status of the first failed write.
-std::int32_t ADMC84(std::string_view KEY, std::span<const float> VALUES, std::int32_t UNIT);
+std::int32_t ADMC84(std::string_view KEY, std::span<const float> VALUES, const OutputFile& FILE);
 
 // Prints the summary lines of one card; IFIRST 1 for the first LOHI card of
 // the depth (title and table head) and for the first WIND card (its head).

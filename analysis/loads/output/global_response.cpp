@@ -12,6 +12,7 @@
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/file_names.hpp"
+#include "analysis/loads/output_file.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/packed_text.hpp"
 #include "numerics/machine_constants.hpp"
@@ -37,8 +38,6 @@ constexpr float kDegree = 0.017453292f;
 constexpr std::int32_t kDatabaseFile = 8;
 constexpr std::int32_t kIdentLines = 4;
 constexpr std::int32_t kPackedLineWords = 19;
-
-std::int32_t unit() { return ANCTRL.model_unit; }
 
 // The pairs of the depth: headings of the sea-state table and periods.
 struct Pairs {
@@ -94,13 +93,13 @@ struct Identification {
 // ---------------------------------------------------------------- GF1519
 
 // A record of N words; WORDS has room for the zeros up to a multiple of 4.
-std::int32_t write_sequential(std::string_view name, std::span<float> words, std::int32_t n) {
+std::int32_t write_sequential(const OutputFile& file, std::string_view name, std::span<float> words, std::int32_t n) {
   std::int32_t nline = 0, ios = 0;
-  KAFWRC(unit(), true, name, words, n, {}, nline, ios);
+  KAFWRC(file.unit, file.formatted, name, words, n, {}, nline, ios);
   return ios;
 }
 
-std::int32_t write_pbodcar() {
+std::int32_t write_pbodcar(const OutputFile& file) {
   std::array<float, 32> w{};
   w[0] = ANCTRL.G;
   w[1] = ANCTRL.RO;
@@ -109,10 +108,10 @@ std::int32_t write_pbodcar() {
   w[6] = 1519.0f;
   w[8] = 1.0f;
   w[16] = 1.0f;
-  return write_sequential("PBODCAR", w, 30);
+  return write_sequential(file, "PBODCAR", w, 30);
 }
 
-std::int32_t write_rwaex(const ExcitationTotals& totals) {
+std::int32_t write_rwaex(const OutputFile& file, const ExcitationTotals& totals) {
   const Pairs p = pairs();
   const float rho_g = ANCTRL.RO * ANCTRL.G;
   for (std::int32_t i = 1; i <= p.headings; ++i) {
@@ -126,21 +125,21 @@ std::int32_t write_rwaex(const ExcitationTotals& totals) {
         w[12 + c] = f[c].real() / rho_g;
         w[18 + c] = f[c].imag() / rho_g;
       }
-      if (const std::int32_t ios = write_sequential("RWAEX", w, 24); ios != 0) return ios;
+      if (const std::int32_t ios = write_sequential(file, "RWAEX", w, 24); ios != 0) return ios;
     }
   }
   return 0;
 }
 
-std::int32_t write_interface_file(const ExcitationTotals& totals) {
+std::int32_t write_interface_file(const OutputFile& file, const ExcitationTotals& totals) {
   const Identification id;
   std::int32_t nline = 0, ios = 0;
-  KAFWDT(unit(), true, text_view(id.name), text_view(id.version), text_view(id.release), nline, ios);
-  if (ios == 0) ios = write_pbodcar();
-  if (ios == 0) ios = write_rwaex(totals);
+  KAFWDT(file.unit, file.formatted, text_view(id.name), text_view(id.version), text_view(id.release), nline, ios);
+  if (ios == 0) ios = write_pbodcar(file);
+  if (ios == 0) ios = write_rwaex(file, totals);
   if (ios == 0) {
     std::array<float, 4> end{};
-    ios = write_sequential("IEND", end, 1);
+    ios = write_sequential(file, "IEND", end, 1);
   }
   return ios;
 }
@@ -168,17 +167,17 @@ void interface_file(const ExcitationTotals& totals, std::int32_t& IERR) {
   print_line(edit_line("('    PROGRAM IDENTIFICATION  : ',I4)", {1519}));
   FILREG("PUT-IDENT", "FEM-FILES", text_view(name), full);
   std::int32_t ios = 0;
-  open_output_file(unit(), text_view(ANCTRL.FWAV), text_view(name), ".FEM", "NEW", "FORMATTED", ios);
+  const OutputFile file = open_load_output(text_view(name), ".FEM", "NEW", true, ios);
   if (ios != 0) {
     IERR = -2;
     file_trouble(" *** ERROR OPENING GLOBAL RESPONSE INTERFACE FILE", full, ios);
     return;
   }
-  if ((ios = write_interface_file(totals)) != 0) {
+  if ((ios = write_interface_file(file, totals)) != 0) {
     IERR = -3;
     file_trouble(" *** ERROR WRITING TO GLOBAL RESPONSE INTERFACE FILE", full, ios);
   }
-  CLSFIL(unit(), ios);
+  CLSFIL(file.unit, ios);
   if (ios != 0) {
     // A close that fails after a failed write keeps the write's flag.
     if (IERR != -3) IERR = -4;
@@ -267,9 +266,8 @@ class ResultsWriter {
       CSEL73(ref, st);
       if (st < 0) return st;
     } else {
-      file_ = unit();
       std::int32_t ios = 0;
-      open_output_file(file_, text_view(ANCTRL.FWAV), name, text_view(extension), "NEW", m.form, ios);
+      file_ = open_load_output(name, text_view(extension), "NEW", m.form == "FORMATTED", ios).unit;
       if (ios != 0) return ios;
       opened_ = true;
     }
@@ -313,7 +311,7 @@ class ResultsWriter {
  private:
   std::int32_t option_;
   Medium medium_{};
-  std::int32_t file_ = 0;
+  std::int32_t file_ = 0;  // results file number: the unit of options 2 and 3, the database of 4
   bool opened_ = false;
   std::int32_t last_status_ = 0;
   std::string full_;

@@ -26,7 +26,7 @@ std::string card_text(std::string_view key, const std::vector<float>& values) {
   o.file = "card.txt";
   o.status = io::OpenStatus::Unknown;
   EXPECT_EQ(io::open_unit(kCardUnit, o), 0);
-  EXPECT_EQ(ADMC84(key, values, kCardUnit), 0);
+  EXPECT_EQ(ADMC84(key, values, OutputFile{kCardUnit, true}), 0);
   EXPECT_EQ(io::close_unit(kCardUnit), 0);
   std::string text = test::read_file("card.txt");
   std::filesystem::remove("card.txt");

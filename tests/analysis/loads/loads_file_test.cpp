@@ -4,8 +4,10 @@
 // the line-load records of an element load array and the refused open.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/loads/load_cases.hpp"
@@ -22,15 +24,15 @@ using test::record_names;
 
 class LoadsFile : public test::LoadPhaseTest {
  protected:
-  static std::int32_t open_type(std::int32_t type, std::int32_t nlc, std::int32_t nnod, std::int32_t ndof) {
+  std::int32_t open_type(std::int32_t type, std::int32_t nlc, std::int32_t nnod, std::int32_t ndof) {
     std::int32_t ierr = 99;
-    NEWTYP(type, nlc, nnod, ndof, 0, kNodalLoadFile, ierr);
+    NEWTYP(type, nlc, nnod, ndof, 0, kNodalLoadFile, loads_, ierr);
     return ierr;
   }
-  static std::int32_t end_type(std::int32_t type, std::int32_t lcini, std::int32_t nlc, std::int32_t nnod,
-                               std::int32_t ndof) {
+  std::int32_t end_type(std::int32_t type, std::int32_t lcini, std::int32_t nlc, std::int32_t nnod,
+                        std::int32_t ndof) {
     std::int32_t ierr = 99;
-    ENDTYP(type, lcini, nlc, nnod, ndof, 0, kNodalLoadFile, ierr);
+    ENDTYP(type, lcini, nlc, nnod, ndof, 0, kNodalLoadFile, loads_, ierr);
     return ierr;
   }
   static std::int32_t add(std::int32_t ilc, std::int32_t inod, std::int32_t nlc, std::int32_t nnod,
@@ -39,6 +41,8 @@ class LoadsFile : public test::LoadPhaseTest {
     NODELO(ilc, inod, nlc, nnod, 0, static_cast<std::int32_t>(values.size()), values, kNodalLoadFile, ierr);
     return ierr;
   }
+
+  OutputFile loads_;  // the loads file NEWTYP opened
 };
 
 // The four identification lines of the DATE record with their values masked:
@@ -211,9 +215,10 @@ TEST_F(LoadsFile, ElementLoadArrayGivesOneLineLoadPerSegment) {
     options.status = io::OpenStatus::New;
     ASSERT_EQ(io::open_unit(20, options), 0);
     std::int32_t ierr = 0;
-    WBEL84(1, 20, true, q, ierr);
+    const OutputFile file{20, true};
+    WBEL84(1, file, q, ierr);
     // One point: nothing.
-    WBEL84(1, 20, true, std::vector<float>{7, 12, 0, 1, 40, 0, 1, 2, 3}, ierr);
+    WBEL84(1, file, std::vector<float>{7, 12, 0, 1, 40, 0, 1, 2, 3}, ierr);
     io::close_unit(20);
     EXPECT_EQ(ierr, 0);
     const auto records = file_records("E.FEM");
@@ -230,6 +235,53 @@ TEST_F(LoadsFile, ElementLoadArrayGivesOneLineLoadPerSegment) {
     EXPECT_EQ(records[0].name, "BELOAD1");
     EXPECT_EQ(records[0].words, first) << complex;
     EXPECT_EQ(records[1].words, last) << complex;
+  }
+}
+
+// The open loads file travels in the handle NEWTYP fills: the loads-file unit
+// of the analysis control words and the form of its format switch. A record
+// written through the handle lands in the type's file in that form, and
+// ENDTYP empties the handle when it closes the file. Unformatted lines are
+// records of the 8-character name and four little-endian reals, each framed
+// by its length, 24, in four bytes before and after.
+TEST_F(LoadsFile, TheHandleCarriesTheUnitAndFormOfTheOpenFile) {
+  struct Case {
+    std::int32_t unit;
+    bool formatted;
+  };
+  const std::vector<float> q{3, 9, 0, 2, 10, 0, 10, 1, 2, 3, 4, 5, 6};
+  for (const Case c : {Case{4, true}, Case{17, false}}) {
+    ANCTRL.model_unit = c.unit;
+    ANCTRL.formatted_loads = c.formatted;
+    ASSERT_EQ(open_type(2, 1, 1, 6), 0);
+    EXPECT_EQ(loads_.unit, c.unit);
+    EXPECT_EQ(loads_.formatted, c.formatted);
+    std::int32_t ierr = 0;
+    WBEL84(0, loads_, q, ierr);
+    EXPECT_EQ(ierr, 0);
+    ASSERT_EQ(end_type(2, 1, 1, 1, 6), 0);
+    EXPECT_EQ(loads_.unit, 0);
+    if (c.formatted) {
+      const auto records = file_records("L2.FEM");
+      EXPECT_EQ(record_names(records), (std::vector<std::string>{"IDENT", "DATE", "BELOAD1", "IEND"}));
+      ASSERT_EQ(records.size(), 4u);
+      EXPECT_EQ(records[2].words, (std::vector<float>{3, 1, 0, 0, 9, 0, 0, 6, 0, 1, 2, 3, 4, 5, 6, 0}));
+      continue;
+    }
+    put_outputs_in_place();
+    const std::string bytes = test::read_file("L2.FEM");
+    auto line = [](std::string_view name, std::array<float, 4> words) {
+      std::string r{24, 0, 0, 0};
+      r += std::string(name) + std::string(8 - name.size(), ' ');
+      for (const float w : words) r += std::string(reinterpret_cast<const char*>(&w), 4);
+      return r + std::string{24, 0, 0, 0};
+    };
+    ASSERT_GE(bytes.size(), 64u);
+    EXPECT_EQ(bytes.substr(0, 32), line("IDENT", {1, 2, 0, 0}));
+    EXPECT_EQ(bytes.substr(bytes.size() - 32), line("IEND", {0, 0, 0, 0}));
+    const std::string beload = line("BELOAD1", {3, 1, 0, 0}) + line("", {9, 0, 0, 6}) + line("", {0, 1, 2, 3}) +
+                               line("", {4, 5, 6, 0});
+    EXPECT_EQ(bytes.substr(bytes.size() - 32 - beload.size(), beload.size()), beload);
   }
 }
 

@@ -1,0 +1,32 @@
+// The output files of the load phase that are written on a numbered unit: the
+// loads interface files, the card images and the global response files. They
+// share one unit, the loads-file unit of the analysis control words, and are
+// open one at a time.
+//
+// The routine that opens such a file keeps the unit and the form in an
+// OutputFile; every writer of the file's records takes both from there and
+// never looks them up itself. The loads file of the superelement type being
+// walked is held by the LoadPhase (NEWTYP fills it, ENDTYP empties it); the
+// card-image and global-response writers hold their own.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace torvi {
+
+// An output file open on a numbered unit.
+struct OutputFile {
+  std::int32_t unit = 0;   // 0 while no file is open
+  bool formatted = false;  // records as formatted lines, else unformatted records
+};
+
+// Opens NAME + EXTENSION under the name part of the loads files (FWAV) on the
+// loads-file unit with STATUS ("NEW" or "APPEND") and the form FORMATTED
+// says; the file is written under a temporary name and put in place when the
+// run ends well (open_output_file). Returns the unit and form, also when the
+// open fails (the messages name the unit); IOSTAT the open status.
+OutputFile open_load_output(std::string_view NAME, std::string_view EXTENSION, std::string_view STATUS,
+                            bool formatted, std::int32_t& IOSTAT);
+
+}  // namespace torvi
