@@ -113,8 +113,7 @@ void release_from_sector(std::int32_t IFILE, std::int32_t FIRST, std::int64_t EN
 void WKNDMP(std::int32_t IFILE, std::int32_t IP, std::int32_t NW, std::int32_t& IERR) {
   IERR = 0;
   if (NW > layout::kWorkWords) {
-    IERR = -2;
-    print_error_return("WKNDMP", IERR);
+    fail_with_error_return(IERR, "WKNDMP", -2);
     print_block({edit_line("('     PROBLEM TOO BIG FOR COMMON /FWORK/,',' NWWKIN=',I12,' MBUF =',I12)",
                            {NW, layout::kWorkWords})});
     return;
@@ -123,8 +122,7 @@ void WKNDMP(std::int32_t IFILE, std::int32_t IP, std::int32_t NW, std::int32_t& 
   std::int32_t ipt = IP;
   MARS02(IFILE, ipt, NW, buffer);
   if (KELE.IERR < 0) {
-    IERR = -1;
-    print_error_return("WKNDMP", IERR);
+    fail_with_error_return(IERR, "WKNDMP");
     return;
   }
   for (std::size_t i = 0; i < buffer.size(); ++i)
@@ -264,8 +262,7 @@ void CELNUM(std::int32_t IFILE, std::int32_t& IERR) {
   }
   if (KELE.IERR < 0 || first <= 0) {
     // A grid without a single cell between its levels has nothing to load.
-    IERR = -1;
-    print_error_return("CELNUM", IERR);
+    fail_with_error_return(IERR, "CELNUM");
     return;
   }
   if (debug_level_at_least(2)) {
@@ -289,8 +286,7 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
     IPINT = IAMD03(file, static_cast<std::int32_t>(size));
   }
   if (KELE.IERR < 0 || IPINT <= 0) {
-    IERR = -1;
-    print_error_return("SHUFF1", IERR);
+    fail_with_error_return(IERR, "SHUFF1");
     return;
   }
   std::vector<std::int32_t> work(static_cast<std::size_t>(layout::kTransposeWorkWords));
@@ -298,8 +294,7 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
          static_cast<std::int32_t>(series), layout::kTransposeBlock, layout::kTransposeBlock,
          layout::kTransposeWorkWords, work, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("SHUFF1", IERR);
+    fail_with_error_return(IERR, "SHUFF1");
     return;
   }
   if (debug_level_at_least(2)) print_ints(" SHUFF1 IHELP :", std::span(h.words).first(layout::kHeaderWords));
@@ -308,8 +303,7 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
                  edit_line("(' IP=',I11,' NW=',I11)", {IPINT, static_cast<std::int32_t>(size)})});
     WKNDMP(IFILE2, IPINT, static_cast<std::int32_t>(size), IERR);
     if (IERR < 0) {
-      IERR = -1;
-      print_error_return("SHUFF1", IERR);
+      fail_with_error_return(IERR, "SHUFF1");
     }
   }
 }
