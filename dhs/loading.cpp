@@ -1046,12 +1046,8 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
   std::int32_t flag = 0;
   auto finish = [&] {
     if (flag != 0) {
-      KELE.IERR = flag;
-      for (int i = 0; i < 3; ++i) print("");
-      print(" *** ERROR RETURN FROM ADDF04 ***");
-      print("");
-      print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
-      entering();
+      fail_with_report(
+          {.routine = "ADDF04", .flag = flag, .blank_before_flag = true, .trace = entering, .walk_back = false});
     }
     if (KELE.IPSWSA > 0) {
       print("");

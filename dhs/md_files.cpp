@@ -761,10 +761,7 @@ void CLOS02() {
   if (h < 1 || size < 1) return;
   const std::int32_t nwr = DHSWRK.NWR;
   auto fail = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    print("");
-    print(" *** ERROR RETURN FROM CLOS02 ***");
-    print(fmt("(A,I3)", {"     ERROR FLAG =", flag}));
+    fail_with_report({.routine = "CLOS02", .flag = flag, .blank_lines = 1, .walk_back = false});
   };
   // The buffers: those of the main area from the first buffer, then those of
   // the extended area.

@@ -706,12 +706,8 @@ void SAVE04(std::int32_t ISFILE, std::span<const std::int32_t> MARK, std::int32_
     SDUM04();
     TPMB04(isfile);
   } else {
-    KELE.IERR = flag;
-    for (int j = 0; j < 3; ++j) print("");
-    print(" *** ERROR RETURN FROM SAVE04 ***");
-    print("");
-    print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
-    entering();
+    fail_with_report(
+        {.routine = "SAVE04", .flag = flag, .blank_before_flag = true, .trace = entering, .walk_back = false});
     print("");
     print(fmt("(5X,A,I3)", {"IMASK=", imask}));
     if (flag != -2 && opened) {

@@ -287,11 +287,7 @@ void OPEN00(std::int32_t NCDA, std::int32_t NMDF, std::int32_t& NSF, std::int32_
     }
   };
   auto fail = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    for (int i = 0; i < 3; ++i) print("");
-    print(" *** ERROR RETURN FROM OPEN00 ***");
-    print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
-    entry_dump();
+    fail_with_report({.routine = "OPEN00", .flag = flag, .trace = entry_dump, .walk_back = false});
     leave();
   };
 
