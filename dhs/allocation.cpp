@@ -580,12 +580,7 @@ void open_accounts(bool restart, std::int32_t NWR, std::span<const std::int32_t>
                    std::span<const std::int32_t> MAXLEN) {
   const char* name = restart ? "ALRE03" : "ALOP03";
   auto fail = [&]() {
-    KELE.IERR = -1;
-    DhsErrorReport report;
-    report.routine = name;
-    report.flag = -1;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_call(name, -1);
   };
   if (KELE.IERR < 0) return;
   const std::int32_t nmdf = static_cast<std::int32_t>(std::min(SWITCH.size(), MAXLEN.size()));
@@ -740,13 +735,7 @@ std::int32_t IFNW03(std::int32_t IFA, std::int32_t IOP) {
       fmt("(5X,A,15X,A,I4,5X,A,I4)", {"ENTERING IFNW03 :", "IFA =", IFA, "IOP =", IOP});
   if (KELE.IPSWAL >= 2) print(entering);
   auto fail = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport report;
-    report.routine = "IFNW03";
-    report.flag = flag;
-    report.argument_line = entering;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_call("IFNW03", flag, entering);
   };
   std::int32_t index = 0;
   if (IFA >= 1 && IOP >= 1) {

@@ -24,12 +24,7 @@ using namespace pool;
 namespace {
 
 void flush_error(std::int32_t flag, std::vector<std::string> causes) {
-  KELE.IERR = flag;
-  DhsErrorReport report;
-  report.routine = "FLSH02";
-  report.flag = flag;
-  report.causes = std::move(causes);
-  report_dhs_error(report);
+  fail_with_report({.routine = "FLSH02", .flag = flag, .causes = std::move(causes)});
 }
 
 // The identification keys a file key table may begin with.
@@ -267,13 +262,7 @@ void HCHK02() {
   if (flag == 0 && DHSWRK.cd_files == 2)
     walk((DHSWRK.md_files + DHSWRK.save_files) * 19 + 19);
   if (flag != 0) {
-    KELE.IERR = flag;
-    DhsErrorReport report;
-    report.routine = "HCHK02";
-    report.flag = flag;
-    report.flag_width = 5;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_with_report({.routine = "HCHK02", .flag = flag, .flag_width = 5, .walk_back = false});
   }
   if (KELE.IPSWMD > 0) print(fmt("(5X,A,I6)", {"LEAVING HCHK02 : NW=", counted}));
 }
@@ -288,15 +277,12 @@ void ICHK02(std::int32_t IFILE) {
     const std::int32_t indu = unit_index_word(k);
     const std::int32_t status = ICHK00(indu, indu);
     if (status != pending) {
-      KELE.IERR = -1;
-      DhsErrorReport report;
-      report.routine = "ICHK02";
-      report.flag = -1;
-      report.causes = {"Error status from chek of asynchronous transfer.",
-                       fmt("(A,I4,A,I8,A,I8,A,I8)",
-                           {"IFILE=", IFILE, "ISTAT=", status, " INDI=", indu, " NWTR=", pending})};
-      report.walk_back = false;
-      report_dhs_error(report);
+      fail_with_report({.routine = "ICHK02",
+                        .flag = -1,
+                        .causes = {"Error status from chek of asynchronous transfer.",
+                                   fmt("(A,I4,A,I8,A,I8,A,I8)",
+                                       {"IFILE=", IFILE, "ISTAT=", status, " INDI=", indu, " NWTR=", pending})},
+                        .walk_back = false});
     }
     state_word(k) = 0;
   }

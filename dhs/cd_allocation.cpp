@@ -20,14 +20,8 @@ namespace {
 constexpr std::int32_t kAccountArray = 10;
 
 void report(const char* routine, std::int32_t flag, const std::string& entering) {
-  KELE.IERR = flag;
-  DhsErrorReport r;
-  r.routine = routine;
-  r.flag = flag;
-  r.blank_before_flag = true;
-  r.argument_line = entering;
-  r.walk_back = false;
-  report_dhs_error(r);
+  fail_with_report(
+      {.routine = routine, .flag = flag, .argument_line = entering, .blank_before_flag = true, .walk_back = false});
 }
 
 // Position of the pointer of array IARR in array 10 (0 after an error).

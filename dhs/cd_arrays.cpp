@@ -308,13 +308,8 @@ void transfer(std::int32_t IA, std::int32_t& IP, std::int32_t NW, std::int32_t* 
     print(enter);
   }
   auto fail = [&](std::int32_t flag, const char* cause) {
-    KELE.IERR = flag;
     if (cause != nullptr) print(cause);
-    DhsErrorReport report;
-    report.routine = "NCDR01";
-    report.flag = flag;
-    report.argument_line = enter;
-    report_dhs_error(report);
+    fail_with_report({.routine = "NCDR01", .flag = flag, .argument_line = enter});
     DHSPAR.direction = 2;
   };
   if (!store_open() || IA < 1 || IA > cd_store.arrays || IP < 1 || NW < 0 ||
@@ -436,13 +431,7 @@ void CDAC01(std::int32_t IARR, std::int32_t& IP, std::int32_t NW, std::int32_t I
       NCDW01(IARR, IP, NW % chunk, std::span<const std::int32_t>(fill).first(static_cast<std::size_t>(NW % chunk)));
   }
   if (KELE.IERR < 0) {
-    KELE.IERR = -1;
-    DhsErrorReport report;
-    report.routine = "CDAC01";
-    report.flag = -1;
-    report.argument_line = enter;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_call("CDAC01", -1, enter);
   }
   if (KELE.IPSWCD > 0) print(fmt("(5X,A,I6)", {"LEAVING CDAC01 : IP=", IP}));
 }
@@ -455,13 +444,7 @@ void SCDW00(std::int32_t IA, std::int32_t& IP, std::int32_t I) {
   const std::string enter = fmt("(5X,A,I4,A,I7)", {"ENTERING SCDW00 : IA=", IA, " IP=", IP});
   if (KELE.IPSWCD > 0) print(enter);
   auto fail = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport report;
-    report.routine = "SCDW00";
-    report.flag = flag;
-    report.argument_line = enter;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_call("SCDW00", flag, enter);
     ++IP;
   };
   if (!store_open() || IA < 1 || IA > cd_store.arrays || IP < 1 || IP == kLargestWord) {
@@ -491,14 +474,8 @@ std::int32_t ICDR00(std::int32_t IA, std::int32_t IP) {
     print(enter);
   }
   auto fail = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport report;
-    report.routine = "ICDR00";
-    report.flag = flag;
-    report.blank_before_flag = true;
-    report.argument_line = enter;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_with_report(
+        {.routine = "ICDR00", .flag = flag, .argument_line = enter, .blank_before_flag = true, .walk_back = false});
     return 0;
   };
   if (!store_open() || IA < 1 || IA > cd_store.arrays || IP < 1) return fail(-2);

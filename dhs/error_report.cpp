@@ -50,14 +50,13 @@ std::string io_status_text(std::int32_t status) {
   return std::string(trim_text(text_view(text)));
 }
 
+void fail_with_report(const DhsErrorReport& report) {
+  KELE.IERR = report.flag;
+  report_dhs_error(report);
+}
+
 void fail_call(std::string_view routine, std::int32_t flag, const std::string& argument_line) {
-  KELE.IERR = flag;
-  DhsErrorReport r;
-  r.routine = routine;
-  r.flag = flag;
-  r.argument_line = argument_line;
-  r.walk_back = false;
-  report_dhs_error(r);
+  fail_with_report({.routine = routine, .flag = flag, .argument_line = argument_line, .walk_back = false});
 }
 
 }  // namespace torvi

@@ -19,18 +19,23 @@ namespace torvi {
 //   the argument line as given (none when empty)
 //   the trace line of the caller (when TRACE is given)
 //   the walk-back text (when WALK_BACK)
+// Fields not named in a designated initializer keep the defaults below.
 struct DhsErrorReport {
-  std::string_view routine;
+  std::string_view routine{};
   std::int32_t flag = 0;
-  std::vector<std::string> causes;
-  std::string argument_line;
+  std::vector<std::string> causes{};
+  std::string argument_line{};
   int blank_lines = 3;
   int flag_width = 3;
   bool blank_before_flag = false;
-  std::function<void()> trace;
+  std::function<void()> trace{};
   bool walk_back = true;
 };
 void report_dhs_error(const DhsErrorReport& report);
+
+// A routine of the system that fails: IERR becomes the report's flag and the
+// report is printed, in one call.
+void fail_with_report(const DhsErrorReport& report);
 
 // A failed call: IERR becomes FLAG and the error return of ROUTINE is printed
 // with the argument line (none when empty), without the walk-back.

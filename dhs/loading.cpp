@@ -76,14 +76,11 @@ void LOAD04(std::int32_t NW, std::int32_t IF, std::int32_t& IP, std::span<std::i
   if (KELE.IPSWSA >= 3) print(entering);
   if (NW <= 0) return;
   auto failure = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport r;
-    r.routine = "LOAD04";
-    r.flag = flag;
-    r.argument_line = entering;
-    r.walk_back = false;
-    r.trace = [] { detail::print_save_control(-1); };
-    report_dhs_error(r);
+    fail_with_report({.routine = "LOAD04",
+                      .flag = flag,
+                      .argument_line = entering,
+                      .trace = [] { detail::print_save_control(-1); },
+                      .walk_back = false});
   };
   auto& s = SAVCTL;
   if (ISTYP < 0 || ISTYP > 2) return failure(-3);
@@ -1049,12 +1046,8 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
   std::int32_t flag = 0;
   auto finish = [&] {
     if (flag != 0) {
-      KELE.IERR = flag;
-      for (int i = 0; i < 3; ++i) print("");
-      print(" *** ERROR RETURN FROM ADDF04 ***");
-      print("");
-      print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
-      entering();
+      fail_with_report(
+          {.routine = "ADDF04", .flag = flag, .blank_before_flag = true, .trace = entering, .walk_back = false});
     }
     if (KELE.IPSWSA > 0) {
       print("");

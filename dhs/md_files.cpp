@@ -46,14 +46,11 @@ std::int32_t system_precision() {
 
 void error_end(std::string_view routine, std::int32_t flag, std::vector<std::string> causes,
                bool blank_before_flag = false, int width = 3) {
-  KELE.IERR = flag;
-  DhsErrorReport report;
-  report.routine = routine;
-  report.flag = flag;
-  report.causes = std::move(causes);
-  report.blank_before_flag = blank_before_flag;
-  report.flag_width = width;
-  report_dhs_error(report);
+  fail_with_report({.routine = routine,
+                    .flag = flag,
+                    .causes = std::move(causes),
+                    .flag_width = width,
+                    .blank_before_flag = blank_before_flag});
 }
 
 
@@ -764,10 +761,7 @@ void CLOS02() {
   if (h < 1 || size < 1) return;
   const std::int32_t nwr = DHSWRK.NWR;
   auto fail = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    print("");
-    print(" *** ERROR RETURN FROM CLOS02 ***");
-    print(fmt("(A,I3)", {"     ERROR FLAG =", flag}));
+    fail_with_report({.routine = "CLOS02", .flag = flag, .blank_lines = 1, .walk_back = false});
   };
   // The buffers: those of the main area from the first buffer, then those of
   // the extended area.

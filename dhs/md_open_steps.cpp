@@ -114,14 +114,8 @@ void MDOP00(std::int32_t NMDF, std::int32_t& NWR, std::span<const std::int32_t> 
             std::span<const std::int32_t> MMDFU, std::span<std::int32_t> MXPHYS) {
   if (KELE.IERR < 0) return;
   auto fail = [](std::int32_t flag, const std::string& cause) {
-    KELE.IERR = flag;
     if (!cause.empty()) print(cause);
-    DhsErrorReport report;
-    report.routine = "MDOP00";
-    report.flag = flag;
-    report.blank_before_flag = true;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_with_report({.routine = "MDOP00", .flag = flag, .blank_before_flag = true, .walk_back = false});
   };
   const auto count = static_cast<std::size_t>(std::max(NMDF, 0));
   if (MNWS.size() < count || MMDFU.size() < count || MXPHYS.size() < count) {

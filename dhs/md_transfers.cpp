@@ -76,7 +76,6 @@ void print_leaving(const Call& c) {
 
 // The error report of a transfer routine; sets IERR to FLAG.
 void fail(const Call& c, std::int32_t flag, std::vector<std::string> causes) {
-  KELE.IERR = flag;
   const Routine& r = c.r;
   const std::int32_t used = entry_known(c.k) ? length_in_use(c.k) : 0;
   DhsErrorReport report;
@@ -102,7 +101,7 @@ void fail(const Call& c, std::int32_t flag, std::vector<std::string> causes) {
     if (!no_space_write && (is_maws(r) || KELE.IPSWMD > 0)) report.trace = [] { TRAC00(3); };
   }
   report.walk_back = !no_space_write;
-  report_dhs_error(report);
+  fail_with_report(report);
   const bool leaving = r.write && !is_maws(r) ? (!protected_file || KELE.IPSWMD >= 2)
                                                : KELE.IPSWMD >= 1;
   if (leaving) print_leaving(c);
@@ -427,13 +426,7 @@ void fill(const char* name, std::int32_t IFILE, std::int32_t& IP, std::int32_t N
     }
   }
   if (KELE.IERR < 0) {
-    KELE.IERR = -1;
-    DhsErrorReport report;
-    report.routine = name;
-    report.flag = -1;
-    report.argument_line = entering;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_call(name, -1, entering);
   }
   if (KELE.IPSWMD >= 3) print(fmt("(5X,A,I6)", {"LEAVING " + routine + " : IP=", IP}));
 }
@@ -441,13 +434,7 @@ void fill(const char* name, std::int32_t IFILE, std::int32_t& IP, std::int32_t N
 std::int32_t accessor_check(const char* name, std::int32_t ifile, bool with_line) {
   if (KELE.IERR < 0) return 0;
   if (ifile >= 1 && ifile <= DHSWRK.md_files && entry_known(19 * ifile)) return 19 * ifile;
-  KELE.IERR = -1;
-  DhsErrorReport report;
-  report.routine = name;
-  report.flag = -1;
-  report.walk_back = false;
-  if (with_line) report.argument_line = fmt("(A,I5)", {" IFILE=", ifile});
-  report_dhs_error(report);
+  fail_call(name, -1, with_line ? fmt("(A,I5)", {" IFILE=", ifile}) : std::string());
   return 0;
 }
 

@@ -266,13 +266,8 @@ void CLOS04() {
   }
   if (KELE.IERR < 0) {
     const bool full = KELE.IERR == -5;
-    KELE.IERR = -1;
-    DhsErrorReport r;
-    r.routine = "CLOS04";
-    r.flag = -1;
-    r.walk_back = false;
-    r.trace = [] { detail::print_save_control(-1); };
-    report_dhs_error(r);
+    fail_with_report(
+        {.routine = "CLOS04", .flag = -1, .trace = [] { detail::print_save_control(-1); }, .walk_back = false});
     if (full) detail::recover_full_save_file();
     return;
   }

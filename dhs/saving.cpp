@@ -60,14 +60,11 @@ void STOR04(std::int32_t NW, std::int32_t IF, std::int32_t& IP, std::span<const 
   if (NW <= 0) return;
   auto& s = SAVCTL;
   auto failure = [&](std::int32_t flag, bool full) {
-    KELE.IERR = flag;
-    DhsErrorReport r;
-    r.routine = "STOR04";
-    r.flag = flag;
-    r.argument_line = entering;
-    r.walk_back = false;
-    r.trace = [] { detail::print_save_control(-1); };
-    report_dhs_error(r);
+    fail_with_report({.routine = "STOR04",
+                      .flag = flag,
+                      .argument_line = entering,
+                      .trace = [] { detail::print_save_control(-1); },
+                      .walk_back = false});
     if (full) detail::recover_full_save_file();
   };
   if (ISTYP < 0 || ISTYP > 2 || (ISTYP == 0 && ARRAY.size() < static_cast<std::size_t>(NW)))
@@ -452,15 +449,13 @@ void STYP04(std::int32_t IELT, std::int32_t NMASK, std::span<const std::int32_t>
   }
   std::size_t imask = 0;
   auto failure = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport r;
-    r.routine = "STYP04";
-    r.flag = flag;
-    r.walk_back = false;
-    r.causes.push_back(fmt("(5X,A,I6)", {"ELEMENT TYPE IS", IELT}));
-    r.causes.push_back(fmt("(5X,A,A,I4)", {"CURRENTLY PROCESSING", " ELEMENT NO.", static_cast<std::int32_t>(imask + 1)}));
-    r.causes.push_back("     OF MASK. MASK =");
-    report_dhs_error(r);
+    fail_with_report({.routine = "STYP04",
+                      .flag = flag,
+                      .causes = {fmt("(5X,A,I6)", {"ELEMENT TYPE IS", IELT}),
+                                 fmt("(5X,A,A,I4)", {"CURRENTLY PROCESSING", " ELEMENT NO.",
+                                                     static_cast<std::int32_t>(imask + 1)}),
+                                 "     OF MASK. MASK ="},
+                      .walk_back = false});
     print_values(mask, 10, 10, "");
   };
   // The flag of a routine called: -1 stays, -3 becomes -5, others -3.
@@ -711,12 +706,8 @@ void SAVE04(std::int32_t ISFILE, std::span<const std::int32_t> MARK, std::int32_
     SDUM04();
     TPMB04(isfile);
   } else {
-    KELE.IERR = flag;
-    for (int j = 0; j < 3; ++j) print("");
-    print(" *** ERROR RETURN FROM SAVE04 ***");
-    print("");
-    print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
-    entering();
+    fail_with_report(
+        {.routine = "SAVE04", .flag = flag, .blank_before_flag = true, .trace = entering, .walk_back = false});
     print("");
     print(fmt("(5X,A,I3)", {"IMASK=", imask}));
     if (flag != -2 && opened) {

@@ -395,12 +395,13 @@ void PSMS05(std::int32_t IARA, std::int32_t IPA, std::int32_t IOP, std::int32_t&
   NSTORED = NALLOC = 0;
   if (KELE.IERR < 0) return;
   auto failure = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    print("");
-    print("");
-    print(" *** ERROR RETURN FROM PSMS05 ***");
-    print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
-    if (flag == -1) print(fmt("(5X,A,I4,A,I6,A,I6)", {"IARA =", IARA, "  IPA =", IPA, "  IOP =", IOP}));
+    fail_with_report({.routine = "PSMS05",
+                      .flag = flag,
+                      .argument_line = flag == -1 ? fmt("(5X,A,I4,A,I6,A,I6)",
+                                                        {"IARA =", IARA, "  IPA =", IPA, "  IOP =", IOP})
+                                                  : std::string(),
+                      .blank_lines = 2,
+                      .walk_back = false});
   };
   if (IARA < 1 || IARA > KELE.NCDA || IPA < 1) return failure(-1);
   std::int32_t ipt = 1, iend = 0;

@@ -104,12 +104,7 @@ bool ORGM00(std::string_view CWHAT, std::string_view CMODE, std::int32_t& ICODE)
 void SAOP00(std::int32_t NSF, std::span<const std::int32_t> MNWSR, std::span<const std::int32_t> MSFU) {
   if (KELE.IERR < 0) return;
   auto fail = [](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport report;
-    report.routine = "SAOP00";
-    report.flag = flag;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_call("SAOP00", flag);
   };
   if (DHSWRK.md_files == 0) {
     if (DHSWRK.next_free < 0) return fail(-4);
@@ -173,13 +168,7 @@ void CDOP00(std::int32_t NCDA, std::int32_t NWR, std::span<const std::int32_t> M
                                      {"MASTER-FILE AND CD-FILE OPENED ON UNITS", unit_m, " AND", unit_d, " FOR",
                                       NCDA, " CD-ARRAYS", " WITH BLOCKSIZE ", NWR});
   auto fail = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    DhsErrorReport report;
-    report.routine = "CDOP00";
-    report.flag = flag;
-    report.argument_line = units_line;
-    report.walk_back = false;
-    report_dhs_error(report);
+    fail_call("CDOP00", flag, units_line);
   };
   const std::int64_t next = static_cast<std::int64_t>(start) + 2 * 19 + 4 * static_cast<std::int64_t>(NCDA);
   if (next > DHSWRK.LENGT) return fail(-2);
@@ -298,11 +287,7 @@ void OPEN00(std::int32_t NCDA, std::int32_t NMDF, std::int32_t& NSF, std::int32_
     }
   };
   auto fail = [&](std::int32_t flag) {
-    KELE.IERR = flag;
-    for (int i = 0; i < 3; ++i) print("");
-    print(" *** ERROR RETURN FROM OPEN00 ***");
-    print(fmt("(5X,A,I3)", {"ERROR FLAG =", flag}));
-    entry_dump();
+    fail_with_report({.routine = "OPEN00", .flag = flag, .trace = entry_dump, .walk_back = false});
     leave();
   };
 

@@ -46,6 +46,11 @@ void print_error_return(std::string_view name, std::int32_t flag) {
                edit_line("('     ERROR FLAG = ',I5)", {flag})});
 }
 
+void fail_with_error_return(std::int32_t& IERR, std::string_view name, std::int32_t flag) {
+  IERR = flag;
+  print_error_return(name, IERR);
+}
+
 void print_allocation_error(std::int32_t status) {
   print_block({edit_line("(5X,' Array allocation error, stat=',I8)", {status})});
 }

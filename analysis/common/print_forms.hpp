@@ -51,6 +51,10 @@ inline bool trace_leaving(std::string_view name, std::int32_t threshold) {
 // "     ERROR FLAG = " with the flag in I5; three lines counted.
 void print_error_return(std::string_view name, std::int32_t flag);
 
+// A routine that fails: IERR := FLAG and the error return of NAME with it,
+// in one call.
+void fail_with_error_return(std::int32_t& IERR, std::string_view name, std::int32_t flag = -1);
+
 // The allocation-failure lines: 5 blanks, " Array allocation error, stat="
 // (or " Array deallocation error, stat=") and the status in I8; one line
 // counted.

@@ -64,8 +64,7 @@ void WAVE93(std::int32_t& IERR) {
     default: break;
   }
   if (flag < 0) {
-    IERR = -1;
-    print_error_return("WAVE93", IERR);
+    fail_with_error_return(IERR, "WAVE93");
   }
   trace_leaving("WAVE93", 2);
 }
@@ -172,8 +171,7 @@ void LOAD94(std::int32_t& IERR) {
   if (trace_entering("LOAD94", 2) && debug_level_at_least(3)) print_load_inputs();
   print_block({"", " W A V E / C U R R E N T   L O A D I N G :"});
   if (!load_phase_body()) {
-    IERR = -1;
-    print_error_return("LOAD94", IERR);
+    fail_with_error_return(IERR, "LOAD94");
     print_block({ntype_line()});
   }
   if (trace_leaving("LOAD94", 2) && debug_level_at_least(4))

@@ -148,8 +148,7 @@ void AMAS84(LoadPhase& phase, std::int32_t& IERR) {
   if (side == 0) still_water_cut(phase, notexp, IERR);
   if (side != 1 && notexp == 0 && IERR >= 0) MMAS84(phase, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("AMAS84", IERR);
+    fail_with_error_return(IERR, "AMAS84");
   }
   trace_leaving("AMAS84", 4);
 }
@@ -203,8 +202,7 @@ void COBUOY(LoadPhase& phase, float DIAM, float ASECT, std::int32_t& IERR) {
   BINT84(phase, IERR);
   if (IERR >= 0) still_water_cut(phase, notexp, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("COBUOY", IERR);
+    fail_with_error_return(IERR, "COBUOY");
     return;
   }
   if (notexp == 1) return;

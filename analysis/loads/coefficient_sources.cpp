@@ -192,8 +192,7 @@ void HKAR84(LoadPhase& phase, const Vec& XYZS, float DDRG, float DINR, std::int3
   float vn = 0.0f;
   point_max_velocity(phase, XYZS, vn, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("HKAR84", IERR);
+    fail_with_error_return(IERR, "HKAR84");
     trace_leaving("HKAR84", 8);
     return;
   }

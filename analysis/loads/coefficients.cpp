@@ -210,8 +210,7 @@ void CHYD84(LoadPhase& phase, const Vec& XYZS, bool& LCD, bool& LCM, float& DSIN
     if (m.ICOND > 0) HEFD84(phase, m.ICOND, XYZS, IERR);
   }
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("CHYD84", IERR);
+    fail_with_error_return(IERR, "CHYD84");
   }
   if (debug_level_at_least(9))
     print_block({"    WITH OUTPUT PARAMETER:", edit_line("('    IERR = ',I4)", {IERR}), "    AND COMMON OUTPUT PARAMETRS:",
@@ -234,8 +233,7 @@ void HDPT84(const Vec& XYZS, Vec& CD, Vec& CM, std::int32_t& IERR) {
     if (lo <= z && z <= hi) found = i;
   }
   if (found == 0) {
-    IERR = -1;
-    print_error_return("HDPT84", IERR);
+    fail_with_error_return(IERR, "HDPT84");
     print_block({"", edit_line("('     NO HYDRODYAMIC COEEFICIENTS DEFINED AT THIS',' ELEVATION,  Z = ',G12.4)", {z}), "",
                  "     THE HYDRODYNAMIC COEFFICIENTS MUST BE DEFINED IN THE RANGE:",
                  "     *  FROM (OR BELOW) THE MUDPLANE LEVEL ", "     *  TO (OR ABOVE) THE HIGHEST WAVE CREST ELEVATION",

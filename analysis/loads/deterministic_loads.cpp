@@ -308,8 +308,7 @@ void DETL84(LoadPhase& phase, std::int32_t& IERR) {
   }
   all_sea_states(phase, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("DETL84", IERR);
+    fail_with_error_return(IERR, "DETL84");
   }
   trace_leaving("DETL84", 5);
 }

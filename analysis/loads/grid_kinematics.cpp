@@ -42,8 +42,7 @@ void ACCVEL(LoadPhase& phase, const std::array<float, 3>& P, bool FIRST_POINT, s
   }
   SWITCH(sim.grid, s, phase.wave.TIME, flag, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("ACCVEL", IERR);
+    fail_with_error_return(IERR, "ACCVEL");
     return;
   }
   const GridCell& c = s.cell;

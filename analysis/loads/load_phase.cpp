@@ -353,8 +353,7 @@ void SLOA84(LoadPhase& phase, std::int32_t& IERR) {
   for (std::int32_t itype = 1; itype <= ntype; ++itype) {
     if (walk_type(phase, pass, itype)) continue;
     phase.tables.release();
-    IERR = -1;
-    print_error_return("SLOA84", IERR);
+    fail_with_error_return(IERR, "SLOA84");
     return;
   }
   // The top type's first load case for the load output, whatever the order

@@ -39,11 +39,6 @@ void print_file_trouble(std::string_view heading, std::string_view status_label,
   print_block({"", heading, edit_line("(A,I10)", {std::string(status_label), status})});
 }
 
-void fail(std::string_view name, std::int32_t flag, std::int32_t& IERR) {
-  IERR = flag;
-  print_error_return(name, IERR);
-}
-
 // IDENT and DATE at the head of the file.
 std::int32_t write_head(const OutputFile& loads, std::int32_t ISETYP) {
   std::array<float, 4> ident{1.0f, static_cast<float>(ISETYP), 0.0f, 0.0f};
@@ -107,14 +102,14 @@ void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32
   if (NLC > 0 && ICMPLX == 0) {
     // An area beyond the reach of the work file's word pointers is refused.
     const std::int64_t words = std::int64_t{NNOD} * NDOF * NLC;
-    if (words > std::numeric_limits<std::int32_t>::max()) return fail("NEWTYP", -1, IERR);
+    if (words > std::numeric_limits<std::int32_t>::max()) return fail_with_error_return(IERR, "NEWTYP");
     std::int32_t ip = 1;
     MDAC02(IFLOAD, ip, static_cast<std::int32_t>(words), 0.0f);
-    if (KELE.IERR < 0) return fail("NEWTYP", -1, IERR);
+    if (KELE.IERR < 0) return fail_with_error_return(IERR, "NEWTYP");
   }
   std::array<char, 8> name{};
   FNAM84('L', ISETYP, name, IERR);
-  if (IERR < 0) return fail("NEWTYP", -1, IERR);
+  if (IERR < 0) return fail_with_error_return(IERR, "NEWTYP");
 
   FILREG("PUT-IDENT", "WAVE-LOADS", text_view(name), text_view(name));
   const bool first_depth = DPTHTB.IDEPTH <= 1;
@@ -123,12 +118,12 @@ void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32
                                            first_depth ? "NEW" : "APPEND", ANCTRL.formatted_loads, ios);
   if (ios != 0) {
     print_file_trouble(" *** ERROR OPENING LOADS INTERFACE FILE :", "     FORTRAN STATUS : IOSTAT = ", ios);
-    return fail("NEWTYP", -2, IERR);
+    return fail_with_error_return(IERR, "NEWTYP", -2);
   }
   LOADS = file;
   if (first_depth && (ios = write_head(LOADS, ISETYP)) != 0) {
     print_file_trouble(" *** ERROR WRITING TO LOADS INTERFACE FILE :", "     FORTRAN STATUS : IOSTAT = ", ios);
-    return fail("NEWTYP", -3, IERR);
+    return fail_with_error_return(IERR, "NEWTYP", -3);
   }
   trace_leaving("NEWTYP", 5);
 }
@@ -143,7 +138,7 @@ void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int3
   std::int32_t ios = 0;
   if (MEMTAB.OPTI[4] != 1 && NLC > 0 && ICMPLX == 0) {
     write_accumulated_loads(LOADS, LCINI, NLC, NNOD, NDOF, ICMPLX, IFLOAD, IERR, ios);
-    if (IERR < 0) return fail("ENDTYP", -1, IERR);
+    if (IERR < 0) return fail_with_error_return(IERR, "ENDTYP");
   }
   drop_nodal_loads();
   if (ios == 0 && DPTHTB.IDEPTH == MEMTAB.counters.NDEPTH) {
@@ -152,12 +147,12 @@ void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int3
   }
   if (ios != 0) {
     print_file_trouble(" *** ERROR WRITING TO LOADS INTERFACE FILE : ", "     FORTRAN STATUS : IOSTAT =", ios);
-    return fail("ENDTYP", -2, IERR);
+    return fail_with_error_return(IERR, "ENDTYP", -2);
   }
   CLSFIL(LOADS.unit, ios);
   if (ios != 0) {
     print_file_trouble(" *** ERROR CLOSING LOADS INTERFACE FILE : ", "     FORTRAN STATUS : IOSTAT =", ios);
-    return fail("ENDTYP", -3, IERR);
+    return fail_with_error_return(IERR, "ENDTYP", -3);
   }
   LOADS = {};
   trace_leaving("ENDTYP", 6);

@@ -137,8 +137,7 @@ void MROT84(LoadPhase& phase, std::int32_t& IERR) {
   if (orient(phase, zero_length)) {
     if (debug_level_at_least(6)) print_results(phase.member);
   } else {
-    IERR = -1;
-    print_error_return("MROT84", IERR);
+    fail_with_error_return(IERR, "MROT84");
     if (zero_length) print_block({"     ZERO LENGTH MEMBER", input_line(phase)});
   }
   trace_leaving("MROT84", 5);

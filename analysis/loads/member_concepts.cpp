@@ -118,8 +118,7 @@ void GETCON(LoadPhase& phase, std::int32_t& IERR) {
   for (const std::int32_t concept_ref : {iref, iconc})
     if (ok && concept_ref != 0) ok = take_codes(concept_ref, m);
   if (ok) return;
-  IERR = -1;
-  print_error_return("GETCON", IERR);
+  fail_with_error_return(IERR, "GETCON");
 }
 
 }  // namespace torvi

@@ -148,8 +148,7 @@ void NODELO(std::int32_t ILC, std::int32_t INOD, std::int32_t NLC, std::int32_t 
     }
   }
   if (!added) {
-    IERR = -1;
-    print_error_return("NODELO", IERR);
+    fail_with_error_return(IERR, "NODELO");
     return;
   }
   trace_leaving("NODELO", 5);

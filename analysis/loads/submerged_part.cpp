@@ -103,8 +103,7 @@ void WINT84(LoadPhase& phase, std::int32_t& NOTEXP, std::int32_t& IERR) {
     }
   }
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("WINT84", IERR);
+    fail_with_error_return(IERR, "WINT84");
   }
   if (debug_level_at_least(9)) print_block({edit_line("(' NOTEXP=',I3)", {NOTEXP})});
   trace_leaving("WINT84", 6);

@@ -97,8 +97,7 @@ void SURINT(LoadPhase& phase, const SurfaceAt& surface, std::int32_t& NOTEXP, st
     cut_at_surface(phase, zwp1, zwp2, surface, NOTEXP, flag, diff, p);
   }
   if (flag < 0) {
-    IERR = flag;
-    print_error_return("SURINT", IERR);
+    fail_with_error_return(IERR, "SURINT", flag);
     if (IERR == -2) print_not_converged(phase, diff, p);
   }
   if (debug_level_at_least(8))

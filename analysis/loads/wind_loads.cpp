@@ -334,8 +334,7 @@ void MWINLO(LoadPhase& phase, std::int32_t& IERR) {
   else
     wind_loads(phase, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("MWINLO", IERR);
+    fail_with_error_return(IERR, "MWINLO");
   }
   trace_leaving("MWINLO", 6);
 }

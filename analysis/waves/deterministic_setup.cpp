@@ -277,8 +277,7 @@ void SEAD83(std::int32_t& IERR) {
   trace_leaving("SEAD83", 3);
   IERR = 0;
   if (failed > 0) {
-    IERR = -1;
-    print_error_return("SEAD83", IERR);
+    fail_with_error_return(IERR, "SEAD83");
     print_block({edit_line("('     NUMBER OF WAVES WITH ERROR = ',I5)", {failed})});
   }
 }

@@ -245,8 +245,7 @@ void SURFEL(const KinematicsGrid& grid, KinematicsLookup& lookup, float TIME, co
   std::int32_t ierr = 0;
   SWITCH(grid, lookup, TIME, flag, ierr);
   if (ierr < 0) {
-    IERR = -1;
-    print_error_return("SURFEL", IERR);
+    fail_with_error_return(IERR, "SURFEL");
     return;
   }
   const GridCell& c = lookup.cell;

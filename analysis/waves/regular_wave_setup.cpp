@@ -40,8 +40,7 @@ void AIRY83(std::int32_t IWAVE, std::int32_t& IERR) {
   WK508(omega, k, ANCTRL.G, d, kWaveNumberTolerance, count);
   if (count >= 50 || debug_level_at_least(7)) print_iteration_report(count, k);
   if (count >= 50) {
-    IERR = -1;
-    print_error_return("AIRY83", IERR);
+    fail_with_error_return(IERR, "AIRY83");
     print_block({"     CONVERGENCE NOT ACHIEVED WHEN CALCULATING THE WAVE NUMBER"});
     return;
   }
@@ -67,8 +66,7 @@ void WMAX83(std::int32_t IWAVE, std::int32_t ITHEO, std::int32_t& IERR) {
       std::int32_t status = 0;
       AIRY83(IWAVE, status);
       if (status < 0) {
-        IERR = -1;
-        print_error_return("WMAX83", IERR);
+        fail_with_error_return(IERR, "WMAX83");
         return;
       }
     }

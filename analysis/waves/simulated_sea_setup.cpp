@@ -147,8 +147,7 @@ void SEAS83(SimulationForm form, std::int32_t& IERR) {
   const std::int32_t LISGEN = itrunc_nudged(W(2), 0.1f);
   GridGeneration generated;
   if (generate(form, LISGEN, generated) < 0) {
-    IERR = -1;
-    print_error_return("SEAS83", IERR);
+    fail_with_error_return(IERR, "SEAS83");
     return;
   }
   S(3) = W(9);
@@ -159,8 +158,7 @@ void SEAS83(SimulationForm form, std::int32_t& IERR) {
   if (S(5) < 1.0E-6f) {
     S(5) = SIMLEN;
   } else if (S(5) > SIMLEN) {
-    IERR = -2;
-    print_error_return("SEAS83", IERR);
+    fail_with_error_return(IERR, "SEAS83", -2);
     print_block({"     LOAD SIMULATION LENGTH TOO LONG,",
                  edit_line("('     SIMTIM=',G10.4,' SIMLEN=',G10.4)", {S(5), SIMLEN})});
     trace_leaving("SEAS83", 3);

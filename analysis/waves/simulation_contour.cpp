@@ -33,8 +33,7 @@ struct Walk {
   }
   bool side_ok() {
     if (side >= 1 && side <= 5) return true;
-    IERR = -4;
-    print_error_return("CNTOUR", IERR);
+    fail_with_error_return(IERR, "CNTOUR", -4);
     return false;
   }
   bool mark(std::int32_t line, std::int32_t col) {
@@ -162,8 +161,7 @@ void CNTOUR(const PentagonSides& sides, float DL, const std::array<float, 5>& X,
   NLINE = 0;
   NCOUL = 0;
   if (sides.IXMAX < 2 || sides.IXMAX > 5 || sides.IYMAX < 1 || sides.IYMIN < 1) {
-    IERR = -4;  // the side lines were refused by PENTA
-    print_error_return("CNTOUR", IERR);
+    fail_with_error_return(IERR, "CNTOUR", -4);  // the side lines were refused by PENTA
     return;
   }
   const std::int32_t NUP = spacings(Y[at(sides.IYMAX)] - Y[0], DL);

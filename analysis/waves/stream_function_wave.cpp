@@ -122,8 +122,7 @@ void SSFN83(std::int32_t IWAVE, std::int32_t& IERR) {
   const float g = ANCTRL.G;
   const std::int32_t N = order_of(IWAVE);
   if (N < 1 || N > kMaxStreamOrder) {
-    IERR = -1;
-    print_error_return("SSFN83", IERR);
+    fail_with_error_return(IERR, "SSFN83");
     print_block({edit_line("('     ORDER',I6,' OF THE STREAM FUNCTION WAVE IS NOT FROM 1 TO',I3)",
                            {N, kMaxStreamOrder})});
     return;

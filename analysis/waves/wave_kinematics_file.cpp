@@ -115,8 +115,7 @@ void release_from_sector(std::int32_t IFILE, std::int32_t FIRST, std::int64_t EN
 void WKNDMP(std::int32_t IFILE, std::int32_t IP, std::int32_t NW, std::int32_t& IERR) {
   IERR = 0;
   if (NW > layout::kWorkWords) {
-    IERR = -2;
-    print_error_return("WKNDMP", IERR);
+    fail_with_error_return(IERR, "WKNDMP", -2);
     print_block({edit_line("('     PROBLEM TOO BIG FOR COMMON /FWORK/,',' NWWKIN=',I12,' MBUF =',I12)",
                            {NW, layout::kWorkWords})});
     return;
@@ -125,8 +124,7 @@ void WKNDMP(std::int32_t IFILE, std::int32_t IP, std::int32_t NW, std::int32_t& 
   std::int32_t ipt = IP;
   MARS02(IFILE, ipt, NW, buffer);
   if (KELE.IERR < 0) {
-    IERR = -1;
-    print_error_return("WKNDMP", IERR);
+    fail_with_error_return(IERR, "WKNDMP");
     return;
   }
   for (std::size_t i = 0; i < buffer.size(); ++i)
@@ -270,8 +268,7 @@ void number_and_place_cells(std::int32_t IFILE, std::int32_t& IERR, std::vector<
   }
   if (KELE.IERR < 0 || first <= 0) {
     // A grid without a single cell between its levels has nothing to load.
-    IERR = -1;
-    print_error_return("CELNUM", IERR);
+    fail_with_error_return(IERR, "CELNUM");
     return;
   }
   if (debug_level_at_least(2)) {
@@ -312,8 +309,7 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
     IPINT = IAMD03(file, static_cast<std::int32_t>(size));
   }
   if (KELE.IERR < 0 || IPINT <= 0) {
-    IERR = -1;
-    print_error_return("SHUFF1", IERR);
+    fail_with_error_return(IERR, "SHUFF1");
     return;
   }
   // The work words of the blocks of 200 are those of FWORK; larger blocks
@@ -325,8 +321,7 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
   TRANSP(h(layout::kIPWKIN), IFILE, IPINT, IFILE2, static_cast<std::int32_t>(samples),
          static_cast<std::int32_t>(series), block, block, work_words, work, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("SHUFF1", IERR);
+    fail_with_error_return(IERR, "SHUFF1");
     return;
   }
   if (debug_level_at_least(2)) print_ints(" SHUFF1 IHELP :", std::span(h.words).first(layout::kHeaderWords));
@@ -335,8 +330,7 @@ void SHUFF1(std::int32_t IFILE, std::int32_t IFILE2, std::int32_t& IPINT, std::i
                  edit_line("(' IP=',I11,' NW=',I11)", {IPINT, static_cast<std::int32_t>(size)})});
     WKNDMP(IFILE2, IPINT, static_cast<std::int32_t>(size), IERR);
     if (IERR < 0) {
-      IERR = -1;
-      print_error_return("SHUFF1", IERR);
+      fail_with_error_return(IERR, "SHUFF1");
     }
   }
 }

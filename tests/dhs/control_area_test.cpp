@@ -192,5 +192,17 @@ TEST_F(ControlArea, ErrorReturnReport) {
                                       "     ERROR FLAG =   -3"}));
 }
 
+// A failing routine: the error flag becomes the report's flag, and the
+// plain form (no walk-back) prints the flag and the argument line.
+TEST_F(ControlArea, FailingCallsSetTheFlagTheyReport) {
+  fail_with_report({.routine = "HCHK02", .flag = -4, .flag_width = 5, .walk_back = false});
+  EXPECT_EQ(KELE.IERR, -4);
+  fail_call("CDOP00", -2, "     UNITS");
+  EXPECT_EQ(KELE.IERR, -2);
+  EXPECT_EQ(printed(), (std::vector<std::string>{"", "", "", " *** ERROR RETURN FROM HCHK02 ***", "     ERROR FLAG =   -4",
+                                                 "", "", "", " *** ERROR RETURN FROM CDOP00 ***", "     ERROR FLAG = -2",
+                                                 "     UNITS"}));
+}
+
 }  // namespace
 }  // namespace torvi

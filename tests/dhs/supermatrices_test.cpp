@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -231,6 +233,21 @@ TEST_F(SupermatrixTest, PrintCountsStoredAllocatedAndZeroWords) {
   EXPECT_TRUE(printed_line("           2   1.50000E+00   2.00000E+00"));
   // Zero words: 2 in (1,1) and the 8 of the others stored.
   EXPECT_TRUE(printed_line("     MATRIX       12 WORDS STORED,      16 WORDS ALLOCATED,      10 ZERO WORDS"));
+}
+
+// A directory outside the core-data arrays: flag -1 after two blank lines,
+// with the arguments on the line after the flag.
+TEST_F(SupermatrixTest, PrintRefusesAnArrayOutsideTheCoreData) {
+  const std::size_t before = printed().size();
+  std::int32_t stored = 7, allocated = 7;
+  PSMS05(0, 1, 5, stored, allocated);
+  EXPECT_EQ(KELE.IERR, -1);
+  EXPECT_EQ(stored, 0);
+  const std::vector<std::string> lines = printed();
+  ASSERT_EQ(lines.size(), before + 5);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+            (std::vector<std::string>{"", "", " *** ERROR RETURN FROM PSMS05 ***", "     ERROR FLAG = -1",
+                                      "     IARA =   0  IPA =     1  IOP =     5"}));
 }
 
 }  // namespace

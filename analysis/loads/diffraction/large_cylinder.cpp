@@ -336,8 +336,7 @@ void check_large_cylinder_inclination(std::int32_t ISETYP, std::int32_t ISEL, st
   } else {
     print_line(" *** ERROR: MAC-CAMY FUCHS FORMULA NOT VALID FOR NON-VERTICAL MEMBERS -");
     print_line("     INCLINATION IS GREATER THAN 30 DEGREES -   TORVI RUN IS STOPPED");
-    IERR = -4;
-    print_error_return("MLOF84", IERR);
+    fail_with_error_return(IERR, "MLOF84", -4);
   }
 }
 

@@ -209,8 +209,7 @@ void FRQL84(LoadPhase& phase, std::int32_t& IERR) {
   phase.wave.ROTM = phase.member.ROTM;
   all_pairs(phase, IERR);
   if (IERR < 0) {
-    IERR = -1;
-    print_error_return("FRQL84", IERR);
+    fail_with_error_return(IERR, "FRQL84");
   }
   trace_leaving("FRQL84", 5);
   if (debug_level_at_least(7))

@@ -199,8 +199,7 @@ void KPRI84(LoadPhase& phase, std::int32_t& IERR) {
     phase.wave.ROTM = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
       if (sea_state(phase, isea)) continue;
-      IERR = -1;
-      print_error_return("KPRI84", IERR);
+      fail_with_error_return(IERR, "KPRI84");
       return;
     }
   }

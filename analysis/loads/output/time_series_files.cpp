@@ -410,8 +410,7 @@ void HISLOA(const TimeSeriesRun& run, std::int32_t& IERR) {
     if (ok && run.member_option == 3) ok = member_histories(run, saved);
   }
   if (!ok) {
-    IERR = -1;
-    print_error_return("HISLOA", IERR);
+    fail_with_error_return(IERR, "HISLOA");
     return;
   }
   trace_leaving("HISLOA", 3);

@@ -343,8 +343,7 @@ void SUML84(LoadPhase& phase, SeaStateExtremes& extremes, std::int32_t& IERR) {
   if (ANCTRL.LOADFS == 1) deterministic_summary(phase, extremes);
   if (ANCTRL.LOADFS == 2) frequency_domain_summary(phase);
   if (ANCTRL.LOADFS == 3 && !time_domain_summary(phase)) {
-    IERR = -1;
-    print_error_return("SUML84", IERR);
+    fail_with_error_return(IERR, "SUML84");
     return;
   }
   if (ANCTRL.IMASS > 0) added_mass_table(phase);

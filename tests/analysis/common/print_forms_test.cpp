@@ -58,6 +58,19 @@ TEST_F(PrintForms, ErrorReturnPrintsTheFlagInFiveColumns) {
                                                  "     ERROR FLAG =    -1"}));
 }
 
+// A failing routine sets its flag (-1 unless given) and prints the error
+// return with the flag it set: the form above, written twice.
+TEST_F(PrintForms, FailWithErrorReturnSetsTheFlagItPrints) {
+  std::int32_t ierr = 0;
+  fail_with_error_return(ierr, "SEAD83");
+  EXPECT_EQ(ierr, -1);
+  fail_with_error_return(ierr, "CNTOUR", -4);
+  EXPECT_EQ(ierr, -4);
+  EXPECT_EQ(PAGSTA.line_count, 6);
+  EXPECT_EQ(printed(), (std::vector<std::string>{"", " *** ERROR RETURN FROM SEAD83", "     ERROR FLAG =    -1",
+                                                 "", " *** ERROR RETURN FROM CNTOUR", "     ERROR FLAG =    -4"}));
+}
+
 TEST_F(PrintForms, SummaryErrorSetsTheFlagAndWarningDoesNot) {
   bool logerr = false;
   summary_warning(" NO SEASTATES");
