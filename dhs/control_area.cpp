@@ -1,5 +1,7 @@
 #include "dhs/control_area.hpp"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -224,14 +226,20 @@ std::int32_t& DHSPAR::word(std::int32_t n) { return this->*kParWords[n - 1]; }
 void ZeroFilledWords::allocate(std::size_t n) {
   release();
   if (n == 0) return;
-  void* block = std::calloc(n, sizeof(std::int32_t));
-  if (block == nullptr) throw std::bad_alloc();
+  const std::size_t bytes = n * sizeof(std::int32_t);
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  // The buffers are used from the front of the area: large pages map it in a
+  // few faults instead of one per 4 KB. Only advice: without them it works alike.
+  madvise(block, bytes, MADV_HUGEPAGE);
+#endif
   words_ = static_cast<std::int32_t*>(block);
   size_ = n;
 }
 
 void ZeroFilledWords::release() {
-  std::free(words_);
+  if (words_ != nullptr) munmap(words_, size_ * sizeof(std::int32_t));
   words_ = nullptr;
   size_ = 0;
 }

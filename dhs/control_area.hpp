@@ -49,8 +49,8 @@ struct KELE {
 };
 extern struct KELE KELE;
 
-// Words taken from the system already zero (calloc): a page of a large block
-// is mapped only when it is first touched, so an area costs nothing for the
+// Words taken from the system already zero (an anonymous mapping): a page is
+// mapped only when it is first touched, so an area costs nothing for the
 // words it never uses.
 class ZeroFilledWords {
  public:
