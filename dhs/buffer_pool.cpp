@@ -148,6 +148,44 @@ std::int32_t write_behind(std::int32_t k, const char* routine) {
   return n == -7 ? -7 : -12;
 }
 
+// The chain search has found buffer B of entry K, whose block's slot is
+// FIRST_INDEX: a slot left at -1 names the buffer again, an empty one too (the
+// table had lost the buffer: walk-back); B moves to the head of the chain.
+std::int32_t chain_search_hit(std::int32_t k, std::int32_t first_index, std::int32_t b, std::int32_t& N) {
+  std::int32_t& first = slot(first_index);
+  if (first == 0) {
+    first = b;
+    slot_lists_distrust();
+    ABRT00();
+  } else if (first == -1) {
+    first = b;
+  }
+  unlink(b);
+  link_head(k, b);
+  N = 0;
+  return b;
+}
+
+// The chain search of IBTS02 for a buffered MD-file, whose buffers are all in
+// its own chain: the buffers the walk would meet in the range of N words from
+// word offset A are those of the file in the slot lists of the range's blocks,
+// so they are looked up there, among the few buffers of each slot.
+std::int32_t search_slot_lists(std::int32_t k, std::int64_t a, std::int32_t first_index, std::int32_t& N) {
+  const std::int32_t nwr = DHSWRK.NWR;
+  const std::int64_t a0 = a - a % nwr;
+  if (a0 - a < N) {
+    if (const std::int32_t b = slot_list_find(first_index, k, a0); b != 0)
+      return chain_search_hit(k, first_index, b, N);
+  }
+  for (std::int64_t block = a0 + nwr; block - a < N; block += nwr) {
+    if (const std::int32_t b = slot_list_find(hash_index(k, block), k, block); b != 0) {
+      N = static_cast<std::int32_t>(block - a);
+      return -b;
+    }
+  }
+  return 0;
+}
+
 // The transfer state of NW words of entry INDX from word IP, and its trace
 // line when tracing is on; OPERATION 2 reads, 1 writes.
 void begin_transfer(std::int32_t INDX, std::int32_t NW, std::int32_t IP, std::int32_t operation) {
@@ -276,33 +314,7 @@ std::int32_t IBTS02(std::int32_t INDX, std::int32_t IP, std::int32_t IOP, std::i
     if (!chain_search) return 0;
   }
 
-  // A buffered MD-file's buffers are all in its own chain, so the walk finds
-  // exactly the buffers of the file in the slot lists of the range's blocks:
-  // look there, among the few buffers of each slot.
-  if (slot_lists_trusted() && is_md_entry(INDX)) {
-    if (a0 - a < N) {
-      if (const std::int32_t b = slot_list_find(first_index, INDX, a0); b != 0) {
-        std::int32_t& first = slot(first_index);
-        if (first == 0) {
-          first = b;
-          ABRT00();
-        } else if (first == -1) {
-          first = b;
-        }
-        unlink(b);
-        link_head(INDX, b);
-        N = 0;
-        return b;
-      }
-    }
-    for (std::int64_t block = a0 + nwr; block - a < N; block += nwr) {
-      if (const std::int32_t b = slot_list_find(hash_index(INDX, block), INDX, block); b != 0) {
-        N = static_cast<std::int32_t>(block - a);
-        return -b;
-      }
-    }
-    return 0;
-  }
+  if (slot_lists_trusted() && is_md_entry(INDX)) return search_slot_lists(INDX, a, first_index, N);
 
   // Chain search, head first.
   std::int32_t nearest = 0;
@@ -327,20 +339,7 @@ std::int32_t IBTS02(std::int32_t INDX, std::int32_t IP, std::int32_t IOP, std::i
     }
     const std::int64_t d = static_cast<std::int64_t>(block_address(b)) - a;
     if (d < N && nwr + d > 0) {
-      if (d <= 0) {
-        std::int32_t& first = slot(first_index);
-        if (first == 0) {
-          first = b;
-          slot_lists_distrust();  // the table had lost the buffer
-          ABRT00();
-        } else if (first == -1) {
-          first = b;
-        }
-        unlink(b);
-        link_head(INDX, b);
-        N = 0;
-        return b;
-      }
+      if (d <= 0) return chain_search_hit(INDX, first_index, b, N);
       nearest = b;
       N = static_cast<std::int32_t>(d);
     }
