@@ -142,7 +142,7 @@ class JacketRun {
     reset_toolkit_state();
     reset_results_state();
     reset_dhs_state();
-    if (extended_bytes_ > 0) {
+    if (home_moved_) {
       if (saved_home_) setenv("HOME", saved_home_->c_str(), 1);
       else unsetenv("HOME");
     }
@@ -254,6 +254,7 @@ class JacketRun {
   // file in $HOME, its configuration file naming the size of "DHSBUF".
   void read_configuration() {
     if (const char* home = std::getenv("HOME")) saved_home_ = home;
+    home_moved_ = true;
     setenv("HOME", dir_.c_str(), 1);
     const fs::path family = dir_ / "family";
     fs::create_directories(family / "etc");
@@ -281,6 +282,7 @@ class JacketRun {
   std::uintmax_t reference_bytes_ = 0;
   std::int64_t reference_records_ = 0;
   std::optional<std::string> saved_home_;
+  bool home_moved_ = false;
   fs::path dir_, previous_;
   bool ok_ = false;
 };
