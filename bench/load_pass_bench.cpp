@@ -18,8 +18,22 @@
 // database: the main work array alone holds about 96 blocks, fewer than the
 // model blocks a pass visits, so there the member loop reads most of its model
 // records from the file again.
+//
+// BM_JacketFieldArea runs the pass (unformatted loads file) on the jacket and
+// on fields of 4 x 4 and 8 x 8 jackets (16 and 64 times its members, written
+// by examples/jacket/make_model.py --field into the scratch folder) with no
+// buffer area, 2 MB and 100 MB, three repetitions each;
+// BM_JacketFieldAreaRatio then reports per field the median CPU time of a
+// pass with each area over the median without one ("ratio_2MB",
+// "ratio_100MB"; above 1 the area makes the pass slower).
+//
+// Every pass is checked: its loads file must have the size of the reference
+// pass run before the timing, whose node-load records ("records") were
+// counted; a pass that writes nothing is an error, not a figure.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +41,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -74,17 +90,24 @@ constexpr std::int32_t kExtendedBytes = 2 * 1024 * 1024;
 // The jacket run up to its load phase: input read, databases opened, the
 // depth and its wave set up; the folder and units stay for the benchmark.
 // With EXTENDED_BYTES > 0 the run first reads a configuration that sizes the
-// extended buffer area.
+// extended buffer area. FIELD K > 1 takes the model of K x K jackets.
 class JacketRun {
  public:
-  explicit JacketRun(bool formatted, std::int32_t extended_bytes = 0)
-      : formatted_(formatted), extended_bytes_(extended_bytes) {
+  explicit JacketRun(bool formatted, std::int32_t extended_bytes = 0, int field = 1)
+      : formatted_(formatted), extended_bytes_(extended_bytes), field_(field) {
     dir_ = fs::temp_directory_path() / ("torvi_load_pass_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     previous_ = fs::current_path();
     write_input();
-    fs::copy_file(fs::path(TORVI_EXAMPLES_DIR) / "jacket" / "T1.FEM", dir_ / "T1.FEM");
+    if (field_ == 1) {
+      fs::copy_file(fs::path(TORVI_EXAMPLES_DIR) / "jacket" / "T1.FEM", dir_ / "T1.FEM");
+    } else {
+      const std::string command = "python3 '" +
+                                  (fs::path(TORVI_EXAMPLES_DIR) / "jacket" / "make_model.py").string() +
+                                  "' '" + dir_.string() + "' --field " + std::to_string(field_);
+      if (std::system(command.c_str()) != 0) return;
+    }
     fs::current_path(dir_);
     reset_runtime_state();
     reset_dhs_state();
@@ -119,7 +142,7 @@ class JacketRun {
     reset_toolkit_state();
     reset_results_state();
     reset_dhs_state();
-    if (extended_bytes_ > 0) {
+    if (home_moved_) {
       if (saved_home_) setenv("HOME", saved_home_->c_str(), 1);
       else unsetenv("HOME");
     }
@@ -127,8 +150,43 @@ class JacketRun {
     fs::remove_all(dir_);
   }
   bool ok() const { return ok_; }
-  bool same(bool formatted, std::int32_t extended_bytes) const {
-    return formatted_ == formatted && extended_bytes_ == extended_bytes;
+  bool same(bool formatted, std::int32_t extended_bytes, int field) const {
+    return formatted_ == formatted && extended_bytes_ == extended_bytes && field_ == field;
+  }
+
+  // One pass, then its loads file: its size and its node-load records. The
+  // first call makes the reference of the later ones.
+  bool pass_and_check() {
+    std::int32_t ierr = 0;
+    run_load_phase(ierr);
+    if (ierr != 0 || KELE.IERR < 0) return false;
+    std::error_code error;
+    const auto bytes = fs::file_size(loads_file(), error);
+    if (error) return false;
+    if (reference_bytes_ == 0) {
+      reference_bytes_ = bytes;
+      reference_records_ = node_load_records();
+    }
+    return reference_records_ > 0 && bytes == reference_bytes_;
+  }
+  std::int64_t records() const { return reference_records_; }
+
+  // The number of integration points of one pass, from its debug lines.
+  std::int64_t count_points() {
+    io::close_unit(6);
+    io::open_unit(6, {.file = "POINTS.LIS", .status = io::OpenStatus::Unknown});
+    KELE.IPSW08 = 9;
+    std::int32_t ierr = 0;
+    run_load_phase(ierr);
+    KELE.IPSW08 = 0;
+    io::close_unit(6);
+    io::open_unit(6, {.file = "TORVI.LIS", .status = io::OpenStatus::Unknown});
+    std::int64_t n = 0;
+    std::ifstream in("POINTS.LIS");
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("    ISEG=")) ++n;
+    fs::remove("POINTS.LIS");
+    return ierr == 0 ? n : 0;
   }
   // Buffers of the pool: main work array and extended area.
   std::int32_t buffers() const { return DHSWRK.buffers; }
@@ -166,6 +224,20 @@ class JacketRun {
   }
 
  private:
+  // The loads file of superelement type 1 ("L1": the run's default file type
+  // is set by the program's main, which the benchmark does not run).
+  static fs::path loads_file() { return fs::exists("L1.FEM") ? "L1.FEM" : "L1"; }
+
+  // Node-load records of the loads file: its lines (formatted) or records
+  // (unformatted) named "BNLOAD".
+  static std::int64_t node_load_records() {
+    std::ifstream in(loads_file(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::int64_t n = 0;
+    for (std::size_t at = text.find("BNLOAD  "); at != std::string::npos; at = text.find("BNLOAD  ", at + 8)) ++n;
+    return n;
+  }
+
   // The example's input with its sea state stepped through the 12 s period in
   // 36 steps of a third of a second instead of 12 steps of one second.
   void write_input() const {
@@ -182,6 +254,7 @@ class JacketRun {
   // file in $HOME, its configuration file naming the size of "DHSBUF".
   void read_configuration() {
     if (const char* home = std::getenv("HOME")) saved_home_ = home;
+    home_moved_ = true;
     setenv("HOME", dir_.c_str(), 1);
     const fs::path family = dir_ / "family";
     fs::create_directories(family / "etc");
@@ -205,17 +278,21 @@ class JacketRun {
 
   bool formatted_ = true;
   std::int32_t extended_bytes_ = 0;
+  int field_ = 1;
+  std::uintmax_t reference_bytes_ = 0;
+  std::int64_t reference_records_ = 0;
   std::optional<std::string> saved_home_;
+  bool home_moved_ = false;
   fs::path dir_, previous_;
   bool ok_ = false;
 };
 
 // One run at a time: the program's state is global.
-JacketRun& jacket(bool formatted = true, std::int32_t extended_bytes = 0) {
+JacketRun& jacket(bool formatted = true, std::int32_t extended_bytes = 0, int field = 1) {
   static std::unique_ptr<JacketRun> run;
-  if (!run || !run->same(formatted, extended_bytes)) {
+  if (!run || !run->same(formatted, extended_bytes, field)) {
     run.reset();
-    run = std::make_unique<JacketRun>(formatted, extended_bytes);
+    run = std::make_unique<JacketRun>(formatted, extended_bytes, field);
   }
   return *run;
 }
@@ -237,15 +314,19 @@ void load_passes(benchmark::State& state, std::int32_t extended_bytes) {
     state.SkipWithError("the jacket run did not reach its load phase");
     return;
   }
-  state.counters["buffers"] = jacket(state.range(0) == 1, extended_bytes).buffers();
+  JacketRun& run = jacket(state.range(0) == 1, extended_bytes);
+  state.counters["buffers"] = run.buffers();
+  if (!run.pass_and_check()) {
+    state.SkipWithError("the reference pass wrote no node loads");
+    return;
+  }
   for (auto _ : state) {
-    std::int32_t ierr = 0;
-    run_load_phase(ierr);
-    if (ierr != 0) {
-      state.SkipWithError("the load pass failed");
+    if (!run.pass_and_check()) {
+      state.SkipWithError("a pass did not write the loads of the reference pass");
       break;
     }
   }
+  state.counters["records"] = static_cast<double>(run.records());
   per_point(state);
 }
 
@@ -256,6 +337,87 @@ BENCHMARK(BM_JacketLoadPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 // The same with the extended buffer area configured.
 void BM_JacketLoadPassExtended(benchmark::State& state) { load_passes(state, kExtendedBytes); }
 BENCHMARK(BM_JacketLoadPassExtended)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The field runs: 1 x 1, 4 x 4 and 8 x 8 jackets with no area, 2 MB and
+// 100 MB. Each repetition leaves its CPU seconds per pass here.
+constexpr std::int32_t kMegabyte = 1024 * 1024;
+std::map<std::pair<int, int>, std::vector<double>> field_pass_seconds;  // (field, MB)
+std::map<int, std::int64_t> field_points;                              // points of one pass
+
+double process_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Arguments: the field K, the area in MB.
+void BM_JacketFieldArea(benchmark::State& state) {
+  const int field = static_cast<int>(state.range(0));
+  const int megabytes = static_cast<int>(state.range(1));
+  JacketRun& run = jacket(false, megabytes * kMegabyte, field);
+  if (!run.ok()) {
+    state.SkipWithError("the field run did not reach its load phase");
+    return;
+  }
+  if (!field_points.contains(field)) field_points[field] = run.count_points();
+  if (field_points[field] == 0 || !run.pass_and_check()) {
+    state.SkipWithError("the reference pass computed no points or wrote no node loads");
+    return;
+  }
+  double seconds = 0.0;
+  std::int64_t passes = 0;
+  for (auto _ : state) {
+    const double start = process_seconds();
+    const bool checked = run.pass_and_check();
+    seconds += process_seconds() - start;
+    ++passes;
+    if (!checked) {
+      state.SkipWithError("a pass did not write the loads of the reference pass");
+      return;
+    }
+  }
+  field_pass_seconds[{field, megabytes}].push_back(seconds / static_cast<double>(passes));
+  const auto points = static_cast<double>(field_points[field]);
+  state.counters["buffers"] = run.buffers();
+  state.counters["records"] = static_cast<double>(run.records());
+  state.counters["points"] = points;
+  state.counters["ns_per_point"] =
+      benchmark::Counter(points * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_JacketFieldArea)
+    ->ArgsProduct({{1, 4, 8}, {0, 2, 100}})
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Argument: the field K. The medians (ms per pass) and the ratios with an
+// area to without, from the repetitions of BM_JacketFieldArea.
+void BM_JacketFieldAreaRatio(benchmark::State& state) {
+  const int field = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(field);
+  std::map<int, double> medians;
+  for (const int megabytes : {0, 2, 100}) {
+    const auto found = field_pass_seconds.find({field, megabytes});
+    if (found == field_pass_seconds.end() || found->second.empty()) {
+      state.SkipWithError("run BM_JacketFieldArea of this field first");
+      return;
+    }
+    medians[megabytes] = median(found->second);
+  }
+  state.counters["none_ms"] = 1e3 * medians[0];
+  state.counters["2MB_ms"] = 1e3 * medians[2];
+  state.counters["100MB_ms"] = 1e3 * medians[100];
+  state.counters["ratio_2MB"] = medians[2] / medians[0];
+  state.counters["ratio_100MB"] = medians[100] / medians[0];
+  const bool within = std::max(medians[2], medians[100]) <= 1.05 * medians[0];
+  state.SetLabel(within ? "with an area at most 5 % slower" : "with an area MORE than 5 % slower");
+}
+BENCHMARK(BM_JacketFieldAreaRatio)->Arg(1)->Arg(4)->Arg(8)->Iterations(1);
 
 // Airy velocity and acceleration at the point at the step's time, their parts
 // normal to the member, and Morison's inertia and drag force per length.

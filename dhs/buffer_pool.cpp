@@ -8,6 +8,7 @@
 #include "dhs/channel_io.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/error_report.hpp"
+#include "dhs/pool_index.hpp"
 #include "dhs/pool_words.hpp"
 #include "platform/units.hpp"
 
@@ -147,6 +148,44 @@ std::int32_t write_behind(std::int32_t k, const char* routine) {
   return n == -7 ? -7 : -12;
 }
 
+// The chain search has found buffer B of entry K, whose block's slot is
+// FIRST_INDEX: a slot left at -1 names the buffer again, an empty one too (the
+// table had lost the buffer: walk-back); B moves to the head of the chain.
+std::int32_t chain_search_hit(std::int32_t k, std::int32_t first_index, std::int32_t b, std::int32_t& N) {
+  std::int32_t& first = slot(first_index);
+  if (first == 0) {
+    first = b;
+    slot_lists_distrust();
+    ABRT00();
+  } else if (first == -1) {
+    first = b;
+  }
+  unlink(b);
+  link_head(k, b);
+  N = 0;
+  return b;
+}
+
+// The chain search of IBTS02 for a buffered MD-file, whose buffers are all in
+// its own chain: the buffers the walk would meet in the range of N words from
+// word offset A are those of the file in the slot lists of the range's blocks,
+// so they are looked up there, among the few buffers of each slot.
+std::int32_t search_slot_lists(std::int32_t k, std::int64_t a, std::int32_t first_index, std::int32_t& N) {
+  const std::int32_t nwr = DHSWRK.NWR;
+  const std::int64_t a0 = a - a % nwr;
+  if (a0 - a < N) {
+    if (const std::int32_t b = slot_list_find(first_index, k, a0); b != 0)
+      return chain_search_hit(k, first_index, b, N);
+  }
+  for (std::int64_t block = a0 + nwr; block - a < N; block += nwr) {
+    if (const std::int32_t b = slot_list_find(hash_index(k, block), k, block); b != 0) {
+      N = static_cast<std::int32_t>(block - a);
+      return -b;
+    }
+  }
+  return 0;
+}
+
 // The transfer state of NW words of entry INDX from word IP, and its trace
 // line when tracing is on; OPERATION 2 reads, 1 writes.
 void begin_transfer(std::int32_t INDX, std::int32_t NW, std::int32_t IP, std::int32_t operation) {
@@ -166,10 +205,12 @@ namespace detail {
 std::int64_t pool_block_writes() { return block_writes; }
 
 void hash_add(std::int32_t k, std::int32_t a0, std::int32_t b) {
-  std::int32_t& s = slot(hash_index(k, a0));
+  const std::int32_t index = hash_index(k, a0);
+  std::int32_t& s = slot(index);
   if (s == 0) s = b;
   else if (s > 0) s = -2;
   else s -= 1;
+  slot_list_add(index, b);
 }
 
 bool hash_remove(std::int32_t b) {
@@ -177,7 +218,11 @@ bool hash_remove(std::int32_t b) {
   std::int32_t& s = slot(index);
   if (s == b) s = 0;
   else if (s < 0) s += 1;
-  else return false;
+  else {
+    slot_lists_distrust();
+    return false;
+  }
+  slot_list_remove(index, b);
   return true;
 }
 
@@ -269,6 +314,8 @@ std::int32_t IBTS02(std::int32_t INDX, std::int32_t IP, std::int32_t IOP, std::i
     if (!chain_search) return 0;
   }
 
+  if (slot_lists_trusted() && is_md_entry(INDX)) return search_slot_lists(INDX, a, first_index, N);
+
   // Chain search, head first.
   std::int32_t nearest = 0;
   std::int32_t counted = 0;
@@ -292,19 +339,7 @@ std::int32_t IBTS02(std::int32_t INDX, std::int32_t IP, std::int32_t IOP, std::i
     }
     const std::int64_t d = static_cast<std::int64_t>(block_address(b)) - a;
     if (d < N && nwr + d > 0) {
-      if (d <= 0) {
-        std::int32_t& first = slot(first_index);
-        if (first == 0) {
-          first = b;
-          ABRT00();
-        } else if (first == -1) {
-          first = b;
-        }
-        unlink(b);
-        link_head(INDX, b);
-        N = 0;
-        return b;
-      }
+      if (d <= 0) return chain_search_hit(INDX, first_index, b, N);
       nearest = b;
       N = static_cast<std::int32_t>(d);
     }
@@ -316,7 +351,19 @@ std::int32_t IBGT02(std::int32_t INDX, std::int32_t IP, std::int32_t IBUF) {
   const std::int32_t h = header();
   std::int32_t chosen = 0;
   if (IBUF > 0) {
+    if (is_untouched(IBUF)) link_untouched();
     chosen = IBUF;
+  } else if (untouched_count() > 0) {
+    // The free chain begins with the buffers never handed out, in layout
+    // order; the trace shows the links the chain gives the buffer.
+    chosen = take_untouched();
+    if (KELE.IPSWMD <= -4) {
+      const std::int32_t following = untouched_count() > 0 ? next_untouched() : next(h);
+      print(fmt("(A,I6,A,I6,A,3I8)", {" IBGT02 FREE BUFFER: I=", INDX, " K=", owner(chosen),
+                                       " LAD=", chosen, following, h}));
+    }
+    link_head(INDX, chosen);
+    return chosen;
   } else if (prev(h) > h && next(h) > h) {
     chosen = next(h);
     if (KELE.IPSWMD <= -4)

@@ -1,5 +1,8 @@
 #include "dhs/control_area.hpp"
 
+#include <sys/mman.h>
+
+#include <new>
 #include <string>
 
 #include "dhs/allocation.hpp"
@@ -7,6 +10,7 @@
 #include "dhs/channel_io.hpp"
 #include "dhs/md_open_steps.hpp"
 #include "dhs/message_log.hpp"
+#include "dhs/pool_index.hpp"
 #include "dhs/run_timer.hpp"
 #include "dhs/save_files.hpp"
 #include "dhs/superelement_table.hpp"
@@ -218,6 +222,27 @@ void clear_control_area(std::int32_t print_unit) {
 std::int32_t& DHSWRK::control(std::int32_t n) { return this->*kDhswrkControls[n - 1]; }
 std::int32_t& DHSPAR::word(std::int32_t n) { return this->*kParWords[n - 1]; }
 
+void ZeroFilledWords::allocate(std::size_t n) {
+  release();
+  if (n == 0) return;
+  const std::size_t bytes = n * sizeof(std::int32_t);
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  // The buffers are used from the front of the area: large pages map it in a
+  // few faults instead of one per 4 KB. Only advice: without them it works alike.
+  madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+  words_ = static_cast<std::int32_t*>(block);
+  size_ = n;
+}
+
+void ZeroFilledWords::release() {
+  if (words_ != nullptr) munmap(words_, size_ * sizeof(std::int32_t));
+  words_ = nullptr;
+  size_ = 0;
+}
+
 bool DHSWRK::holds(std::int32_t first, std::int32_t count) const {
   const std::int64_t limit = LENGT < kCapacity ? LENGT : kCapacity;
   const std::int64_t last = static_cast<std::int64_t>(first) + count - 1;
@@ -252,8 +277,8 @@ void reset_dhs_state() {
   DHSWRK.buffers = DHSWRK.md_files = DHSWRK.save_files = DHSWRK.cd_files = 0;
   DHSWRK.entry_size = 19;
   DHSWRK.work.fill(0);
-  DHSWRK.extended.clear();
-  DHSWRK.extended.shrink_to_fit();
+  DHSWRK.extended.release();
+  pool::index_reset();
   DHSPAR = {};
   dhs_parameter_words = {};
   detail::reset_channel_io();

@@ -49,6 +49,29 @@ struct KELE {
 };
 extern struct KELE KELE;
 
+// Words taken from the system already zero (an anonymous mapping): a page is
+// mapped only when it is first touched, so an area costs nothing for the
+// words it never uses.
+class ZeroFilledWords {
+ public:
+  ZeroFilledWords() = default;
+  ZeroFilledWords(const ZeroFilledWords&) = delete;
+  ZeroFilledWords& operator=(const ZeroFilledWords&) = delete;
+  ~ZeroFilledWords() { release(); }
+
+  // N words of 0 in place of the present ones; std::bad_alloc when the
+  // system refuses them.
+  void allocate(std::size_t n);
+  void release();
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::int32_t& operator[](std::size_t i) { return words_[i]; }
+
+ private:
+  std::int32_t* words_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // The control words of the system followed by its main work array, whose words
 // are addressed by 1-based indexes.
 struct DHSWRK {
@@ -84,7 +107,8 @@ struct DHSWRK {
   // The extended buffer area: further words kept outside the main work
   // array, addressed by the indexes kCapacity + 1 onwards. The system open
   // builds it once per run (sized from the configuration) and keeps it.
-  std::vector<std::int32_t> extended;};
+  ZeroFilledWords extended;
+};
 extern struct DHSWRK DHSWRK;
 
 // The transfer in progress (words 1 to 11) and the tunable parameters (12 to

@@ -19,6 +19,7 @@
 #include "dhs/key_table_entries.hpp"
 #include "dhs/md_transfers.hpp"
 #include "dhs/packed_text.hpp"
+#include "dhs/pool_index.hpp"
 #include "dhs/pool_words.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
@@ -764,16 +765,9 @@ void CLOS02() {
     fail_with_report({.routine = "CLOS02", .flag = flag, .blank_lines = 1, .walk_back = false});
   };
   // The buffers: those of the main area from the first buffer, then those of
-  // the extended area.
-  const std::int32_t f = h - 2;
-  const std::int32_t main_count = std::max((DHSWRK.LENGT - (f + size + 5) - 199) / (nwr + 5), 0);
-  std::vector<std::int32_t> buffers;
-  for (std::int32_t n = 0; n < main_count && n < DHSWRK.buffers; ++n)
-    buffers.push_back(first_buffer() + n * (nwr + 5));
-  const std::int32_t extended_first = DHSWRK.at(h);
-  for (std::int32_t n = 0; extended_first > 0 && main_count + n < DHSWRK.buffers; ++n)
-    buffers.push_back(extended_first + n * (nwr + 5));
-  for (const std::int32_t b : buffers) {
+  // the extended area; the ones the pool never handed out belong to nobody.
+  for (std::int32_t n = 0; n < touched_count(); ++n) {
+    const std::int32_t b = touched_buffer(n);
     if (owner(b) == 0) continue;
     const std::int32_t k = std::abs(owner(b));
     if (async_state(k) < 0) {
@@ -791,6 +785,7 @@ void CLOS02() {
     link_tail(h, b);
   }
   for (std::int32_t i = 0; i < size; ++i) slot(i) = 0;
+  slot_lists_clear();
   DHSPAR.use_clock = 1;
   if (traced) {
     print("");

@@ -9,6 +9,7 @@
 #include "dhs/channel_io.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/error_report.hpp"
+#include "dhs/pool_index.hpp"
 #include "dhs/pool_words.hpp"
 #include "platform/units.hpp"
 #include "runtime/configuration.hpp"
@@ -63,7 +64,7 @@ void prepare_extended_area(std::int32_t nwr) {
     return;
   }
   try {
-    DHSWRK.extended.assign(static_cast<std::size_t>(words), 0);
+    DHSWRK.extended.allocate(static_cast<std::size_t>(words));
   } catch (const std::bad_alloc&) {
     extended_warning();
     print(fmt("(2I10)", {static_cast<std::int32_t>(std::min<std::int64_t>(bytes, 2147483647)), 0}));
@@ -123,6 +124,7 @@ void MDOP00(std::int32_t NMDF, std::int32_t& NWR, std::span<const std::int32_t> 
     return;
   }
   std::fill_n(DHSWRK.work.begin(), DHSWRK.LENGT, 0);
+  pool::index_reset();
   if (NWR < 2) NWR = DHSWRK.NWR;
   DHSWRK.NWR = NWR;
   DHSWRK.md_files = NMDF;
@@ -192,6 +194,7 @@ void BUOP01() {
     print("     ENTERING BUOP01");
   }
   DHSPAR.use_clock = 1;
+  pool::index_reset();
   const std::int32_t nwr = DHSWRK.NWR;
   const std::int32_t f = DHSWRK.next_free;
   const std::int32_t length = DHSWRK.LENGT;
@@ -243,29 +246,22 @@ void BUOP01() {
   if (KELE.IPSWAL >= 0)
     print(fmt("(4X,A,I6,A,I5)", {" HASHING TABLE WITH ", size, " ENTRIES AT INDEX", h}));
 
+  // The buffers join the free chain in layout order, main area first. They
+  // are not written here: the pool hands out each buffer in that order when
+  // it is first needed, with its header words cleared then (pool_index.hpp),
+  // so that the open touches no page of a large area.
   const std::int32_t b1 = f + size + 7;
   DHSWRK.next_free = b1;
   const std::int32_t buffers = (length - (f + size + 5) - 199) / (nwr + 5);
-  for (std::int32_t n = 0; n < buffers; ++n) {
-    const std::int32_t b = b1 + n * (nwr + 5);
-    pool::block_address(b) = 0;
-    pool::owner(b) = 0;
-    pool::stamp(b) = 0;
-    pool::link_tail(h, b);
-  }
+  pool::BufferLayout layout{.main_first = b1, .main_count = buffers, .stride = nwr + 5, .table_size = size};
   DHSWRK.buffers = buffers;
   if (KELE.IPSWAL >= 0)
     print(fmt("(4X,A,I8,A,I6,A,I5)", {" BUFFER AREA=", length - b1, " BUFFER SIZE=", nwr,
                                       " NUMBER OF BUFFERS=", buffers}));
   if (ne > 2) {
     DHSWRK.at(h) = extended_first;
-    for (std::int32_t n = 0; n < ne; ++n) {
-      const std::int32_t b = extended_first + n * (nwr + 5);
-      pool::block_address(b) = 0;
-      pool::owner(b) = 0;
-      pool::stamp(b) = 0;
-      pool::link_tail(h, b);
-    }
+    layout.extended_first = extended_first;
+    layout.extended_count = ne;
     DHSWRK.buffers = buffers + ne;
     if (KELE.IPSWAL >= 0) {
       print(fmt("(4X,A,I12,A,I6,A,I5)", {" EXTENDED BUFFER AREA=", static_cast<std::int32_t>(ext_words),
@@ -273,6 +269,7 @@ void BUOP01() {
       print("");
     }
   }
+  pool::index_built(layout);
   if (KELE.IPSWAL >= 2) {
     print("");
     print("     LEAVING BUOP01");

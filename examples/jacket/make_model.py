@@ -15,14 +15,19 @@ a pipe section; its local axes are given by a reference vector (GUNIVEC):
 the global x axis for the near-vertical legs, the global z axis for all
 others.
 
-Run it as python3 make_model.py [FOLDER]; the files are written to FOLDER,
-by default the folder of this script. The output depends on nothing but this
-script.
+Run it as python3 make_model.py [FOLDER] [--field K]; the files are written
+to FOLDER, by default the folder of this script. With --field K (K > 1) the
+model is a field of K x K copies of the jacket, 40 m apart in x and y and
+centred on the origin, in one model file of one superelement: copy c (0 to
+K*K - 1, row by row from the most negative x and y) has its external node and
+element numbers raised by 1000 c, its nodes and elements following those of
+copy c - 1. K = 1, the default, writes the example jacket itself. The output
+depends on nothing but this script and K.
 """
 
+import argparse
 import math
 import os
-import sys
 
 LEVELS = [0.0, 15.0, 30.0, 45.0, 60.0]
 PLAN_LEVELS = [2, 4]  # indexes into LEVELS of the levels with plan braces
@@ -41,6 +46,9 @@ UNIVEC = [(1, (1.0, 0.0, 0.0)), (2, (0.0, 0.0, 1.0))]
 
 # Signs of the leg positions, legs 1 to 4 counter-clockwise from (-, -).
 LEG_SIGNS = [(-1.0, -1.0), (1.0, -1.0), (1.0, 1.0), (-1.0, 1.0)]
+
+FIELD_PITCH = 40.0  # distance of neighbouring jackets of a field, m
+NUMBER_STEP = 1000  # raise of the external numbers from one copy to the next
 
 BEAM = 15  # element type of a two-node beam
 MATERIAL = 1
@@ -104,6 +112,27 @@ def build():
     return nodes, elements, coords
 
 
+def field(k):
+    """The jacket, or for K > 1 its K x K copies: nodes, elements and
+    coordinates as build() gives them."""
+    nodes, elements, coords = build()
+    if k == 1:
+        return nodes, elements, coords
+    all_nodes, all_elements, all_coords = [], [], {}
+    centre = (k - 1) / 2.0
+    for row in range(k):
+        for col in range(k):
+            copy = row * k + col
+            dx, dy = (col - centre) * FIELD_PITCH, (row - centre) * FIELD_PITCH
+            step = NUMBER_STEP * copy
+            for ext, x, y, z in nodes:
+                all_nodes.append((ext + step, x + dx, y + dy, z))
+                all_coords[ext + step] = (x + dx, y + dy, z)
+            for ext, n1, n2, section in elements:
+                all_elements.append((ext + step, n1 + step, n2 + step, section))
+    return all_nodes, all_elements, all_coords
+
+
 def local_axis_reference(p1, p2):
     """GUNIVEC number for a member from p1 to p2: x for near-vertical members,
     z otherwise; never parallel to the member."""
@@ -136,10 +165,18 @@ DATE_LINES = [
 ]
 
 
-def model_lines(nodes, elements, coords):
+def date_lines(k):
+    if k == 1:
+        return DATE_LINES
+    return ["FIELD OF %d X %d EXAMPLE JACKETS, %g M APART" % (k, k, FIELD_PITCH),
+            DATE_LINES[1]]
+
+
+def model_lines(nodes, elements, coords, k=1):
     internal = {n[0]: i for i, n in enumerate(nodes, start=1)}
-    lines = record("DATE", [1.0, 0.0, float(len(DATE_LINES)), 72.0])
-    lines += ["%-72s" % text for text in DATE_LINES]
+    dates = date_lines(k)
+    lines = record("DATE", [1.0, 0.0, float(len(dates)), 72.0])
+    lines += ["%-72s" % text for text in dates]
     lines += record("IDENT", [1.0, 1.0, 3.0, 0.0])
     for ext, _, _, _ in nodes:
         lines += record("GNODE", [ext, internal[ext], 6.0, 123456.0])
@@ -185,10 +222,16 @@ def write(path, lines):
 
 
 def main():
-    here = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    nodes, elements, coords = build()
-    write(os.path.join(here, "T1.FEM"), model_lines(nodes, elements, coords))
-    write(os.path.join(here, "MODEL.TAB"), table_lines(nodes, elements, coords))
+    parser = argparse.ArgumentParser(description="Writes T1.FEM and MODEL.TAB of the example jacket.")
+    parser.add_argument("folder", nargs="?", default=os.path.dirname(os.path.abspath(__file__)))
+    parser.add_argument("--field", type=int, default=1, metavar="K",
+                        help="write a field of K x K jackets (default 1: the jacket itself)")
+    args = parser.parse_args()
+    if args.field < 1:
+        parser.error("--field must be at least 1")
+    nodes, elements, coords = field(args.field)
+    write(os.path.join(args.folder, "T1.FEM"), model_lines(nodes, elements, coords, args.field))
+    write(os.path.join(args.folder, "MODEL.TAB"), table_lines(nodes, elements, coords))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dhs/buffer_flush.hpp"
@@ -54,19 +55,41 @@ TEST_F(PoolTest, TooSmallAreaIsRefused) {
   EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM BUOP01 *** ERROR FLAG = -5"));
 }
 
-// Random reads and writes over three files through a pool of 4 buffers of 16
-// words, direct transfers from 40 words, against a plain in-memory model.
+// The lookup as the Part states it by the chain of entry K: the buffer that
+// holds word offset A (distance 0), else minus the buffer of the nearest later
+// block that starts less than N words after A (with that distance), else 0.
+std::pair<std::int32_t, std::int32_t> chain_answer(std::int32_t k, std::int32_t a, std::int32_t n) {
+  const std::int32_t nwr = DHSWRK.NWR;
+  std::int32_t nearest = 0, distance = n;
+  for (std::int32_t b = DHSWRK.at(k - 1); b != k; b = DHSWRK.at(b - 1)) {
+    const std::int32_t d = DHSWRK.at(b) - a;
+    if (d <= 0 && d > -nwr) return {b, 0};
+    if (d > 0 && d < distance) {
+      nearest = b;
+      distance = d;
+    }
+  }
+  return nearest > 0 ? std::pair{-nearest, distance} : std::pair{0, n};
+}
+
+// Random reads and writes over three files through a pool of 16-word buffers,
+// direct transfers from 40 words, against a plain in-memory model; between
+// the transfers random lookups are checked against the chains. The small
+// pool (4 buffers) steals all the time; the larger one (93 buffers, a table
+// of 281 slots) keeps long chains whose blocks share slots across files.
 struct Switches {
   bool write_behind;
   bool zero_fill;
+  std::int32_t lengt;
+  std::int32_t buffers;
 };
 
 class PoolAgainstModel : public PoolTest, public ::testing::WithParamInterface<Switches> {};
 
 TEST_P(PoolAgainstModel, RandomTransfersAgreeWordForWord) {
   constexpr std::int32_t kNwr = 16;
-  open_pool(3, kNwr, 370);
-  ASSERT_EQ(DHSWRK.buffers, 4);
+  open_pool(3, kNwr, GetParam().lengt);
+  ASSERT_EQ(DHSWRK.buffers, GetParam().buffers);
   DHSPAR.DIRTRA = 40;
   DHSPAR.LASY = GetParam().write_behind ? -1 : 0;
   DHSPAR.LZERO = GetParam().zero_fill ? -1 : 0;
@@ -106,6 +129,14 @@ TEST_P(PoolAgainstModel, RandomTransfersAgreeWordForWord) {
           << "read " << op << " file " << file << " at " << ipt;
     }
     ASSERT_EQ(DHSWRK.at(19 * file), used[file]);
+    const std::int32_t k = 19 * pick(1, 3);
+    if (DHSWRK.at(k - 7) == 0 && DHSWRK.at(k) > 0) {  // no write-behind pending
+      const std::int32_t a = pick(0, DHSWRK.at(k) - 1);
+      std::int32_t n = pick(1, 200);
+      const auto expected = chain_answer(k, a, n);
+      const std::int32_t found = IBTS02(k, a, 2, n);
+      ASSERT_EQ(std::pair(found, n), expected) << "lookup " << op << " entry " << k << " at " << a;
+    }
   }
   for (std::int32_t file = 1; file <= 3; ++file) {
     FLSH02(file);
@@ -121,8 +152,9 @@ TEST_P(PoolAgainstModel, RandomTransfersAgreeWordForWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, PoolAgainstModel,
-                         ::testing::Values(Switches{false, true}, Switches{true, true},
-                                           Switches{false, false}, Switches{true, false}));
+                         ::testing::Values(Switches{false, true, 370, 4}, Switches{true, true, 370, 4},
+                                           Switches{false, false, 370, 4}, Switches{true, false, 370, 4},
+                                           Switches{false, true, 2500, 93}, Switches{true, false, 2500, 93}));
 
 // Writing 10 words at word 5000 of an empty file clears the four blocks
 // before it on the file when new space is cleared; otherwise nothing reaches

@@ -8,6 +8,7 @@
 #include "dhs/buffer_pool.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_open_steps.hpp"
+#include "dhs/pool_index.hpp"
 #include "dhs/word_files.hpp"
 #include "dhs_fixture.hpp"
 
@@ -49,10 +50,11 @@ class PoolTest : public DhsTest {
     return words;
   }
 
-  // Buffers in the free chain.
+  // Buffers in the free chain: those never handed out, which lead it, and
+  // those linked in it.
   static std::int32_t free_buffers() {
     const std::int32_t h = DHSWRK.buffer_header;
-    std::int32_t n = 0;
+    std::int32_t n = pool::untouched_count();
     for (std::int32_t b = DHSWRK.at(h - 1); b != h && n <= DHSWRK.buffers; b = DHSWRK.at(b - 1)) ++n;
     return n;
   }

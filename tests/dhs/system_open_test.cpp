@@ -185,6 +185,40 @@ TEST_F(ExtendedArea, WholeBuffersJoinThePool) {
   EXPECT_EQ(back, words);
 }
 
+// The free chain gives out the buffers in the order the open lays them out:
+// the 6 of the main area from word 64 (20 + 37 + 7), then the 5 of the
+// extended area from its word 3, 21 words apart; buffers given back join the
+// chain behind all of them. The trace of a free buffer shows its links in
+// that chain.
+TEST_F(ExtendedArea, FreeBuffersInLayoutOrderThenThoseGivenBack) {
+  open_with(107);
+  ASSERT_EQ(KELE.IERR, 0);
+  constexpr std::int32_t x = DHSWRK::kCapacity;
+  auto head_after_writing = [](std::int32_t word, std::int32_t count) {
+    const std::vector<std::int32_t> words(static_cast<std::size_t>(count), word);
+    std::int32_t ip = word;
+    MAWT02(1, ip, count, words);
+    return DHSWRK.at(19 - 1);
+  };
+  EXPECT_EQ(head_after_writing(17, 16), 64);
+  EXPECT_EQ(head_after_writing(33, 16), 85);
+  // A direct write over words 1 to 48 gives the buffers of blocks 16 and 32 back.
+  DHSPAR.DIRTRA = 32;
+  const std::vector<std::int32_t> words(48, 5);
+  std::int32_t ip = 1;
+  MAWT02(1, ip, 48, words);
+  ASSERT_EQ(KELE.IERR, 0);
+  DHSPAR.DIRTRA = 16000;
+  std::vector<std::int32_t> heads;
+  for (std::int32_t block = 3; block < 14; ++block) {
+    if (block == 7) KELE.IPSWMD = -4;
+    heads.push_back(head_after_writing(16 * block + 1, 4));
+    KELE.IPSWMD = 0;
+  }
+  EXPECT_EQ(heads, (std::vector<std::int32_t>{106, 127, 148, 169, x + 3, x + 24, x + 45, x + 66, x + 87, 64, 85}));
+  EXPECT_TRUE(printed_line(" IBGT02 FREE BUFFER: I=    19 K=     0 LAD= 1000003 1000024      22"));
+}
+
 TEST_F(ExtendedArea, AnAreaWithoutAWholeBufferIsReported) {
   open_with(20);  // 80 bytes: no buffer of 21 words fits
   ASSERT_EQ(KELE.IERR, 0);
