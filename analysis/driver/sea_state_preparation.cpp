@@ -64,7 +64,9 @@ std::int32_t wave_row(const SeaTheory& theory, float H, float T, std::int32_t cu
     if (itrunc(code + 0.001f) != theory.code) continue;
     if (theory.code == 6 && itrunc((code - 6.0f) * 100.0f + 0.001f) != theory.order) continue;
     if (SEADEF.WAVE(k, wave_column::kHeight) != H || SEADEF.WAVE(k, wave_column::kPeriod) != T) continue;
-    if (doppler && (nint(SEADEF.WAVE(k, wave_column::kCurrentTable)) != current || SEADEF.WAVE(k, wave_column::kHeading) != heading)) continue;
+    if (doppler && (nint(SEADEF.WAVE(k, wave_column::kCurrentTable)) != current ||
+                    SEADEF.WAVE(k, wave_column::kHeading) != heading))
+      continue;
     return k;
   }
   const std::int32_t n = ++SEADEF.NWAVE;

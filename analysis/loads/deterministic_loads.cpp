@@ -23,7 +23,6 @@ namespace {
 constexpr float kDegree = 0.017453292f;
 constexpr float kRadian = 57.2957763671875f;
 
-
 std::int32_t membex(const LoadPhase& phase) {
   return phase.tables.MEMBEX[static_cast<std::size_t>(phase.member.IBELM - 1)];
 }
@@ -252,9 +251,13 @@ void one_step(LoadPhase& phase, std::int32_t& IERR) {
 
 void print_inputs(const LoadPhase& phase) {
   print_block({"    WITH COMMON INPUT PARAMETERS:", edit_line("('    IBELM=',I6)", {phase.member.IBELM}), "    SEAST:"});
-  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea)
-    print_block({edit_line("(4X,9G12.4)", {RUNCTL.SEAST(isea, seast_column::kWaveRow), RUNCTL.SEAST(isea, seast_column::kTheoryOption), RUNCTL.SEAST(isea, seast_column::kCurrentTable), RUNCTL.SEAST(isea, seast_column::kStepKind), RUNCTL.SEAST(isea, seast_column::kStepStart),
-                                            RUNCTL.SEAST(isea, seast_column::kStepIncrement), RUNCTL.SEAST(isea, seast_column::kSteps), RUNCTL.SEAST(isea, seast_column::kHeading), RUNCTL.SEAST(isea, seast_column::kWaveBuoyancyFlag)})});
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
+    // Columns 1 to 9 of the row, one G12.4 field each.
+    std::string line(4, ' ');
+    for (std::int32_t c = 1; c <= seast_column::kWaveBuoyancyFlag; ++c)
+      line += edit_line("(G12.4)", {RUNCTL.SEAST(isea, c)});
+    print_block({line});
+  }
 }
 
 void print_sea_state(const LoadPhase& phase) {

@@ -19,7 +19,8 @@ float along_heading(const WavePoint& p, const Vec& X) { return X[0] * p.heading_
 // Linear wave at time zero: phase -k x'.
 Vec airy_velocity(const WavePoint& p, const Vec& X) {
   const std::int32_t w = p.IWAVE;
-  const float omega = SEADEF.WACO(w, waco_column::kOmega), k = SEADEF.WACO(w, waco_column::kWaveNumber), a = SEADEF.WACO(w, waco_column::kAmplitude);
+  const float omega = SEADEF.WACO(w, waco_column::kOmega), k = SEADEF.WACO(w, waco_column::kWaveNumber);
+  const float a = SEADEF.WACO(w, waco_column::kAmplitude);
   const float s = SEADEF.WACO(w, waco_column::kSinhKd);
   const float d = SEADEF.DEPTH;
   const float c = std::cos(-k * along_heading(p, X));

@@ -116,7 +116,8 @@ void sea_state_words(LoadPhase& phase, std::int32_t IFILE) {
   const WordView<float> w = RUNCTL.SEASTS();
   s.NSTEP = itrunc(w(seasts_word::kLoadSteps) + 0.1f);
   s.ICTAB = itrunc(w(seasts_word::kCurrentTable) + 0.1f);
-  s.T0 = w(seasts_word::kLoadStart), s.T = w(seasts_word::kTZ), s.H = w(seasts_word::kHS), s.DELTAT = w(seasts_word::kLoadTimeStep);
+  s.T0 = w(seasts_word::kLoadStart), s.T = w(seasts_word::kTZ), s.H = w(seasts_word::kHS);
+  s.DELTAT = w(seasts_word::kLoadTimeStep);
   s.surface_option = itrunc(w(seasts_word::kLOACON) + 0.1f);
   s.member_history_option = itrunc(w(seasts_word::kMEMCON) + 0.1f);
   const float a = w(seasts_word::kRotation) / 180.0f * 4.0f * 0.7853982f;

@@ -173,7 +173,8 @@ void SEAS83(SimulationForm form, std::int32_t& IERR) {
   std::int32_t niter = 0;
   WK508(omega, k, ANCTRL.G, SEADEF.DEPTH, 1.0E-5f, niter);
   SIMCTL.CRSTMX = 2.0f * S(seasts_word::kHS);
-  SEADEF.WACO(1, waco_column::kLength) = ANCTRL.G / kTwoPi * S(seasts_word::kTZ) * S(seasts_word::kTZ) * std::tanh(k * SEADEF.DEPTH);
+  SEADEF.WACO(1, waco_column::kLength) =
+      ANCTRL.G / kTwoPi * S(seasts_word::kTZ) * S(seasts_word::kTZ) * std::tanh(k * SEADEF.DEPTH);
   if (LISGEN > 0)
     print_properties(itrunc_nudged(W(3), 0.1f), itrunc_nudged(W(4), 0.1f), DT, SIMLEN, generated);
   if (LISGEN >= 2) print_area_words();

@@ -330,7 +330,8 @@ std::int32_t find_wave(const StokesWords& words, StokesRow& row) {
 void STOK83(std::int32_t IWAVE, std::int32_t& IERR) {
   trace_entering("STOK83", 4);
   if (debug_level_at_least(5)) print_block({edit_line("('    IWAVE=',I5)", {IWAVE})});
-  const StokesWords words{SEADEF.WAVE(IWAVE, wave_column::kHeight), SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVE(IWAVE, wave_column::kPeriod)};
+  const StokesWords words{SEADEF.WAVE(IWAVE, wave_column::kHeight), SEADEF.DEPTH, ANCTRL.G,
+                          SEADEF.WAVE(IWAVE, wave_column::kPeriod)};
   StokesRow row;
   const std::int32_t flag = find_wave(words, row);
   if (flag < 0) {

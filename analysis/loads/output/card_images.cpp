@@ -25,7 +25,6 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
-
 // ---- Card image lines ----
 
 // Edit descriptor of value INDEX (from 0) of a card, at position SLOT of its

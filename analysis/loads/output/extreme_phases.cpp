@@ -10,19 +10,22 @@ namespace torvi {
 
 namespace {
 
-
 // Two phases: the smaller first, the difference as the increment.
 ExtremePhaseChoice two_phases(float a, float b) { return {true, 2, std::min(a, b), std::fabs(a - b)}; }
 ExtremePhaseChoice one_phase(float a) { return {true, 1, a, 0.0f}; }
 
 ExtremePhaseChoice choice_of(std::int32_t isea, std::int32_t code, const ExtremePhaseChoice& last) {
   switch (code) {
-    case 1: return two_phases(RUNCTL.SEAST(isea, seast_column::kMaxShearPhase), RUNCTL.SEAST(isea, seast_column::kMaxMomentPhase));
+    case 1:
+      return two_phases(RUNCTL.SEAST(isea, seast_column::kMaxShearPhase),
+                        RUNCTL.SEAST(isea, seast_column::kMaxMomentPhase));
     case 2: return one_phase(RUNCTL.SEAST(isea, seast_column::kMaxShearPhase));
     case 3: return one_phase(RUNCTL.SEAST(isea, seast_column::kMaxMomentPhase));
     case 4: return one_phase(RUNCTL.SEAST(isea, seast_column::kMinShearPhase));
     case 5: return one_phase(RUNCTL.SEAST(isea, seast_column::kMinMomentPhase));
-    case 6: return two_phases(RUNCTL.SEAST(isea, seast_column::kMinShearPhase), RUNCTL.SEAST(isea, seast_column::kMinMomentPhase));
+    case 6:
+      return two_phases(RUNCTL.SEAST(isea, seast_column::kMinShearPhase),
+                        RUNCTL.SEAST(isea, seast_column::kMinMomentPhase));
     default: return last;
   }
 }
@@ -36,7 +39,9 @@ void EXTR84(ExtremePhaseChoice& choice, std::int32_t& IERR) {
     const std::int32_t code = nint(RUNCTL.SEAST(isea, seast_column::kExtremePhaseCode));
     if (code >= 1) choice = choice_of(isea, code, choice);
     if (code < 1 || !choice.set) {
-      if (nint(RUNCTL.SEAST(isea, seast_column::kWindIndex)) > 0 && nint(RUNCTL.SEAST(isea, seast_column::kWindMethod)) == 1) sum += 2;
+      if (nint(RUNCTL.SEAST(isea, seast_column::kWindIndex)) > 0 &&
+          nint(RUNCTL.SEAST(isea, seast_column::kWindMethod)) == 1)
+        sum += 2;
       sum += nint(RUNCTL.SEAST(isea, seast_column::kSteps));
       continue;
     }

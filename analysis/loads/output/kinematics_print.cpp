@@ -25,7 +25,6 @@ namespace {
 
 constexpr float kDegree = 0.017453292f;
 
-
 std::int32_t point_count() { return std::clamp(MEMTAB.counters.kprt, 0, INPCNT.KPRT.kRows); }
 
 // Lines counted by the caller, as each block of the print reserves its own.

@@ -26,7 +26,6 @@ constexpr float kRadToDeg = 180.0f / 3.1415927f;
 
 void lines(std::int32_t n) { LINCNT(n); }
 
-
 // The wave, heading and stepping words of deterministic sea state ISEA.
 std::int32_t sea_state_words(LoadPhase& phase, std::int32_t isea) {
   WavePoint& w = phase.wave;
@@ -215,7 +214,10 @@ void deterministic_summary(LoadPhase& phase, SeaStateExtremes& out) {
   }
   lines(-10);
   bool any = false;
-  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) any = any || (RUNCTL.SEAST(isea, seast_column::kExtremePhaseCode) > 3.0f && RUNCTL.SEAST(isea, seast_column::kExtremePhaseCode) <= 6.0f);
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
+    const float code = RUNCTL.SEAST(isea, seast_column::kExtremePhaseCode);
+    any = any || (code > 3.0f && code <= 6.0f);
+  }
   if (!any) return;
   print_extremes_table("MINIMUM");
   for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
