@@ -27,24 +27,24 @@ std::int32_t sea_state_row(std::int32_t isea) { return itrunc(RUNCTL.SEAST(isea,
 
 void load_sea_state_wave(WavePoint& point, std::int32_t isea) {
   switch (ANCTRL.LOADFS) {
-    case 1: {
-      const std::int32_t row = sea_state_row(isea);
-      point.H = SEADEF.WAVE(row, wave_column::kHeight);
-      point.T = SEADEF.WAVE(row, wave_column::kPeriod);
-      point.IWTHE = itrunc(SEADEF.WAVE(row, wave_column::kTheory) + 0.1f);
-      point.IWAVE = row;
-      break;
-    }
     case 2:
       point.IWTHE = 9;
       point.IWAVE = 0;
       point.H = 0.0f;
       break;
-    default: {
+    case 3: {
       const WordView<float> words = RUNCTL.SEASTS();
       point.IWAVE = 1;
       point.T = words(seasts_word::kTZ);
       point.H = words(seasts_word::kHS);
+      break;
+    }
+    default: {
+      const std::int32_t row = sea_state_row(isea);
+      point.H = SEADEF.WAVE(row, wave_column::kHeight);
+      point.T = SEADEF.WAVE(row, wave_column::kPeriod);
+      point.IWTHE = itrunc(SEADEF.WAVE(row, wave_column::kTheory) + 0.1f);
+      point.IWAVE = row;
       break;
     }
   }

@@ -50,13 +50,13 @@ void print_inputs(const WavePoint& point);
 std::int32_t sea_state_row(std::int32_t isea);
 
 // Loads the wave of sea state ISEA into the point, as the kind of load
-// calculation gives it:
-// - deterministic sea states: the sea state's row of WAVE with its theory
-//   code, height and period;
-// - the simulated sea: row 1 with the significant height and the zero
+// calculation LOADFS gives it:
+// - the frequency domain (2): no row, a calm sea of height 0 (the period
+//   follows each frequency);
+// - the simulated sea (3): row 1 with the significant height and the zero
 //   up-crossing period of the simulation words SEASTS;
-// - the frequency domain: no row, a calm sea of height 0 (the period follows
-//   each frequency);
+// - deterministic sea states (1, and any other kind): the sea state's row of
+//   WAVE with its theory code, height and period;
 // and in every case the row's WACO coefficients (load_coefficients).
 void load_sea_state_wave(WavePoint& point, std::int32_t isea);
 
