@@ -33,6 +33,7 @@ void BM_AiryKinematicsRoutine(benchmark::State& state) {
   point.IWAVE = 1;
   point.IWTHE = 1;
   point.IAIRY = 2;
+  wave_point::load_coefficients(point);
   std::array<float, 3> P{3.0f, 1.0f, 12.0f};
   std::int32_t ierr = 0;
   for (auto _ : state) {

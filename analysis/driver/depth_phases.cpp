@@ -19,13 +19,13 @@ namespace torvi {
 
 namespace {
 
-// The stepping columns 4 to 7 of every sea state back from their prepared
-// copies in columns 23 to 26.
+// The stepping columns of every sea state back from their prepared copies.
 void restore_stepping() {
   RUNCTL.NSTAT = RUNCTL.NSTAT0;
   const std::int32_t rows = std::clamp(RUNCTL.NSEAST, 0, kSeaStates);
   for (std::int32_t i = 1; i <= rows; ++i)
-    for (std::int32_t c = 4; c <= 7; ++c) RUNCTL.SEAST(i, c) = RUNCTL.SEAST(i, c + 19);
+    for (std::int32_t c = seast_column::kStepKind; c <= seast_column::kSteps; ++c)
+      RUNCTL.SEAST(i, c) = RUNCTL.SEAST(i, c + seast_column::kPreparedCopyOffset);
 }
 
 // The period of every wave on a current back from its actual period, which
@@ -33,7 +33,8 @@ void restore_stepping() {
 void restore_periods() {
   const std::int32_t rows = std::clamp(SEADEF.NWAVE, 0, kWaves);
   for (std::int32_t i = 1; i <= rows; ++i)
-    if (nint(SEADEF.WAVE(i, 4)) > 0) SEADEF.WAVE(i, 3) = SEADEF.WAVE(i, 6);
+    if (nint(SEADEF.WAVE(i, wave_column::kCurrentTable)) > 0)
+      SEADEF.WAVE(i, wave_column::kPeriod) = SEADEF.WAVE(i, wave_column::kAbsolutePeriod);
 }
 
 }  // namespace

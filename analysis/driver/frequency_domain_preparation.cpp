@@ -27,7 +27,7 @@ void clear_tables() {
   SIMCTL.WAVAMP.fill(0.0f);
   SIMCTL.WAVFRQ.fill(0.0f);
   for (std::int32_t i = 1; i <= kSeaStates; ++i)
-    for (std::int32_t c = 1; c <= 8; ++c) RUNCTL.SEASTF()(i, c) = 0.0f;
+    for (std::int32_t c = 1; c <= seastf_column::kCleared; ++c) RUNCTL.SEASTF()(i, c) = 0.0f;
 }
 
 void error_lines(std::initializer_list<std::string_view> lines, std::int32_t& IERR) {

@@ -60,25 +60,27 @@ bool doppler_mode() {
 std::int32_t wave_row(const SeaTheory& theory, float H, float T, std::int32_t current, float heading) {
   const bool doppler = doppler_mode();
   for (std::int32_t k = 1; k <= SEADEF.NWAVE; ++k) {
-    const float code = SEADEF.WAVE(k, 1);
+    const float code = SEADEF.WAVE(k, wave_column::kTheory);
     if (itrunc(code + 0.001f) != theory.code) continue;
     if (theory.code == 6 && itrunc((code - 6.0f) * 100.0f + 0.001f) != theory.order) continue;
-    if (SEADEF.WAVE(k, 2) != H || SEADEF.WAVE(k, 3) != T) continue;
-    if (doppler && (nint(SEADEF.WAVE(k, 4)) != current || SEADEF.WAVE(k, 5) != heading)) continue;
+    if (SEADEF.WAVE(k, wave_column::kHeight) != H || SEADEF.WAVE(k, wave_column::kPeriod) != T) continue;
+    if (doppler && (nint(SEADEF.WAVE(k, wave_column::kCurrentTable)) != current ||
+                    SEADEF.WAVE(k, wave_column::kHeading) != heading))
+      continue;
     return k;
   }
   const std::int32_t n = ++SEADEF.NWAVE;
-  SEADEF.WAVE(n, 1) = theory.code == 6 ? 6.0f + static_cast<float>(theory.order) / 100.0f
+  SEADEF.WAVE(n, wave_column::kTheory) = theory.code == 6 ? 6.0f + static_cast<float>(theory.order) / 100.0f
                                        : static_cast<float>(theory.code);
-  SEADEF.WAVE(n, 2) = H;
-  SEADEF.WAVE(n, 3) = T;
-  SEADEF.WAVE(n, 4) = static_cast<float>(current);
-  SEADEF.WAVE(n, 5) = heading;
+  SEADEF.WAVE(n, wave_column::kHeight) = H;
+  SEADEF.WAVE(n, wave_column::kPeriod) = T;
+  SEADEF.WAVE(n, wave_column::kCurrentTable) = static_cast<float>(current);
+  SEADEF.WAVE(n, wave_column::kHeading) = heading;
   return n;
 }
 
 bool takes_wind_steps(std::int32_t j) {
-  return RUNCTL.SEAST(j, 16) > 0.0f && nint(RUNCTL.SEAST(j, 17)) == 1;
+  return RUNCTL.SEAST(j, seast_column::kWindIndex) > 0.0f && nint(RUNCTL.SEAST(j, seast_column::kWindMethod)) == 1;
 }
 
 void prepare_sea_state(std::int32_t i, std::int32_t& IERR) {
@@ -88,18 +90,18 @@ void prepare_sea_state(std::int32_t i, std::int32_t& IERR) {
   if (theory.code == 9)
     for (std::int32_t c = 3; c <= 8; ++c) sea(c) = 0.0f;
   ++RUNCTL.NSEAST;
-  seast(9) = sea(14);
-  seast(2) = theory.option;
-  seast(3) = sea(2);
+  seast(seast_column::kWaveBuoyancyFlag) = sea(14);
+  seast(seast_column::kTheoryOption) = theory.option;
+  seast(seast_column::kCurrentTable) = sea(2);
   if (sea(8) == 0.0f) sea(8) = 1.0f;
-  for (std::int32_t c = 4; c <= 7; ++c) seast(c) = sea(c + 1);
-  seast(8) = sea(9);
+  for (std::int32_t c = seast_column::kStepKind; c <= seast_column::kSteps; ++c) seast(c) = sea(c + 1);
+  seast(seast_column::kHeading) = sea(9);
   RUNCTL.NSTAT = itrunc(static_cast<float>(RUNCTL.NSTAT) + 0.1f + std::fabs(sea(8)));
   std::int32_t current = 0;
   if (sea(2) > 0.0f) {
     current = current_position(sea(2));
     if (current > 0) {
-      seast(3) = static_cast<float>(current);
+      seast(seast_column::kCurrentTable) = static_cast<float>(current);
     } else {
       LINCNT(2);
       print_line("");
@@ -107,16 +109,17 @@ void prepare_sea_state(std::int32_t i, std::int32_t& IERR) {
       IERR = -1;
     }
   }
-  seast(10) = sea(11);
-  seast(11) = sea(12);
-  seast(12) = sea(13);
-  seast(13) = sea(15);
-  seast(16) = static_cast<float>(wind_position(sea(16)));
-  seast(17) = sea(17);
+  seast(seast_column::kKinematicsFactor) = sea(11);
+  seast(seast_column::kCurrentBlockage) = sea(12);
+  seast(seast_column::kCurrentStretching) = sea(13);
+  seast(seast_column::kExtremePhaseCode) = sea(15);
+  seast(seast_column::kWindIndex) = static_cast<float>(wind_position(sea(16)));
+  seast(seast_column::kWindMethod) = sea(17);
   // Saturating: a count beyond the limit is an error either way.
   if (takes_wind_steps(i)) RUNCTL.NSTAT = RUNCTL.NSTAT > kMostSteps ? RUNCTL.NSTAT : RUNCTL.NSTAT + 2;
-  seast(1) = static_cast<float>(wave_row(theory, sea(3), sea(4), current, sea(9)));
-  for (std::int32_t c = 23; c <= 26; ++c) seast(c) = seast(c - 19);
+  seast(seast_column::kWaveRow) = static_cast<float>(wave_row(theory, sea(3), sea(4), current, sea(9)));
+  for (std::int32_t c = seast_column::kPreparedStepKind; c <= seast_column::kPreparedSteps; ++c)
+    seast(c) = seast(c - seast_column::kPreparedCopyOffset);
 }
 
 // The step position of member print request M: a step position, or one of
@@ -131,7 +134,7 @@ void print_position(std::int32_t m) {
   const std::int64_t nseast = RUNCTL.NSEAST;
   std::int32_t position = 0;
   for (std::int32_t j = 1; j <= nseast; ++j) {
-    const std::int32_t steps = itrunc(std::fabs(RUNCTL.SEAST(j, 7)) + 0.1f);
+    const std::int32_t steps = itrunc(std::fabs(RUNCTL.SEAST(j, seast_column::kSteps)) + 0.1f);
     for (std::int32_t step = 1; step <= steps; ++step) {
       ++position;
       if (s >= 1 && u >= 1 && j == s && step == u) target = static_cast<float>(position);
@@ -161,8 +164,8 @@ void print_outputs() {
   }
   print_block({"    WAVE:"});
   for (std::int32_t k = 1; k <= SEADEF.NWAVE; ++k)
-    print_block({edit_line("(1X,I4,3G11.4)",
-                           {k, SEADEF.WAVE(k, 1), SEADEF.WAVE(k, 2), SEADEF.WAVE(k, 3)})});
+    print_block({edit_line("(1X,I4,3G11.4)", {k, SEADEF.WAVE(k, wave_column::kTheory), SEADEF.WAVE(k, wave_column::kHeight),
+                                               SEADEF.WAVE(k, wave_column::kPeriod)})});
 }
 
 void clear_tables() {
@@ -171,9 +174,9 @@ void clear_tables() {
   SEADEF.NWAVE = 0;
   SIMCTL.CRSTMX = 0.0f;
   for (std::int32_t i = 1; i <= kSeaStates; ++i)
-    for (std::int32_t c = 1; c <= 8; ++c) RUNCTL.SEAST(i, c) = 0.0f;
+    for (std::int32_t c = 1; c <= seast_column::kHeading; ++c) RUNCTL.SEAST(i, c) = 0.0f;
   for (std::int32_t k = 1; k <= 50; ++k) {
-    for (std::int32_t c = 1; c <= 3; ++c) SEADEF.WAVE(k, c) = 0.0f;
+    for (std::int32_t c = 1; c <= wave_column::kPeriod; ++c) SEADEF.WAVE(k, c) = 0.0f;
     SEADEF.WCREST[static_cast<std::size_t>(k - 1)] = 0.0f;
     SEADEF.WTROUG[static_cast<std::size_t>(k - 1)] = 0.0f;
   }

@@ -82,38 +82,38 @@ void simulation_area() {
   constexpr float kDegree = 3.1415927f / 180.0f;
   for (std::int32_t c = 0; c < 5; ++c) {
     const float angle = (200.0f - 72.0f * static_cast<float>(c)) * kDegree;
-    sts(11 + 2 * c) = radius * std::cos(angle);
-    sts(12 + 2 * c) = radius * std::sin(angle);
+    sts(seasts_word::kXYCORN + 2 * c) = radius * std::cos(angle);
+    sts(seasts_word::kXYCORN + 1 + 2 * c) = radius * std::sin(angle);
   }
-  sts(21) = INPTAB.GRID[1];
+  sts(seasts_word::kGRIDDX) = INPTAB.GRID[1];
 }
 
 void load_simulation(std::int32_t ISPECT) {
   auto sts = RUNCTL.SEASTS();
-  sts(1) = simloa(5);
+  sts(seasts_word::kRotation) = simloa(5);
   if (ISPECT <= 2) {
-    sts(3) = spectr(1);
-    sts(4) = spectr(2);
+    sts(seasts_word::kHS) = spectr(1);
+    sts(seasts_word::kTZ) = spectr(2);
   }
-  sts(5) = simloa(2);
-  sts(7) = simloa(3);
-  sts(2) = simloa(1) > kSmall ? simloa(1) : 0.0f;
+  sts(seasts_word::kSIMTIM) = simloa(2);
+  sts(seasts_word::kLoadTimeStep) = simloa(3);
+  sts(seasts_word::kLoadStart) = simloa(1) > kSmall ? simloa(1) : 0.0f;
   if (simloa(2) > kSmall && simloa(3) > kSmall) {
     RUNCTL.NSTAT = itrunc(simloa(2) / simloa(3) + kSmall);
     RUNCTL.NSTAT0 = RUNCTL.NSTAT;
-    sts(6) = static_cast<float>(RUNCTL.NSTAT);
+    sts(seasts_word::kLoadSteps) = static_cast<float>(RUNCTL.NSTAT);
   }
 }
 
 void current_table(std::int32_t& IERR) {
   auto sts = RUNCTL.SEASTS();
   const float number = simloa(4);
-  sts(8) = number;
+  sts(seasts_word::kCurrentTable) = number;
   if (number <= 0.0f) return;
   const std::int32_t tables = std::clamp(CURPRF.tables, 0, 50);
   for (std::int32_t t = 1; t <= tables; ++t) {
     if (CURPRF.numbers[at(t)] == number) {
-      sts(8) = static_cast<float>(t);
+      sts(seasts_word::kCurrentTable) = static_cast<float>(t);
       return;
     }
   }
@@ -130,8 +130,8 @@ void save_switches() {
   if (LOACON == 0 && MEMCON == 0 && ILFSAV > 0) ILFSAV = 0;
   if (ILFSAV == 0 && MEMCON == 1) MEMCON = 0;
   auto sts = RUNCTL.SEASTS();
-  sts(9) = static_cast<float>(LOACON);
-  sts(10) = static_cast<float>(MEMCON);
+  sts(seasts_word::kLOACON) = static_cast<float>(LOACON);
+  sts(seasts_word::kMEMCON) = static_cast<float>(MEMCON);
   if (MEMCON != 3) return;
   const std::int32_t entries = std::clamp(MEMTAB.mprt_cards, 0, kMemberRangeRows);
   for (std::int32_t e = 0; e < entries; ++e)

@@ -10,6 +10,7 @@
 #include "analysis/loads/coefficient_tables.hpp"
 #include "analysis/loads/orbital_velocity.hpp"
 #include "analysis/waves/particle_kinematics.hpp"
+#include "analysis/waves/wave_point.hpp"
 
 namespace torvi {
 
@@ -35,13 +36,14 @@ class AiryEquivalent {
  private:
   void exchange() {
     if (!active_) return;
-    for (std::int32_t c = 1; c <= 5; ++c) std::swap(SEADEF.WACO(w_, c), SEADEF.WACOAI(w_, c));
+    for (std::int32_t c = 1; c <= waco_column::kAiryColumns; ++c) std::swap(SEADEF.WACO(w_, c), SEADEF.WACOAI(w_, c));
   }
   std::int32_t w_;
   bool active_;
 };
 
-// The kinematics words of the wave point, put back on every way out.
+// The kinematics words of the wave point and its wave row, put back on every
+// way out.
 class SavedKinematics {
  public:
   explicit SavedKinematics(WavePoint& w) : w_(w), saved_(w) {}
@@ -50,6 +52,7 @@ class SavedKinematics {
     w_.WACC = saved_.WACC;
     w_.TIME = saved_.TIME;
     w_.IWTHE = saved_.IWTHE;
+    w_.coefficients = saved_.coefficients;
   }
   SavedKinematics(const SavedKinematics&) = delete;
   SavedKinematics& operator=(const SavedKinematics&) = delete;
@@ -87,11 +90,12 @@ float normal_speed(const Vec& wvel, const Vec& cvel) {
   return std::sqrt(v1 * v1 + v3 * v3);
 }
 
-// Steps 4 to 7 of the maximum normal velocity, on the swapped wave row.
+// Steps 4 to 7 of the maximum normal velocity, on the swapped wave row loaded
+// into the point.
 void wave_maximum(LoadPhase& phase, const Vec& XYZS, float& VNMAX, std::int32_t& IERR) {
   WavePoint& w = phase.wave;
   const MemberWork& m = phase.member;
-  const float omega = SEADEF.WACO(w.IWAVE, 2), k = SEADEF.WACO(w.IWAVE, 3);
+  const float omega = w.waco(waco_column::kOmega), k = w.waco(waco_column::kWaveNumber);
   float z = XYZS[2];
   if (std::fabs(z) < 0.001f) z = std::fabs(m.XP2[2] - m.XP1[2]) / 100.0f;
   const auto theta = stationary_phases(m.ROTM, w.heading_cos, w.heading_sin, std::tanh(k * z));
@@ -176,6 +180,7 @@ void VMAX84(LoadPhase& phase, const Vec& XYZS, float& VNMAX, std::int32_t& IERR)
     if (ANCTRL.LOADFS == kFrequencyDomain) w.IWAVE = phase.loads.ISTEP;
     const SavedKinematics saved(w);
     const AiryEquivalent airy(w.IWAVE, w.IWTHE != kAiry);
+    wave_point::load_coefficients(w);
     wave_maximum(phase, XYZS, VNMAX, IERR);
   }
   if (debug_level_at_least(11)) print_line(edit_line("('    VNMAX=',G12.4)", {VNMAX}));

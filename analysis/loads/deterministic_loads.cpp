@@ -11,6 +11,7 @@
 #include "analysis/loads/simulated_sea_loads.hpp"
 #include "analysis/loads/submerged_part.hpp"
 #include "analysis/loads/wind_loads.hpp"
+#include "analysis/waves/wave_point.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
 #include "runtime/print_pages.hpp"
@@ -22,21 +23,13 @@ namespace {
 constexpr float kDegree = 0.017453292f;
 constexpr float kRadian = 57.2957763671875f;
 
-float seast(std::int32_t isea, std::int32_t column) { return RUNCTL.SEAST(isea, column); }
-
 std::int32_t membex(const LoadPhase& phase) {
   return phase.tables.MEMBEX[static_cast<std::size_t>(phase.member.IBELM - 1)];
 }
 
 // The wave of sea state ISEA, loaded only when its row differs from the last.
 void load_wave(LoadPhase& phase, std::int32_t isea) {
-  WavePoint& w = phase.wave;
-  const std::int32_t row = itrunc(seast(isea, 1) + 0.1f);
-  if (row == w.IWAVE) return;
-  w.H = SEADEF.WAVE(row, 2);
-  w.T = SEADEF.WAVE(row, 3);
-  w.IWTHE = itrunc(SEADEF.WAVE(row, 1) + 0.1f);
-  w.IWAVE = row;
+  if (wave_point::sea_state_row(isea) != phase.wave.IWAVE) wave_point::load_sea_state_wave(phase.wave, isea);
 }
 
 // The band of always dry (1) or always wet (-1) members of the wave.
@@ -54,23 +47,23 @@ std::int32_t dry_wet_band(const MemberWork& m, std::int32_t iwave) {
 void step_words(LoadPhase& phase, std::int32_t isea) {
   MemberLoads& l = phase.loads;
   const float t = phase.wave.T;
-  const float c5 = seast(isea, 5), c6 = seast(isea, 6);
-  switch (itrunc(seast(isea, 4))) {
+  const float c5 = RUNCTL.SEAST(isea, seast_column::kStepStart), c6 = RUNCTL.SEAST(isea, seast_column::kStepIncrement);
+  switch (itrunc(RUNCTL.SEAST(isea, seast_column::kStepKind))) {
     case 1: l.T0 = c5 / 360.0f * t, l.DELTAT = c6 / 360.0f * t; break;
     case 2: l.T0 = c5, l.DELTAT = c6; break;
     case 3: {
-      const float length = SEADEF.WACO(phase.wave.IWAVE, 1);
+      const float length = SEADEF.WACO(phase.wave.IWAVE, waco_column::kLength);
       l.T0 = c5 / length * t, l.DELTAT = c6 / length * t;
       break;
     }
     default: break;
   }
-  l.NSTEP = itrunc(std::fabs(seast(isea, 7)) + 0.1f);
+  l.NSTEP = itrunc(std::fabs(RUNCTL.SEAST(isea, seast_column::kSteps)) + 0.1f);
 }
 
 void heading_words(LoadPhase& phase, std::int32_t isea) {
   MemberLoads& l = phase.loads;
-  const float beta = seast(isea, 8) * kDegree;
+  const float beta = RUNCTL.SEAST(isea, seast_column::kHeading) * kDegree;
   phase.wave.heading_angle = beta;
   phase.wave.heading_cos = std::cos(beta);
   phase.wave.heading_sin = std::sin(beta);
@@ -85,19 +78,19 @@ void sea_state_words(LoadPhase& phase, std::int32_t isea) {
   WavePoint& w = phase.wave;
   load_wave(phase, isea);
   l.IMDRY = dry_wet_band(phase.member, w.IWAVE);
-  l.IWFLG = itrunc(seast(isea, 2) + 0.1f);
+  l.IWFLG = itrunc(RUNCTL.SEAST(isea, seast_column::kTheoryOption) + 0.1f);
   w.IAIRY = l.IWFLG;
-  l.ICTAB = itrunc(seast(isea, 3) + 0.1f);
+  l.ICTAB = itrunc(RUNCTL.SEAST(isea, seast_column::kCurrentTable) + 0.1f);
   step_words(phase, isea);
   heading_words(phase, isea);
   l.heading_printed = false;
-  w.kinematics_factor = seast(isea, 10);
-  w.current_blockage = seast(isea, 11);
+  w.kinematics_factor = RUNCTL.SEAST(isea, seast_column::kKinematicsFactor);
+  w.current_blockage = RUNCTL.SEAST(isea, seast_column::kCurrentBlockage);
   if (w.IWTHE == 1)
     l.ICSTR = l.IWFLG == 3 ? 0 : -1;
   else
-    l.ICSTR = nint(seast(isea, 12)) != 0 ? -1 : 0;
-  l.IWBUOY = itrunc(seast(isea, 9) + 0.1f);
+    l.ICSTR = nint(RUNCTL.SEAST(isea, seast_column::kCurrentStretching)) != 0 ? -1 : 0;
+  l.IWBUOY = itrunc(RUNCTL.SEAST(isea, seast_column::kWaveBuoyancyFlag) + 0.1f);
 }
 
 void whole_member(LoadPhase& phase) {
@@ -116,9 +109,9 @@ void wind_setup(LoadPhase& phase, std::int32_t isea, std::int32_t& IERR) {
   l.VWLOAD = {}, l.VWMOMT = {};
   whole_member(phase);
   l.IWIND = 0, l.IWGUST = 0;
-  if (seast(isea, 16) <= 0.0f) return;
-  const std::int32_t row = nint(seast(isea, 16));
-  l.IWGUST = nint(seast(isea, 17));
+  if (RUNCTL.SEAST(isea, seast_column::kWindIndex) <= 0.0f) return;
+  const std::int32_t row = nint(RUNCTL.SEAST(isea, seast_column::kWindIndex));
+  l.IWGUST = nint(RUNCTL.SEAST(isea, seast_column::kWindMethod));
   if (l.IWBUOY == 2) return;
   if (row < 1 || !(m.P1[2] > SEADEF.DEPTH || m.P2[2] > SEADEF.DEPTH)) return;
   l.IWIND = row;
@@ -258,9 +251,13 @@ void one_step(LoadPhase& phase, std::int32_t& IERR) {
 
 void print_inputs(const LoadPhase& phase) {
   print_block({"    WITH COMMON INPUT PARAMETERS:", edit_line("('    IBELM=',I6)", {phase.member.IBELM}), "    SEAST:"});
-  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea)
-    print_block({edit_line("(4X,9G12.4)", {seast(isea, 1), seast(isea, 2), seast(isea, 3), seast(isea, 4), seast(isea, 5),
-                                            seast(isea, 6), seast(isea, 7), seast(isea, 8), seast(isea, 9)})});
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
+    // Columns 1 to 9 of the row, one G12.4 field each.
+    std::string line(4, ' ');
+    for (std::int32_t c = 1; c <= seast_column::kWaveBuoyancyFlag; ++c)
+      line += edit_line("(G12.4)", {RUNCTL.SEAST(isea, c)});
+    print_block({line});
+  }
 }
 
 void print_sea_state(const LoadPhase& phase) {

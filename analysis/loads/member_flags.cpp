@@ -102,7 +102,7 @@ Family family(const RangeColumns<kMemberRangeRows>& table, std::int32_t count, c
 bool wind_named() {
   const std::int32_t n = card_count(RUNCTL.NSEAST, kSeaStates);
   for (std::int32_t j = 1; j <= n; ++j)
-    if (itrunc_nudged(RUNCTL.SEAST(j, 16), 0.1f) > 0) return true;
+    if (itrunc_nudged(RUNCTL.SEAST(j, seast_column::kWindIndex), 0.1f) > 0) return true;
   return false;
 }
 

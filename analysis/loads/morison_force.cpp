@@ -84,7 +84,7 @@ void PRML84(LoadPhase& phase, const std::array<std::int32_t, 5>& U, std::int32_t
   if (phase.special_print_lines == 0) write_headings(U);
   if (phase.special_print_lines < kMostLines) ++phase.special_print_lines;
   const std::int32_t n = phase.special_print_lines;
-  const float absolute_period = w.IWAVE >= 1 ? SEADEF.WAVE(w.IWAVE, 6) : 0.0f;
+  const float absolute_period = w.IWAVE >= 1 ? SEADEF.WAVE(w.IWAVE, wave_column::kAbsolutePeriod) : 0.0f;
   // The point values the API functions left (zero until they run).
   const ApiPointValues& api = phase.coefficients.api;
   write(U[0], numbered(n, {absolute_period, w.T, static_cast<float>(phase.type.ISETYP), static_cast<float>(phase.type.ISEL),

@@ -383,8 +383,8 @@ void integrate(LoadPhase& phase, const MemberSea& sea, std::int32_t& IERR) {
   if (s.area > 1e-6f) buoyancy(phase, sea, s, IERR);
   if (IERR < 0) return;
   const std::int32_t iwave = phase.wave.IWAVE;
-  if (phase.wave.H == 0.0f && iwave >= 1) SEADEF.WACO(iwave, 1) = 1e8f;
-  segment_member(m, iwave >= 1 ? SEADEF.WACO(iwave, 1) : 1e8f, s, IERR);
+  if (phase.wave.H == 0.0f && iwave >= 1) SEADEF.WACO(iwave, waco_column::kLength) = 1e8f;
+  segment_member(m, iwave >= 1 ? SEADEF.WACO(iwave, waco_column::kLength) : 1e8f, s, IERR);
   if (IERR < 0) return;
   l.NSEG = s.NSEG;
   if (debug_level_at_least(9)) print_block({edit_line("('    NSEG=',I4,' SLENG=',G12.4)", {s.NSEG, s.SLENG})});

@@ -18,6 +18,7 @@
 #include "analysis/loads/surface_cut.hpp"
 #include "analysis/waves/direct_series.hpp"
 #include "analysis/waves/inverse_fft.hpp"
+#include "analysis/waves/wave_point.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
 #include "platform/conversions.hpp"
@@ -45,7 +46,7 @@ void sea_state_words(LoadPhase& phase) {
   MemberLoads& l = phase.loads;
   WavePoint& w = phase.wave;
   l.NSTEP = s.NSTEP, l.ICTAB = s.ICTAB, l.T0 = s.T0, l.DELTAT = s.DELTAT;
-  w.IWAVE = 1, w.H = s.H, w.T = s.T;
+  wave_point::load_sea_state_wave(w, 1);
   w.heading_cos = s.CBETA, w.heading_sin = s.SBETA;
   l.IWIND = 0, l.IWGUST = 0;
   l.VWLOAD = {}, l.VWMOMT = {};
@@ -148,8 +149,11 @@ void report(std::int32_t& IERR) {
 
 void trace_inputs(const LoadPhase& phase) {
   const WordView<float> w = RUNCTL.SEASTS();
+  // The load-simulation words 1 to 10, one G12.4 field each.
+  std::string words(4, ' ');
+  for (std::int32_t k = 1; k <= seasts_word::kLoadWords; ++k) words += edit_line("(G12.4)", {w(k)});
   print_block({"    WITH COMMON INPUT PARAMETERS:", edit_line("('    IBELM=',I6)", {phase.member.IBELM}), "    SEASTS:",
-               edit_line("(4X,10G12.4)", {w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10)})});
+               words});
 }
 
 // ---- The grid form.

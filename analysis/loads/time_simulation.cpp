@@ -9,6 +9,7 @@
 
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/wave_point.hpp"
 #include "dhs/allocation.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
@@ -113,12 +114,13 @@ bool read_grid(TimeSimulation& sim, std::int32_t file) {
 void sea_state_words(LoadPhase& phase, std::int32_t IFILE) {
   TimeSimulation& s = phase.simulation;
   const WordView<float> w = RUNCTL.SEASTS();
-  s.NSTEP = itrunc(w(6) + 0.1f);
-  s.ICTAB = itrunc(w(8) + 0.1f);
-  s.T0 = w(2), s.T = w(4), s.H = w(3), s.DELTAT = w(7);
-  s.surface_option = itrunc(w(9) + 0.1f);
-  s.member_history_option = itrunc(w(10) + 0.1f);
-  const float a = w(1) / 180.0f * 4.0f * 0.7853982f;
+  s.NSTEP = itrunc(w(seasts_word::kLoadSteps) + 0.1f);
+  s.ICTAB = itrunc(w(seasts_word::kCurrentTable) + 0.1f);
+  s.T0 = w(seasts_word::kLoadStart), s.T = w(seasts_word::kTZ), s.H = w(seasts_word::kHS);
+  s.DELTAT = w(seasts_word::kLoadTimeStep);
+  s.surface_option = itrunc(w(seasts_word::kLOACON) + 0.1f);
+  s.member_history_option = itrunc(w(seasts_word::kMEMCON) + 0.1f);
+  const float a = w(seasts_word::kRotation) / 180.0f * 4.0f * 0.7853982f;
   s.CBETA = std::cos(a), s.SBETA = std::sin(a);
   s.lookup.GRDROT = {s.CBETA, -s.SBETA, s.SBETA, s.CBETA};
   s.lookup.GRDINV = {s.CBETA, s.SBETA, -s.SBETA, s.CBETA};
@@ -131,7 +133,7 @@ void sea_state_words(LoadPhase& phase, std::int32_t IFILE) {
   MemberLoads& l = phase.loads;
   l.NSTEP = s.NSTEP, l.ICTAB = s.ICTAB, l.T0 = s.T0, l.DELTAT = s.DELTAT;
   WavePoint& wave = phase.wave;
-  wave.IWAVE = 1, wave.T = s.T, wave.H = s.H;
+  wave_point::load_sea_state_wave(wave, 1);
   wave.heading_angle = a, wave.heading_cos = s.CBETA, wave.heading_sin = s.SBETA;
 }
 

@@ -162,8 +162,8 @@ void print_failure(std::int32_t IERR, std::int32_t IERK, std::int32_t IERE) {
 void start_words(std::int32_t IWAVE) {
   CnoidalWords& W = WAVCUR.cnoidal;
   W = CnoidalWords{};
-  W.CNHGT = SEADEF.WAVE(IWAVE, 2);
-  W.CNPER = SEADEF.WAVE(IWAVE, 3);
+  W.CNHGT = SEADEF.WAVE(IWAVE, wave_column::kHeight);
+  W.CNPER = SEADEF.WAVE(IWAVE, wave_column::kPeriod);
   W.CNDEP = SEADEF.DEPTH;
   W.CNGRV = ANCTRL.G;
   W.CNCASE = 1;
@@ -193,11 +193,11 @@ std::int32_t store_wave(std::int32_t IWAVE, double KAPPA, std::int32_t& IERK, st
   W.CNLEN = L;
   W.CNKEL = K;
   W.CNYT = D - W.CNTRGH;
-  SEADEF.WACO(IWAVE, 1) = static_cast<float>(L);
-  SEADEF.WACO(IWAVE, 2) = static_cast<float>(W.CNTRGH);
-  SEADEF.WACO(IWAVE, 3) = static_cast<float>(m1);
-  SEADEF.WACO(IWAVE, 4) = static_cast<float>(K);
-  SEADEF.WACO(IWAVE, 5) = static_cast<float>(W.CNYT);
+  SEADEF.WACO(IWAVE, waco_column::kLength) = static_cast<float>(L);
+  SEADEF.WACO(IWAVE, waco_column::kCnoidalTroughDepth) = static_cast<float>(W.CNTRGH);
+  SEADEF.WACO(IWAVE, waco_column::kCnoidalComplement) = static_cast<float>(m1);
+  SEADEF.WACO(IWAVE, waco_column::kCnoidalK) = static_cast<float>(K);
+  SEADEF.WACO(IWAVE, waco_column::kCnoidalTroughHeight) = static_cast<float>(W.CNYT);
   float eta = 0.0f;
   const auto row = static_cast<std::size_t>(IWAVE - 1);
   CNDSUR(W, 0.0f, eta);
@@ -245,11 +245,11 @@ void load_cnoidal_words(const WavePoint& point) {
   W.CNPER = point.T;
   W.CNDEP = SEADEF.DEPTH;
   W.CNGRV = ANCTRL.G;
-  W.CNLEN = SEADEF.WACO(point.IWAVE, 1);
-  W.CNTRGH = SEADEF.WACO(point.IWAVE, 2);
-  W.CNPARC = SEADEF.WACO(point.IWAVE, 3);
-  W.CNKEL = SEADEF.WACO(point.IWAVE, 4);
-  W.CNYT = SEADEF.WACO(point.IWAVE, 5);
+  W.CNLEN = SEADEF.WACO(point.IWAVE, waco_column::kLength);
+  W.CNTRGH = SEADEF.WACO(point.IWAVE, waco_column::kCnoidalTroughDepth);
+  W.CNPARC = SEADEF.WACO(point.IWAVE, waco_column::kCnoidalComplement);
+  W.CNKEL = SEADEF.WACO(point.IWAVE, waco_column::kCnoidalK);
+  W.CNYT = SEADEF.WACO(point.IWAVE, waco_column::kCnoidalTroughHeight);
   W.CNCASE = 1;
   W.PI = kPi;
 }
@@ -258,7 +258,7 @@ namespace {
 
 // The phase of P: (2 pi/L)(x' - (L/T) t), a crest at x' = 0 at t = 0.
 float phase(const WavePoint& point, const std::array<float, 3>& P) {
-  const float L = SEADEF.WACO(point.IWAVE, 1);
+  const float L = SEADEF.WACO(point.IWAVE, waco_column::kLength);
   const float x = P[0] * point.heading_cos + P[1] * point.heading_sin;
   return kTwoPi / L * (x - L / point.T * point.TIME);
 }

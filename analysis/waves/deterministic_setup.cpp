@@ -63,8 +63,8 @@ void print_inputs(std::int32_t waves) {
   print_block({edit_line("('    DEPTH=',G11.4,' NWAVE=',I5)", {SEADEF.DEPTH, SEADEF.NWAVE}),
                "    WAVE:"});
   for (std::int32_t i = 1; i <= waves; ++i)
-    print_block({edit_line("(1X,3G11.4)",
-                           {SEADEF.WAVE(i, 1), SEADEF.WAVE(i, 2), SEADEF.WAVE(i, 3)})});
+    print_block({edit_line("(1X,3G11.4)", {SEADEF.WAVE(i, wave_column::kTheory), SEADEF.WAVE(i, wave_column::kHeight),
+                                            SEADEF.WAVE(i, wave_column::kPeriod)})});
 }
 
 void print_coefficients(std::int32_t waves) {
@@ -123,7 +123,7 @@ std::int32_t apparent_period(WaveInHand& w) {
   std::int32_t npts = 0;
   CurrentProfile profile{};
   std::int32_t status = 0;
-  const float direction = static_cast<float>(nint(SEADEF.WAVE(w.IWAVE, 5)));
+  const float direction = static_cast<float>(nint(SEADEF.WAVE(w.IWAVE, wave_column::kHeading)));
   INLCUR(w.ICUR, direction, SEADEF.DEPTH, npts, profile, status);
   if (status < 0) {
     w.detail = status;
@@ -135,8 +135,8 @@ std::int32_t apparent_period(WaveInHand& w) {
   std::int32_t fail = 0;
   APER83(w.L0, SEADEF.DEPTH, ANCTRL.G, w.T, npts, profile, L, TAPP, UEFF, fail);
   if (fail == 1) return -6;
-  SEADEF.WAVE(w.IWAVE, 3) = static_cast<float>(TAPP);
-  SEADEF.WAVE(w.IWAVE, 6) = w.T;
+  SEADEF.WAVE(w.IWAVE, wave_column::kPeriod) = static_cast<float>(TAPP);
+  SEADEF.WAVE(w.IWAVE, wave_column::kAbsolutePeriod) = w.T;
   w.T = static_cast<float>(TAPP);
   w.apparent = true;
   return 0;
@@ -150,10 +150,10 @@ void print_wave_line(const WaveInHand& w) {
     return;
   }
   const float d = SEADEF.DEPTH;
-  const float L = SEADEF.WACO(i, 1);
-  const float actual = w.apparent ? SEADEF.WAVE(i, 6) : w.T;
+  const float L = SEADEF.WACO(i, waco_column::kLength);
+  const float actual = w.apparent ? SEADEF.WAVE(i, wave_column::kAbsolutePeriod) : w.T;
   std::string line = edit_line("(1X,I3,1X,A10,F8.2)", {i, w.name, actual});
-  line += w.apparent ? edit_line("(F8.2,1X)", {SEADEF.WAVE(i, 3)}) : std::string(9, ' ');
+  line += w.apparent ? edit_line("(F8.2,1X)", {SEADEF.WAVE(i, wave_column::kPeriod)}) : std::string(9, ' ');
   line += edit_line("(3G12.4,G14.4,4G12.4)",
                     {w.H, L, d / L, w.H / L, d + SEADEF.WCREST[at(i)], d - SEADEF.WTROUG[at(i)],
                      SEADEF.TCREST[at(i)], SEADEF.TTROUG[at(i)]});
@@ -194,7 +194,7 @@ std::int32_t process(WaveInHand& w) {
   if (w.ITHEO == 9) return 0;
   // A wave that no theory set up has no length of its own to check against.
   if (!w.set_up) return -5;
-  if (w.H > 0.142f * SEADEF.WACO(w.IWAVE, 1)) return -4;
+  if (w.H > 0.142f * SEADEF.WACO(w.IWAVE, waco_column::kLength)) return -4;
   return 0;
 }
 
@@ -214,7 +214,7 @@ void print_flag_lines(const WaveInHand& w, std::int32_t flag) {
       print_line("     WHICH IS  0.78  TIMES WATER DEPTH (SHALLOW WATER)");
       break;
     case -4:
-      print_line(exceeds(w.H, 0.142f * SEADEF.WACO(w.IWAVE, 1)));
+      print_line(exceeds(w.H, 0.142f * SEADEF.WACO(w.IWAVE, waco_column::kLength)));
       print_line("     WHICH IS  0.142 TIMES WAVE LENGTH (FINITE WATER DEPTH)");
       break;
     case -5: print_line(edit_line("('     UNKNOWN THEORY FLAG, ITHEO=',I5)", {w.ITHEO})); break;
@@ -260,10 +260,10 @@ void SEAD83(std::int32_t& IERR) {
   for (std::int32_t i = 1; i <= waves; ++i) {
     WaveInHand w;
     w.IWAVE = i;
-    w.ITHEO = nint(SEADEF.WAVE(i, 1));
-    w.H = SEADEF.WAVE(i, 2);
-    w.T = SEADEF.WAVE(i, 3);
-    w.ICUR = nint(SEADEF.WAVE(i, 4));
+    w.ITHEO = nint(SEADEF.WAVE(i, wave_column::kTheory));
+    w.H = SEADEF.WAVE(i, wave_column::kHeight);
+    w.T = SEADEF.WAVE(i, wave_column::kPeriod);
+    w.ICUR = nint(SEADEF.WAVE(i, wave_column::kCurrentTable));
     const std::int32_t flag = process(w);
     if (flag < 0) {
       print_warning(w, flag);

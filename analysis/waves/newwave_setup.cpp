@@ -70,21 +70,21 @@ void print_failure(std::int32_t IERR) {
 std::int32_t set_up(std::int32_t IWAVE) {
   if (IWAVE >= 2) return -2;
   if (MEMTAB.counters.neww <= 0) return -3;
-  const float A = SEADEF.WAVE(IWAVE, 2);
-  NewWaveCall call = setup_call(A, SEADEF.WAVE(IWAVE, 3));
+  const float A = SEADEF.WAVE(IWAVE, wave_column::kHeight);
+  NewWaveCall call = setup_call(A, SEADEF.WAVE(IWAVE, wave_column::kPeriod));
   NewWaveResult out;
   std::int32_t status = 0;
   EVAKIN(NEWWAVE, 1, call, out, status);
   if (status != 0) return -1;
-  SEADEF.WACO(IWAVE, 1) = out.L;
-  SEADEF.WACO(IWAVE, 2) = 0.0f;
-  SEADEF.WACO(IWAVE, 3) = 0.0f;
-  SEADEF.WACO(IWAVE, 4) = out.ETAN;
-  SEADEF.WACO(IWAVE, 5) = 0.0f;
+  SEADEF.WACO(IWAVE, waco_column::kLength) = out.L;
+  SEADEF.WACO(IWAVE, waco_column::kNewWaveZero2) = 0.0f;
+  SEADEF.WACO(IWAVE, waco_column::kNewWaveZero3) = 0.0f;
+  SEADEF.WACO(IWAVE, waco_column::kNewWaveCrest) = out.ETAN;
+  SEADEF.WACO(IWAVE, waco_column::kNewWaveZero5) = 0.0f;
   const auto i = static_cast<std::size_t>(IWAVE - 1);
   SEADEF.WCREST[i] = out.ETAN;
   SEADEF.WTROUG[i] = out.ETAN;
-  SEADEF.WAVE(IWAVE, 3) = out.TZ;
+  SEADEF.WAVE(IWAVE, wave_column::kPeriod) = out.TZ;
   return 0;
 }
 

@@ -12,7 +12,7 @@ namespace torvi {
 
 // Sets up NEWWAVE for wave row IWAVE (only the first row may hold a NEWWAVE):
 // WACO columns 1-5 (L, 0, 0, crest, 0), WCREST = WTROUG = the crest, and the
-// period column WAVE(1,3) := the zero-upcrossing period. IERR -1 when the
+// period column of WAVE := the zero-upcrossing period. IERR -1 when the
 // evaluator fails, -2 for a row other than the first, -3 without NEWW input;
 // nothing is written on failure.
 void EVAI83(std::int32_t IWAVE, std::int32_t& IERR);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -30,13 +31,12 @@ struct StructureKinematics {
 void print_inputs(const WavePoint& point, const std::array<float, 3>& P) {
   wave_point::print_inputs(point);
   const std::int32_t w = point.IWAVE;
-  print_block({edit_line("('    WACO:',7G12.4)", {SEADEF.WACO(w, 1), SEADEF.WACO(w, 2), SEADEF.WACO(w, 3),
-                                                    SEADEF.WACO(w, 4), SEADEF.WACO(w, 5), SEADEF.WACO(w, 6),
-                                                    SEADEF.WACO(w, 7)}),
-               edit_line("(10X,7G12.4)", {SEADEF.WACO(w, 8), SEADEF.WACO(w, 9), SEADEF.WACO(w, 10),
-                                          SEADEF.WACO(w, 11), SEADEF.WACO(w, 12), SEADEF.WACO(w, 13),
-                                          SEADEF.WACO(w, 14)}),
-               edit_line("('    P=',3G12.4)", {P[0], P[1], P[2]})});
+  // WACO columns 1 to 7 and 8 to 14, one G12.4 field each.
+  std::string first = "    WACO:";
+  std::string second(10, ' ');
+  for (std::int32_t c = 1; c <= 7; ++c) first += edit_line("(G12.4)", {SEADEF.WACO(w, c)});
+  for (std::int32_t c = 8; c <= 14; ++c) second += edit_line("(G12.4)", {SEADEF.WACO(w, c)});
+  print_block({first, second, edit_line("('    P=',3G12.4)", {P[0], P[1], P[2]})});
 }
 
 // Height at which the Airy formulas are evaluated for a point at height z
@@ -75,19 +75,19 @@ void print_tank_block(std::string_view heading, const std::array<Complex, 3>& v)
 // defined: each quantity is Re(A e^{i omega t}), the incident amplitudes
 // omega Uh (cos b, sin b) e^{-ikx'} and i omega Uv e^{-ikx'}, the scattered
 // omega Uh (Fx, Fy) and omega Uv Fz, the accelerations i omega times these.
+// The wave's words are those of the row loaded into the point.
 StructureKinematics airy(const WavePoint& point, const std::array<float, 3>& P) {
-  const std::int32_t w = point.IWAVE;
-  const float omega = SEADEF.WACO(w, 2);
-  const float k = SEADEF.WACO(w, 3);
-  const float a = SEADEF.WACO(w, 4);
-  const float s = SEADEF.WACO(w, 5);
+  const float omega = point.waco(waco_column::kOmega);
+  const float k = point.waco(waco_column::kWaveNumber);
+  const float a = point.waco(waco_column::kAmplitude);
+  const float s = point.waco(waco_column::kSinhKd);
   const float d = SEADEF.DEPTH;
-  const float theta = wave_point::airy_phase(point, P);
+  const float theta = wave_point::airy_phase(point, P, omega, k);
   const float wt = omega * point.TIME;
   const float cw = std::cos(wt);
   const float sw = std::sin(wt);
   wave_point::TankFactors f;
-  const bool tank = wave_point::tank_scattering(point, P, f);
+  const bool tank = wave_point::tank_scattering(point, P, k, f);
   float eta = a * std::cos(theta);
   if (tank) eta = eta + a * (f.Fz.real() * sw + f.Fz.imag() * cw);
   const float z = airy_height(point.IAIRY, P[2], d, eta);

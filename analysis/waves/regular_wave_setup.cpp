@@ -32,8 +32,8 @@ void print_flag(std::int32_t threshold, std::int32_t IERR) {
 void AIRY83(std::int32_t IWAVE, std::int32_t& IERR) {
   trace_entering("AIRY83", 4);
   if (debug_level_at_least(5)) print_block({edit_line("('    IWAVE=',I5)", {IWAVE})});
-  const float H = SEADEF.WAVE(IWAVE, 2);
-  const float omega = kTwoPi / SEADEF.WAVE(IWAVE, 3);
+  const float H = SEADEF.WAVE(IWAVE, wave_column::kHeight);
+  const float omega = kTwoPi / SEADEF.WAVE(IWAVE, wave_column::kPeriod);
   const float d = SEADEF.DEPTH;
   float k = 0.0f;
   std::int32_t count = 0;
@@ -45,12 +45,12 @@ void AIRY83(std::int32_t IWAVE, std::int32_t& IERR) {
     return;
   }
   const float kd = k * d;
-  SEADEF.WACO(IWAVE, 1) = kTwoPi / k;
-  SEADEF.WACO(IWAVE, 2) = omega;
-  SEADEF.WACO(IWAVE, 3) = k;
-  SEADEF.WACO(IWAVE, 4) = H / 2.0f;
+  SEADEF.WACO(IWAVE, waco_column::kLength) = kTwoPi / k;
+  SEADEF.WACO(IWAVE, waco_column::kOmega) = omega;
+  SEADEF.WACO(IWAVE, waco_column::kWaveNumber) = k;
+  SEADEF.WACO(IWAVE, waco_column::kAmplitude) = H / 2.0f;
   // Exactly 0 marks deep water: the kinematics then use the exponential form.
-  SEADEF.WACO(IWAVE, 5) = kd > 10.0f ? 0.0f : std::sinh(kd);
+  SEADEF.WACO(IWAVE, waco_column::kSinhKd) = kd > 10.0f ? 0.0f : std::sinh(kd);
   SEADEF.WCREST[static_cast<std::size_t>(IWAVE - 1)] = H / 2.0f;
   SEADEF.WTROUG[static_cast<std::size_t>(IWAVE - 1)] = H / 2.0f;
   print_flag(6, IERR);
@@ -70,7 +70,7 @@ void WMAX83(std::int32_t IWAVE, std::int32_t ITHEO, std::int32_t& IERR) {
         return;
       }
     }
-    for (std::int32_t c = 1; c <= 5; ++c) SEADEF.WACOAI(IWAVE, c) = SEADEF.WACO(IWAVE, c);
+    for (std::int32_t c = 1; c <= waco_column::kAiryColumns; ++c) SEADEF.WACOAI(IWAVE, c) = SEADEF.WACO(IWAVE, c);
   }
   trace_leaving("WMAX83", 4);
 }

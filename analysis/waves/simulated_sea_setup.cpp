@@ -106,10 +106,15 @@ void print_properties(std::int32_t ISPECT, std::int32_t NELDIR, float DT, float 
 
 void print_area_words() {
   auto s = RUNCTL.SEASTS();
-  print_block({edit_line("(' SEAS83 XYCORN:',10E11.3)", {s(11), s(12), s(13), s(14), s(15), s(16),
-                                                          s(17), s(18), s(19), s(20)}),
-               edit_line("(' SEAS83 SEASTS:',10E11.3)", {s(1), s(2), s(3), s(4), s(5), s(6), s(7),
-                                                          s(8), s(9), s(10)})});
+  // The ten corner words and the ten load-simulation words, one E11.3 field
+  // each.
+  std::string corners = " SEAS83 XYCORN:";
+  std::string words = " SEAS83 SEASTS:";
+  for (std::int32_t k = 0; k < seasts_word::kLoadWords; ++k) {
+    corners += edit_line("(E11.3)", {s(seasts_word::kXYCORN + k)});
+    words += edit_line("(E11.3)", {s(seasts_word::kRotation + k)});
+  }
+  print_block({corners, words});
 }
 
 }  // namespace
@@ -150,29 +155,30 @@ void SEAS83(SimulationForm form, std::int32_t& IERR) {
     fail_with_error_return(IERR, "SEAS83");
     return;
   }
-  S(3) = W(9);
-  S(4) = W(10);
+  S(seasts_word::kHS) = W(9);
+  S(seasts_word::kTZ) = W(10);
   const float DT = form == SimulationForm::Grid ? W(8) / 2.0f : W(22);
   const std::int32_t p = itrunc_nudged(W(15), 0.1f);
   const float SIMLEN = std::ldexp(1.0f, p) * DT;
-  if (S(5) < 1.0E-6f) {
-    S(5) = SIMLEN;
-  } else if (S(5) > SIMLEN) {
+  if (S(seasts_word::kSIMTIM) < 1.0E-6f) {
+    S(seasts_word::kSIMTIM) = SIMLEN;
+  } else if (S(seasts_word::kSIMTIM) > SIMLEN) {
     fail_with_error_return(IERR, "SEAS83", -2);
     print_block({"     LOAD SIMULATION LENGTH TOO LONG,",
-                 edit_line("('     SIMTIM=',G10.4,' SIMLEN=',G10.4)", {S(5), SIMLEN})});
+                 edit_line("('     SIMTIM=',G10.4,' SIMLEN=',G10.4)", {S(seasts_word::kSIMTIM), SIMLEN})});
     trace_leaving("SEAS83", 3);
     return;
   }
-  if (S(7) < 1.0E-6f) S(7) = DT;
-  RUNCTL.NSTAT = itrunc(S(5) / S(7) + 1.0E-6f);
-  S(6) = static_cast<float>(RUNCTL.NSTAT);
-  const float omega = kTwoPi / S(4);
+  if (S(seasts_word::kLoadTimeStep) < 1.0E-6f) S(seasts_word::kLoadTimeStep) = DT;
+  RUNCTL.NSTAT = itrunc(S(seasts_word::kSIMTIM) / S(seasts_word::kLoadTimeStep) + 1.0E-6f);
+  S(seasts_word::kLoadSteps) = static_cast<float>(RUNCTL.NSTAT);
+  const float omega = kTwoPi / S(seasts_word::kTZ);
   float k = 0.0f;
   std::int32_t niter = 0;
   WK508(omega, k, ANCTRL.G, SEADEF.DEPTH, 1.0E-5f, niter);
-  SIMCTL.CRSTMX = 2.0f * S(3);
-  SEADEF.WACO(1, 1) = ANCTRL.G / kTwoPi * S(4) * S(4) * std::tanh(k * SEADEF.DEPTH);
+  SIMCTL.CRSTMX = 2.0f * S(seasts_word::kHS);
+  SEADEF.WACO(1, waco_column::kLength) =
+      ANCTRL.G / kTwoPi * S(seasts_word::kTZ) * S(seasts_word::kTZ) * std::tanh(k * SEADEF.DEPTH);
   if (LISGEN > 0)
     print_properties(itrunc_nudged(W(3), 0.1f), itrunc_nudged(W(4), 0.1f), DT, SIMLEN, generated);
   if (LISGEN >= 2) print_area_words();

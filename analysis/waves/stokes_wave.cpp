@@ -330,7 +330,8 @@ std::int32_t find_wave(const StokesWords& words, StokesRow& row) {
 void STOK83(std::int32_t IWAVE, std::int32_t& IERR) {
   trace_entering("STOK83", 4);
   if (debug_level_at_least(5)) print_block({edit_line("('    IWAVE=',I5)", {IWAVE})});
-  const StokesWords words{SEADEF.WAVE(IWAVE, 2), SEADEF.DEPTH, ANCTRL.G, SEADEF.WAVE(IWAVE, 3)};
+  const StokesWords words{SEADEF.WAVE(IWAVE, wave_column::kHeight), SEADEF.DEPTH, ANCTRL.G,
+                          SEADEF.WAVE(IWAVE, wave_column::kPeriod)};
   StokesRow row;
   const std::int32_t flag = find_wave(words, row);
   if (flag < 0) {
@@ -345,7 +346,7 @@ void STOK83(std::int32_t IWAVE, std::int32_t& IERR) {
     print_failure(IERR);
     return;
   }
-  for (std::int32_t c = 1; c <= 14; ++c)
+  for (std::int32_t c = 1; c <= waco_column::kStokesColumns; ++c)
     SEADEF.WACO(IWAVE, c) = row.columns[static_cast<std::size_t>(c - 1)];
   const auto i = static_cast<std::size_t>(IWAVE - 1);
   SEADEF.WCREST[i] = row.crest;
@@ -365,15 +366,15 @@ float stokes_phase(const WavePoint& point, const std::array<float, 3>& P, float 
 
 float stokes_elevation(const WavePoint& point, const std::array<float, 3>& P) {
   const std::int32_t i = point.IWAVE;
-  const float L = SEADEF.WACO(i, 1);
-  const float lambda = SEADEF.WACO(i, 2);
-  const float theta = stokes_phase(point, P, L, SEADEF.WACO(i, 3));
+  const float L = SEADEF.WACO(i, waco_column::kLength);
+  const float lambda = SEADEF.WACO(i, waco_column::kStokesLambda);
+  const float theta = stokes_phase(point, P, L, SEADEF.WACO(i, waco_column::kStokesCelerity));
   const auto l = powers<5>(lambda);
   const float sum = lambda * std::cos(theta) +
-                    (SEADEF.WACO(i, 4) * l[2] + SEADEF.WACO(i, 5) * l[4]) * std::cos(2.0f * theta) +
-                    (SEADEF.WACO(i, 6) * l[3] + SEADEF.WACO(i, 7) * l[5]) * std::cos(3.0f * theta) +
-                    SEADEF.WACO(i, 8) * l[4] * std::cos(4.0f * theta) +
-                    SEADEF.WACO(i, 9) * l[5] * std::cos(5.0f * theta);
+                    (SEADEF.WACO(i, waco_column::kStokesB22) * l[2] + SEADEF.WACO(i, waco_column::kStokesB24) * l[4]) * std::cos(2.0f * theta) +
+                    (SEADEF.WACO(i, waco_column::kStokesB33) * l[3] + SEADEF.WACO(i, waco_column::kStokesB35) * l[5]) * std::cos(3.0f * theta) +
+                    SEADEF.WACO(i, waco_column::kStokesB44) * l[4] * std::cos(4.0f * theta) +
+                    SEADEF.WACO(i, waco_column::kStokesB55) * l[5] * std::cos(5.0f * theta);
   return L / kTwoPi * sum;
 }
 
@@ -387,7 +388,7 @@ WaveParticle finite_depth(std::int32_t i, float k, float c, float z, float theta
   float dw = 0.0f;
   for (std::int32_t n = 1; n <= 5; ++n) {
     const auto nf = static_cast<float>(n);
-    const float F = nf * SEADEF.WACO(i, 9 + n);
+    const float F = nf * SEADEF.WACO(i, waco_column::stokes_velocity(n));
     const float ch = std::cosh(nf * k * z);
     const float sh = std::sinh(nf * k * z);
     const float cn = std::cos(nf * theta);
@@ -430,13 +431,13 @@ WaveParticle deep_water(float lambda, float k, float c, float d, float z, float 
 
 WaveParticle stokes_kinematics(const WavePoint& point, const std::array<float, 3>& P) {
   const std::int32_t i = point.IWAVE;
-  const float L = SEADEF.WACO(i, 1);
-  const float c = SEADEF.WACO(i, 3);
+  const float L = SEADEF.WACO(i, waco_column::kLength);
+  const float c = SEADEF.WACO(i, waco_column::kStokesCelerity);
   const float k = kTwoPi / L;
   const float d = SEADEF.DEPTH;
   const float theta = stokes_phase(point, P, L, c);
   if (k * d <= kDeepWater) return finite_depth(i, k, c, P[2], theta);
-  return deep_water(SEADEF.WACO(i, 2), k, c, d, P[2], theta);
+  return deep_water(SEADEF.WACO(i, waco_column::kStokesLambda), k, c, d, P[2], theta);
 }
 
 }  // namespace torvi

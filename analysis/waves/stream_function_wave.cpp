@@ -25,9 +25,9 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i - 1); }
 // the wave; failing one, the order in the wave's own theory field.
 std::int32_t order_of(std::int32_t IWAVE) {
   for (std::int32_t r = 1; r <= std::min(RUNCTL.NSEAST, kSeaStates); ++r)
-    if (itrunc_nudged(RUNCTL.SEAST(r, 1), 0.1f) == IWAVE)
-      return itrunc_nudged(RUNCTL.SEAST(r, 2), 0.1f);
-  return decode_wave_theory(SEADEF.WAVE(IWAVE, 1)).stream_order;
+    if (itrunc_nudged(RUNCTL.SEAST(r, seast_column::kWaveRow), 0.1f) == IWAVE)
+      return itrunc_nudged(RUNCTL.SEAST(r, seast_column::kTheoryOption), 0.1f);
+  return decode_wave_theory(SEADEF.WAVE(IWAVE, wave_column::kTheory)).stream_order;
 }
 
 // The start values: L and the linear first coefficient, the rest 0.
@@ -58,9 +58,9 @@ void set_extreme_phase(StreamFunctionBlock& block, float sign) {
 
 void store_wave(std::int32_t IWAVE, const StreamFunctionBlock& block) {
   for (std::int32_t c = 1; c <= kWacoColumns; ++c) SEADEF.WACO(IWAVE, c) = 0.0f;
-  SEADEF.WACO(IWAVE, 1) = block.coef(1);
-  SEADEF.WACO(IWAVE, 2) = static_cast<float>(block.SFNTRM);
-  for (std::int32_t i = 1; i <= kStreamValues; ++i) SEADEF.WACO(IWAVE, i + 2) = block.coef(i);
+  SEADEF.WACO(IWAVE, waco_column::kLength) = block.coef(1);
+  SEADEF.WACO(IWAVE, waco_column::kStreamTerms) = static_cast<float>(block.SFNTRM);
+  for (std::int32_t i = 1; i <= kStreamValues; ++i) SEADEF.WACO(IWAVE, waco_column::stream_solution(i)) = block.coef(i);
 }
 
 void report_failure(std::int32_t IERR, float H, float Hb) {
@@ -74,9 +74,9 @@ void report_failure(std::int32_t IERR, float H, float Hb) {
 // The data block of the wave of POINT, loaded from its WACO row.
 void load_wave(const WavePoint& point, StreamFunctionBlock& block) {
   const std::int32_t i = point.IWAVE;
-  block.SFNTRM = itrunc_nudged(SEADEF.WACO(i, 2), 0.1f);
+  block.SFNTRM = itrunc_nudged(SEADEF.WACO(i, waco_column::kStreamTerms), 0.1f);
   block.SFORDR = std::clamp(block.SFNTRM - 1, 0, kMaxStreamOrder);
-  for (std::int32_t k = 1; k <= kStreamValues; ++k) block.coef(k) = SEADEF.WACO(i, k + 2);
+  for (std::int32_t k = 1; k <= kStreamValues; ++k) block.coef(k) = SEADEF.WACO(i, waco_column::stream_solution(k));
   block.g = ANCTRL.G;
   block.pi = kPi;
   block.H = point.H;
@@ -89,7 +89,7 @@ void load_wave(const WavePoint& point, StreamFunctionBlock& block) {
 float load_and_find_surface(const WavePoint& point, const std::array<float, 3>& P,
                             StreamFunctionBlock& block) {
   load_wave(point, block);
-  const float L = SEADEF.WACO(point.IWAVE, 1);
+  const float L = SEADEF.WACO(point.IWAVE, waco_column::kLength);
   const float x = P[0] * point.heading_cos + P[1] * point.heading_sin;
   const float theta = (kTwoPi / L) * (x - (L / point.T) * point.TIME);
   block.set_phase(1, theta);
@@ -116,8 +116,8 @@ void SSFN83(std::int32_t IWAVE, std::int32_t& IERR) {
   IERR = 0;
   trace_entering("SSFN83", 4);
   if (debug_level_at_least(5)) print_block({edit_line("('    IWAVE=',I5)", {IWAVE})});
-  const float H = SEADEF.WAVE(IWAVE, 2);
-  const float T = SEADEF.WAVE(IWAVE, 3);
+  const float H = SEADEF.WAVE(IWAVE, wave_column::kHeight);
+  const float T = SEADEF.WAVE(IWAVE, wave_column::kPeriod);
   const float d = SEADEF.DEPTH;
   const float g = ANCTRL.G;
   const std::int32_t N = order_of(IWAVE);
@@ -176,7 +176,7 @@ void stream_function_kinematics(const WavePoint& point, const std::array<float, 
   StreamFunctionBlock block;
   ZS = SEADEF.DEPTH + load_and_find_surface(point, P, block);
   std::array<float, 4> kin{};
-  SFNKIN(block, SEADEF.WACO(point.IWAVE, 1), std::min(P[2], ZS), kin);
+  SFNKIN(block, SEADEF.WACO(point.IWAVE, waco_column::kLength), std::min(P[2], ZS), kin);
   V = {kin[0] * point.heading_cos, kin[0] * point.heading_sin, kin[1]};
   A = {kin[2] * point.heading_cos, kin[2] * point.heading_sin, kin[3]};
 }

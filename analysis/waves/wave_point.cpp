@@ -4,9 +4,11 @@
 #include <string>
 
 #include "analysis/areas/input_areas.hpp"
+#include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/tank_scattering.hpp"
 #include "dhs/control_area.hpp"
+#include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {
@@ -21,16 +23,57 @@ void print_inputs(const WavePoint& point) {
                          {point.IWAVE, point.IWTHE, point.H, point.T, point.TIME})});
 }
 
+std::int32_t sea_state_row(std::int32_t isea) { return itrunc(RUNCTL.SEAST(isea, seast_column::kWaveRow) + 0.1f); }
+
+void load_sea_state_wave(WavePoint& point, std::int32_t isea) {
+  switch (ANCTRL.LOADFS) {
+    case 2:
+      point.IWTHE = 9;
+      point.IWAVE = 0;
+      point.H = 0.0f;
+      break;
+    case 3: {
+      const WordView<float> words = RUNCTL.SEASTS();
+      point.IWAVE = 1;
+      point.T = words(seasts_word::kTZ);
+      point.H = words(seasts_word::kHS);
+      break;
+    }
+    default: {
+      const std::int32_t row = sea_state_row(isea);
+      point.H = SEADEF.WAVE(row, wave_column::kHeight);
+      point.T = SEADEF.WAVE(row, wave_column::kPeriod);
+      point.IWTHE = itrunc(SEADEF.WAVE(row, wave_column::kTheory) + 0.1f);
+      point.IWAVE = row;
+      break;
+    }
+  }
+  load_coefficients(point);
+}
+
+void load_coefficients(WavePoint& point) {
+  point.coefficients.fill(0.0f);
+  if (point.IWAVE < 1 || point.IWAVE > kWaves) return;
+  for (std::int32_t c = 1; c <= kWacoColumns; ++c)
+    point.coefficients[static_cast<std::size_t>(c - 1)] = SEADEF.WACO(point.IWAVE, c);
+}
+
 float airy_phase(const WavePoint& point, const std::array<float, 3>& P) {
-  const float omega = SEADEF.WACO(point.IWAVE, 2);
-  const float k = SEADEF.WACO(point.IWAVE, 3);
+  return airy_phase(point, P, SEADEF.WACO(point.IWAVE, waco_column::kOmega),
+                    SEADEF.WACO(point.IWAVE, waco_column::kWaveNumber));
+}
+
+float airy_phase(const WavePoint& point, const std::array<float, 3>& P, float omega, float k) {
   const float x = P[0] * point.heading_cos + P[1] * point.heading_sin;
   return omega * point.TIME - k * x;
 }
 
 bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, TankFactors& factors) {
+  return tank_scattering(point, P, SEADEF.WACO(point.IWAVE, waco_column::kWaveNumber), factors);
+}
+
+bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, float k, TankFactors& factors) {
   if (WAVDEF.ITANK == 0 || WAVDEF.WAVOPT == 2) return false;
-  const float k = SEADEF.WACO(point.IWAVE, 3);
   const float A = 0.5f * WAVDEF.TNKDIA;
   std::int32_t N = WAVDEF.MAXQ;
   TankSeries HN;

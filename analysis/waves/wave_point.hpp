@@ -1,5 +1,6 @@
 // What a caller of the point routines of the regular waves (surface elevation,
-// kinematics, current) sets before each call: the wave, its theory and period,
+// kinematics, current) sets before each call: the wave (loaded from the wave
+// tables by wave_point::load_sea_state_wave), its theory and period,
 // the time and the heading, for the kinematics the member rotation and the
 // sea state's kinematics factor, for the current the blockage factor; and
 // what the kinematics give back. And the work area of the wave kernels.
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/areas/sea_state_areas.hpp"
 #include "numerics/current_wave_length.hpp"
 
 namespace torvi {
@@ -27,6 +29,10 @@ struct WavePoint {
   std::array<float, 9> ROTM{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};  // by columns
   float kinematics_factor = 1.0f;  // design kinematics factor of the sea state
   float current_blockage = 1.0f;   // current blockage factor of the sea state
+  // The wave's row of WACO, copied when the wave is loaded; the kinematics
+  // read the wave's coefficients from here.
+  std::array<float, kWacoColumns> coefficients{};
+  float waco(std::int32_t column) const { return coefficients[static_cast<std::size_t>(column - 1)]; }
 
   // Results of the kinematics, in the axes of the current member.
   std::array<float, 3> WVEL{};  // particle velocity
@@ -40,8 +46,28 @@ namespace wave_point {
 // "    WITH COMMON INPUT PARAMETERS:" and the wave words of the point.
 void print_inputs(const WavePoint& point);
 
-// Phase of an Airy wave at P: omega t - k x', x' along the heading.
+// The WAVE row of deterministic sea state ISEA.
+std::int32_t sea_state_row(std::int32_t isea);
+
+// Loads the wave of sea state ISEA into the point, as the kind of load
+// calculation LOADFS gives it:
+// - the frequency domain (2): no row, a calm sea of height 0 (the period
+//   follows each frequency);
+// - the simulated sea (3): row 1 with the significant height and the zero
+//   up-crossing period of the simulation words SEASTS;
+// - deterministic sea states (1, and any other kind): the sea state's row of
+//   WAVE with its theory code, height and period;
+// and in every case the row's WACO coefficients (load_coefficients).
+void load_sea_state_wave(WavePoint& point, std::int32_t isea);
+
+// Copies row IWAVE of WACO into the point's coefficients (zeros when the
+// point has no row), for a caller that changed the row in WACO.
+void load_coefficients(WavePoint& point);
+
+// Phase of an Airy wave at P: omega t - k x', x' along the heading; omega and
+// k of the point's wave row in WACO, or as given.
 float airy_phase(const WavePoint& point, const std::array<float, 3>& P);
+float airy_phase(const WavePoint& point, const std::array<float, 3>& P, float omega, float k);
 
 // The velocity factors of the wave scattered by the cylindrical tank at the
 // horizontal position of P for the Airy wave of the point: Fx, Fy per unit
@@ -52,7 +78,9 @@ struct TankFactors {
 
 // True, with the factors, when the tank scatters the wave (the tank switch set
 // and the option is not "incident wave only"); evaluated afresh at every call.
+// The wave number k is that of the point's wave row in WACO, or as given.
 bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, TankFactors& factors);
+bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, float k, TankFactors& factors);
 
 // The part of a complex amplitude that the tank's wave option keeps:
 // 1 the scattered part alone, 2 the incident alone, otherwise their sum.

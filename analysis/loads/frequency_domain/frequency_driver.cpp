@@ -8,6 +8,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/frequency_domain/frequency_loads.hpp"
 #include "analysis/loads/submerged_part.hpp"
+#include "analysis/waves/wave_point.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
 #include "runtime/print_pages.hpp"
@@ -18,14 +19,13 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
-float seastf(std::int32_t isea, std::int32_t column) { return RUNCTL.SEASTF()(isea, column); }
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i - 1); }
 
 void heading_words(LoadPhase& phase, std::int32_t isea) {
   MemberLoads& l = phase.loads;
-  l.ICTAB = itrunc(seastf(isea, 3) + 0.1f);
-  phase.frequency.NOMG = itrunc(seastf(isea, 7) + 0.1f);
-  const float beta = seastf(isea, 8) * 0.0174532924f;
+  l.ICTAB = itrunc(RUNCTL.SEASTF()(isea, seastf_column::kCurrentTable) + 0.1f);
+  phase.frequency.NOMG = itrunc(RUNCTL.SEASTF()(isea, seastf_column::kFrequencies) + 0.1f);
+  const float beta = RUNCTL.SEASTF()(isea, seastf_column::kHeading) * 0.0174532924f;
   phase.wave.heading_angle = beta;
   phase.wave.heading_cos = std::cos(beta);
   phase.wave.heading_sin = std::sin(beta);
@@ -177,9 +177,13 @@ void one_pair(LoadPhase& phase, std::int32_t& IERR) {
 void print_inputs(const LoadPhase& phase) {
   print_block({"    WITH COMMON INPUT PARAMETERS:",
                edit_line("('    IBELM=',I6,' LINMET=',I3)", {phase.member.IBELM, ANCTRL.LINMET}), "    SEASTF:"});
-  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea)
-    print_block({edit_line("(4X,8G12.4)", {seastf(isea, 1), seastf(isea, 2), seastf(isea, 3), seastf(isea, 4),
-                                            seastf(isea, 5), seastf(isea, 6), seastf(isea, 7), seastf(isea, 8)})});
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
+    // Columns 1 to 8 of the row, one G12.4 field each.
+    std::string line(4, ' ');
+    for (std::int32_t c = 1; c <= seastf_column::kCleared; ++c)
+      line += edit_line("(G12.4)", {RUNCTL.SEASTF()(isea, c)});
+    print_block({line});
+  }
 }
 
 void all_pairs(LoadPhase& phase, std::int32_t& IERR) {
@@ -203,9 +207,7 @@ void FRQL84(LoadPhase& phase, std::int32_t& IERR) {
   trace_entering("FRQL84", 5);
   if (debug_level_at_least(6)) print_inputs(phase);
   phase.loads.ISTAT = 0;
-  phase.wave.IWTHE = 9;
-  phase.wave.IWAVE = 0;
-  phase.wave.H = 0.0f;
+  wave_point::load_sea_state_wave(phase.wave, 1);
   phase.wave.ROTM = phase.member.ROTM;
   all_pairs(phase, IERR);
   if (IERR < 0) {

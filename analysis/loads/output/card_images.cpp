@@ -11,6 +11,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/file_names.hpp"
 #include "analysis/loads/output/step_times.hpp"
+#include "analysis/waves/wave_point.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
@@ -23,8 +24,6 @@ namespace torvi {
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-
-float seast(std::int32_t isea, std::int32_t column) { return RUNCTL.SEAST(isea, column); }
 
 // ---- Card image lines ----
 
@@ -200,9 +199,9 @@ struct CardWriter {
 bool wind_in_use() { return DPTHTB.wind_use == 1; }
 
 // The wind profile row of sea state I when wind is in use, else 0.
-std::int32_t wind_row(std::int32_t i) { return wind_in_use() ? std::max(nint(seast(i, 16)), 0) : 0; }
+std::int32_t wind_row(std::int32_t i) { return wind_in_use() ? std::max(nint(RUNCTL.SEAST(i, seast_column::kWindIndex)), 0) : 0; }
 
-bool gust_case(std::int32_t i) { return wind_row(i) > 0 && nint(seast(i, 17)) == 1; }
+bool gust_case(std::int32_t i) { return wind_row(i) > 0 && nint(RUNCTL.SEAST(i, seast_column::kWindMethod)) == 1; }
 
 float as_real(std::int64_t v) { return static_cast<float>(v); }
 
@@ -210,13 +209,14 @@ float as_real(std::int64_t v) { return static_cast<float>(v); }
 std::array<float, 3> sea_words(std::int32_t i) {
   switch (ANCTRL.LOADFS) {
     case 1: {
-      const std::int32_t row = itrunc(seast(i, 1) + 0.1f);
-      return {seast(i, 8), SEADEF.WAVE(row, 2), SEADEF.WAVE(row, 3)};
+      WavePoint wave;
+      wave_point::load_sea_state_wave(wave, i);
+      return {RUNCTL.SEAST(i, seast_column::kHeading), wave.H, wave.T};
     }
-    case 2: return {seast(i, 8), 0.0f, 0.0f};
+    case 2: return {RUNCTL.SEASTF()(i, seastf_column::kHeading), 0.0f, 0.0f};
     default: {
       auto s = RUNCTL.SEASTS();
-      return {s(1), s(3), s(4)};
+      return {s(seasts_word::kRotation), s(seasts_word::kHS), s(seasts_word::kTZ)};
     }
   }
 }
@@ -231,7 +231,7 @@ struct StepCards {
 StepCards step_cards(std::int32_t i, float R, std::int64_t lc0, std::int64_t& o, float T0, float DELTAT) {
   StepCards c;
   if (ANCTRL.LOADFS == 3) {
-    const std::int32_t nstep = nint(RUNCTL.SEASTS()(6));
+    const std::int32_t nstep = nint(RUNCTL.SEASTS()(seasts_word::kLoadSteps));
     c.steps = {R, 0.0f, 2.0f, T0, DELTAT, static_cast<float>(nstep - 1) * DELTAT + T0};
     c.cases = {R, 0.0f, 2.0f, as_real(lc0 + o), 1.0f, as_real(lc0 + o + nstep - 1)};
     o += nstep;
@@ -244,14 +244,15 @@ StepCards step_cards(std::int32_t i, float R, std::int64_t lc0, std::int64_t& o,
     o += 3;
     return c;
   }
-  const std::int32_t n = nint(seast(i, 7));
+  const std::int32_t n = nint(RUNCTL.SEAST(i, seast_column::kSteps));
   if (ANCTRL.LOADFS == 2) {
     for (std::int32_t l = 1; l <= std::min(n, kFrequencies); ++l)
       c.steps.push_back(SIMCTL.WAVFRQ[static_cast<std::size_t>(l + 2)] / kTwoPi);
   } else {
-    const std::int32_t row = itrunc(seast(i, 1) + 0.1f);
+    WavePoint wave;
+    wave_point::load_sea_state_wave(wave, i);
     float t0 = 0.0f, dt = 0.0f;
-    deterministic_step_times(i, SEADEF.WAVE(row, 3), SEADEF.WACO(row, 1), t0, dt);
+    deterministic_step_times(i, wave.T, wave.waco(waco_column::kLength), t0, dt);
     for (std::int32_t k = 1; k <= n; ++k) c.steps.push_back(t0 + static_cast<float>(k - 1) * dt);
   }
   for (std::int32_t k = 1; k <= n; ++k) c.cases.push_back(as_real(lc0 + o + k - 1));

@@ -43,13 +43,13 @@ constexpr std::int32_t kPackedLineWords = 19;
 struct Pairs {
   std::int32_t headings = 0;
   std::int32_t periods = 0;
-  float heading(std::int32_t i) const { return RUNCTL.SEASTF()(i, 8); }
+  float heading(std::int32_t i) const { return RUNCTL.SEASTF()(i, seastf_column::kHeading); }
 };
 
 Pairs pairs() {
   Pairs p;
   p.headings = std::clamp(RUNCTL.NSEAST, 0, kSeaStates);
-  if (p.headings > 0) p.periods = std::clamp(itrunc(RUNCTL.SEASTF()(1, 7) + 0.1f), 0, kFrequencies);
+  if (p.headings > 0) p.periods = std::clamp(itrunc(RUNCTL.SEASTF()(1, seastf_column::kFrequencies) + 0.1f), 0, kFrequencies);
   return p;
 }
 

@@ -14,6 +14,7 @@
 #include "analysis/waves/current_and_wind.hpp"
 #include "analysis/waves/particle_kinematics.hpp"
 #include "analysis/waves/surface_elevation.hpp"
+#include "analysis/waves/wave_point.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"
@@ -23,8 +24,6 @@ namespace torvi {
 namespace {
 
 constexpr float kDegree = 0.017453292f;
-
-float seast(std::int32_t isea, std::int32_t column) { return RUNCTL.SEAST(isea, column); }
 
 std::int32_t point_count() { return std::clamp(MEMTAB.counters.kprt, 0, INPCNT.KPRT.kRows); }
 
@@ -80,31 +79,26 @@ bool wind_table(std::int32_t isea, std::int32_t r) {
 
 // The wave of sea state ISEA, loaded when its row differs from the last.
 void load_wave(WavePoint& w, std::int32_t isea) {
-  const std::int32_t row = itrunc(seast(isea, 1) + 0.1f);
-  if (row == w.IWAVE) return;
-  w.H = SEADEF.WAVE(row, 2);
-  w.T = SEADEF.WAVE(row, 3);
-  w.IWTHE = itrunc(SEADEF.WAVE(row, 1) + 0.1f);
-  w.IWAVE = row;
+  if (wave_point::sea_state_row(isea) != w.IWAVE) wave_point::load_sea_state_wave(w, isea);
 }
 
 // The stepping, heading and factor words of a wave sea state.
 void step_words(LoadPhase& phase, std::int32_t isea) {
   WavePoint& w = phase.wave;
   MemberLoads& l = phase.loads;
-  l.IWFLG = itrunc(seast(isea, 2) + 0.1f);
+  l.IWFLG = itrunc(RUNCTL.SEAST(isea, seast_column::kTheoryOption) + 0.1f);
   w.IAIRY = l.IWFLG;
-  deterministic_step_times(isea, w.T, SEADEF.WACO(w.IWAVE, 1), l.T0, l.DELTAT);
-  l.NSTEP = itrunc(std::fabs(seast(isea, 7)) + 0.1f);
-  w.heading_angle = seast(isea, 8) * kDegree;
+  deterministic_step_times(isea, w.T, w.waco(waco_column::kLength), l.T0, l.DELTAT);
+  l.NSTEP = itrunc(std::fabs(RUNCTL.SEAST(isea, seast_column::kSteps)) + 0.1f);
+  w.heading_angle = RUNCTL.SEAST(isea, seast_column::kHeading) * kDegree;
   w.heading_cos = std::cos(w.heading_angle);
   w.heading_sin = std::sin(w.heading_angle);
-  w.kinematics_factor = seast(isea, 10);
-  w.current_blockage = seast(isea, 11);
+  w.kinematics_factor = RUNCTL.SEAST(isea, seast_column::kKinematicsFactor);
+  w.current_blockage = RUNCTL.SEAST(isea, seast_column::kCurrentBlockage);
   if (w.IWTHE == 1)
     l.ICSTR = l.IWFLG == 3 ? 0 : -1;
   else
-    l.ICSTR = nint(seast(isea, 12)) == 0 ? 0 : -1;
+    l.ICSTR = nint(RUNCTL.SEAST(isea, seast_column::kCurrentStretching)) == 0 ? 0 : -1;
   if (!debug_level_at_least(8)) return;
   print_lines({"    INTERNAL PARAMETERS KPRI84:",
                edit_line("('    ISEA=',I4,' IW=',I3,' IWTHE=',I2,' IWFLG=',I2,' H=',G10.4,' T=',G10.4)",
@@ -177,8 +171,8 @@ bool wave_tables(LoadPhase& phase, std::int32_t isea) {
 bool sea_state(LoadPhase& phase, std::int32_t isea) {
   phase.loads.ISEA = isea;
   load_wave(phase.wave, isea);
-  phase.loads.ICTAB = itrunc(seast(isea, 3) + 0.1f);
-  const std::int32_t r = itrunc(seast(isea, 16) + 0.1f);
+  phase.loads.ICTAB = itrunc(RUNCTL.SEAST(isea, seast_column::kCurrentTable) + 0.1f);
+  const std::int32_t r = itrunc(RUNCTL.SEAST(isea, seast_column::kWindIndex) + 0.1f);
   phase.loads.IWIND = r;
   if (r > 0 && !wind_table(isea, r)) return false;
   if (phase.wave.IWTHE == 9) return true;

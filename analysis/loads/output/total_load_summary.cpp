@@ -10,6 +10,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/deterministic_loads.hpp"
 #include "analysis/waves/dispersion.hpp"
+#include "analysis/waves/wave_point.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
 #include "platform/conversions.hpp"
@@ -25,28 +26,24 @@ constexpr float kRadToDeg = 180.0f / 3.1415927f;
 
 void lines(std::int32_t n) { LINCNT(n); }
 
-float seast(std::int32_t isea, std::int32_t column) { return RUNCTL.SEAST(isea, column); }
-
 // The wave, heading and stepping words of deterministic sea state ISEA.
 std::int32_t sea_state_words(LoadPhase& phase, std::int32_t isea) {
   WavePoint& w = phase.wave;
   MemberLoads& l = phase.loads;
-  w.IWAVE = itrunc(seast(isea, 1) + 0.1f);
-  w.T = SEADEF.WAVE(w.IWAVE, 3);
-  const float length = SEADEF.WACO(w.IWAVE, 1);
-  w.IWTHE = itrunc(SEADEF.WAVE(w.IWAVE, 1) + 0.1f);
-  w.heading_angle = seast(isea, 8) * kDegToRad;
+  wave_point::load_sea_state_wave(w, isea);
+  const float length = w.waco(waco_column::kLength);
+  w.heading_angle = RUNCTL.SEAST(isea, seast_column::kHeading) * kDegToRad;
   w.heading_cos = std::cos(w.heading_angle);
   w.heading_sin = std::sin(w.heading_angle);
-  const float c5 = seast(isea, 5), c6 = seast(isea, 6);
-  switch (nint(seast(isea, 4))) {
+  const float c5 = RUNCTL.SEAST(isea, seast_column::kStepStart), c6 = RUNCTL.SEAST(isea, seast_column::kStepIncrement);
+  switch (nint(RUNCTL.SEAST(isea, seast_column::kStepKind))) {
     case 1: l.T0 = c5 / 360.0f * w.T, l.DELTAT = w.T * c6 / 360.0f; break;
     case 2: l.T0 = c5, l.DELTAT = c6; break;
     case 3: l.T0 = c5 / length * w.T, l.DELTAT = w.T * c6 / length; break;
     default: break;
   }
   l.ISEA = isea;
-  return itrunc(std::fabs(seast(isea, 7)) + 0.1f);
+  return itrunc(std::fabs(RUNCTL.SEAST(isea, seast_column::kSteps)) + 0.1f);
 }
 
 // Direction of the vector (X, Y) from the heading, degrees.
@@ -159,7 +156,7 @@ void same_phase_warnings(const Extremes& e) {
 void deterministic_sea_state(LoadPhase& phase, std::int32_t isea, std::int32_t& j, SeaStateExtremes& out) {
   print_sea_state_head(isea, "PHASE");
   const std::int32_t nstep = sea_state_words(phase, isea);
-  const bool gust = nint(seast(isea, 16)) > 0 && nint(seast(isea, 17)) == 1;
+  const bool gust = nint(RUNCTL.SEAST(isea, seast_column::kWindIndex)) > 0 && nint(RUNCTL.SEAST(isea, seast_column::kWindMethod)) == 1;
   const auto& t = phase.totals.step_totals;
   std::vector<StepValues> steps;
   Extremes e;
@@ -177,16 +174,16 @@ void deterministic_sea_state(LoadPhase& phase, std::int32_t isea, std::int32_t& 
     e.add(steps.back(), k == 1);
     if (gust) j += 2;
   }
-  const float d = seast(isea, 13);
+  const float d = RUNCTL.SEAST(isea, seast_column::kExtremePhaseCode);
   const bool minima = d > 3.0f && d <= 6.0f;
   if (minima) print_sign_convention(isea, steps);
   const auto s = static_cast<std::size_t>(isea - 1);
   out.max_shear[s] = e.max_shear, out.max_moment[s] = e.max_moment;
   out.min_shear[s] = e.min_shear, out.min_moment[s] = e.min_moment;
-  RUNCTL.SEAST(isea, 14) = e.max_shear_phase;
-  RUNCTL.SEAST(isea, 15) = e.max_moment_phase;
-  RUNCTL.SEAST(isea, 18) = e.min_shear_phase;
-  RUNCTL.SEAST(isea, 19) = e.min_moment_phase;
+  RUNCTL.SEAST(isea, seast_column::kMaxShearPhase) = e.max_shear_phase;
+  RUNCTL.SEAST(isea, seast_column::kMaxMomentPhase) = e.max_moment_phase;
+  RUNCTL.SEAST(isea, seast_column::kMinShearPhase) = e.min_shear_phase;
+  RUNCTL.SEAST(isea, seast_column::kMinMomentPhase) = e.min_moment_phase;
   if (d <= 6.0f) print_extreme_block("MAXIMUM", e.max_shear, e.max_shear_phase, e.max_moment, e.max_moment_phase, "  AT PHASE = ");
   if (!minima) return;
   print_extreme_block("MINIMUM", e.min_shear, e.min_shear_phase, e.min_moment, e.min_moment_phase, "  AT PHASE = ");
@@ -217,11 +214,14 @@ void deterministic_summary(LoadPhase& phase, SeaStateExtremes& out) {
   }
   lines(-10);
   bool any = false;
-  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) any = any || (seast(isea, 13) > 3.0f && seast(isea, 13) <= 6.0f);
+  for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
+    const float code = RUNCTL.SEAST(isea, seast_column::kExtremePhaseCode);
+    any = any || (code > 3.0f && code <= 6.0f);
+  }
   if (!any) return;
   print_extremes_table("MINIMUM");
   for (std::int32_t isea = 1; isea <= RUNCTL.NSEAST; ++isea) {
-    const float d = seast(isea, 13);
+    const float d = RUNCTL.SEAST(isea, seast_column::kExtremePhaseCode);
     if (d <= 3.0f || d > 6.0f) continue;
     const auto s = static_cast<std::size_t>(isea - 1);
     lines(1);
@@ -264,9 +264,9 @@ void frequency_domain_summary(const LoadPhase& phase) {
     lines(-16);
     print_line("");
     print_line("");
-    print_line(edit_line("('    HEADING NO.',I2,'   BETA=',F5.1)", {i, seast(i, 8)}));
+    print_line(edit_line("('    HEADING NO.',I2,'   BETA=',F5.1)", {i, RUNCTL.SEAST(i, seast_column::kHeading)}));
     lines(5);
-    const std::int32_t periods = std::clamp(nint(seast(i, 7)), 0, kFrequencies);
+    const std::int32_t periods = std::clamp(nint(RUNCTL.SEAST(i, seast_column::kSteps)), 0, kFrequencies);
     for (std::int32_t l = 1; l <= periods && m < PassTotals::kPairs; ++l, ++m) {
       const float omega = SIMCTL.WAVFRQ[static_cast<std::size_t>(l + 2)];
       const float k = SEADEF.WAVNUM[static_cast<std::size_t>(l - 1)];

@@ -73,6 +73,7 @@ class TheoryOrbital : public test::WaveFixture {
     p.IWTHE = static_cast<std::int32_t>(theory);
     p.H = H;
     p.T = T;
+    wave_point::load_coefficients(p);
     return p;
   }
   // The horizontal velocity of the kinematics at (X, 0, Z) at time T, global

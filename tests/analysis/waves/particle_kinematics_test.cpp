@@ -39,6 +39,7 @@ class Kinematics : public test::WaveFixture {
     point.IAIRY = IAIRY;
     point.H = H;
     point.T = T;
+    wave_point::load_coefficients(point);
     return point;
   }
 

@@ -242,6 +242,7 @@ class TankWave : public test::WaveFixture {
     point.heading_angle = beta;
     point.heading_cos = std::cos(beta);
     point.heading_sin = std::sin(beta);
+    wave_point::load_coefficients(point);
     return point;
   }
   static std::array<float, 3> velocity(WavePoint& point, std::array<float, 3> P) {
