@@ -16,6 +16,8 @@ constexpr AlternativeForm kRangeText15Values4(std::string_view format) {
   return {format, 15, 0, 4, 1};
 }
 
+// constexpr: the definitions exist before any code runs, so the run's card
+// tables, built at program start in another file, never copy them empty.
 constexpr CardDefinition kTorv[] = {
     {"CHCK", "(A4)", 0, 0, CHCK, CardRead::NotRead, {}},
     {"CONS", "(10X,6E10.2)", 6, 0, CONS, V, {}},
