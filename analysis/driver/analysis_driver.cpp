@@ -7,6 +7,7 @@
 #include "analysis/driver/batch_structure.hpp"
 #include "analysis/driver/card_interpreter.hpp"
 #include "analysis/driver/depth_phases.hpp"
+#include "analysis/driver/driver_run.hpp"
 #include "analysis/driver/input_processor.hpp"
 #include "analysis/driver/frequency_domain_preparation.hpp"
 #include "analysis/driver/load_phase_seam.hpp"
@@ -25,10 +26,7 @@ namespace torvi {
 
 namespace {
 
-RunOutcome& outcome_of_run() {
-  static RunOutcome outcome = RunOutcome::Normal;
-  return outcome;
-}
+RunOutcome& outcome_of_run() { return driver_run.outcome; }
 
 // Three empty lines and the banner, kept on one page.
 void print_banner(std::string_view banner) {

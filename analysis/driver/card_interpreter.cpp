@@ -6,6 +6,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/driver/card_stores.hpp"
+#include "analysis/driver/driver_run.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/format.hpp"
 #include "platform/io_status.hpp"
@@ -16,10 +17,7 @@ namespace torvi {
 
 namespace {
 
-CardInterpreterState& state_object() {
-  static CardInterpreterState s;
-  return s;
-}
+CardInterpreterState& state_object() { return driver_run.cards; }
 
 std::string_view format_of(const CardEntry& entry) { return trim_text(text_view(entry.format)); }
 

@@ -5,6 +5,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/driver/driver_run.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {
@@ -14,11 +15,7 @@ namespace {
 constexpr std::int32_t kTables = 50;
 constexpr std::int32_t kLevels = 20;
 
-// The Z of the level stored last in the table begun last.
-float& previous_z() {
-  static float z = -1.0f;
-  return z;
-}
+float& previous_z() { return driver_run.current_tables.previous_z; }
 
 // A CRNT card error: the card number after " *** ERROR CARD NO" and TEXT.
 void current_error(std::int32_t NCARD, std::string_view text, std::int32_t& IERR) {
@@ -104,6 +101,6 @@ void CURT81(const std::array<float, 20>& V, std::int32_t NCARD, std::int32_t& IE
   previous_z() = V[4];
 }
 
-void reset_current_tables() { previous_z() = -1.0f; }
+void reset_current_tables() { driver_run.current_tables = CurrentTableState{}; }
 
 }  // namespace torvi

@@ -16,7 +16,9 @@ constexpr AlternativeForm kRangeText15Values4(std::string_view format) {
   return {format, 15, 0, 4, 1};
 }
 
-const CardDefinition kTorv[] = {
+// constexpr: the definitions exist before any code runs, so the run's card
+// tables, built at program start in another file, never copy them empty.
+constexpr CardDefinition kTorv[] = {
     {"CHCK", "(A4)", 0, 0, CHCK, CardRead::NotRead, {}},
     {"CONS", "(10X,6E10.2)", 6, 0, CONS, V, {}},
     {"DBUG", "(10X,7E10.2)", 6, 10, DBUG, V, {}},
@@ -31,7 +33,7 @@ const CardDefinition kTorv[] = {
     {"OPTI", "(10X,7E10.2)", 7, 2, OPTI, V, {}},
 };
 
-const CardDefinition kGeom[] = {
+constexpr CardDefinition kGeom[] = {
     {"ELIM", "(10X,7E10.2)", 5, 20000, ELIM, V, kRangeText30Values4("(10X,A30,4E10.2)")},
     {"MEMB", "(10X,7E10.2)", 4, 400, MEMB, V, {}},
     {"FLOO", "(10X,7E10.2)", 5, 20000, FLOO, V, kRangeText30Values4("(10X,A30,4E10.2)")},
@@ -47,7 +49,7 @@ const CardDefinition kGeom[] = {
      AlternativeForm{"(10X,2F5.2,A25,3F5.2,2E10.2)", 25, 2, 6, 3}},
 };
 
-const CardDefinition kHydr[] = {
+constexpr CardDefinition kHydr[] = {
     {"CDRG", "(5X,F5.2,7E10.2)", 8, 15, CDRG, V, {}},
     {"CMAS", "(5X,F5.2,7E10.2)", 8, 15, CMAS, V, {}},
     {"CDIA", "(10X,7E10.2)", 6, 6, CDIA, V, {}},
@@ -69,7 +71,7 @@ const CardDefinition kHydr[] = {
     {"CPRI", "(10X,A10)", 0, 6, CPRI, CardRead::Text10, {}},
 };
 
-const CardDefinition kLoad[] = {
+constexpr CardDefinition kLoad[] = {
     {"CRNT", "(5X,F5.0,7E10.2)", 8, 0, CRNT, V, {}},
     {"DPTH", "(10X,7E10.2)", 1, 100, DPTH, V, {}},
     {"MOMT", "(10X,7E10.2)", 3, 1, MOMT, V, {}},

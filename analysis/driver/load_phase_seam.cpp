@@ -17,13 +17,26 @@ namespace torvi {
 LoadPhaseWords load_phase_words;
 
 namespace {
-// The load-phase state of the run: kept from pass to pass and depth to depth.
-LoadPhase run_phase;
-LoadPhase& run_load_phase_state() { return run_phase; }
-// The extremes of the sea states found by the last load summary.
-SeaStateExtremes run_extremes;
-// The last phases chosen by the extreme-phase selection.
-ExtremePhaseChoice run_choice;
+// What the load phase keeps for the run, from pass to pass and depth to depth.
+struct LoadPhaseRun {
+  LoadPhase phase;
+  // The extremes of the sea states found by the last load summary.
+  SeaStateExtremes extremes;
+  // The last phases chosen by the extreme-phase selection.
+  ExtremePhaseChoice choice;
+  // The surface of the run's simulated sea: set by the time-domain set-up,
+  // read by SURORG. Empty until a set-up provides it.
+  OriginSurface origin_surface;
+
+  void reset() {
+    phase.reset();
+    extremes = SeaStateExtremes{};
+    choice = ExtremePhaseChoice{};
+    origin_surface.reset();
+  }
+};
+LoadPhaseRun load_phase_run;
+LoadPhase& run_load_phase_state() { return load_phase_run.phase; }
 // The transfer functions of the total forces and moments of pair m (1-based,
 // headings outer), as the frequency-domain member loads summed them.
 ExcitationTotals excitation_totals() {
@@ -39,21 +52,18 @@ ExcitationTotals excitation_totals() {
 
 void reset_load_phase_seam() {
   load_phase_words = LoadPhaseWords{};
-  run_load_phase_state().reset();
-  run_extremes = SeaStateExtremes{};
-  run_choice = ExtremePhaseChoice{};
-  simulated_origin_surface.reset();
+  load_phase_run.reset();
 }
 
 void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) {
   SETSIM(run_load_phase_state(), IFILE, IERR);
   load_phase_words.surface_option = run_load_phase_state().simulation.surface_option;
   run_load_phase_state().simulation.components = direct_components_view(DIRECT_COMPONENTS);
-  simulated_origin_surface = origin_surface_of(run_load_phase_state());
+  load_phase_run.origin_surface = origin_surface_of(run_load_phase_state());
 }
 void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) {
   (void)form;  // SURORG reads the form from the simulation step itself
-  SURORG(simulated_origin_surface, time_series_run(run_load_phase_state()), IERR);
+  SURORG(load_phase_run.origin_surface, time_series_run(run_load_phase_state()), IERR);
 }
 void run_load_phase(std::int32_t& IERR) {
   LoadPhase& phase = run_load_phase_state();
@@ -62,11 +72,11 @@ void run_load_phase(std::int32_t& IERR) {
   SLOA84(phase, IERR);
 }
 void run_conductor_loads(std::int32_t& IERR) { CLOA84(IERR); }
-void run_load_summary(std::int32_t& IERR) { SUML84(run_load_phase_state(), run_extremes, IERR); }
+void run_load_summary(std::int32_t& IERR) { SUML84(run_load_phase_state(), load_phase_run.extremes, IERR); }
 void run_load_history(std::int32_t& IERR) { HISLOA(time_series_run(run_load_phase_state()), IERR); }
 void run_global_response_interface_file(std::int32_t& IERR) { GF1519(excitation_totals(), IERR); }
 void run_global_response_file(std::int32_t& IERR) { GRES84(excitation_totals(), IERR); }
-void run_extreme_phase_selection(std::int32_t& IERR) { EXTR84(run_choice, IERR); }
+void run_extreme_phase_selection(std::int32_t& IERR) { EXTR84(load_phase_run.choice, IERR); }
 void run_structural_card_images(std::int32_t& IERR) { ZEPINP(run_load_phase_state(), IERR); }
 void run_kinematics_print(std::int32_t& IERR) { KPRI84(run_load_phase_state(), IERR); }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/driver/driver_run.hpp"
 #include "platform/conversions.hpp"
 
 namespace torvi {
@@ -14,23 +15,7 @@ namespace {
 
 constexpr std::int32_t kSeaCards = 100;
 
-// What the sea-state stores keep from one card to the next.
-struct SeaStateStoreState {
-  // Numbered SEA cards carry their own sea-state numbers until one repeats the
-  // number of an earlier row; from then on rows are numbered by position.
-  bool numbering_holds = true;
-  std::int32_t omeg_cards = 0;
-  std::int32_t dens_cards = 0;
-  // Fill positions of the value lists.
-  std::int32_t frq_fill = 0;
-  std::int32_t amp_fill = 0;
-  std::int32_t omeg_fill = 0;
-  std::int32_t dens_fill = 0;
-};
-SeaStateStoreState& state() {
-  static SeaStateStoreState s;
-  return s;
-}
+SeaStateStoreState& state() { return driver_run.sea_states; }
 
 // Adds values 1 to N of the card to LIST after its fill position; values
 // beyond the list's size are dropped.

@@ -68,9 +68,21 @@ struct ApiPointValues {
   float UM0 = 0.0f;
 };
 
+// The sources of the coefficient priority list, in the order of its words.
+enum class CoefficientSource : std::uint8_t { none, fem, api, coef, func, spec, cdir };
+
+// The priority list decoded from its six words, with the words it was
+// decoded from: it is decoded again only when the words change.
+struct DecodedPriorityList {
+  std::array<std::array<char, 10>, 6> words{};
+  std::array<CoefficientSource, 6> sources{};
+  bool decoded = false;
+};
+
 struct CoefficientState {
   MaxVelocityCache max_velocity;
   ApiPointValues api;
+  DecodedPriorityList priority;
 
   void reset() { *this = CoefficientState{}; }
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "analysis/areas/input_areas.hpp"
@@ -129,40 +130,38 @@ void function_source(LoadPhase& phase, const Vec& XYZS, float DSIN, float DSDR, 
   set_source(phase, "FUNC");
 }
 
-enum class Source : std::uint8_t { none, fem, api, coef, func, spec, cdir };
-
+using Source = CoefficientSource;
 using PriorityWords = decltype(HYDWRD.default_words);
 
 // The priority list as sources. The words are decoded again whenever their
 // text differs from the list last decoded, so a change of the list by the
 // input is always seen, and the walk at each point compares no text.
-const std::array<Source, 6>& priority_sources() {
-  static PriorityWords decoded_words{};
-  static std::array<Source, 6> sources{};
-  static bool decoded = false;
+const std::array<Source, 6>& priority_sources(DecodedPriorityList& list) {
   // One comparison of the whole list (six word-by-word ones cost a call each).
   static_assert(sizeof(PriorityWords) == 60, "six words of 10 characters, no padding");
-  if (decoded && std::memcmp(&decoded_words, &HYDWRD.default_words, sizeof(PriorityWords)) == 0) return sources;
+  static_assert(std::is_same_v<PriorityWords, decltype(list.words)>);
+  if (list.decoded && std::memcmp(&list.words, &HYDWRD.default_words, sizeof(PriorityWords)) == 0)
+    return list.sources;
   static constexpr std::array<std::pair<std::string_view, Source>, 6> kWords{{{"FEM", Source::fem},
                                                                               {"API", Source::api},
                                                                               {"COEF", Source::coef},
                                                                               {"FUNC", Source::func},
                                                                               {"SPEC", Source::spec},
                                                                               {"CDIR", Source::cdir}}};
-  for (std::size_t i = 0; i < sources.size(); ++i) {
+  for (std::size_t i = 0; i < list.sources.size(); ++i) {
     const std::string_view word = trim_text(text_view(HYDWRD.default_words[i]));
-    sources[i] = Source::none;
+    list.sources[i] = Source::none;
     for (const auto& [text, source] : kWords)
-      if (word == text) sources[i] = source;
+      if (word == text) list.sources[i] = source;
   }
-  decoded_words = HYDWRD.default_words;
-  decoded = true;
-  return sources;
+  list.words = HYDWRD.default_words;
+  list.decoded = true;
+  return list.sources;
 }
 
 // The walk over the priority list, lowest priority first.
 void walk_sources(LoadPhase& phase, const Vec& XYZS, float& DSIN, float& DSDR, Given& given, std::int32_t& IERR) {
-  for (const Source source : priority_sources()) {
+  for (const Source source : priority_sources(phase.coefficients.priority)) {
     if (source == Source::fem) {
       if (model_source(phase, given)) set_source(phase, "FEM");
     } else if (source == Source::api && ANCTRL.api_switch == 1) {

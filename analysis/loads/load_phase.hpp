@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/loads/coefficient_state.hpp"
+#include "analysis/loads/diffraction/large_cylinder.hpp"
 #include "analysis/loads/frequency_domain/frequency_words.hpp"
 #include "analysis/loads/output_file.hpp"
 #include "analysis/loads/time_simulation_state.hpp"
@@ -225,6 +226,8 @@ struct LoadPhase {
   // The maximum-velocity cache and API point values of the coefficient
   // sources; kept for the run.
   CoefficientState coefficients;
+  // What the large-cylinder diffraction keeps from call to call.
+  LargeCylinderState large_cylinder;
   PassTotals totals;
   // The time-domain simulation of the depth (its set-up, lookup and histories).
   TimeSimulation simulation;

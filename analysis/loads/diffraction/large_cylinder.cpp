@@ -11,10 +11,6 @@
 
 namespace torvi {
 
-LargeCylinderState large_cylinder_state;
-
-void reset_large_cylinder_state() { large_cylinder_state = {}; }
-
 namespace {
 
 std::size_t at(std::int32_t n) { return static_cast<std::size_t>(n); }
@@ -49,8 +45,7 @@ Coefficient coefficient(std::int32_t n, float kd, const CylinderBessel& bes) {
 float eps(std::int32_t n) { return n == 0 ? 1.0f : 2.0f; }
 
 // The integrated values (printed only).
-void FRC508(const CylinderBlock& b, float k, float kd) {
-  LargeCylinderState& st = large_cylinder_state;
+void FRC508(LargeCylinderState& st, const CylinderBlock& b, float k, float kd) {
   const auto& J = st.BES[0];
   const auto& Y = st.BES[1];
   std::array<Coefficient, 7> c;
@@ -82,8 +77,7 @@ void FRC508(const CylinderBlock& b, float k, float kd) {
 }
 
 // The pressure per unit rho g around the circumference at level PZ.
-void PRS508(const CylinderBlock& b, float k, float kd) {
-  LargeCylinderState& st = large_cylinder_state;
+void PRS508(LargeCylinderState& st, const CylinderBlock& b, float k, float kd) {
   const auto& J = st.BES[0];
   const auto& Y = st.BES[1];
   const std::int32_t orders = std::min(kPressureOrders, kBesselOrders);
@@ -127,8 +121,7 @@ void print_bessel_table(const CylinderBessel& bes) {
 }
 
 // One period: wave number, Bessel values, integrated values, pressures.
-void WA508(const CylinderBlock& b) {
-  LargeCylinderState& st = large_cylinder_state;
+void WA508(LargeCylinderState& st, const CylinderBlock& b) {
   const bool trace = b.IPRSW >= 7;
   const float omega = 6.283184f / b.PERMIN;
   if (trace) print_line("LEAVING WA508 FOR WK508 - OUTER REGION");
@@ -144,9 +137,9 @@ void WA508(const CylinderBlock& b) {
   BES508(kBesselOrders, 1, X, std::span<CylinderBessel>(&st.BES, 1));
   if (b.IPRSW >= 8) print_bessel_table(st.BES);
   if (trace) print_line("LEAVING WA508 FOR FRC508");
-  FRC508(b, k, kd);
+  FRC508(st, b, k, kd);
   if (trace) print_line("LEAVING WA508 FOR PRS508");
-  PRS508(b, k, kd);
+  PRS508(st, b, k, kd);
 }
 
 void print_inputs(std::int32_t IRUN, float A, float T, float H, float D, float ZB, float ZT, float ZF,
@@ -166,8 +159,7 @@ void print_block_values(const CylinderBlock& b) {
                        {b.WH, b.PERMIN, b.ANP, b.PZ}));
 }
 
-void print_integrated() {
-  const LargeCylinderState& s = large_cylinder_state;
+void print_integrated(const LargeCylinderState& s) {
   print_line(" WACYLS - CYLINDER ON SEABOTTOM");
   print_line(edit_line("(12F9.1)", {s.HORFRE, s.HORFIM, s.VFRE, s.VFIM, s.BOTFRE, s.BOTFIM, s.HORMRE,
                                     s.HORMIM, s.VMRE, s.VMIM, s.BOTMRE, s.BOTMIM}));
@@ -251,7 +243,7 @@ void DIN508(std::int32_t /*mode*/, float Z1, float Z2, float D, float K, float& 
   ARM = FI != 0.0f ? MI / FI : 0.0f;
 }
 
-void WACYLS(std::int32_t IRUN, float A, float T, float H, float D, float ZB, float ZT, float ZF,
+void WACYLS(LargeCylinderState& KEPT, std::int32_t IRUN, float A, float T, float H, float D, float ZB, float ZT, float ZF,
             float CP, float RHO, float GRAV, std::int32_t IPRSW, float& FIREW, float& FIIMW) {
   CylinderBlock b{};
   b.DEPTH = H;
@@ -270,9 +262,9 @@ void WACYLS(std::int32_t IRUN, float A, float T, float H, float D, float ZB, flo
     print_block_values(b);
   }
   if (IPRSW >= 6) print_line(" LEAVING WACYLS 1");
-  WA508(b);
-  LargeCylinderState& st = large_cylinder_state;
-  if (IPRSW >= 7) print_integrated();
+  WA508(KEPT, b);
+  const LargeCylinderState& st = KEPT;
+  if (IPRSW >= 7) print_integrated(st);
   if (IRUN == 1) {
     if (st.wave_number_failed) {
       // Pressures of another period would be a wrong load: without a wave

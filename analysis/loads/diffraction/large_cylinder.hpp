@@ -14,7 +14,8 @@ namespace torvi {
 // Bessel values of one domain: [0][n] = Jn, [1][n] = Yn, n = 0 .. 20.
 using CylinderBessel = std::array<std::array<float, 21>, 2>;
 
-// What the component keeps from call to call: the Bessel values, the
+// What the component keeps from call to call (the load phase keeps one for
+// the run): the Bessel values, the
 // pressure arrays at 0, 10, ... 180 degrees from the lee side (per unit rho g;
 // real and imaginary terms) and the integrated values of the last period.
 struct LargeCylinderState {
@@ -25,15 +26,14 @@ struct LargeCylinderState {
   float HORMRE = 0.0f, HORMIM = 0.0f, VMRE = 0.0f, VMIM = 0.0f, BOTMRE = 0.0f, BOTMIM = 0.0f;
   bool wave_number_failed = false;  // the last period had no wave number
 };
-extern LargeCylinderState large_cylinder_state;
-void reset_large_cylinder_state();
 
 // The force intensity FIREW + i FIIMW (r cos wt - s sin wt convention, phase
 // zero when the incident crest passes the axis) at level ZF relative to still
 // water, for amplitude A, period T, depth H, diameter D, the cylinder from ZB
 // (= -H, on the sea bed) to ZT, density RHO and gravity GRAV. IRUN 1 computes
-// the force; CP is not used; IPRSW >= 6 switches on the debug prints.
-void WACYLS(std::int32_t IRUN, float A, float T, float H, float D, float ZB, float ZT, float ZF,
+// the force; CP is not used; IPRSW >= 6 switches on the debug prints. KEPT
+// receives the Bessel values, pressures and integrated values of the call.
+void WACYLS(LargeCylinderState& KEPT, std::int32_t IRUN, float A, float T, float H, float D, float ZB, float ZT, float ZF,
             float CP, float RHO, float GRAV, std::int32_t IPRSW, float& FIREW, float& FIIMW);
 
 // Jn(X(I)) and Yn(X(I)) for orders 0 .. NORD-1 (at most 21) of the domains

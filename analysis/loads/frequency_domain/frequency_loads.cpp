@@ -123,7 +123,7 @@ void large_cylinder(LoadPhase& phase, std::int32_t b, float DSIN, LinearisedForc
   float fr = 0.0f, fi = 0.0f;
   if (zf >= -dc) {
     const std::int32_t sw = MEMTAB.OPTI[3] > 1 ? MEMTAB.OPTI[3] : 0;
-    WACYLS(1, 1.0f, kTwoPi / f.OMEGA, dc, DSIN, -dc, 0.0f, zf, 0.0f, ANCTRL.RO, ANCTRL.G, sw, fr, fi);
+    WACYLS(phase.large_cylinder, 1, 1.0f, kTwoPi / f.OMEGA, dc, DSIN, -dc, 0.0f, zf, 0.0f, ANCTRL.RO, ANCTRL.G, sw, fr, fi);
   }
   if (MEMTAB.OPTI[3] == 2) fi = std::sqrt(fr * fr + fi * fi), fr = 0.0f;
   const float phi = k * (p[0] * phase.wave.heading_cos + p[1] * phase.wave.heading_sin);

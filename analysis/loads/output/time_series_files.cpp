@@ -21,8 +21,6 @@
 
 namespace torvi {
 
-OriginSurface simulated_origin_surface;
-
 std::int32_t series_batch_size(float ARRDIM) {
   const std::int32_t b = itrunc(ARRDIM + 0.1f);
   if (b >= 1024) return 1024;

@@ -106,9 +106,6 @@ struct OriginSurface {
 
   void reset() { *this = OriginSurface{}; }
 };
-// The surface of the run's simulated sea: set by the time-domain set-up,
-// read by SURORG. Empty until a set-up provides it.
-extern OriginSurface simulated_origin_surface;
 
 // Saves the sea-surface elevation at the origin as series 1030: from the
 // kinematics grid when the simulation step (generation word 22) is below

@@ -172,6 +172,33 @@ TEST(CardStores, CprTakesTheFirstWordOnly) {
   EXPECT_EQ(text_view(HYDWRD.user_words[0]), "API       ");
 }
 
+// What the stores carry from card to card (the numbering of SEA cards, the
+// fill position and count of a value list) starts again after the reset, so
+// that no run or test inherits the cards of the one before.
+TEST(CardStores, ResetStartsTheCardToCardStateAgain) {
+  test::CardRun run;
+  run.open("");
+  auto put = [](const std::string& c) {
+    bool chck = false;
+    std::int32_t ierr = 0;
+    CARD81(kSetLoad, c.substr(0, 4), 1, text_of(c), chck, ierr);
+    EXPECT_EQ(ierr, 0) << c;
+  };
+  auto sea = [](const char* number) { return layout("SEA", 5, {{5, "0.1"}, {5, number}, {5, "1.3"}}); };
+  put(sea("3."));
+  put(sea("3."));  // a repeated number: rows are numbered by position from now on
+  EXPECT_EQ(INPTAB.SEA(1, 10), 1.0f);
+  EXPECT_EQ(INPTAB.SEA(2, 10), 2.0f);
+  for (int k = 0; k < 10; ++k) put(e10("OMEG", {"0.5", "0.7"}));  // the most OMEG cards there may be
+  reset_analysis_driver();
+  put(sea("7."));
+  EXPECT_EQ(INPTAB.SEA(1, 10), 7.0f);
+  put(e10("OMEG", {"0.9", "1.1"}));
+  EXPECT_EQ(DPTHTB.OMEG[0], 0.9f);
+  EXPECT_EQ(DPTHTB.OMEG[1], 1.1f);
+  run.finish();
+}
+
 }  // namespace
 }  // namespace torvi
 

@@ -51,7 +51,8 @@ cd closed_form(double d, double R, double T, double z, double rho = 1025.0, doub
 cd wacyls(float d, float R, float T, float z, float rho = 1025.0f, float g = 9.81f) {
   float fr = 0.0f;
   float fi = 0.0f;
-  WACYLS(1, 1.0f, T, d, 2.0f * R, -d, 0.0f, z, 0.0f, rho, g, 0, fr, fi);
+  LargeCylinderState kept;
+  WACYLS(kept, 1, 1.0f, T, d, 2.0f * R, -d, 0.0f, z, 0.0f, rho, g, 0, fr, fi);
   return {fr, fi};
 }
 
@@ -61,7 +62,6 @@ class LargeCylinder : public ::testing::Test {
     reset_runtime_state();
     reset_dhs_state();
     clear_control_area(6);
-    reset_large_cylinder_state();
     PAGINI();
     PAGSTA.lines_per_page = 60;
     io::open_unit(6, {.file = "PRINT.LIS", .status = io::OpenStatus::Unknown});
@@ -196,7 +196,8 @@ TEST_F(LargeCylinder, InclinationMessagesAndTheStopBeyondThirtyDegrees) {
 
 TEST_F(LargeCylinder, DebugSwitchPrintsTheOutputAndThePressureTable) {
   float fr = 0.0f, fi = 0.0f;
-  WACYLS(1, 1.0f, 8.0f, 50.0f, 20.0f, -50.0f, 0.0f, 0.0f, 0.0f, 1025.0f, 9.81f, 8, fr, fi);
+  LargeCylinderState kept;
+  WACYLS(kept, 1, 1.0f, 8.0f, 50.0f, 20.0f, -50.0f, 0.0f, 0.0f, 0.0f, 1025.0f, 9.81f, 8, fr, fi);
   const auto lines = printed();
   for (const char* line : {" LEAVING WACYLS 1", " WACYLS - CYLINDER ON SEABOTTOM", " WACYLS - WACYLS OUTPUT VARIABLES",
                            "       FIREW        FIIMW   (TORVI PHASE CONVENTION)", "WA508 - BES508 VARIABLES",
