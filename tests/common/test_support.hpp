@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,4 +63,14 @@ namespace torvi::test {
 // REPLACEMENT (run-dependent text of varying length such as a scratch path);
 // a line shorter than FIRST - 1 columns is kept as it is.
 std::string mask_rest(std::string line, std::size_t first, std::string_view replacement);
+}  // namespace torvi::test
+
+namespace torvi::test {
+// Runs BODY in a child process in the current directory, with standard output
+// and standard error going to stdout.txt and stderr.txt there; with a
+// FILE_SIZE_LIMIT above 0 the child's files may not grow beyond that many
+// bytes (a write past the limit fails, as on a full disk, instead of ending
+// the process). A body that returns ends the child with status 99. The
+// child's exit status, or -1 when it did not exit.
+int run_in_child(const std::function<void()>& body, long file_size_limit = 0);
 }  // namespace torvi::test

@@ -39,20 +39,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // output and standard error going to stdout.txt and stderr.txt; the child's
 // exit status, or -1 when it did not exit.
 int run_child(const std::function<void()>& body) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    reset_runtime_state();
-    body();
-    _exit(99);  // the run must end through ExitProgram
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test::run_in_child(body);  // a body that returns did not end through ExitProgram: 99
 }
 
 void run_program() { ProgramEntry(1, 0, std::nullopt, 0); }

@@ -16,8 +16,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/test_support.hpp"
@@ -75,25 +73,13 @@ ProgramRun run_program(const std::string& input, const std::map<std::string, std
 // writes may grow beyond LIMIT bytes (a write past the limit fails, as on a
 // full disk, instead of ending the process). The exit status, -1 when the
 // program did not exit.
-int run_here(rlim_t limit = 0) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    if (limit > 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit size{limit, limit};
-      setrlimit(RLIMIT_FSIZE, &size);
-    }
-    execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int run_here(long limit = 0) {
+  return test::run_in_child(
+      [] {
+        execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+      },
+      limit);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -355,7 +341,7 @@ std::string jacket_of_36_steps() {
 // the partial file it leaves does not disturb the next run, which keeps the
 // good file as its backup.
 TEST(ProgramRun, ALoadsFileCutByAFileSizeLimitLeavesTheEarlierFile) {
-  constexpr rlim_t kLimit = 1500000;
+  constexpr std::size_t kLimit = 1500000;
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   test::write_file("TORVI.INP", jacket_of_36_steps());
@@ -367,7 +353,7 @@ TEST(ProgramRun, ALoadsFileCutByAFileSizeLimitLeavesTheEarlierFile) {
   ASSERT_GT(good.size(), kLimit);
 
   // The failed write aborts the load phase: status 2.
-  EXPECT_EQ(run_here(kLimit), 2);
+  EXPECT_EQ(run_here(static_cast<long>(kLimit)), 2);
   EXPECT_EQ(test::read_file("L1.FEM"), good);
   const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
   ASSERT_EQ(errors.size(), 2u) << test::read_file("stderr.txt");
