@@ -173,34 +173,20 @@ class JacketRun {
 
   // The number of integration points of one pass, from its debug lines.
   std::int64_t count_points() {
-    io::close_unit(6);
-    io::open_unit(6, {.file = "POINTS.LIS", .status = io::OpenStatus::Unknown});
-    KELE.IPSW08 = 9;
-    std::int32_t ierr = 0;
-    run_load_phase(ierr);
-    KELE.IPSW08 = 0;
-    io::close_unit(6);
-    io::open_unit(6, {.file = "TORVI.LIS", .status = io::OpenStatus::Unknown});
+    const bool ok = write_point_lines();
     std::int64_t n = 0;
     std::ifstream in("POINTS.LIS");
     for (std::string line; std::getline(in, line);)
       if (line.starts_with("    ISEG=")) ++n;
     fs::remove("POINTS.LIS");
-    return ierr == 0 ? n : 0;
+    return ok ? n : 0;
   }
   // Buffers of the pool: main work array and extended area.
   std::int32_t buffers() const { return DHSWRK.buffers; }
 
   // The integration points of one pass, from its debug lines.
   std::vector<Point> points() {
-    io::close_unit(6);
-    io::open_unit(6, {.file = "POINTS.LIS", .status = io::OpenStatus::Unknown});
-    KELE.IPSW08 = 9;
-    std::int32_t ierr = 0;
-    run_load_phase(ierr);
-    KELE.IPSW08 = 0;
-    io::close_unit(6);
-    io::open_unit(6, {.file = "TORVI.LIS", .status = io::OpenStatus::Unknown});
+    write_point_lines();
     std::vector<Point> found;
     std::ifstream in("POINTS.LIS");
     std::size_t first = 0;  // the first point of the current member visit
@@ -224,6 +210,20 @@ class JacketRun {
   }
 
  private:
+  // One pass with the point debug lines going to POINTS.LIS; true when it
+  // ended without error.
+  bool write_point_lines() {
+    io::close_unit(6);
+    io::open_unit(6, {.file = "POINTS.LIS", .status = io::OpenStatus::Unknown});
+    KELE.IPSW08 = 9;
+    std::int32_t ierr = 0;
+    run_load_phase(ierr);
+    KELE.IPSW08 = 0;
+    io::close_unit(6);
+    io::open_unit(6, {.file = "TORVI.LIS", .status = io::OpenStatus::Unknown});
+    return ierr == 0;
+  }
+
   // The loads file of superelement type 1 ("L1": the run's default file type
   // is set by the program's main, which the benchmark does not run).
   static fs::path loads_file() { return fs::exists("L1.FEM") ? "L1.FEM" : "L1"; }
