@@ -225,8 +225,14 @@ class JacketRun {
   }
 
   // The loads file of superelement type 1 ("L1": the run's default file type
-  // is set by the program's main, which the benchmark does not run).
-  static fs::path loads_file() { return fs::exists("L1.FEM") ? "L1.FEM" : "L1"; }
+  // is set by the program's main, which the benchmark does not run). A run
+  // writes it as NAME.tmp and puts it in place only at its normal end, which
+  // the benchmark does not reach either.
+  static fs::path loads_file() {
+    for (const char* name : {"L1.FEM.tmp", "L1.tmp", "L1.FEM", "L1"})
+      if (fs::exists(name)) return name;
+    return "L1";
+  }
 
   // Node-load records of the loads file: its lines (formatted) or records
   // (unformatted) named "BNLOAD".
