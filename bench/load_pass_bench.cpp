@@ -1,12 +1,15 @@
 // The load pass of the example jacket (examples/jacket: interface mode, one
-// Airy wave stepped through its period in 36 steps, one depth): the full pass
-// (member loop, surface cuts, kinematics, coefficients, Morison integration,
-// loads file and prints) beside the bare Airy + Morison arithmetic of the same
-// integration points written inline. Both report the time per integration
-// point per step as the counter "ns_per_point" (in nanoseconds, printed with
-// an SI prefix: "4.3k" is 4300 ns; "points" counts the point-steps of one
-// pass); their ratio is the overhead of the pass over the arithmetic it
-// cannot avoid.
+// Airy wave stepped through its period in 36 steps, one depth) and of a field
+// of 4 x 4 such jackets (16 times its members, written by
+// examples/jacket/make_model.py --field 4): the full pass (member loop,
+// surface cuts, kinematics, coefficients, Morison integration, loads file and
+// prints) beside the bare Airy + Morison arithmetic of the same integration
+// points written inline. Both report the time per integration point per step
+// as the counter "ns_per_point" (in nanoseconds, printed with an SI prefix:
+// "4.3k" is 4300 ns; "points" counts the point-steps of one pass);
+// BM_JacketLoadPassRatio then gives, per model, the CPU time of the pass over
+// that of the arithmetic, with a formatted and with an unformatted loads file:
+// the overhead of the pass over the arithmetic it cannot avoid.
 //
 // The input, the model opening and the wave set-up run once, outside the
 // timing, in a scratch folder. The points are those of one pass, read back
@@ -303,45 +306,68 @@ JacketRun& jacket(bool formatted = true, std::int32_t extended_bytes = 0, int fi
   return *run;
 }
 
-const std::vector<Point>& pass_points() {
-  static const std::vector<Point> points = jacket().points();
-  return points;
+// The integration points of one pass of the field K (1: the example jacket).
+const std::vector<Point>& pass_points(int field = 1) {
+  static std::map<int, std::vector<Point>> points;
+  if (!points.contains(field)) points[field] = jacket(true, 0, field).points();
+  return points[field];
 }
 
-void per_point(benchmark::State& state) {
-  const auto n = static_cast<double>(pass_points().size());
+void per_point(benchmark::State& state, int field = 1) {
+  const auto n = static_cast<double>(pass_points(field).size());
   state.counters["points"] = n;
   state.counters["ns_per_point"] =
       benchmark::Counter(n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void load_passes(benchmark::State& state, std::int32_t extended_bytes) {
-  if (pass_points().empty() || !jacket(state.range(0) == 1, extended_bytes).ok()) {
+double process_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// CPU nanoseconds per point-step of the timed passes and of the inline
+// arithmetic, by (loads file formatted, field) and by field, for the ratios.
+std::map<std::pair<bool, int>, double> pass_ns_per_point;
+std::map<int, double> inline_ns_per_point;
+
+void load_passes(benchmark::State& state, std::int32_t extended_bytes, bool formatted, int field) {
+  if (pass_points(field).empty() || !jacket(formatted, extended_bytes, field).ok()) {
     state.SkipWithError("the jacket run did not reach its load phase");
     return;
   }
-  JacketRun& run = jacket(state.range(0) == 1, extended_bytes);
+  JacketRun& run = jacket(formatted, extended_bytes, field);
   state.counters["buffers"] = run.buffers();
   if (!run.pass_and_check()) {
     state.SkipWithError("the reference pass wrote no node loads");
     return;
   }
+  const double start = process_seconds();
+  std::int64_t passes = 0;
   for (auto _ : state) {
+    ++passes;
     if (!run.pass_and_check()) {
       state.SkipWithError("a pass did not write the loads of the reference pass");
-      break;
+      return;
     }
   }
+  if (extended_bytes == 0 && passes > 0)
+    pass_ns_per_point[{formatted, field}] = 1e9 * (process_seconds() - start) / static_cast<double>(passes) /
+                                            static_cast<double>(pass_points(field).size());
   state.counters["records"] = static_cast<double>(run.records());
-  per_point(state);
+  per_point(state, field);
 }
 
-// Argument 1: the example's formatted loads file; 0: an unformatted one.
-void BM_JacketLoadPass(benchmark::State& state) { load_passes(state, 0); }
-BENCHMARK(BM_JacketLoadPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Arguments: 1 the example's formatted loads file, 0 an unformatted one; the
+// field K (1 the example jacket, 4 a field of 4 x 4 jackets, 16 times its
+// members).
+void BM_JacketLoadPass(benchmark::State& state) {
+  load_passes(state, 0, state.range(0) == 1, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_JacketLoadPass)->ArgsProduct({{1, 0}, {1, 4}})->Unit(benchmark::kMillisecond);
 
-// The same with the extended buffer area configured.
-void BM_JacketLoadPassExtended(benchmark::State& state) { load_passes(state, kExtendedBytes); }
+// The example jacket with the extended buffer area configured.
+void BM_JacketLoadPassExtended(benchmark::State& state) { load_passes(state, kExtendedBytes, state.range(0) == 1, 1); }
 BENCHMARK(BM_JacketLoadPassExtended)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The field runs: 1 x 1, 4 x 4 and 8 x 8 jackets with no area, 2 MB and
@@ -349,12 +375,6 @@ BENCHMARK(BM_JacketLoadPassExtended)->Arg(1)->Arg(0)->Unit(benchmark::kMilliseco
 constexpr std::int32_t kMegabyte = 1024 * 1024;
 std::map<std::pair<int, int>, std::vector<double>> field_pass_seconds;  // (field, MB)
 std::map<int, std::int64_t> field_points;                              // points of one pass
-
-double process_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 // Arguments: the field K, the area in MB.
 void BM_JacketFieldArea(benchmark::State& state) {
@@ -426,18 +446,23 @@ void BM_JacketFieldAreaRatio(benchmark::State& state) {
 BENCHMARK(BM_JacketFieldAreaRatio)->Arg(1)->Arg(4)->Arg(8)->Iterations(1);
 
 // Airy velocity and acceleration at the point at the step's time, their parts
-// normal to the member, and Morison's inertia and drag force per length.
+// normal to the member, and Morison's inertia and drag force per length; the
+// points of one pass of the field K (the argument).
 void BM_JacketPointsInline(benchmark::State& state) {
-  if (pass_points().empty() || !jacket().ok()) {
+  const int field = static_cast<int>(state.range(0));
+  const std::vector<Point>& points = pass_points(field);
+  if (points.empty() || !jacket(true, 0, field).ok()) {
     state.SkipWithError("the jacket run did not reach its load phase");
     return;
   }
-  const std::vector<Point>& points = pass_points();
   const float omega = SEADEF.WACO(1, 2), k = SEADEF.WACO(1, 3), a = SEADEF.WACO(1, 4), s = SEADEF.WACO(1, 5);
   const float dt = 6.2831855f / omega / 36.0f;
   const float rho = ANCTRL.RO, cd = 0.7f, cm = 2.0f, dia = 1.0f;
   std::array<float, 3> total{};
+  const double start = process_seconds();
+  std::int64_t passes = 0;
   for (auto _ : state) {
+    ++passes;
     for (const Point& p : points) {
       const float theta = omega * dt * static_cast<float>(p.step) - k * p.x[0];
       const float ch = std::cosh(k * p.x[2]) / s, sh = std::sinh(k * p.x[2]) / s;
@@ -454,8 +479,36 @@ void BM_JacketPointsInline(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total.data());
   }
-  per_point(state);
+  if (passes > 0)
+    inline_ns_per_point[field] =
+        1e9 * (process_seconds() - start) / static_cast<double>(passes) / static_cast<double>(points.size());
+  per_point(state, field);
 }
-BENCHMARK(BM_JacketPointsInline);
+BENCHMARK(BM_JacketPointsInline)->Arg(1)->Arg(4);
+
+// Argument: the field K. The pass per point-step over the inline arithmetic
+// of the same points (CPU time of the process, from BM_JacketLoadPass and
+// BM_JacketPointsInline of this run), with the formatted and the unformatted
+// loads file; the aims are 6 and 3.
+void BM_JacketLoadPassRatio(benchmark::State& state) {
+  const int field = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(field);
+  const auto formatted = pass_ns_per_point.find({true, field});
+  const auto unformatted = pass_ns_per_point.find({false, field});
+  const auto bare = inline_ns_per_point.find(field);
+  if (formatted == pass_ns_per_point.end() || unformatted == pass_ns_per_point.end() ||
+      bare == inline_ns_per_point.end()) {
+    state.SkipWithError("run BM_JacketLoadPass and BM_JacketPointsInline of this field first");
+    return;
+  }
+  state.counters["inline_ns"] = bare->second;
+  state.counters["formatted_ns"] = formatted->second;
+  state.counters["unformatted_ns"] = unformatted->second;
+  state.counters["ratio_formatted"] = formatted->second / bare->second;
+  state.counters["ratio_unformatted"] = unformatted->second / bare->second;
+  const bool within = formatted->second <= 6.0 * bare->second && unformatted->second <= 3.0 * bare->second;
+  state.SetLabel(within ? "within 6 x formatted and 3 x unformatted" : "NOT within 6 x formatted and 3 x unformatted");
+}
+BENCHMARK(BM_JacketLoadPassRatio)->Arg(1)->Arg(4)->Iterations(1);
 
 }  // namespace
