@@ -84,7 +84,8 @@ void end_load(LoadPhase& phase, std::int32_t end, const Vec& F, std::int32_t& IE
   const auto& nodes = end == 1 ? phase.tables.INOD1 : phase.tables.INOD2;
   const std::int32_t node = nodes[static_cast<std::size_t>(m.IBELM - 1)];
   NODELO(load_case_index(phase, 1), node, phase.type.NLC, phase.type.NNOD, 0, phase.type.NDOF,
-         std::span<const float>(values).first(static_cast<std::size_t>(phase.type.NDOF)), phase.IFLOAD, IERR);
+         std::span<const float>(values).first(static_cast<std::size_t>(phase.type.NDOF)), phase.IFLOAD,
+         phase.kept_node_records, IERR);
 }
 
 // Buoyancy and end pressures of the part (step 4).
