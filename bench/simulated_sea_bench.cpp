@@ -26,6 +26,7 @@
 #include "analysis/waves/random_components.hpp"
 #include "analysis/waves/simulated_sea_setup.hpp"
 #include "analysis/waves/wave_kinematics_layout.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "dhs/allocation.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_files.hpp"
@@ -47,7 +48,7 @@ bool open_work_database() {
   reset_runtime_state();
   reset_dhs_state();
   reset_input_areas();
-  DIRECT_COMPONENTS.reset();
+  wave_run.direct_components.reset();
   clear_control_area(6);
   PAGINI();
   io::open_unit(6, {.file = "SIMULATED_SEA.LIS", .status = io::OpenStatus::Unknown});

@@ -1031,10 +1031,10 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
       print_values(pairs(MNMARK, NNMARK), 10, "     ");
     }
   };
-  static float clock = 0.0f, cpu = 0.0f, channel = 0.0f;
+  TimerReadings& timer = traced_transfer_timers.load;
   if (KELE.IPSWSA > 0) {
     entering();
-    TIMU00(clock, cpu, channel, 2);
+    TIMU00(timer.clock, timer.cpu, timer.channel, 2);
   }
   std::int32_t loaded = 0, ignored = 0, in_error = 0;
   const std::int32_t idatyp = IFLAG > 0 ? 1 : (LDSTOP >= 0 ? -3 : -4);
@@ -1056,7 +1056,7 @@ void ADDF04(std::int32_t IFLAG, std::int32_t NPMARK, std::span<const std::int32_
       print(fmt("(5X,A,I8)", {"NO. OF RECORDS IGNORED  :", ignored}));
       print(fmt("(5X,A,I8)", {"NO. OF RECORDS IN ERROR :", in_error}));
       print(fmt("(5X,A,I8,A,I8)", {"LEAVING ADDF04 : IPFREE=", IPFREE, " NFREE=", free_list.count}));
-      TIMU00(clock, cpu, channel, 3);
+      TIMU00(timer.clock, timer.cpu, timer.channel, 3);
     }
   };
   if (IFLAG == 0 || isfile > KELE.NSF || isfile > DHSWRK.save_files || NPMARK < 1 || NNMARK < 0 ||

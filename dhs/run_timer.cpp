@@ -8,6 +8,8 @@
 
 namespace torvi {
 
+TracedTransferTimers traced_transfer_timers;
+
 namespace {
 
 constexpr float kDay = 86400.0f;
@@ -110,6 +112,7 @@ void print_clock_reading(float seconds) {
 void reset_run_timer() {
   last_raw_reading = 0.0f;
   day_offset = 0.0f;
+  traced_transfer_timers = {};
 }
 
 }  // namespace detail

@@ -25,13 +25,29 @@ float CPUS00(float T0);
 // Channel seconds minus T0; the channel counter reads 0 on this host.
 float CHNS00(float T0);
 
+// Readings of the timer in the three arguments of TIMU00.
+struct TimerReadings {
+  float clock = 0.0f;
+  float cpu = 0.0f;
+  float channel = 0.0f;
+};
+
+// The readings that SAVE04 and ADDF04 take at their entering trace and turn
+// into the time used at their leaving trace; kept for the run.
+struct TracedTransferTimers {
+  TimerReadings save;  // SAVE04
+  TimerReadings load;  // ADDF04
+};
+extern TracedTransferTimers traced_transfer_timers;
+
 namespace detail {
 // The continuous clock reading for a raw reading within the day: a raw
 // reading below the previous one means that midnight has passed.
 float continuous_clock(float raw);
 // The real-clock line of IOP 2 for a clock reading in seconds.
 void print_clock_reading(float seconds);
-// Part of reset_dhs_state: no day offset, no previous reading.
+// Part of reset_dhs_state: no day offset, no previous reading, the readings
+// of the traced transfers at zero.
 void reset_run_timer();
 }  // namespace detail
 

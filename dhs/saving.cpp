@@ -671,10 +671,10 @@ void SAVE04(std::int32_t ISFILE, std::span<const std::int32_t> MARK, std::int32_
                                         " NMASK=", NMASK, " MASK="}));
     print_values(shown, 10, 10, "");
   };
-  static float clock = 0.0f, cpu = 0.0f, channel = 0.0f;
+  TimerReadings& timer = traced_transfer_timers.save;
   if (KELE.IPSWSA > 0) {
     entering();
-    TIMU00(clock, cpu, channel, 2);
+    TIMU00(timer.clock, timer.cpu, timer.channel, 2);
   }
   const std::int32_t isfile = std::abs(ISFILE);
   std::int32_t flag = 0;
@@ -723,7 +723,7 @@ void SAVE04(std::int32_t ISFILE, std::span<const std::int32_t> MARK, std::int32_
   if (KELE.IPSWSA > 0) {
     print("");
     print("     LEAVING SAVE04");
-    TIMU00(clock, cpu, channel, 3);
+    TIMU00(timer.clock, timer.cpu, timer.channel, 3);
   }
   if (KELE.IPSWSA >= 0) {
     print("");

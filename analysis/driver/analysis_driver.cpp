@@ -14,6 +14,7 @@
 #include "analysis/driver/model_opening.hpp"
 #include "analysis/driver/sea_state_preparation.hpp"
 #include "analysis/driver/simulated_sea_preparation.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_files.hpp"
 #include "dhs/run_timer.hpp"
@@ -227,6 +228,7 @@ void reset_analysis_driver() {
   reset_input_areas();
   reset_card_interpreter();
   reset_load_phase_seam();
+  reset_wave_run();
 }
 
 }  // namespace torvi

@@ -30,7 +30,8 @@ RunOutcome analysis_outcome();
 // DRIV90 in the form the program entry calls the analysis driver.
 void run_analysis_driver(RunOutcome& outcome);
 
-// The driver, the interpreter and the input data areas as at program start.
+// The driver, the interpreter, the input data areas and what the load phase
+// and the wave routines keep for the run, as at program start.
 void reset_analysis_driver();
 
 }  // namespace torvi

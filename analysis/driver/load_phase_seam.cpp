@@ -11,6 +11,7 @@
 #include "analysis/loads/output/total_load_summary.hpp"
 #include "analysis/loads/time_simulation.hpp"
 #include "analysis/waves/random_components.hpp"
+#include "analysis/waves/wave_run.hpp"
 
 namespace torvi {
 
@@ -58,7 +59,7 @@ void reset_load_phase_seam() {
 void run_time_simulation_setup(std::int32_t IFILE, std::int32_t& IERR) {
   SETSIM(run_load_phase_state(), IFILE, IERR);
   load_phase_words.surface_option = run_load_phase_state().simulation.surface_option;
-  run_load_phase_state().simulation.components = direct_components_view(DIRECT_COMPONENTS);
+  run_load_phase_state().simulation.components = direct_components_view(wave_run.direct_components);
   load_phase_run.origin_surface = origin_surface_of(run_load_phase_state());
 }
 void run_surface_elevation_file(SurfaceFileForm form, std::int32_t& IERR) {

@@ -1,5 +1,4 @@
 #include "analysis/loads/load_phase.hpp"
-#include "analysis/loads/nodal_loads.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -59,10 +58,7 @@ void PassTotals::clear() {
   for (auto& column : transfer) std::fill(column.begin(), column.end(), std::complex<float>{});
 }
 
-void LoadPhase::reset() {
-  *this = LoadPhase{};
-  drop_nodal_loads();
-}
+void LoadPhase::reset() { *this = LoadPhase{}; }
 
 namespace {
 
@@ -307,14 +303,15 @@ bool walk_type_loads(LoadPhase& phase, PassState& pass) {
   if (!number_load_cases(t)) return false;
   std::int32_t ierr = 0;
   if (phase.LFPASS) {
-    NEWTYP(t.ISETYP, t.NLC, t.NNOD, t.NDOF, t.ICMPLX, phase.IFLOAD, phase.loads_file, ierr);
+    NEWTYP(t.ISETYP, t.NLC, t.NNOD, t.NDOF, t.ICMPLX, phase.IFLOAD, phase.kept_node_records, phase.loads_file, ierr);
     if (ierr < 0) return false;
   }
   for (t.ISEL = 1; t.ISEL <= t.NSEL; ++t.ISEL)
     if (!walk_occurrence(phase)) return false;
   phase.tables.release();
   if (phase.LFPASS) {
-    ENDTYP(t.ISETYP, t.LCINI, t.NLC, t.NNOD, t.NDOF, t.ICMPLX, phase.IFLOAD, phase.loads_file, ierr);
+    ENDTYP(t.ISETYP, t.LCINI, t.NLC, t.NNOD, t.NDOF, t.ICMPLX, phase.IFLOAD, phase.kept_node_records,
+           phase.loads_file, ierr);
     if (ierr < 0) return false;
   }
   if (t.ISETYP == ANCTRL.ISETOP) pass.top = t.LCINI;

@@ -17,6 +17,7 @@
 #include "analysis/loads/coefficient_state.hpp"
 #include "analysis/loads/diffraction/large_cylinder.hpp"
 #include "analysis/loads/frequency_domain/frequency_words.hpp"
+#include "analysis/loads/nodal_loads.hpp"
 #include "analysis/loads/output_file.hpp"
 #include "analysis/loads/time_simulation_state.hpp"
 #include "analysis/waves/wave_point.hpp"
@@ -202,6 +203,9 @@ struct LoadPhase {
   // The loads interface file of the type being walked, open from NEWTYP to
   // ENDTYP in a pass that writes loads files; its record writers take it here.
   OutputFile loads_file;
+  // The node records that the nodal load accumulator on work file IFLOAD
+  // keeps in memory; NEWTYP and ENDTYP forget them.
+  KeptNodeRecords kept_node_records;
 
   // The first load case of the top superelement type (ISETOP) after the
   // last pass, for the load output; the LONO input itself stays in ANCTRL.

@@ -73,9 +73,9 @@ std::int32_t write_node_loads(const OutputFile& loads, std::int32_t INODE, std::
 // The node loads of the accumulator: IERR -1 when it cannot be read, else the
 // status of the first failed write (0 when all went well) in IOS.
 void write_accumulated_loads(const OutputFile& loads, std::int32_t LCINI, std::int32_t NLC, std::int32_t NNOD,
-                             std::int32_t NDOF, std::int32_t ICMPLX, std::int32_t IFLOAD, std::int32_t& IERR,
-                             std::int32_t& IOS) {
-  if (!flush_nodal_loads()) {
+                             std::int32_t NDOF, std::int32_t ICMPLX, std::int32_t IFLOAD, KeptNodeRecords& kept,
+                             std::int32_t& IERR, std::int32_t& IOS) {
+  if (!kept.flush()) {
     IERR = -1;
     return;
   }
@@ -95,10 +95,10 @@ void write_accumulated_loads(const OutputFile& loads, std::int32_t LCINI, std::i
 }  // namespace
 
 void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF, std::int32_t ICMPLX,
-            std::int32_t IFLOAD, OutputFile& LOADS, std::int32_t& IERR) {
+            std::int32_t IFLOAD, KeptNodeRecords& kept, OutputFile& LOADS, std::int32_t& IERR) {
   IERR = 0;
   trace_entering("NEWTYP", 5);
-  drop_nodal_loads();  // the area starts again from zeros
+  kept.drop();  // the area starts again from zeros
   if (NLC > 0 && ICMPLX == 0) {
     // An area beyond the reach of the work file's word pointers is refused.
     const std::int64_t words = std::int64_t{NNOD} * NDOF * NLC;
@@ -129,7 +129,8 @@ void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32
 }
 
 void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF,
-            std::int32_t ICMPLX, std::int32_t IFLOAD, OutputFile& LOADS, std::int32_t& IERR) {
+            std::int32_t ICMPLX, std::int32_t IFLOAD, KeptNodeRecords& kept, OutputFile& LOADS,
+            std::int32_t& IERR) {
   IERR = 0;
   if (trace_entering("ENDTYP", 5) && debug_level_at_least(6)) {
     print_block({"    ISETYP NLC    NNOD   NDOF   ICMPLX IFLOAD ",
@@ -137,10 +138,10 @@ void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int3
   }
   std::int32_t ios = 0;
   if (MEMTAB.OPTI[4] != 1 && NLC > 0 && ICMPLX == 0) {
-    write_accumulated_loads(LOADS, LCINI, NLC, NNOD, NDOF, ICMPLX, IFLOAD, IERR, ios);
+    write_accumulated_loads(LOADS, LCINI, NLC, NNOD, NDOF, ICMPLX, IFLOAD, kept, IERR, ios);
     if (IERR < 0) return fail_with_error_return(IERR, "ENDTYP");
   }
-  drop_nodal_loads();
+  kept.drop();
   if (ios == 0 && DPTHTB.IDEPTH == MEMTAB.counters.NDEPTH) {
     std::array<float, 4> end{};
     ios = write_record(LOADS, "IEND", end, 1);

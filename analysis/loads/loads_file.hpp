@@ -10,27 +10,30 @@
 #include <cstdint>
 #include <span>
 
+#include "analysis/loads/nodal_loads.hpp"
 #include "analysis/loads/output_file.hpp"
 
 namespace torvi {
 
 // Opens the type's loads file at the start of the type in a pass that writes
-// loads files: the accumulator cleared (real loads only), status "NEW" at the
-// first water depth (an older file kept as ".bak") with IDENT and DATE
-// written, "APPEND" at later depths. LOADS (out) the unit and form of the
+// loads files: the kept node records forgotten, the accumulator cleared (real
+// loads only), status "NEW" at the first water depth (an older file kept as
+// ".bak") with IDENT and DATE written, "APPEND" at later depths. LOADS (out) the unit and form of the
 // file once it is open. IERR 0; -1 the accumulator or the file name failed;
 // -2 the open failed; -3 a write failed.
 void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF, std::int32_t ICMPLX,
-            std::int32_t IFLOAD, OutputFile& LOADS, std::int32_t& IERR);
+            std::int32_t IFLOAD, KeptNodeRecords& kept, OutputFile& LOADS, std::int32_t& IERR);
 
 // Ends the type: one BNLOAD record per node and load case with a non-zero
-// accumulated load (not with special option (5) 1 nor for complex loads),
+// accumulated load (not with special option (5) 1 nor for complex loads; the
+// kept node records are written back first, and forgotten in every case),
 // IEND at the last water depth, then the close, on the file LOADS that
 // NEWTYP opened; LOADS is emptied once the file is closed. IERR 0; -1 the
 // accumulator could not be read; -2 a write failed (the file stays open); -3
 // the close failed.
 void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF,
-            std::int32_t ICMPLX, std::int32_t IFLOAD, OutputFile& LOADS, std::int32_t& IERR);
+            std::int32_t ICMPLX, std::int32_t IFLOAD, KeptNodeRecords& kept, OutputFile& LOADS,
+            std::int32_t& IERR);
 
 // Writes the element load array Q to the loads file LOADS as one BELOAD1
 // record per segment between two integration points (15 words, 21 for

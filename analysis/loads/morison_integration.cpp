@@ -21,6 +21,7 @@
 #include "analysis/waves/newwave.hpp"
 #include "analysis/waves/particle_kinematics.hpp"
 #include "analysis/waves/surface_elevation.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "dhs/control_area.hpp"
 #include "numerics/vectors3.hpp"
 #include "platform/conversions.hpp"
@@ -84,7 +85,8 @@ void end_load(LoadPhase& phase, std::int32_t end, const Vec& F, std::int32_t& IE
   const auto& nodes = end == 1 ? phase.tables.INOD1 : phase.tables.INOD2;
   const std::int32_t node = nodes[static_cast<std::size_t>(m.IBELM - 1)];
   NODELO(load_case_index(phase, 1), node, phase.type.NLC, phase.type.NNOD, 0, phase.type.NDOF,
-         std::span<const float>(values).first(static_cast<std::size_t>(phase.type.NDOF)), phase.IFLOAD, IERR);
+         std::span<const float>(values).first(static_cast<std::size_t>(phase.type.NDOF)), phase.IFLOAD,
+         phase.kept_node_records, IERR);
 }
 
 // Buoyancy and end pressures of the part (step 4).
@@ -163,7 +165,7 @@ void ad_dependency(LoadPhase& phase, std::int32_t b, bool LCD, bool LCM, float D
   const float speed = l.ICTAB < 1 ? 0.0f : std::sqrt(CVELG[0] * CVELG[0] + CVELG[1] * CVELG[1]);
   float cd = 0.0f, cm = 0.0f, ad = 0.0f;
   std::int32_t status = 0;
-  FCOF84(NEWWAVE.kinbuf, type, l.XYZS[2] - SEADEF.DEPTH, DSDR, speed, phase.wave.H, cd, cm, ad, status);
+  FCOF84(wave_run.newwave.kinbuf, type, l.XYZS[2] - SEADEF.DEPTH, DSDR, speed, phase.wave.H, cd, cm, ad, status);
   if (status < 0) {
     IERR = -1;
     return;

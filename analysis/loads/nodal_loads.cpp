@@ -36,87 +36,6 @@ bool add_to_block(std::int32_t position, std::int32_t N, std::int32_t NDOF, std:
   return KELE.IERR >= 0;
 }
 
-// The node records kept in memory: a member's two end nodes are addressed in
-// turn for every step, and neighbouring members share nodes.
-class KeptNodeRecords {
- public:
-  // Adds the values to the block at OFFSET (from 0) of the node record that
-  // starts at word FIRST and holds WORDS reals; false when the file fails.
-  bool add(std::int32_t ifload, std::int32_t first, std::int32_t words, std::int32_t offset, std::int32_t ndof,
-           std::span<const float> values) {
-    Record* r = find(ifload, first, words);
-    if (r == nullptr && (r = load(ifload, first, words)) == nullptr) return false;
-    r->last_use = ++clock_;
-    for (std::int32_t k = 0; k < ndof; ++k)
-      r->values[static_cast<std::size_t>(offset + k)] += values[static_cast<std::size_t>(k)];
-    return true;
-  }
-
-  bool flush() {
-    bool ok = true;
-    for (Record& r : records_)
-      if (ok && r.words > 0) ok = write_back(r);
-    drop();
-    return ok;
-  }
-
-  void drop() {
-    for (Record& r : records_) r.words = 0;
-  }
-
- private:
-  struct Record {
-    std::int32_t ifload = 0;
-    std::int32_t first = 0;
-    std::int32_t words = 0;  // 0: unused
-    std::uint64_t last_use = 0;
-    std::vector<float> values;
-  };
-  static constexpr std::size_t kKept = 8;
-
-  Record* find(std::int32_t ifload, std::int32_t first, std::int32_t words) {
-    for (Record& r : records_)
-      if (r.words == words && r.first == first && r.ifload == ifload) return &r;
-    return nullptr;
-  }
-
-  // Reads the record into the unused or least recently used place, writing
-  // back what was there; nothing when the file fails.
-  Record* load(std::int32_t ifload, std::int32_t first, std::int32_t words) {
-    // A kept record that overlaps the one wanted (another layout of the
-    // area) goes to the file first, so that the read sees its sums.
-    for (Record& c : records_)
-      if (c.words > 0 && c.ifload == ifload && c.first < first + words && first < c.first + c.words &&
-          !write_back(c))
-        return nullptr;
-    Record* r = &records_[0];
-    for (Record& c : records_)
-      if (c.words == 0 || (r->words != 0 && c.last_use < r->last_use)) r = &c;
-    if (r->words > 0 && !write_back(*r)) return nullptr;
-    r->words = 0;
-    r->values.resize(static_cast<std::size_t>(words));
-    std::int32_t ipt = first;
-    MARS02(ifload, ipt, words, r->values);
-    if (KELE.IERR < 0) return nullptr;
-    r->ifload = ifload;
-    r->first = first;
-    r->words = words;
-    return r;
-  }
-
-  static bool write_back(Record& r) {
-    std::int32_t ipt = r.first;
-    MAWS02(r.ifload, ipt, r.words, r.values);
-    r.words = 0;
-    return KELE.IERR >= 0;
-  }
-
-  std::array<Record, kKept> records_{};
-  std::uint64_t clock_ = 0;
-};
-
-KeptNodeRecords kept_records;
-
 // Whether a transfer of the work file prints trace lines: its entering and
 // leaving lines from IPSWMD 1, the channel trace from an IPSWMD or IPSWCD of
 // magnitude 3.
@@ -126,8 +45,68 @@ bool transfers_traced() {
 
 }  // namespace
 
+bool KeptNodeRecords::add(std::int32_t ifload, std::int32_t first, std::int32_t words, std::int32_t offset,
+                          std::int32_t ndof, std::span<const float> values) {
+  Record* r = find(ifload, first, words);
+  if (r == nullptr && (r = load(ifload, first, words)) == nullptr) return false;
+  r->last_use = ++clock_;
+  for (std::int32_t k = 0; k < ndof; ++k)
+    r->values[static_cast<std::size_t>(offset + k)] += values[static_cast<std::size_t>(k)];
+  return true;
+}
+
+bool KeptNodeRecords::flush() {
+  bool ok = true;
+  for (Record& r : records_)
+    if (ok && r.words > 0) ok = write_back(r);
+  drop();
+  return ok;
+}
+
+void KeptNodeRecords::drop() {
+  for (Record& r : records_) r.words = 0;
+}
+
+KeptNodeRecords::Record* KeptNodeRecords::find(std::int32_t ifload, std::int32_t first, std::int32_t words) {
+  for (Record& r : records_)
+    if (r.words == words && r.first == first && r.ifload == ifload) return &r;
+  return nullptr;
+}
+
+// Reads the record into the unused or least recently used place, writing
+// back what was there; nothing when the file fails.
+KeptNodeRecords::Record* KeptNodeRecords::load(std::int32_t ifload, std::int32_t first, std::int32_t words) {
+  // A kept record that overlaps the one wanted (another layout of the
+  // area) goes to the file first, so that the read sees its sums.
+  for (Record& c : records_)
+    if (c.words > 0 && c.ifload == ifload && c.first < first + words && first < c.first + c.words &&
+        !write_back(c))
+      return nullptr;
+  Record* r = &records_[0];
+  for (Record& c : records_)
+    if (c.words == 0 || (r->words != 0 && c.last_use < r->last_use)) r = &c;
+  if (r->words > 0 && !write_back(*r)) return nullptr;
+  r->words = 0;
+  r->values.resize(static_cast<std::size_t>(words));
+  std::int32_t ipt = first;
+  MARS02(ifload, ipt, words, r->values);
+  if (KELE.IERR < 0) return nullptr;
+  r->ifload = ifload;
+  r->first = first;
+  r->words = words;
+  return r;
+}
+
+bool KeptNodeRecords::write_back(Record& r) {
+  std::int32_t ipt = r.first;
+  MAWS02(r.ifload, ipt, r.words, r.values);
+  r.words = 0;
+  return KELE.IERR >= 0;
+}
+
 void NODELO(std::int32_t ILC, std::int32_t INOD, std::int32_t NLC, std::int32_t NNOD, std::int32_t ICMPLX,
-            std::int32_t NDOF, std::span<const float> VALUES, std::int32_t IFLOAD, std::int32_t& IERR) {
+            std::int32_t NDOF, std::span<const float> VALUES, std::int32_t IFLOAD, KeptNodeRecords& kept,
+            std::int32_t& IERR) {
   if (trace_entering("NODELO", 5) && debug_level_at_least(6))
     print_inputs(ILC, INOD, NLC, NNOD, ICMPLX, NDOF, IFLOAD);
   const std::int32_t N = (ICMPLX + 1) * NDOF;
@@ -141,10 +120,10 @@ void NODELO(std::int32_t ILC, std::int32_t INOD, std::int32_t NLC, std::int32_t 
   bool added = false;
   if (inside && position <= kMost - N) {
     if (transfers_traced()) {
-      added = kept_records.flush() && add_to_block(static_cast<std::int32_t>(position), N, NDOF, VALUES, IFLOAD);
+      added = kept.flush() && add_to_block(static_cast<std::int32_t>(position), N, NDOF, VALUES, IFLOAD);
     } else if (first + words - 1 <= kMost) {
-      added = kept_records.add(IFLOAD, static_cast<std::int32_t>(first), static_cast<std::int32_t>(words),
-                               static_cast<std::int32_t>(position - first), NDOF, VALUES);
+      added = kept.add(IFLOAD, static_cast<std::int32_t>(first), static_cast<std::int32_t>(words),
+                       static_cast<std::int32_t>(position - first), NDOF, VALUES);
     }
   }
   if (!added) {
@@ -153,9 +132,5 @@ void NODELO(std::int32_t ILC, std::int32_t INOD, std::int32_t NLC, std::int32_t 
   }
   trace_leaving("NODELO", 5);
 }
-
-bool flush_nodal_loads() { return kept_records.flush(); }
-
-void drop_nodal_loads() { kept_records.drop(); }
 
 }  // namespace torvi

@@ -10,6 +10,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/dispersion.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "analysis/waves/wave_spectra.hpp"
 #include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"
@@ -17,7 +18,6 @@
 namespace torvi {
 
 struct EQRES EQRES;
-EqinitWork EQINIT_WORK;
 
 namespace {
 
@@ -71,7 +71,7 @@ void print_levels() {
 }
 
 void print_internal() {
-  const EqinitWork& w = EQINIT_WORK;
+  const EqinitWork& w = wave_run.eqinit;
   LINCNT(-(kEqinitFrequencies + 2));
   print_line("    INTERNAL PARAMETERS EQINIT:");
   print_line("  I OMG(I)    WEIGHT(I) WK(I)     S(I)     HPSVP(I)  VPVSP(I)  H(I)     V(I)");
@@ -89,7 +89,7 @@ void print_failure(const SpectrumInput& in, std::int32_t IERR) {
   LINCNT(-(kEqinitFrequencies + 1));
   print_line("         I  OMG(I)    WEIGHT(I)");
   for (std::int32_t i = 1; i <= kEqinitFrequencies; ++i)
-    print_line(edit_line("(I10,2(1PE10.3))", {i, EQINIT_WORK.OMG[at(i)], EQINIT_WORK.WEIGHT[at(i)]}));
+    print_line(edit_line("(I10,2(1PE10.3))", {i, wave_run.eqinit.OMG[at(i)], wave_run.eqinit.WEIGHT[at(i)]}));
   LINCNT(kEqinitFrequencies + 1);
 }
 
@@ -107,7 +107,7 @@ void print_leaving(bool failed) {
 // Wave numbers of the quadrature frequencies; false at the first frequency
 // whose dispersion relation has no converged solution.
 bool quadrature_wave_numbers(float GRAV, float DEPTH) {
-  EqinitWork& w = EQINIT_WORK;
+  EqinitWork& w = wave_run.eqinit;
   for (std::size_t i = 0; i < w.OMG.size(); ++i) {
     WK508(w.OMG[i], w.WK[i], GRAV, DEPTH, kTolerance, w.NITER);
     if (w.NITER == kIterationLimit) {
@@ -123,7 +123,7 @@ bool quadrature_wave_numbers(float GRAV, float DEPTH) {
 
 // The moments of every level; false when the velocity spectra fail.
 bool level_moments(float GRAV, float DEPTH, std::int32_t IERR) {
-  EqinitWork& w = EQINIT_WORK;
+  EqinitWork& w = wave_run.eqinit;
   EQRES.RNZ = static_cast<float>(kEqresLevels);
   EQRES.Z[0] = 0.0f;
   for (std::int32_t l = 2; l <= kEqresLevels; ++l)
@@ -146,7 +146,7 @@ bool level_moments(float GRAV, float DEPTH, std::int32_t IERR) {
 
 // Steps 2 to 6 of the set-up; false on failure.
 bool spectrum_moments(const SpectrumInput& in, std::int32_t& IERR) {
-  EqinitWork& w = EQINIT_WORK;
+  EqinitWork& w = wave_run.eqinit;
   GAUS(kEqinitFrequencies, in.TZ, w.OMG, w.WEIGHT, IERR);
   if (!quadrature_wave_numbers(in.GRAV, in.DEPTH)) return false;
   // Only the two spectra given by HS and TZ are integrated; the types that
@@ -168,7 +168,7 @@ void EQINIT(std::int32_t ISPT, float HS, float TZ, float GAMMA, float SIGMA, flo
             float DEPTH, std::int32_t& IERR) {
   const SpectrumInput in{ISPT, HS, TZ, GAMMA, SIGMA, SIGMB, GRAV, DEPTH};
   if (trace_entering("EQINIT", 3) && debug_level_at_least(4)) print_inputs(in);
-  EqinitWork& w = EQINIT_WORK;
+  EqinitWork& w = wave_run.eqinit;
   w.ALPHA = 0.0f;
   w.OMEGAP = 0.0f;
   w.U = 0.0f;

@@ -27,7 +27,7 @@ struct EQRES {
 };
 extern struct EQRES EQRES;
 
-// The work arrays of EQINIT, kept for the run: quadrature frequencies and
+// The work arrays of EQINIT, kept for the run (wave_run.eqinit): quadrature frequencies and
 // weights, wave numbers, spectrum, velocity spectra and transfer functions of
 // the last level computed, and the scalars the spectrum returns. Only the
 // failure print of a later call reads them back.
@@ -47,7 +47,6 @@ struct EqinitWork {
 
   void reset() { *this = EqinitWork{}; }
 };
-extern EqinitWork EQINIT_WORK;
 
 // Integrates the spectrum ISPT (1 Pierson-Moskowitz, 2 JONSWAP) of HS, TZ,
 // GAMMA, SIGMA (below the peak), SIGMB (above) over 120 quadrature

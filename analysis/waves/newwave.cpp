@@ -11,8 +11,6 @@
 
 namespace torvi {
 
-NewWaveEvaluator NEWWAVE;
-
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;

@@ -50,9 +50,6 @@ struct NewWaveEvaluator {
   void reset() { *this = NewWaveEvaluator{}; }
 };
 
-// The evaluator of the current water depth; its set-up replaces all of it.
-extern NewWaveEvaluator NEWWAVE;
-
 // The words of one evaluator call. NWDISP, DS, DELTA and NF are in/out: every
 // call writes the set-up's values back into them, so a caller passes copies,
 // never its input record.

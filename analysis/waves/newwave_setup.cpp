@@ -5,6 +5,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "platform/conversions.hpp"
 #include "runtime/print_pages.hpp"
 
@@ -74,7 +75,7 @@ std::int32_t set_up(std::int32_t IWAVE) {
   NewWaveCall call = setup_call(A, SEADEF.WAVE(IWAVE, wave_column::kPeriod));
   NewWaveResult out;
   std::int32_t status = 0;
-  EVAKIN(NEWWAVE, 1, call, out, status);
+  EVAKIN(wave_run.newwave, 1, call, out, status);
   if (status != 0) return -1;
   SEADEF.WACO(IWAVE, waco_column::kLength) = out.L;
   SEADEF.WACO(IWAVE, waco_column::kNewWaveZero2) = 0.0f;
@@ -118,7 +119,7 @@ NewWaveResult newwave_at(std::int32_t IOPT, const WavePoint& point, const std::a
   c.XTAB = std::span<const float>(DPTHTB.OMEG).subspan(1, user_table_size());
   c.YTAB = std::span<const float>(DPTHTB.DENS).subspan(1, user_table_size());
   NewWaveResult out;
-  EVAKIN(NEWWAVE, IOPT, c, out, IERR);
+  EVAKIN(wave_run.newwave, IOPT, c, out, IERR);
   return out;
 }
 

@@ -7,12 +7,11 @@
 #include "analysis/waves/direct_series.hpp"
 #include "analysis/waves/dispersion.hpp"
 #include "analysis/waves/random_phases.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "analysis/waves/simulation_spectra.hpp"
 #include "dhs/md_transfers.hpp"
 
 namespace torvi {
-
-DirectComponentTable DIRECT_COMPONENTS;
 
 namespace {
 
@@ -130,7 +129,7 @@ void GRICOM_direct(const ComponentInputs& in, float TCUT, float TIMESTEP, std::i
   // the cut-off frequency carry no energy.
   out.DELTAT = TIMESTEP;
   out.DELOM = direct_frequency_step(out.MPOINT, TIMESTEP);
-  DirectComponentTable& table = DIRECT_COMPONENTS;
+  DirectComponentTable& table = wave_run.direct_components;
   if (table.allocated) {
     // The table of an earlier call is still held: each of its four arrays
     // reports the refused allocation and is filled again.

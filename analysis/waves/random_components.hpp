@@ -52,7 +52,8 @@ void GRICOM(const ComponentInputs& in, std::int32_t IFILE, std::int32_t& IPT, fl
 
 // The component table of the direct form, read by the series at a point
 // during the load phase: NORAN frequencies and wave numbers, and NELDIR
-// blocks of NORAN ordinates and of phases. It stays allocated for the run.
+// blocks of NORAN ordinates and of phases. It stays allocated for the run
+// (wave_run.direct_components).
 struct DirectComponentTable {
   std::vector<float> frequencies;
   std::vector<float> wave_numbers;
@@ -61,15 +62,14 @@ struct DirectComponentTable {
   bool allocated = false;
   void reset() { *this = DirectComponentTable{}; }
 };
-extern DirectComponentTable DIRECT_COMPONENTS;
 
 // The table as the series at a point read it: NC = NORAN components by
 // NELDIR directions (an empty view when the table is not allocated). The
 // view reads the table's arrays, so it holds until the table is filled again.
 DirectComponents direct_components_view(const DirectComponentTable& table);
 
-// Direct form: the same draws with DELTAT = TIMESTEP, into
-// DIRECT_COMPONENTS; nothing is written to a file, IPSTA1 = IPSTA2 = IPT.
+// Direct form: the same draws with DELTAT = TIMESTEP, into the run's table
+// wave_run.direct_components; nothing is written to a file, IPSTA1 = IPSTA2 = IPT.
 // The components are spaced by DELOM = 2 pi/(MPOINT TIMESTEP), the step of a
 // series whose rows lie TIMESTEP apart, and those above OMCUT = 2 pi/TCUT
 // have the ordinate 0.

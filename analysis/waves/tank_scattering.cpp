@@ -6,6 +6,7 @@
 
 #include "analysis/common/print_forms.hpp"
 #include "analysis/waves/dispersion.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "numerics/bessel_functions.hpp"
 #include "platform/units.hpp"
 
@@ -47,17 +48,10 @@ void write_complex(std::int32_t IW, std::string_view label, Complex c) {
   write(IW, edit_line("(A,1P,4E15.5)", {label, c.real(), c.imag(), modulus, ATANXY(c.imag(), c.real())}));
 }
 
-// The last warning of a coefficient that is not finite: the derivative of
-// order 0 (which fixes kA) and the requested order. Every point of a wave
-// has the same coefficients, so the warning is printed once per wave, not at
-// every evaluation.
-struct TankWarning {
-  Complex dh0{0.0f, 0.0f};
-  std::int32_t requested = -1;
-};
-TankWarning last_warning;
-
+// Every point of a wave has the same coefficients, so the warning is printed
+// once per wave, not at every evaluation.
 void warn_not_finite(std::int32_t IW, Complex dh0, std::int32_t requested, std::int32_t order) {
+  TankWarning& last_warning = wave_run.tank_warning;
   if (last_warning.dh0 == dh0 && last_warning.requested == requested) return;
   last_warning = {dh0, requested};
   write(IW, "");
@@ -69,8 +63,6 @@ void warn_not_finite(std::int32_t IW, Complex dh0, std::int32_t requested, std::
 }
 
 }  // namespace
-
-void reset_tank_scattering_state() { last_warning = {}; }
 
 void BESJAR(std::int32_t N, TankReals& BJ, float x) {
   BJ.fill(0.0f);

@@ -29,10 +29,19 @@ float DBESY(std::int32_t n, float x);
 // Hn(x) and Hn'(x) for n = 0 .. N.
 void HANKEL(std::int32_t N, TankSeries& HN, TankSeries& DHN, float x);
 
+// The last warning of a scattering coefficient that is not a finite number:
+// the derivative of order 0 (which fixes kA) and the requested order.
+struct TankWarning {
+  std::complex<float> dh0{0.0f, 0.0f};
+  std::int32_t requested = -1;
+};
+
 // The scattering coefficients Qn = -eps_n (-i)^n Jn'(kA)/Hn'(kA), n = 0 .. N,
 // from DHN at kA. N comes back lowered past trailing coefficients that are
 // exactly zero, and to the last order before a coefficient that is not a
-// finite number (the orders above are cleared and a warning is printed).
+// finite number (the orders above are cleared and a warning is printed,
+// once for each wave number and requested order in a row: the run keeps the
+// last one in wave_run.tank_warning).
 void QNCOF(std::int32_t& N, TankSeries& QN, const TankSeries& DHN, std::int32_t IW,
            std::int32_t PRSW);
 
@@ -51,9 +60,5 @@ void SUMS(std::int32_t N, const TankSeries& QN, const TankSeries& HN, const Tank
 void SCAT(float x, float y, float CX, float CY, float A, float WK, float BETA,
           const TankSeries& QN, std::complex<float>& SCTVX, std::complex<float>& SCTVY,
           std::complex<float>& SCTVZ, std::int32_t N, std::int32_t IW, std::int32_t PRSW);
-
-// The warning of QNCOF is printed once for each wave number and requested
-// order in a row, not at every evaluation; this forgets the last one.
-void reset_tank_scattering_state();
 
 }  // namespace torvi

@@ -6,13 +6,12 @@
 #include <string>
 
 #include "analysis/common/print_forms.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "numerics/gauss_quadrature.hpp"
 #include "runtime/dates.hpp"
 #include "runtime/print_pages.hpp"
 
 namespace torvi {
-
-JonswapMoments JONSWAP_MOMENTS;
 
 namespace {
 
@@ -83,7 +82,7 @@ void jonswap_moments(float GAMMA, float SIGMAA, float SIGMAB, double& M0, double
 }
 
 void refresh_jonswap_moments(float GAMMA, float SIGMAA, float SIGMAB) {
-  JonswapMoments& c = JONSWAP_MOMENTS;
+  JonswapMoments& c = wave_run.jonswap;
   const bool same = c.filled && std::abs(GAMMA - c.gamma) < 1.0E-5f &&
                     std::abs(SIGMAA - c.sigmaa) < 1.0E-5f && std::abs(SIGMAB - c.sigmab) < 1.0E-5f;
   if (!same) {
@@ -119,8 +118,8 @@ void jonswap(std::int32_t ISPT, std::size_t n, std::span<const float> OMG, std::
              float& HS, float& TZ, float& ALPHA, float& OMEGAP, float GAMMA, float SIGMAA,
              float SIGMAB, float g) {
   refresh_jonswap_moments(GAMMA, SIGMAA, SIGMAB);
-  const double M0 = JONSWAP_MOMENTS.M0;
-  const double M2 = JONSWAP_MOMENTS.M2;
+  const double M0 = wave_run.jonswap.M0;
+  const double M2 = wave_run.jonswap.M2;
   const double G = g;
   if (ISPT == kJonswap) {
     const double tz = TZ;

@@ -11,7 +11,7 @@
 namespace torvi {
 
 // The normalised moments of the JONSWAP shape for the last peak-enhancement
-// factor and peak widths, kept for the run: M0 = integral of G(t) t^-5 and
+// factor and peak widths, kept for the run (wave_run.jonswap): M0 = integral of G(t) t^-5 and
 // M2 = integral of G(t) t^-3, t = omega / omega_p. The key is rewritten by
 // every JONSWAP call; the moments are recomputed only when a key value moves
 // by 1.0E-5 or more.
@@ -25,7 +25,6 @@ struct JonswapMoments {
 
   void reset() { *this = JonswapMoments{}; }
 };
-extern JonswapMoments JONSWAP_MOMENTS;
 
 // Spectrum types of WAVESP.
 inline constexpr std::int32_t kPiersonMoskowitz = 1;

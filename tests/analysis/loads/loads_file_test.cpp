@@ -26,23 +26,25 @@ class LoadsFile : public test::LoadPhaseTest {
  protected:
   std::int32_t open_type(std::int32_t type, std::int32_t nlc, std::int32_t nnod, std::int32_t ndof) {
     std::int32_t ierr = 99;
-    NEWTYP(type, nlc, nnod, ndof, 0, kNodalLoadFile, loads_, ierr);
+    NEWTYP(type, nlc, nnod, ndof, 0, kNodalLoadFile, kept_, loads_, ierr);
     return ierr;
   }
   std::int32_t end_type(std::int32_t type, std::int32_t lcini, std::int32_t nlc, std::int32_t nnod,
                         std::int32_t ndof) {
     std::int32_t ierr = 99;
-    ENDTYP(type, lcini, nlc, nnod, ndof, 0, kNodalLoadFile, loads_, ierr);
+    ENDTYP(type, lcini, nlc, nnod, ndof, 0, kNodalLoadFile, kept_, loads_, ierr);
     return ierr;
   }
-  static std::int32_t add(std::int32_t ilc, std::int32_t inod, std::int32_t nlc, std::int32_t nnod,
-                          std::vector<float> values) {
+  std::int32_t add(std::int32_t ilc, std::int32_t inod, std::int32_t nlc, std::int32_t nnod,
+                   std::vector<float> values) {
     std::int32_t ierr = 0;
-    NODELO(ilc, inod, nlc, nnod, 0, static_cast<std::int32_t>(values.size()), values, kNodalLoadFile, ierr);
+    NODELO(ilc, inod, nlc, nnod, 0, static_cast<std::int32_t>(values.size()), values, kNodalLoadFile, kept_,
+           ierr);
     return ierr;
   }
 
-  OutputFile loads_;  // the loads file NEWTYP opened
+  KeptNodeRecords kept_;  // the node records the accumulator keeps in memory
+  OutputFile loads_;      // the loads file NEWTYP opened
 };
 
 // The four identification lines of the DATE record with their values masked:

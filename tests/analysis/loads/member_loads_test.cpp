@@ -18,6 +18,7 @@
 #include "analysis/loads/morison_force.hpp"
 #include "analysis/waves/newwave.hpp"
 #include "analysis/waves/newwave_setup.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "load_phase_fixture.hpp"
 #include "common/linear_wave.hpp"
 
@@ -153,7 +154,7 @@ TEST_F(Pile, MemberPrintLayouts) {
 // m0 interpolated linearly between the levels, then the smooth-surface A/D
 // table of the coefficients.
 TEST_F(Pile, NewWaveCoefficientsFollowTheStoredMomentsOfTheDepth) {
-  NEWWAVE.reset();
+  wave_run.newwave.reset();
   ANCTRL.G = 9.81f;
   SEADEF.DEPTH = 60.0f;
   SEADEF.NWAVE = 1;
@@ -168,7 +169,7 @@ TEST_F(Pile, NewWaveCoefficientsFollowTheStoredMomentsOfTheDepth) {
   pile(40.0f);  // points at 0, 20 and 40 m above the sea bed, always wet
   ASSERT_EQ(run(), 0);
 
-  const KINBUF& m = NEWWAVE.kinbuf;
+  const KINBUF& m = wave_run.newwave.kinbuf;
   auto m0_at = [&](double z) {
     std::size_t j = 0;
     while (j < 100 && z > m.ZLEV[j]) ++j;
@@ -203,7 +204,7 @@ TEST_F(Pile, NewWaveCoefficientsFollowTheStoredMomentsOfTheDepth) {
   }
   EXPECT_NEAR(phase_.loads.CMAVG[0], cm_sum / 3.0, 1e-5);
   EXPECT_NEAR(phase_.loads.ADRAT, ad_sum / 3.0, 1e-5 * ad_sum);
-  NEWWAVE.reset();
+  wave_run.newwave.reset();
 }
 
 // On a pile from the sea bed to still water the trapezoid sums of NSEG
@@ -388,10 +389,10 @@ TEST_F(Pile, CalmSeaUniformCurrentLoadsFile) {
   phase_.type.NDOF = 6;
   phase_.LFPASS = true;
   std::int32_t ierr = 0;
-  NEWTYP(1, 1, 2, 6, 0, phase_.IFLOAD, phase_.loads_file, ierr);
+  NEWTYP(1, 1, 2, 6, 0, phase_.IFLOAD, phase_.kept_node_records, phase_.loads_file, ierr);
   ASSERT_EQ(ierr, 0);
   ASSERT_EQ(run(), 0);
-  ENDTYP(1, 1, 1, 2, 6, 0, phase_.IFLOAD, phase_.loads_file, ierr);
+  ENDTYP(1, 1, 1, 2, 6, 0, phase_.IFLOAD, phase_.kept_node_records, phase_.loads_file, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(total(0, 1), 256.25f * 30.0f);
 

@@ -330,10 +330,10 @@ TEST_F(WindMember, GustCasesInTheLoadsFile) {
   phase_.type.NDOF = 6;
   phase_.LFPASS = true;
   std::int32_t ierr = 0;
-  NEWTYP(1, 3, 2, 6, 0, phase_.IFLOAD, phase_.loads_file, ierr);
+  NEWTYP(1, 3, 2, 6, 0, phase_.IFLOAD, phase_.kept_node_records, phase_.loads_file, ierr);
   ASSERT_EQ(ierr, 0);
   ASSERT_EQ(run(), 0);
-  ENDTYP(1, 1, 3, 2, 6, 0, phase_.IFLOAD, phase_.loads_file, ierr);
+  ENDTYP(1, 1, 3, 2, 6, 0, phase_.IFLOAD, phase_.kept_node_records, phase_.loads_file, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(phase_.loads.ISTAT, 3);
 

@@ -13,6 +13,7 @@
 #include "analysis/waves/newwave_setup.hpp"
 #include "analysis/waves/particle_kinematics.hpp"
 #include "analysis/waves/surface_elevation.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "wave_fixture.hpp"
 
 namespace torvi {
@@ -43,7 +44,7 @@ NewWaveResult at(NewWaveCall c, std::int32_t iopt, float x, float t, float zj, s
   c.TIN = t;
   c.ZJ = zj;
   NewWaveResult r;
-  EVAKIN(NEWWAVE, iopt, c, r, ierr);
+  EVAKIN(wave_run.newwave, iopt, c, r, ierr);
   return r;
 }
 
@@ -61,7 +62,7 @@ TEST_F(NewWave, CrestAtTheFocusEqualsTheAmplitudeForEverySpectrum) {
     c.XIN = 15.0f;
     NewWaveResult r;
     std::int32_t ierr = 0;
-    EVAKIN(NEWWAVE, 1, c, r, ierr);
+    EVAKIN(wave_run.newwave, 1, c, r, ierr);
     ASSERT_EQ(ierr, 0);
     EXPECT_FLOAT_EQ(r.ETAN, 8.0f);
     EXPECT_LT(std::abs(at(c, 2, 15.0f + r.L / 2.0f, 0.0f, 0.0f, ierr).ETAN), 8.0f);
@@ -73,11 +74,11 @@ TEST_F(NewWave, PeriodAndHeightFromThePeakPeriodArePrinted) {
     NewWaveCall c = crest(gamma == 1.0f ? 1 : 2, gamma);
     NewWaveResult r;
     std::int32_t ierr = 0;
-    EVAKIN(NEWWAVE, 1, c, r, ierr);
+    EVAKIN(wave_run.newwave, 1, c, r, ierr);
     EXPECT_NEAR(r.TZ / 12.0f, gamma == 1.0f ? 0.710375 : 0.777424, 1e-5);
     // The most probable largest crest of three hours is A under Rayleigh.
-    EXPECT_NEAR(NEWWAVE.HS, 2.0 * 8.0 / std::sqrt(std::log(10800.0 / r.TZ) / 2.0), 1e-5);
-    EXPECT_NEAR(NEWWAVE.RMZERO, NEWWAVE.HS * NEWWAVE.HS / 16.0, 1e-5);
+    EXPECT_NEAR(wave_run.newwave.HS, 2.0 * 8.0 / std::sqrt(std::log(10800.0 / r.TZ) / 2.0), 1e-5);
+    EXPECT_NEAR(wave_run.newwave.RMZERO, wave_run.newwave.HS * wave_run.newwave.HS / 16.0, 1e-5);
     // L and the celerity belong to the zero-upcrossing wave.
     const double k = 2.0 * 3.14159265 / r.L;
     EXPECT_NEAR(std::pow(2.0 * 3.14159265 / r.TZ, 2), kG * k * std::tanh(k * 60.0), 1e-4);
@@ -94,7 +95,7 @@ TEST_F(NewWave, AccelerationsAreTimeDerivativesAndTheFlowHasNoDivergence) {
   c.SALPHA = 0.0f;  // SF = 1
   NewWaveResult r;
   std::int32_t ierr = 0;
-  EVAKIN(NEWWAVE, 1, c, r, ierr);
+  EVAKIN(wave_run.newwave, 1, c, r, ierr);
   const float dt = 0.01f;
   const float dx = 0.05f;
   for (const float t : {-3.0f, 0.7f, 4.0f}) {
@@ -119,7 +120,7 @@ TEST_F(NewWave, StretchingAndExtrapolationAboveStillWater) {
   c.DELTA = 1.0f;  // no stretching: z = ZJ
   NewWaveResult r;
   std::int32_t ierr = 0;
-  EVAKIN(NEWWAVE, 1, c, r, ierr);
+  EVAKIN(wave_run.newwave, 1, c, r, ierr);
   // The transfer factors are continuous through still water.
   EXPECT_NEAR(at(c, 3, 0.0f, 0.0f, 1e-3f, ierr).VELX, at(c, 3, 0.0f, 0.0f, -1e-3f, ierr).VELX, 1e-3);
   const float u_still = at(c, 3, 0.0f, 0.0f, 0.0f, ierr).VELX;
@@ -129,7 +130,7 @@ TEST_F(NewWave, StretchingAndExtrapolationAboveStillWater) {
   // onto (-6 + 20) 20 / 28 - 20 = -10.
   c.DELTA = 0.0f;
   c.DS = 20.0f;
-  EVAKIN(NEWWAVE, 1, c, r, ierr);
+  EVAKIN(wave_run.newwave, 1, c, r, ierr);
   EXPECT_NEAR(at(c, 3, 0.0f, 0.0f, 8.0f, ierr).VELX, u_still, 1e-5 * u_still);
   EXPECT_NEAR(at(c, 3, 0.0f, 0.0f, -6.0f, ierr).VELX, u_10, 1e-5 * u_10);
   // Below the stretching depth nothing changes.
@@ -138,7 +139,7 @@ TEST_F(NewWave, StretchingAndExtrapolationAboveStillWater) {
   c.ZJ = 0.0f;
   NewWaveResult only;
   only.VELX = 99.0f;
-  EVAKIN(NEWWAVE, 2, c, only, ierr);
+  EVAKIN(wave_run.newwave, 2, c, only, ierr);
   EXPECT_EQ(only.VELX, 99.0f);
   EXPECT_FLOAT_EQ(only.ETAN, 8.0f);
   EXPECT_EQ(c.DS, 20.0f);  // written back from the set-up
@@ -198,18 +199,18 @@ TEST_F(NewWaveSetUp, FillsTheRowAndTheDepthEvaluator) {
   std::int32_t ierr = 0;
   EVAI83(1, ierr);
   ASSERT_EQ(ierr, 0);
-  EXPECT_NEAR(NEWWAVE.f[0], 0.0291667, 1e-6);
-  EXPECT_NEAR(NEWWAVE.f[99], 0.291667, 1e-6);
+  EXPECT_NEAR(wave_run.newwave.f[0], 0.0291667, 1e-6);
+  EXPECT_NEAR(wave_run.newwave.f[99], 0.291667, 1e-6);
   EXPECT_NEAR(SEADEF.WAVE(1, 3), 0.777424f * 12.0f, 1.2e-4);  // TZ, not Tp
   EXPECT_FLOAT_EQ(SEADEF.WACO(1, 4), 8.0f);
   EXPECT_EQ(SEADEF.WCREST[0], SEADEF.WTROUG[0]);
   EXPECT_EQ(SEADEF.WACO(1, 2), 0.0f);
   EXPECT_GT(SEADEF.WACO(1, 1), 0.0f);
   EXPECT_EQ(DPTHTB.NEWW[3], 1.0f);  // the input record is never written
-  EXPECT_EQ(NEWWAVE.DS, 8.0f);      // DS/A times A
-  EXPECT_EQ(NEWWAVE.kinbuf.ZLEV[0], -60.0f);
-  EXPECT_TRUE(std::signbit(NEWWAVE.kinbuf.ZLEV[100]));
-  EXPECT_GT(NEWWAVE.kinbuf.KINM0[100], NEWWAVE.kinbuf.KINM0[50]);
+  EXPECT_EQ(wave_run.newwave.DS, 8.0f);  // DS/A times A
+  EXPECT_EQ(wave_run.newwave.kinbuf.ZLEV[0], -60.0f);
+  EXPECT_TRUE(std::signbit(wave_run.newwave.kinbuf.ZLEV[100]));
+  EXPECT_GT(wave_run.newwave.kinbuf.KINM0[100], wave_run.newwave.kinbuf.KINM0[50]);
 
   // The points of the depth: WSUR84 and WKIN84 evaluate the evaluator.
   WavePoint point;
@@ -242,8 +243,8 @@ TEST_F(NewWaveSetUp, DeepWaterMomentAtStillWaterIsTheBandVariance) {
   // (HS^2 / 16)(1 - exp(-1.25 / t^4)); the band ends at 3.5 / Tp Hz.
   const double wp = 4.4610615 / SEADEF.WAVE(1, 3);
   const double t = 2.0 * 3.14159265 * 3.5 / 12.0 / wp;
-  const double m0 = NEWWAVE.HS * NEWWAVE.HS / 16.0 * std::exp(-1.25 / std::pow(t, 4));
-  EXPECT_NEAR(NEWWAVE.kinbuf.KINM0[100], m0, 2e-3 * m0);
+  const double m0 = wave_run.newwave.HS * wave_run.newwave.HS / 16.0 * std::exp(-1.25 / std::pow(t, 4));
+  EXPECT_NEAR(wave_run.newwave.kinbuf.KINM0[100], m0, 2e-3 * m0);
 }
 
 TEST_F(NewWaveSetUp, UserSpectrumFromTheTable) {
@@ -253,9 +254,9 @@ TEST_F(NewWaveSetUp, UserSpectrumFromTheTable) {
   std::int32_t ierr = 0;
   EVAI83(1, ierr);
   ASSERT_EQ(ierr, 0);
-  EXPECT_NEAR(NEWWAVE.f[0], 0.3 / 6.2831855, 1e-7);
-  EXPECT_NEAR(NEWWAVE.f[99], 1.2 / 6.2831855, 1e-7);
-  EXPECT_EQ(NEWWAVE.S[0], 1.0f);
+  EXPECT_NEAR(wave_run.newwave.f[0], 0.3 / 6.2831855, 1e-7);
+  EXPECT_NEAR(wave_run.newwave.f[99], 1.2 / 6.2831855, 1e-7);
+  EXPECT_EQ(wave_run.newwave.S[0], 1.0f);
   EXPECT_FLOAT_EQ(SEADEF.WACO(1, 4), 8.0f);
 }
 

@@ -20,6 +20,7 @@
 #include "analysis/waves/simulated_sea_setup.hpp"
 #include "analysis/waves/wave_kinematics_file.hpp"
 #include "analysis/waves/wave_kinematics_layout.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "dhs/allocation.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
@@ -95,7 +96,7 @@ class SimulatedSeaTest : public KinematicsFileTest {
 
   void SetUp() override {
     KinematicsFileTest::SetUp();
-    DIRECT_COMPONENTS.reset();
+    wave_run.direct_components.reset();
   }
 };
 
@@ -187,7 +188,7 @@ TEST_F(SimulatedSeaTest, DirectComponentsStayForTheLoadPhaseAndSecondCallsReport
   EXPECT_FLOAT_EQ(out.DELTAT, 0.25f);
   EXPECT_EQ(out.IPSTA1, 77);
   EXPECT_EQ(out.IPSTA2, 77);
-  EXPECT_EQ(DIRECT_COMPONENTS.frequencies.size(), 513u);
+  EXPECT_EQ(wave_run.direct_components.frequencies.size(), 513u);
   GRICOM_direct(in, 4.0f, 0.25f, 77, 100.0f, out, ierr);
   EXPECT_EQ(ierr, 0);
   const auto lines = printed();
@@ -216,7 +217,7 @@ TEST_F(SimulatedSeaTest, DirectComponentsGiveSeriesOfTheirPeriodOnTheTimeStep) {
   GRICOM_direct(in, tcut, step, 0, depth, out, ierr);
   ASSERT_EQ(ierr, 0);
   const double dw = 2.0 * std::numbers::pi / 32.0, omcut = 2.0 * std::numbers::pi / tcut;
-  DirectComponentTable& t = DIRECT_COMPONENTS;
+  DirectComponentTable& t = wave_run.direct_components;
   ASSERT_EQ(t.frequencies.size(), 33u);
   for (std::size_t i = 0; i < 33; ++i) {
     EXPECT_NEAR(t.frequencies[i], i * dw, 1e-5) << i;
@@ -503,7 +504,7 @@ TEST_F(SimulatedSeaTest, SetUpCompletesTheLoadStepsAndPrintsTheProperties) {
     S(5) = c.simtim;
     S(7) = c.step;
     RUNCTL.NSTAT = 0;
-    DIRECT_COMPONENTS.reset();
+    wave_run.direct_components.reset();
     std::int32_t ierr = 9;
     SEAS83(SimulationForm::Direct, ierr);
     EXPECT_EQ(ierr, c.ierr);

@@ -16,6 +16,7 @@
 #include "analysis/waves/surface_elevation.hpp"
 #include "analysis/waves/tank_current.hpp"
 #include "analysis/waves/tank_scattering.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "wave_fixture.hpp"
 
 namespace torvi {
@@ -107,13 +108,7 @@ TEST(TankSeries, HankelValuesAndDerivativesAgreeWithTheStandardLibrary) {
   EXPECT_EQ(DBESY(0, 0.0f), 1.0e15f);
 }
 
-class Tank : public test::WaveFixture {
- protected:
-  void SetUp() override {
-    test::WaveFixture::SetUp();
-    reset_tank_scattering_state();
-  }
-};
+class Tank : public test::WaveFixture {};
 
 TEST_F(Tank, CoefficientsAgreeWithTheClosedFormAndTrailingZerosAreTrimmed) {
   for (const float ka : {0.4f, 1.0f, 3.0f}) {
@@ -220,7 +215,7 @@ class TankWave : public test::WaveFixture {
   // Airy wave H 2, T 10 in 20 m of water, heading BETA; a tank of diameter
   // 40 at (30, -10) with the highest order 20 and the wave option OPT.
   WavePoint wave(float beta, std::int32_t opt) {
-    reset_tank_scattering_state();
+    wave_run.tank_warning = {};
     SEADEF.DEPTH = 20.0f;
     RUNCTL.KINSCA = 1.0f;
     set_wave(1, 1.0f, 2.0f, 10.0f);

@@ -5,8 +5,7 @@
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/waves/frequency_domain_setup.hpp"
-#include "analysis/waves/newwave.hpp"
-#include "analysis/waves/wave_spectra.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/units.hpp"
 #include "runtime/print_pages.hpp"
@@ -18,10 +17,8 @@ void WaveFixture::SetUp() {
   reset_runtime_state();
   reset_dhs_state();
   reset_input_areas();
-  NEWWAVE.reset();
-  JONSWAP_MOMENTS.reset();
+  reset_wave_run();
   EQRES.reset();
-  EQINIT_WORK.reset();
   clear_control_area(6);
   PAGINI();
   PAGSTA.lines_per_page = 60;

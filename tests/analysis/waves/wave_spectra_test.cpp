@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/waves/dispersion.hpp"
+#include "analysis/waves/wave_run.hpp"
 #include "dhs/control_area.hpp"
 #include "wave_fixture.hpp"
 
@@ -75,8 +76,8 @@ TEST_F(Spectra, OrdinatesBelowATenthOfThePeakAreZeroForEveryType) {
 TEST_F(Spectra, JonswapMomentsPeakAndVariance) {
   // The 60-point rule on 0.6..4 with the closed-form tails.
   Spectrum s = spectrum(kJonswap, {}, 4.0f, 8.0f, 3.3f);  // NOMG 0 still gives the parameters
-  EXPECT_NEAR(JONSWAP_MOMENTS.M0, 0.304813, 1e-6);
-  EXPECT_NEAR(JONSWAP_MOMENTS.M2, 0.504490, 1e-6);
+  EXPECT_NEAR(wave_run.jonswap.M0, 0.304813, 1e-6);
+  EXPECT_NEAR(wave_run.jonswap.M2, 0.504490, 1e-6);
   EXPECT_NEAR(2.0 * kPi / (s.WP * 8.0), 1.2865, 1e-4);  // Tp / Tz
   // The variance of the ordinates is HS^2 / 16 to the accuracy of the rule
   // (the exact moments differ by about 6e-4).
@@ -84,8 +85,8 @@ TEST_F(Spectra, JonswapMomentsPeakAndVariance) {
   EXPECT_NEAR(area(s), 1.0, 1e-3);
   // gamma 1 is the Pierson-Moskowitz shape on its own peak.
   const Spectrum j = spectrum(kJonswap, {0.4f, 0.7f, 1.3f}, 4.0f, 8.0f, 1.0f);
-  EXPECT_NEAR(JONSWAP_MOMENTS.M0, 0.199987, 1e-6);
-  EXPECT_NEAR(JONSWAP_MOMENTS.M2, 0.396328, 1e-6);
+  EXPECT_NEAR(wave_run.jonswap.M0, 0.199987, 1e-6);
+  EXPECT_NEAR(wave_run.jonswap.M2, 0.396328, 1e-6);
   for (std::size_t i = 0; i < j.S.size(); ++i) {
     const double w = j.omega[i];
     EXPECT_NEAR(j.S[i], j.ALPHA * kG * kG / std::pow(w, 5) * std::exp(-1.25 * std::pow(j.WP / w, 4)), 1e-6 * j.S[i]);
@@ -94,17 +95,17 @@ TEST_F(Spectra, JonswapMomentsPeakAndVariance) {
 
 TEST_F(Spectra, JonswapCacheIsReusedWithinTheToleranceAndItsKeyRewritten) {
   spectrum(kJonswap, {}, 4.0f, 8.0f, 3.3f, 0.07f, 0.09f);
-  const double m0 = JONSWAP_MOMENTS.M0;
+  const double m0 = wave_run.jonswap.M0;
   spectrum(kJonswap, {}, 4.0f, 8.0f, 3.3f, 0.07f, 0.09f + 1e-6f);
-  EXPECT_EQ(JONSWAP_MOMENTS.M0, m0);
-  EXPECT_EQ(JONSWAP_MOMENTS.sigmab, 0.09f + 1e-6f);
+  EXPECT_EQ(wave_run.jonswap.M0, m0);
+  EXPECT_EQ(wave_run.jonswap.sigmab, 0.09f + 1e-6f);
   spectrum(kJonswap, {}, 4.0f, 8.0f, 3.3f, 0.07f, 0.09f + 1e-4f);
-  const double recomputed = JONSWAP_MOMENTS.M0;
+  const double recomputed = wave_run.jonswap.M0;
   EXPECT_NE(recomputed, m0);
   // ... and the recomputed value is that of a fresh cache.
-  JONSWAP_MOMENTS.reset();
+  wave_run.jonswap.reset();
   spectrum(kJonswap, {}, 4.0f, 8.0f, 3.3f, 0.07f, 0.09f + 1e-4f);
-  EXPECT_EQ(JONSWAP_MOMENTS.M0, recomputed);
+  EXPECT_EQ(wave_run.jonswap.M0, recomputed);
 }
 
 TEST_F(Spectra, PeakParametersGiveBackHeightAndPeriod) {
