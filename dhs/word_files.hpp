@@ -35,6 +35,13 @@ void WordFileOpen(std::int32_t MODE, std::int32_t& ERRNO, std::int32_t& FD, std:
 // a descriptor whose swap flag is set, the bytes of each word touched are
 // reversed. A write on such a descriptor is refused (EPERM), as is a COUNT
 // outside 0 to the size of BUFFER (EINVAL).
+//
+// A read of bytes this process knows to be in a regular file (from the open,
+// its writes and its earlier reads) is copied from a read-only shared mapping
+// of the file instead of being read by a system call; the mapping shows every
+// write to the file. Where the file was cut short behind the process's back,
+// the read falls back to the file and gives its short count, except that
+// bytes cut from the last page still mapped read as zeros.
 void WordFileTransfer(std::int32_t FD, std::int32_t DIR, std::int64_t OFFSET, std::int32_t COUNT,
                       std::span<std::int32_t> BUFFER, std::int32_t& ERRNO, std::int32_t& DONE);
 

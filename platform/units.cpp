@@ -160,6 +160,14 @@ std::int32_t stop_writing(Unit& u) {
   return status;
 }
 
+// True when the file ends exactly at the offset. A file is cut only when it
+// is longer: on some file systems (ext4) any cut, even to the length the file
+// already has, makes the close start writing the file back to disk.
+bool ends_at(int fd, off_t at) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && info.st_size == at;
+}
+
 // Starts a run of writes at the position: the file is cut there (a write
 // makes its record the last one), and a formatted line that lacks its LF is
 // ended first so the new record begins on a line of its own.
@@ -167,7 +175,7 @@ std::int32_t start_writing(Unit& u) {
   if (u.writing) return kOk;
   u.window.clear();
   u.after_end = false;
-  if (u.regular && ftruncate(u.fd, u.pos) != 0) return noted(u, write_status(errno));
+  if (u.regular && !ends_at(u.fd, u.pos) && ftruncate(u.fd, u.pos) != 0) return noted(u, write_status(errno));
   if (!u.block) u.block = std::make_unique<char[]>(kBlock);
   u.writing = true;
   u.pending_at = u.pos;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "common/test_support.hpp"
 #include "dhs/control_area.hpp"
@@ -165,6 +168,89 @@ TEST_F(WordFiles, CountOutsideTheBufferIsRefused) {
   EXPECT_LT(done, 0);
   EXPECT_EQ(error, EINVAL);
   close(o.fd);
+}
+
+// Reads of words already in a file are served from a mapping of it: they must
+// see every later write, through this descriptor or another one, and follow
+// the file as it grows past the mapping's first extent (1 MiB: 262144 words).
+TEST_F(WordFiles, ReadsFollowWritesAndGrowth) {
+  const Opened o = open(1, "grow.dat");
+  ASSERT_GE(o.fd, 1);
+  auto transfer = [&](std::int32_t dir, std::int64_t offset, std::vector<std::int32_t>& words) {
+    std::int32_t error = -1, done = -1;
+    WordFileTransfer(o.fd, dir, offset, static_cast<std::int32_t>(words.size()), words, error, done);
+    EXPECT_EQ(error, 0);
+    return done;
+  };
+  std::vector<std::int32_t> first(3000);
+  std::iota(first.begin(), first.end(), 1);
+  ASSERT_EQ(transfer(1, 0, first), 3000);
+  std::vector<std::int32_t> in(3000);
+  EXPECT_EQ(transfer(2, 0, in), 3000);
+  EXPECT_EQ(in, first);
+
+  // Overwritten in place, then extended past the first extent.
+  std::vector<std::int32_t> changed{-5, -6, -7};
+  ASSERT_EQ(transfer(1, 1500, changed), 3);
+  std::vector<std::int32_t> far{41, 42};
+  ASSERT_EQ(transfer(1, 300000, far), 2);
+  std::vector<std::int32_t> back(3);
+  EXPECT_EQ(transfer(2, 1499, back), 3);
+  EXPECT_EQ(back, (std::vector<std::int32_t>{1500, -5, -6}));
+  std::vector<std::int32_t> tail(4, 9);
+  EXPECT_EQ(transfer(2, 299999, tail), 3);  // the file ends after word 300002
+  EXPECT_EQ(tail, (std::vector<std::int32_t>{0, 41, 42, 9}));
+
+  // Grown and changed through another descriptor.
+  const Opened other = open(2, "grow.dat");
+  ASSERT_GE(other.fd, 1);
+  std::array<std::int32_t, 2> more{77, 78};
+  std::int32_t error = 0, done = 0;
+  WordFileTransfer(other.fd, 1, 300001, 2, more, error, done);
+  ASSERT_EQ(done, 2);
+  WordFileTransfer(other.fd, 1, 0, 1, more, error, done);
+  ASSERT_EQ(done, 1);
+  std::vector<std::int32_t> ends(3);
+  EXPECT_EQ(transfer(2, 300001, ends), 2);
+  EXPECT_EQ(ends, (std::vector<std::int32_t>{77, 78, 0}));
+  std::vector<std::int32_t> head(2);
+  EXPECT_EQ(transfer(2, 0, head), 2);
+  EXPECT_EQ(head, (std::vector<std::int32_t>{77, 2}));
+  close(other.fd);
+  close(o.fd);
+}
+
+// A file cut short by someone else after this process learnt its size: a read
+// over the lost part gives the words still there and a short count, as a
+// read of the file itself does, not a bus error; the count stays right after.
+TEST_F(WordFiles, FileCutShortAfterItWasReadGivesShortCounts) {
+  const Opened o = open(1, "cut.dat");
+  ASSERT_GE(o.fd, 1);
+  std::vector<std::int32_t> words(3 * 1024);
+  std::iota(words.begin(), words.end(), 1);
+  std::int32_t error = -1, done = -1;
+  WordFileTransfer(o.fd, 1, 0, 3 * 1024, words, error, done);
+  ASSERT_EQ(done, 3 * 1024);
+  std::vector<std::int32_t> in(3 * 1024);
+  WordFileTransfer(o.fd, 2, 0, 3 * 1024, in, error, done);
+  ASSERT_EQ(done, 3 * 1024);
+
+  fs::resize_file("cut.dat", 4096);  // one page of words left
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    std::fill(in.begin(), in.end(), 0);
+    WordFileTransfer(o.fd, 2, 0, 3 * 1024, in, error, done);
+    EXPECT_EQ(done, 1024);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(in[1023], 1024);
+    WordFileTransfer(o.fd, 2, 2048, 1024, in, error, done);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(error, 0);
+  }
+  close(o.fd);
+
+  // A bus error that is not a read's own still ends the process.
+  EXPECT_DEATH(std::raise(SIGBUS), "");
 }
 
 TEST_F(WordFiles, RenameToBackup) {
