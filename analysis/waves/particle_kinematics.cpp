@@ -83,12 +83,14 @@ StructureKinematics airy(const WavePoint& point, const std::array<float, 3>& P) 
   const float s = point.waco(waco_column::kSinhKd);
   const float d = SEADEF.DEPTH;
   const float theta = wave_point::airy_phase(point, P, omega, k);
-  const float wt = omega * point.TIME;
-  const float cw = std::cos(wt);
-  const float sw = std::sin(wt);
+  const float ct = std::cos(theta);
   wave_point::TankFactors f;
   const bool tank = wave_point::tank_scattering(point, P, k, f);
-  float eta = a * std::cos(theta);
+  // The time factors of the scattered wave, needed only with a tank.
+  const float wt = omega * point.TIME;
+  const float cw = tank ? std::cos(wt) : 0.0f;
+  const float sw = tank ? std::sin(wt) : 0.0f;
+  float eta = a * ct;
   if (tank) eta = eta + a * (f.Fz.real() * sw + f.Fz.imag() * cw);
   const float z = airy_height(point.IAIRY, P[2], d, eta);
   const auto [uh, uv] = airy_depth_factors(a, k, s, z, d);
@@ -97,7 +99,6 @@ StructureKinematics airy(const WavePoint& point, const std::array<float, 3>& P) 
   StructureKinematics out;
   out.ZW = d + eta;
   if (!tank) {
-    const float ct = std::cos(theta);
     const float st = std::sin(theta);
     out.V = {omega * uh * cb * ct, omega * uh * sb * ct, -omega * uv * st};
     const float omega2 = omega * omega;
