@@ -531,13 +531,22 @@ bool out_exponent(RecordText& out, double v, int w, int d, int e, int scale, cha
   return true;
 }
 
-// The decimal exponent of a positive finite value rounded to n significant
-// digits.
-int rounded_exponent(double a, int n, bool short_paths) {
-  std::uint64_t digits = 0;
-  int exp = 0;
-  if (short_paths && n <= kMaxShortDigits && short_digits(a, n, digits, exp)) return exp;
-  return round_significant(a, n).exp;
+// G's fixed form of d significant digits held in one integer, s of them
+// before the point (0 <= s <= d), in a field of w - blanks characters and the
+// blanks after it; asterisks over all w when it does not fit. Rounding to d
+// significant digits and rounding to d - s decimals round at the same place,
+// so the digits are those of the fixed form.
+void put_short_general_fixed(RecordText& out, bool negative, std::uint64_t digits, int d, int s,
+                             int w, int blanks) {
+  const auto n = static_cast<std::size_t>(d) + 1;
+  if ((negative ? 1 : 0) + n > static_cast<std::size_t>(w - blanks)) return stars(out, w);
+  fit(out, negative, s == 0, n, w - blanks, [&](Cursor& o) {
+    detail::write_digits(digits, d, o.p + 1);
+    std::copy_n(o.p + 1, s, o.p);
+    o.p[s] = '.';
+    o.p += n;
+  });
+  out.append(static_cast<std::size_t>(blanks), ' ');
 }
 
 // The fixed form for magnitudes from 0.1 up to 10^d after rounding, otherwise
@@ -549,11 +558,18 @@ bool out_general(RecordText& out, double v, int w, int d, int e, int scale, bool
   }
   const double a = std::fabs(v);
   if (a != 0.0 && d > 0) {
-    const int s = rounded_exponent(a, d, short_paths);
+    std::uint64_t digits = 0;
+    int s = 0;
+    const bool held = short_paths && d <= kMaxShortDigits && short_digits(a, d, digits, s);
+    if (!held) s = round_significant(a, d).exp;
     if (s >= 0 && s <= d) {
       const int blanks = e < 0 ? 4 : e + 2;
       if (w - blanks < 1) {
         stars(out, w);
+        return true;
+      }
+      if (held) {
+        put_short_general_fixed(out, v < 0, digits, d, s, w, blanks);
         return true;
       }
       const std::size_t start = out.size();

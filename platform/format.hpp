@@ -152,9 +152,8 @@ inline std::int32_t format_text(std::span<char> text, std::string_view format,
 }
 
 namespace detail {
-// format_into with every real of the exponent form (and the choice of form
-// of G) rounded by the general path alone, which the short paths must match
-// byte for byte.
+// format_into with every real of E, D and G rounded by the general path
+// alone, which the short paths must match byte for byte.
 std::int32_t format_into_general(std::string_view format, std::span<const FmtArg> items,
                                  FormattedRecords& records);
 }  // namespace detail

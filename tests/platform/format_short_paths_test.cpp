@@ -223,14 +223,19 @@ TEST(FloatDigits, TakesOnlyFloatsAndDigitCountsUpToNine) {
 // Every shape of the exponent form and of G: 1P and other scale factors on
 // both sides, digit counts within and beyond those of a float and of a
 // double, Ee, exponents that do not fit, fields too narrow for the optional
-// zero or for the number, D, and G switching between its forms.
+// zero or for the number or just wide enough, D, and G switching between its
+// forms.
 constexpr std::array kFormats{
     "(1P,E16.8)",  "(E16.8)",   "(1P,E24.16)", "(E24.16)",  "(1P,E15.7)", "(E15.9)",
     "(2P,E12.4)",  "(3P,E11.3)", "(5P,E10.3)", "(-1P,E12.4)", "(-2P,E12.4)", "(-3P,E9.5)",
     "(E12.4E3)",   "(1P,E11.3E1)", "(E9.2E1)", "(1P,E10.3E4)", "(E8.6)",   "(E7.1)",
     "(1P,E6.1)",   "(E5.0)",    "(1P,E7.0)",  "(E30.18)",  "(1P,E30.17)", "(D20.9)",
     "(1P,D12.4)",  "(G14.6)",   "(G16.8)",    "(1P,G16.8)", "(G11.4)",   "(G10.3E1)",
-    "(2P,G12.4E2)", "(G9.1)",   "(G6.2)",     "(G13.9)",   "(G25.17)",  "(-1P,G12.4)"};
+    "(2P,G12.4E2)", "(G9.1)",   "(G6.2)",     "(G13.9)",   "(G25.17)",  "(-1P,G12.4)",
+    // Widths that the number fills exactly with or without its sign and
+    // with or without the optional zero.
+    "(E13.8)",     "(E14.8)",   "(1P,E14.8)", "(1P,E15.8)", "(-1P,E9.3)", "(G7.2)",
+    "(G8.2)",      "(G6.1)",    "(G10.5)",    "(G11.5)",    "(G9.3E1)"};
 
 // The fields of the value in every format, by both paths, compared.
 void check_fields(const FmtArg& item) {
