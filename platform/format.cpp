@@ -508,11 +508,19 @@ void put_short_exponent_form(RecordText& out, bool negative, std::uint64_t digit
   });
 }
 
+// Significant digits held in one integer, when they are.
+struct HeldDigits {
+  int count = 0;  // 0: none held
+  std::uint64_t digits = 0;
+  int exp = 0;
+};
+
 // The exponent form, or false (nothing appended) when the scale factor does
 // not suit Ew.d. With short_paths the digits come from short_digits where it
-// computes them, else from the general rounding.
+// computes them (or from held, when it holds as many), else from the general
+// rounding.
 bool out_exponent(RecordText& out, double v, int w, int d, int e, int scale, char letter,
-                  bool short_paths) {
+                  bool short_paths, const HeldDigits& held = {}) {
   if (!exponent_scale_allowed(scale, d)) return false;
   if (!std::isfinite(v)) {
     non_finite(out, w);
@@ -520,9 +528,9 @@ bool out_exponent(RecordText& out, double v, int w, int d, int e, int scale, cha
   }
   const int n = scale > 0 ? d + 1 : d + scale;
   const double a = std::fabs(v);
-  std::uint64_t digits = 0;
-  int exp = 0;
-  if (short_paths && n <= kMaxShortDigits && short_digits(a, n, digits, exp)) {
+  std::uint64_t digits = held.digits;
+  int exp = held.exp;
+  if (held.count == n || (short_paths && n <= kMaxShortDigits && short_digits(a, n, digits, exp))) {
     put_short_exponent_form(out, v < 0, digits, exp, n, w, e, scale, letter);
     return true;
   }
@@ -562,6 +570,9 @@ bool out_general(RecordText& out, double v, int w, int d, int e, int scale, bool
     int s = 0;
     const bool held = short_paths && d <= kMaxShortDigits && short_digits(a, d, digits, s);
     if (!held) s = round_significant(a, d).exp;
+    if (held && (s < 0 || s > d)) {
+      return out_exponent(out, v, w, d, e, scale, 'E', short_paths, HeldDigits{d, digits, s});
+    }
     if (s >= 0 && s <= d) {
       const int blanks = e < 0 ? 4 : e + 2;
       if (w - blanks < 1) {
@@ -1028,21 +1039,26 @@ class Reader {
 
 // Formats parsed before, by their whole text: the program writes the same few
 // formats over and over. The cache holds at most kCachedFormats; when full it
-// starts again empty. A format that does not parse is not kept. The format
-// found last is checked first, by its text, without hashing it.
+// starts again empty. A format that does not parse is not kept. Most formats
+// are literals, found again at the same address: a small table by address
+// gives the format found there last, checked by its text, without hashing
+// it.
 class FormatCache {
  public:
   std::shared_ptr<const Format> find(std::string_view text) {
-    if (last_ && text == last_->first) return last_->second;
+    if (const Map::value_type* r = recent(text)) return r->second;
     const auto it = formats_.find(text);
     if (it != formats_.end()) {
-      last_ = &*it;
+      remember(text, &*it);
       return it->second;
     }
     auto f = std::make_shared<Format>();
     if (!Parser(text).parse(*f)) return nullptr;
-    if (formats_.size() >= kCachedFormats) formats_.clear();
-    last_ = &*formats_.emplace(std::string(text), f).first;
+    if (formats_.size() >= kCachedFormats) {
+      formats_.clear();
+      recent_.fill(nullptr);
+    }
+    remember(text, &*formats_.emplace(std::string(text), f).first);
     return f;
   }
 
@@ -1050,7 +1066,7 @@ class FormatCache {
   // others while it uses the format, so that the cache cannot start again
   // under it.
   const Format* find_for_now(std::string_view text) {
-    if (last_ && text == last_->first) return last_->second.get();
+    if (const Map::value_type* r = recent(text)) return r->second.get();
     return find(text).get();
   }
 
@@ -1061,10 +1077,20 @@ class FormatCache {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   using Map = std::unordered_map<std::string, std::shared_ptr<const Format>, Hash, std::equal_to<>>;
+  static constexpr std::size_t kAddressSlots = 64;
+  static std::size_t slot(std::string_view text) {
+    return ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ text.size()) % kAddressSlots;
+  }
+  const Map::value_type* recent(std::string_view text) const {
+    const Map::value_type* const r = recent_[slot(text)];
+    return r != nullptr && text == r->first ? r : nullptr;
+  }
+  void remember(std::string_view text, const Map::value_type* r) { recent_[slot(text)] = r; }
+
   Map formats_;
-  // An element of formats_ (elements stay in place until they are erased,
-  // which only the emplace right after clear() follows).
-  const Map::value_type* last_ = nullptr;
+  // Elements of formats_ by the address of the text they were found for last
+  // (elements stay in place until they are erased, which clears these too).
+  std::array<const Map::value_type*, kAddressSlots> recent_{};
 };
 
 FormatCache& format_cache() {
