@@ -368,7 +368,17 @@ bool float_significant_digits(double a, int n, std::uint64_t& digits, int& exp) 
   return true;
 }
 
-void write_digits(std::uint64_t n, int count, char* p) { put_fixed(n, count, p); }
+void write_digits(std::uint64_t n, int count, char* p) {
+  if (count > 9) return put_fixed(n, count, p);
+  // Below 10^9: pairs from the right in 32 bits.
+  auto v = static_cast<std::uint32_t>(n);
+  while (count >= 2) {
+    count -= 2;
+    std::copy_n(&kTwoDigits[2 * (v % 100)], 2, p + count);
+    v /= 100;
+  }
+  if (count == 1) p[0] = static_cast<char>('0' + v);
+}
 
 bool fast_round_places(double a, int place, Rounded& out) {
   if (!(a > 0.0) || !std::isfinite(a)) return false;

@@ -492,7 +492,8 @@ void put_short_exponent_form(RecordText& out, bool negative, std::uint64_t digit
       // The digits one place on, then the first scale of them back before
       // the point (scale <= n).
       detail::write_digits(digits, n, o.p + 1);
-      std::copy_n(o.p + 1, scale, o.p);
+      if (scale == 1) o.p[0] = o.p[1];  // 1P, the usual factor
+      else std::copy_n(o.p + 1, scale, o.p);
       o.p[scale] = '.';
       o.p += n + 1;
     } else {
