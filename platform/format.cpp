@@ -268,8 +268,12 @@ using detail::round_significant;
 // The text of the records being made, written in place: a field's characters
 // go straight into room kept from call to call (the room only grows, so it is
 // filled once, not field by field); the text is its first size() characters.
+// The room reaches kSlack characters beyond the text, which a field may
+// write over before it is done (blanks are written kSlack at a time).
 class RecordText {
  public:
+  static constexpr std::size_t kSlack = 16;
+
   RecordText() : room_(kept_room()) {}
 
   std::size_t size() const { return size_; }
@@ -278,7 +282,7 @@ class RecordText {
   // Adds n characters at the end and gives where they start; each holds
   // whatever the room held until it is written.
   char* extend(std::size_t n) {
-    if (room_.size() - size_ < n) room_.resize(std::max(2 * room_.size(), size_ + n));
+    if (room_.size() - size_ < n + kSlack) room_.resize(std::max(2 * room_.size(), size_ + n + kSlack));
     char* const at = room_.data() + size_;
     size_ += n;
     return at;
@@ -324,7 +328,14 @@ void fit(RecordText& out, bool negative, bool optional_zero, std::size_t n, int 
   if (zero) ++length;
   if (length > uw) return stars(out, w);
   Cursor c{out.extend(uw)};
-  c.fill(uw - length, ' ');
+  if (uw - length <= RecordText::kSlack) {
+    // Blanks up to the slack in one store of fixed length, the rest of the
+    // field (or the slack) written over them.
+    std::fill_n(c.p, RecordText::kSlack, ' ');
+    c.p += uw - length;
+  } else {
+    c.fill(uw - length, ' ');
+  }
   if (negative) c.put('-');
   if (zero) c.put('0');
   put_rest(c);
