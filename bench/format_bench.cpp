@@ -2,11 +2,13 @@
 // most: interface-file records, print lines and input cards.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/format.hpp"
+#include "platform/units.hpp"
 
 namespace {
 
@@ -53,6 +55,27 @@ void BM_WriteLoadFieldKept(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteLoadFieldKept);
+
+// A whole loads-file line through the unit layer, as the formatted loads
+// file is written: a name and four load values into a scratch unit.
+void BM_WriteLoadsLineToUnit(benchmark::State& state) {
+  constexpr std::int32_t kUnit = 77;
+  torvi::io::OpenOptions scratch;
+  scratch.status = torvi::io::OpenStatus::Scratch;
+  if (torvi::io::open_unit(kUnit, scratch) != 0) {
+    state.SkipWithError("no scratch unit");
+    return;
+  }
+  float x = 1234.567f;
+  for (auto _ : state) {
+    const std::array<FmtArg, 5> items{"BNLOAD  ", x, -x * 2.5f, x / 3.0f, 0.0f};
+    benchmark::DoNotOptimize(torvi::io::write_formatted(kUnit, "(A8,1P,4E16.8)", items));
+    x = x * 1.001f + 0.5f;
+    if (x > 1.0e7f) x = 1.0e-3f;
+  }
+  torvi::io::close_unit(kUnit);
+}
+BENCHMARK(BM_WriteLoadsLineToUnit);
 
 void BM_WritePrintLine(benchmark::State& state) {
   std::vector<std::string> records;

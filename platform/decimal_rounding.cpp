@@ -115,6 +115,87 @@ std::optional<u128> scaled_round(std::uint64_t m, int q, int s) {
   return quotient + (rem >= den - rem ? 1 : 0);
 }
 
+// The float path: a significand m < 2^24 times 2^q, q from -149, scaled by
+// 10^s to below 10^9 (where the exponent of the value is known exactly).
+
+constexpr int kMaxFloatSignificant = 9;
+
+// 10^k for k from -44 to 39 as the nearest doubles, the decades of every
+// positive float. A float compares with 10^k as with its double: the double
+// is 10^k itself (0 <= k <= 22) or is no float (checked below), and no double
+// lies nearer to 10^k.
+constexpr int kFirstFloatDecade = -44;
+constexpr std::array<double, 84> kFloatDecades = {
+    1e-44, 1e-43, 1e-42, 1e-41, 1e-40, 1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33,
+    1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21,
+    1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,
+    1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,
+    1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,
+    1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,
+    1e28,  1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39};
+static_assert([] {
+  for (int k = kFirstFloatDecade; k <= 38; ++k) {
+    const double p = kFloatDecades[static_cast<std::size_t>(k - kFirstFloatDecade)];
+    const bool exact = k >= 0 && k <= 22;
+    if (!exact && static_cast<double>(static_cast<float>(p)) == p) return false;
+  }
+  return true;
+}());
+
+// 10^k for k up to 38 in 128 bits.
+constexpr std::array<u128, 39> kPow10Wide = [] {
+  std::array<u128, 39> p{};
+  p[0] = 1;
+  for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+  return p;
+}();
+
+// The integer nearest x / d, halves rounded up.
+template <class U>
+U divide_round(U x, U d) {
+  const U quotient = x / d;
+  const U rem = x - quotient * d;
+  return quotient + (rem >= d - rem ? 1 : 0);
+}
+
+// m x 2^q x 10^s rounded half up to an integer, for m < 2^24 and a result
+// that is at most 10^9: m x 5^s x 2^(q+s), or m x 2^q / 10^-s.
+std::uint64_t float_scaled_round(std::uint64_t m, int q, int s) {
+  if (s >= 0) {
+    const int shift = q + s;
+    if (s < 28) {  // 5^s < 2^64: the product m x 5^s < 2^88
+      const u128 num = u128{m} * static_cast<std::uint64_t>(kPow5[static_cast<std::size_t>(s)]);
+      if (shift >= 0) return static_cast<std::uint64_t>(num << shift);
+      // The result is at least 1, so 2^-shift <= num < 2^88.
+      const int r = -shift;
+      return static_cast<std::uint64_t>((num >> r) + ((num >> (r - 1)) & 1));
+    }
+    // A value below 10^-19: m x 5^s (s <= 53) needs up to 150 bits, held as
+    // high x 2^64 + low, and the shift is well over 32 places.
+    const u128 p = kPow5[static_cast<std::size_t>(s)];
+    const u128 lo = u128{m} * static_cast<std::uint64_t>(p);
+    const u128 high = u128{m} * static_cast<std::uint64_t>(p >> 64) + (lo >> 64);
+    const auto low = static_cast<std::uint64_t>(lo);
+    const int r = -shift;
+    if (r >= 64) {
+      const u128 whole = high >> (r - 64);
+      const u128 half = r == 64 ? low >> 63 : (high >> (r - 65)) & 1;
+      return static_cast<std::uint64_t>(whole + half);
+    }
+    const u128 whole = (high << (64 - r)) | (low >> r);
+    return static_cast<std::uint64_t>(whole + ((low >> (r - 1)) & 1));
+  }
+  // m x 2^q / 10^t; a value of at least 10 whose q < 0 is below 2^24, so
+  // that t <= 7 and the divisor 10^t x 2^-q < 2^64 then.
+  const int t = -s;
+  if (q < 0) return divide_round(m, static_cast<std::uint64_t>(kPow10Wide[static_cast<std::size_t>(t)]) << -q);
+  const u128 num = u128{m} << q;
+  const u128 den = kPow10Wide[static_cast<std::size_t>(t)];
+  if ((num >> 64) == 0 && (den >> 64) == 0)
+    return divide_round(static_cast<std::uint64_t>(num), static_cast<std::uint64_t>(den));
+  return static_cast<std::uint64_t>(divide_round(num, den));
+}
+
 // "00" to "99".
 constexpr std::array<char, 200> kTwoDigits = [] {
   std::array<char, 200> t{};
@@ -231,27 +312,72 @@ Rounded round_decimal(double a, PlaceOf place_of, int digits_wanted) {
 
 }  // namespace
 
-bool fast_round_significant(double a, int n, Rounded& out) {
+bool fast_significant_digits(double a, int n, std::uint64_t& digits, int& exp) {
   if (n < 1 || n > kMaxSignificant || !(a > 0.0) || !std::isfinite(a)) return false;
   const Binary b = decompose(a);
   // The estimate is the exponent of 2^(e2-1), at most one below the value's.
-  int exp = floor_log10_pow2(b.e2 - 1) + 1;
+  int x = floor_log10_pow2(b.e2 - 1) + 1;
   const std::uint64_t low = kPow10[static_cast<std::size_t>(n - 1)];
   const std::uint64_t high = kPow10[static_cast<std::size_t>(n)];
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const std::optional<u128> rounded = scaled_round(b.m, b.q, n - exp);
+    const std::optional<u128> rounded = scaled_round(b.m, b.q, n - x);
     if (!rounded) return false;
     if (*rounded > high) {
-      ++exp;  // n+1 digits: the estimate was one low
+      ++x;  // n+1 digits: the estimate was one low
       continue;
     }
     if (*rounded < low) return false;  // cannot happen: the estimate is never high
     // Exactly 10^n: the value rounds up into the next decade.
-    if (*rounded == high) put_digits(low, n, exp + 1, out);
-    else put_digits(static_cast<std::uint64_t>(*rounded), n, exp, out);
+    if (*rounded == high) {
+      digits = low;
+      exp = x + 1;
+    } else {
+      digits = static_cast<std::uint64_t>(*rounded);
+      exp = x;
+    }
     return true;
   }
   return false;
+}
+
+bool fast_round_significant(double a, int n, Rounded& out) {
+  std::uint64_t digits = 0;
+  int exp = 0;
+  if (!fast_significant_digits(a, n, digits, exp)) return false;
+  put_digits(digits, n, exp, out);
+  return true;
+}
+
+bool float_significant_digits(double a, int n, std::uint64_t& digits, int& exp) {
+  if (n < 1 || n > kMaxFloatSignificant || !(a > 0.0) || !std::isfinite(a)) return false;
+  const Binary b = decompose(a);
+  // A float: at most 24 significant bits, from 2^-149 up to below 2^128.
+  if (std::bit_width(b.m) > 24 || b.q < -149 || b.e2 > 128) return false;
+  // 10^(x-1) <= 2^(e2-1) <= a; the value's exponent is x or x+1.
+  int x = floor_log10_pow2(b.e2 - 1) + 1;
+  if (a >= kFloatDecades[static_cast<std::size_t>(x - kFirstFloatDecade)]) ++x;
+  const std::uint64_t rounded = float_scaled_round(b.m, b.q, n - x);
+  // Exactly 10^n: the value rounds up into the next decade.
+  if (rounded == kPow10[static_cast<std::size_t>(n)]) {
+    digits = kPow10[static_cast<std::size_t>(n - 1)];
+    exp = x + 1;
+  } else {
+    digits = rounded;
+    exp = x;
+  }
+  return true;
+}
+
+void write_digits(std::uint64_t n, int count, char* p) {
+  if (count > 9) return put_fixed(n, count, p);
+  // Below 10^9: pairs from the right in 32 bits.
+  auto v = static_cast<std::uint32_t>(n);
+  while (count >= 2) {
+    count -= 2;
+    std::copy_n(&kTwoDigits[2 * (v % 100)], 2, p + count);
+    v /= 100;
+  }
+  if (count == 1) p[0] = static_cast<char>('0' + v);
 }
 
 bool fast_round_places(double a, int place, Rounded& out) {

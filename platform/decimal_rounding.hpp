@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace torvi::io::detail {
@@ -46,6 +47,20 @@ Rounded round_places(double a, int place);
 // digit count or the place lies outside what it computes exactly.
 bool fast_round_significant(double a, int n, Rounded& out);
 bool fast_round_places(double a, int place, Rounded& out);
+
+// The same rounding to n significant digits held in one integer: value ~
+// 0.digits x 10^exp, digits of exactly n digits (none of them leading zeros).
+// fast_significant_digits is the exact integer path for any double and
+// n <= 17. float_significant_digits takes only a value that a float holds
+// exactly (a significand of at most 24 bits) and n <= 9: the exact expansion
+// of such a value times a power of ten is held by 64-bit products and
+// quotients (128-bit at the ends of the float range), so it answers for every
+// such value; false (out untouched) for any other.
+bool fast_significant_digits(double a, int n, std::uint64_t& digits, int& exp);
+bool float_significant_digits(double a, int n, std::uint64_t& digits, int& exp);
+
+// The count decimal digits of n < 10^count, leading zeros included, at p.
+void write_digits(std::uint64_t n, int count, char* p);
 
 // The path through the standard library's decimal printing alone.
 Rounded reference_round_significant(double a, int n);

@@ -265,10 +265,47 @@ using detail::round_significant;
 // Output conversions
 // ---------------------------------------------------------------------------
 
+// The text of the records being made, written in place: a field's characters
+// go straight into room kept from call to call (the room only grows, so it is
+// filled once, not field by field); the text is its first size() characters.
+// The room reaches kSlack characters beyond the text, which a field may
+// write over before it is done (blanks are written kSlack at a time).
+class RecordText {
+ public:
+  static constexpr std::size_t kSlack = 16;
+
+  RecordText() : room_(kept_room()) {}
+
+  std::size_t size() const { return size_; }
+  const char* data() const { return room_.data(); }
+
+  // Adds n characters at the end and gives where they start; each holds
+  // whatever the room held until it is written.
+  char* extend(std::size_t n) {
+    if (room_.size() - size_ < n + kSlack) room_.resize(std::max(2 * room_.size(), size_ + n + kSlack));
+    char* const at = room_.data() + size_;
+    size_ += n;
+    return at;
+  }
+  void append(std::string_view s) { std::copy(s.begin(), s.end(), extend(s.size())); }
+  void append(std::size_t n, char c) { std::fill_n(extend(n), n, c); }
+  void truncate(std::size_t n) { size_ = n; }
+  void copy_to(std::string& text) const { text.assign(room_.data(), size_); }
+
+ private:
+  static std::string& kept_room() {
+    thread_local std::string room;
+    return room;
+  }
+
+  std::string& room_;
+  std::size_t size_ = 0;
+};
+
 // Every conversion appends its field to the record being made, w characters
 // (the text itself for A without a width), without building the field apart.
 
-void stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
+void stars(RecordText& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
 // Writes the characters of a field into room already made in the record.
 struct Cursor {
@@ -281,18 +318,24 @@ struct Cursor {
 // Appends a field of width w right-justified: the sign, the optional zero
 // (left out when the field is too narrow for it) and a rest of length n that
 // put_rest writes through its cursor; asterisks when it does not fit. The
-// record grows once by the whole field, blank-filled.
+// record grows once by the whole field, its blanks written first.
 template <class PutRest>
-void fit(std::string& out, bool negative, bool optional_zero, std::size_t n, int w,
+void fit(RecordText& out, bool negative, bool optional_zero, std::size_t n, int w,
          PutRest put_rest) {
   const auto uw = static_cast<std::size_t>(w);
   std::size_t length = (negative ? 1 : 0) + n;
   const bool zero = optional_zero && length + 1 <= uw;
   if (zero) ++length;
   if (length > uw) return stars(out, w);
-  const std::size_t at = out.size();
-  out.resize(at + uw, ' ');
-  Cursor c{out.data() + at + (uw - length)};
+  Cursor c{out.extend(uw)};
+  if (uw - length <= RecordText::kSlack) {
+    // Blanks up to the slack in one store of fixed length, the rest of the
+    // field (or the slack) written over them.
+    std::fill_n(c.p, RecordText::kSlack, ' ');
+    c.p += uw - length;
+  } else {
+    c.fill(uw - length, ' ');
+  }
   if (negative) c.put('-');
   if (zero) c.put('0');
   put_rest(c);
@@ -300,13 +343,13 @@ void fit(std::string& out, bool negative, bool optional_zero, std::size_t n, int
 
 // A real that is NaN or Infinity has no field: the mark that no record may
 // hold takes its place, blank-padded to the field width.
-void non_finite(std::string& out, int w) {
+void non_finite(RecordText& out, int w) {
   out.append(kNonFiniteMark);
   if (static_cast<std::size_t>(w) > kNonFiniteMark.size())
     out.append(static_cast<std::size_t>(w) - kNonFiniteMark.size(), ' ');
 }
 
-void out_integer(std::string& out, std::int64_t v, int w, int m) {
+void out_integer(RecordText& out, std::int64_t v, int w, int m) {
   const bool negative = v < 0;
   const std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   std::array<char, 24> buf{};
@@ -324,18 +367,18 @@ void out_integer(std::string& out, std::int64_t v, int w, int m) {
   });
 }
 
-// Writes the digits from..to-1 of r, zeros where r holds none.
-void append_digits(Cursor& o, const Rounded& r, int from, int to) {
+// Writes the digits from..to-1 of the held ones, zeros where none is held.
+void append_digits(Cursor& o, std::string_view held, int from, int to) {
   if (to <= from) return;
   const int lead = std::min(std::max(-from, 0), to - from);  // places before the first digit
   o.fill(static_cast<std::size_t>(lead), '0');
   from += lead;
-  const int held = std::max(std::min(to, static_cast<int>(r.size)) - from, 0);
-  o.put(std::string_view(r.buf.data() + from, static_cast<std::size_t>(held)));
-  o.fill(static_cast<std::size_t>(to - from - held), '0');
+  const int held_here = std::max(std::min(to, static_cast<int>(held.size())) - from, 0);
+  o.put(std::string_view(held.data() + from, static_cast<std::size_t>(held_here)));
+  o.fill(static_cast<std::size_t>(to - from - held_here), '0');
 }
 
-void out_fixed(std::string& out, double v, int w, int d, int scale) {
+void out_fixed(RecordText& out, double v, int w, int d, int scale) {
   if (!std::isfinite(v)) return non_finite(out, w);
   const double a = std::fabs(v);
   // Made in place: the digits are held inline and are not worth copying.
@@ -349,10 +392,10 @@ void out_fixed(std::string& out, double v, int w, int d, int scale) {
   const std::size_t n = static_cast<std::size_t>(integer) + 1 + static_cast<std::size_t>(d) + (lone_point ? 1 : 0);
   fit(out, negative, integer == 0 && !lone_point, n, w, [&](Cursor& o) {
     if (lone_point) o.put('0');
-    append_digits(o, r, 0, integer);
+    append_digits(o, r.digits(), 0, integer);
     o.put('.');
     if (zero) o.fill(static_cast<std::size_t>(d), '0');
-    else append_digits(o, r, r.exp, r.exp + d);
+    else append_digits(o, r.digits(), r.exp, r.exp + d);
   });
 }
 
@@ -400,9 +443,96 @@ bool exponent_text(int x, int e, char letter, ExponentText& ex) {
   return true;
 }
 
+// The most significant digits the short paths give in one integer.
+constexpr int kMaxShortDigits = 17;
+
+// |value| rounded to n significant digits held in one integer: the float
+// path for a value that a float holds exactly, else the exact integer path
+// for doubles; false when neither computes it. Zero gives zero digits.
+bool short_digits(double a, int n, std::uint64_t& digits, int& exp) {
+  if (a == 0.0) {
+    digits = 0;
+    exp = 0;
+    return true;
+  }
+  return detail::float_significant_digits(a, n, digits, exp) ||
+         detail::fast_significant_digits(a, n, digits, exp);
+}
+
+// The exponent form of n significant digits (held ones, zeros beyond them)
+// whose value is 0.digits x 10^exp.
+void put_exponent_form(RecordText& out, bool negative, std::string_view held, bool zero, int exp,
+                       int n, int w, int e, int scale, char letter) {
+  const int x = zero ? 0 : exp - scale;
+  ExponentText ex;
+  if (!exponent_text(x, e, letter, ex)) return stars(out, w);
+  const std::size_t lead_zeros = scale > 0 ? 0 : static_cast<std::size_t>(-scale);
+  const std::size_t length = static_cast<std::size_t>(n) + 1 + lead_zeros + ex.size();
+  fit(out, negative && !zero, scale <= 0, length, w, [&](Cursor& o) {
+    if (scale > 0) {
+      append_digits(o, held, 0, scale);
+      o.put('.');
+      append_digits(o, held, scale, n);
+    } else {
+      o.put('.');
+      o.fill(lead_zeros, '0');
+      append_digits(o, held, 0, n);
+    }
+    ex.put(o);
+  });
+}
+
+// The same for n significant digits held in one integer (0 for zero): the
+// digits and the exponent of two digits, the common shape, are written
+// straight into the field.
+void put_short_exponent_form(RecordText& out, bool negative, std::uint64_t digits, int exp, int n,
+                             int w, int e, int scale, char letter) {
+  const bool zero = digits == 0;
+  const int x = zero ? 0 : exp - scale;
+  const int ax = std::abs(x);
+  if (e >= 0 || ax > 99) {
+    std::array<char, kMaxShortDigits> held;
+    detail::write_digits(digits, n, held.data());
+    return put_exponent_form(out, negative, std::string_view(held.data(), static_cast<std::size_t>(n)),
+                             zero, exp, n, w, e, scale, letter);
+  }
+  const std::size_t lead_zeros = scale > 0 ? 0 : static_cast<std::size_t>(-scale);
+  const std::size_t length = static_cast<std::size_t>(n) + 1 + lead_zeros + 4;
+  fit(out, negative && !zero, scale <= 0, length, w, [&](Cursor& o) {
+    if (scale > 0) {
+      // The digits one place on, then the first scale of them back before
+      // the point (scale <= n).
+      detail::write_digits(digits, n, o.p + 1);
+      if (scale == 1) o.p[0] = o.p[1];  // 1P, the usual factor
+      else std::copy_n(o.p + 1, scale, o.p);
+      o.p[scale] = '.';
+      o.p += n + 1;
+    } else {
+      o.put('.');
+      o.fill(lead_zeros, '0');
+      detail::write_digits(digits, n, o.p);
+      o.p += n;
+    }
+    o.put(letter);
+    o.put(x < 0 ? '-' : '+');
+    o.put(static_cast<char>('0' + ax / 10));
+    o.put(static_cast<char>('0' + ax % 10));
+  });
+}
+
+// Significant digits held in one integer, when they are.
+struct HeldDigits {
+  int count = 0;  // 0: none held
+  std::uint64_t digits = 0;
+  int exp = 0;
+};
+
 // The exponent form, or false (nothing appended) when the scale factor does
-// not suit Ew.d.
-bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, char letter) {
+// not suit Ew.d. With short_paths the digits come from short_digits where it
+// computes them (or from held, when it holds as many), else from the general
+// rounding.
+bool out_exponent(RecordText& out, double v, int w, int d, int e, int scale, char letter,
+                  bool short_paths, const HeldDigits& held = {}) {
   if (!exponent_scale_allowed(scale, d)) return false;
   if (!std::isfinite(v)) {
     non_finite(out, w);
@@ -410,51 +540,65 @@ bool out_exponent(std::string& out, double v, int w, int d, int e, int scale, ch
   }
   const int n = scale > 0 ? d + 1 : d + scale;
   const double a = std::fabs(v);
-  const Rounded r = a != 0.0 ? round_significant(a, n) : Rounded{};
-  const bool zero = r.zero();
-  const int x = zero ? 0 : r.exp - scale;
-  ExponentText ex;
-  if (!exponent_text(x, e, letter, ex)) {
-    stars(out, w);
+  std::uint64_t digits = held.digits;
+  int exp = held.exp;
+  if (held.count == n || (short_paths && n <= kMaxShortDigits && short_digits(a, n, digits, exp))) {
+    put_short_exponent_form(out, v < 0, digits, exp, n, w, e, scale, letter);
     return true;
   }
-  const std::size_t lead_zeros = scale > 0 ? 0 : static_cast<std::size_t>(-scale);
-  const std::size_t length = static_cast<std::size_t>(n) + 1 + lead_zeros + ex.size();
-  fit(out, v < 0 && !zero, scale <= 0, length, w, [&](Cursor& o) {
-    if (scale > 0) {
-      append_digits(o, r, 0, scale);
-      o.put('.');
-      append_digits(o, r, scale, n);
-    } else {
-      o.put('.');
-      o.fill(lead_zeros, '0');
-      append_digits(o, r, 0, n);
-    }
-    ex.put(o);
-  });
+  const Rounded r = a != 0.0 ? round_significant(a, n) : Rounded{};
+  put_exponent_form(out, v < 0, r.digits(), r.zero(), r.exp, n, w, e, scale, letter);
   return true;
+}
+
+// G's fixed form of d significant digits held in one integer, s of them
+// before the point (0 <= s <= d), in a field of w - blanks characters and the
+// blanks after it; asterisks over all w when it does not fit. Rounding to d
+// significant digits and rounding to d - s decimals round at the same place,
+// so the digits are those of the fixed form.
+void put_short_general_fixed(RecordText& out, bool negative, std::uint64_t digits, int d, int s,
+                             int w, int blanks) {
+  const auto n = static_cast<std::size_t>(d) + 1;
+  if ((negative ? 1 : 0) + n > static_cast<std::size_t>(w - blanks)) return stars(out, w);
+  fit(out, negative, s == 0, n, w - blanks, [&](Cursor& o) {
+    detail::write_digits(digits, d, o.p + 1);
+    std::copy_n(o.p + 1, s, o.p);
+    o.p[s] = '.';
+    o.p += n;
+  });
+  out.append(static_cast<std::size_t>(blanks), ' ');
 }
 
 // The fixed form for magnitudes from 0.1 up to 10^d after rounding, otherwise
 // the exponent form (false when the scale factor does not suit it).
-bool out_general(std::string& out, double v, int w, int d, int e, int scale) {
+bool out_general(RecordText& out, double v, int w, int d, int e, int scale, bool short_paths) {
   if (!std::isfinite(v)) {
     non_finite(out, w);
     return true;
   }
   const double a = std::fabs(v);
   if (a != 0.0 && d > 0) {
-    const int s = round_significant(a, d).exp;
+    std::uint64_t digits = 0;
+    int s = 0;
+    const bool held = short_paths && d <= kMaxShortDigits && short_digits(a, d, digits, s);
+    if (!held) s = round_significant(a, d).exp;
+    if (held && (s < 0 || s > d)) {
+      return out_exponent(out, v, w, d, e, scale, 'E', short_paths, HeldDigits{d, digits, s});
+    }
     if (s >= 0 && s <= d) {
       const int blanks = e < 0 ? 4 : e + 2;
       if (w - blanks < 1) {
         stars(out, w);
         return true;
       }
+      if (held) {
+        put_short_general_fixed(out, v < 0, digits, d, s, w, blanks);
+        return true;
+      }
       const std::size_t start = out.size();
       out_fixed(out, v, w - blanks, d - s, 0);
-      if (out.find('*', start) != std::string::npos) {
-        out.resize(start);
+      if (std::string_view(out.data() + start, out.size() - start).find('*') != std::string_view::npos) {
+        out.truncate(start);
         stars(out, w);
       } else {
         out.append(static_cast<std::size_t>(blanks), ' ');
@@ -462,10 +606,10 @@ bool out_general(std::string& out, double v, int w, int d, int e, int scale) {
       return true;
     }
   }
-  return out_exponent(out, v, w, d, e, scale, 'E');
+  return out_exponent(out, v, w, d, e, scale, 'E', short_paths);
 }
 
-void out_text(std::string& out, std::string_view t, int w) {
+void out_text(RecordText& out, std::string_view t, int w) {
   if (w < 0) {
     out.append(t);
     return;
@@ -479,9 +623,9 @@ void out_text(std::string& out, std::string_view t, int w) {
   }
 }
 
-void out_logical(std::string& out, bool b, int w) {
+void out_logical(RecordText& out, bool b, int w) {
   out.append(static_cast<std::size_t>(w) - 1, ' ');
-  out.push_back(b ? 'T' : 'F');
+  out.append(1, b ? 'T' : 'F');
 }
 
 // ---------------------------------------------------------------------------
@@ -697,12 +841,17 @@ struct OutputLimits {
   std::size_t records = std::numeric_limits<std::size_t>::max();
 };
 
+// Where the digits of the exponent form come from: the short paths where they
+// compute them, or the general rounding alone (to check the former against).
+enum class Digits { Short, General };
+
 class Writer {
  public:
   // The records are appended to out, whose text and ends hold none of them
   // yet (the caller starts it empty).
-  Writer(std::span<const FmtArg> items, FormattedRecords& out, OutputLimits limits)
-      : items_(items), out_(out), text_(out.text), limits_(limits) {}
+  Writer(std::span<const FmtArg> items, FormattedRecords& out, OutputLimits limits, Digits digits)
+      : items_(items), out_(out), limits_(limits),
+        short_paths_(digits == Digits::Short) {}
 
   bool items_left() const { return next_ < items_.size(); }
 
@@ -711,7 +860,7 @@ class Writer {
     using K = FmtArg::Kind;
     const bool is_real = a.kind() == K::Real || a.kind() == K::Double;
     pad_to_position();
-    std::string& out = text_;
+    RecordText& out = text_;
     switch (n.letter) {
       case 'A':
         if (a.kind() != K::Text) return kFormatTypeMismatch;
@@ -732,11 +881,11 @@ class Writer {
       case 'E':
       case 'D':
         if (!is_real) return kFormatTypeMismatch;
-        if (!out_exponent(out, a.real(), n.w, n.d, n.e, scale, n.letter)) return kFormatSyntax;
+        if (!out_exponent(out, a.real(), n.w, n.d, n.e, scale, n.letter, short_paths_)) return kFormatSyntax;
         break;
       case 'G':
         if (is_real) {
-          if (!out_general(out, a.real(), n.w, n.d, n.e, scale)) return kFormatSyntax;
+          if (!out_general(out, a.real(), n.w, n.d, n.e, scale, short_paths_)) return kFormatSyntax;
         } else if (a.kind() == K::Integer) out_integer(out, a.integer(), n.w, -1);
         else if (a.kind() == K::Logical) out_logical(out, a.logical(), n.w);
         else out_text(out, a.text(), n.w);
@@ -764,7 +913,11 @@ class Writer {
     return kOk;
   }
 
-  std::int32_t finish() { return end_record(); }
+  std::int32_t finish() {
+    if (const std::int32_t st = end_record()) return st;
+    text_.copy_to(out_.text);
+    return kOk;
+  }
 
  private:
   std::size_t record_size() const { return text_.size() - start_; }
@@ -786,7 +939,7 @@ class Writer {
 
   // The record reaches the position; the position is never before its end.
   void pad_to_position() {
-    if (record_size() < pos_) text_.resize(start_ + pos_, ' ');
+    if (record_size() < pos_) text_.append(pos_ - record_size(), ' ');
   }
 
   // The field just appended moves the position to the end of the record; a
@@ -798,8 +951,9 @@ class Writer {
 
   std::span<const FmtArg> items_;
   FormattedRecords& out_;
-  std::string& text_;
+  RecordText text_;
   OutputLimits limits_;
+  bool short_paths_;
   std::size_t next_ = 0;
   std::size_t start_ = 0;  // where the record being made starts in text_
   std::size_t pos_ = 0;
@@ -897,21 +1051,26 @@ class Reader {
 
 // Formats parsed before, by their whole text: the program writes the same few
 // formats over and over. The cache holds at most kCachedFormats; when full it
-// starts again empty. A format that does not parse is not kept. The format
-// found last is checked first, by its text, without hashing it.
+// starts again empty. A format that does not parse is not kept. Most formats
+// are literals, found again at the same address: a small table by address
+// gives the format found there last, checked by its text, without hashing
+// it.
 class FormatCache {
  public:
   std::shared_ptr<const Format> find(std::string_view text) {
-    if (last_ && text == last_->first) return last_->second;
+    if (const Map::value_type* r = recent(text)) return r->second;
     const auto it = formats_.find(text);
     if (it != formats_.end()) {
-      last_ = &*it;
+      remember(text, &*it);
       return it->second;
     }
     auto f = std::make_shared<Format>();
     if (!Parser(text).parse(*f)) return nullptr;
-    if (formats_.size() >= kCachedFormats) formats_.clear();
-    last_ = &*formats_.emplace(std::string(text), f).first;
+    if (formats_.size() >= kCachedFormats) {
+      formats_.clear();
+      recent_.fill(nullptr);
+    }
+    remember(text, &*formats_.emplace(std::string(text), f).first);
     return f;
   }
 
@@ -919,7 +1078,7 @@ class FormatCache {
   // others while it uses the format, so that the cache cannot start again
   // under it.
   const Format* find_for_now(std::string_view text) {
-    if (last_ && text == last_->first) return last_->second.get();
+    if (const Map::value_type* r = recent(text)) return r->second.get();
     return find(text).get();
   }
 
@@ -930,10 +1089,20 @@ class FormatCache {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   using Map = std::unordered_map<std::string, std::shared_ptr<const Format>, Hash, std::equal_to<>>;
+  static constexpr std::size_t kAddressSlots = 64;
+  static std::size_t slot(std::string_view text) {
+    return ((reinterpret_cast<std::uintptr_t>(text.data()) >> 3) ^ text.size()) % kAddressSlots;
+  }
+  const Map::value_type* recent(std::string_view text) const {
+    const Map::value_type* const r = recent_[slot(text)];
+    return r != nullptr && text == r->first ? r : nullptr;
+  }
+  void remember(std::string_view text, const Map::value_type* r) { recent_[slot(text)] = r; }
+
   Map formats_;
-  // An element of formats_ (elements stay in place until they are erased,
-  // which only the emplace right after clear() follows).
-  const Map::value_type* last_ = nullptr;
+  // Elements of formats_ by the address of the text they were found for last
+  // (elements stay in place until they are erased, which clears these too).
+  std::array<const Map::value_type*, kAddressSlots> recent_{};
 };
 
 FormatCache& format_cache() {
@@ -962,11 +1131,12 @@ namespace {
 
 // A write runs no code but its own while it uses the format.
 std::int32_t write_records(std::string_view format, std::span<const FmtArg> items,
-                           OutputLimits limits, FormattedRecords& made) {
+                           OutputLimits limits, FormattedRecords& made,
+                           Digits digits = Digits::Short) {
   made.clear();
   const Format* const f = format_cache().find_for_now(format);
   if (!f) return kFormatSyntax;
-  Writer w(items, made, limits);
+  Writer w(items, made, limits, digits);
   Runner<Writer> runner(*f, w);
   std::int32_t st = runner.run();
   if (st == kOk) st = w.finish();
@@ -988,6 +1158,11 @@ std::int32_t format_into(std::string_view format, std::span<const FmtArg> items,
   return write_records(format, items, OutputLimits{}, records);
 }
 
+std::int32_t detail::format_into_general(std::string_view format, std::span<const FmtArg> items,
+                                         FormattedRecords& records) {
+  return write_records(format, items, OutputLimits{}, records, Digits::General);
+}
+
 std::int32_t format_records(std::string_view format, std::span<const FmtArg> items,
                             std::vector<std::string>& records) {
   FormattedRecords& made = scratch_records();
@@ -1003,7 +1178,8 @@ std::int32_t format_text(std::span<char> text, std::string_view format,
   FormattedRecords& made = scratch_records();
   const OutputLimits limits{std::min(text.size(), kMaxRecordLength), 1};
   if (const std::int32_t st = write_records(format, items, limits, made)) return st;
-  std::copy(made.text.begin(), made.text.end(), text.begin());
+  const std::string_view record = made[0];
+  std::copy(record.begin(), record.end(), text.begin());
   return kOk;
 }
 

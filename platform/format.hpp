@@ -151,6 +151,13 @@ inline std::int32_t format_text(std::span<char> text, std::string_view format,
   return format_text(text, format, std::span<const FmtArg>(items.begin(), items.size()));
 }
 
+namespace detail {
+// format_into with every real of E, D and G rounded by the general path
+// alone, which the short paths must match byte for byte.
+std::int32_t format_into_general(std::string_view format, std::span<const FmtArg> items,
+                                 FormattedRecords& records);
+}  // namespace detail
+
 // Gives the next record to a read: status 0 with the record, -1 at the end,
 // or a positive error status.
 using RecordSource = std::function<std::int32_t(std::string& record)>;

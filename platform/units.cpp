@@ -289,6 +289,21 @@ std::int32_t next_line(Unit& u, std::string& record) {
   return kOk;
 }
 
+// Adds a formatted record and its LF at the end of the run of writes, in one
+// step when the block has room for both.
+std::int32_t put_line(Unit& u, std::string_view record) {
+  const std::size_t size = record.size();
+  if (u.pending + size + 1 > kBlock) {
+    if (const std::int32_t status = put(u, record.data(), size); status != kOk) return status;
+    return put(u, "\n", 1);
+  }
+  if (size > 0) std::memcpy(u.block.get() + u.pending, record.data(), size);
+  u.block[u.pending + size] = '\n';
+  u.pending += size + 1;
+  u.pos += static_cast<off_t>(size + 1);
+  return kOk;
+}
+
 // Writes formatted records, each ended by LF. A record longer than the unit's
 // record length gives 66 and nothing of the call is written.
 std::int32_t write_records(Unit& u, std::span<const std::string_view> records) {
@@ -304,8 +319,7 @@ std::int32_t write_records(Unit& u, std::span<const std::string_view> records) {
   }
   if (const std::int32_t status = start_writing(u); status != kOk) return status;
   for (const std::string_view record : records) {
-    if (std::int32_t status = put(u, record.data(), record.size()); status != kOk) return status;
-    if (std::int32_t status = put(u, "\n", 1); status != kOk) return status;
+    if (std::int32_t status = put_line(u, record); status != kOk) return status;
     ++u.records;
   }
   return kOk;
