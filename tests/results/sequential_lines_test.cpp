@@ -135,7 +135,8 @@ TEST_F(SequentialLinesTest, LinesMatchTheFormatEngine) {
   ASSERT_EQ(io::close_unit(kUnit), 0);
   ASSERT_EQ(io::close_unit(kUnit + 1), 0);
   const std::string direct = test::read_file("direct.dat");
-  EXPECT_GT(direct.size(), 4000U * 64U);
+  // Each value written in 16 and in 24 columns, bar the few lines refused.
+  EXPECT_GT(direct.size(), sample.size() * 32);
   EXPECT_TRUE(direct == test::read_file("engine.dat"));
 }
 
