@@ -9,6 +9,7 @@
 
 #include "platform/format.hpp"
 #include "platform/units.hpp"
+#include "results/sequential_lines.hpp"
 
 namespace {
 
@@ -76,6 +77,27 @@ void BM_WriteLoadsLineToUnit(benchmark::State& state) {
   torvi::io::close_unit(kUnit);
 }
 BENCHMARK(BM_WriteLoadsLineToUnit);
+
+// The same line as the loads file writes it: write_number_line, the name and
+// four values in the narrow field.
+void BM_WriteNumberLineToUnit(benchmark::State& state) {
+  constexpr std::int32_t kUnit = 77;
+  torvi::io::OpenOptions scratch;
+  scratch.status = torvi::io::OpenStatus::Scratch;
+  if (torvi::io::open_unit(kUnit, scratch) != 0) {
+    state.SkipWithError("no scratch unit");
+    return;
+  }
+  float x = 1234.567f;
+  for (auto _ : state) {
+    const std::array<float, 4> values{x, -x * 2.5f, x / 3.0f, 0.0f};
+    benchmark::DoNotOptimize(torvi::write_number_line(kUnit, "BNLOAD", values, torvi::kNarrowField));
+    x = x * 1.001f + 0.5f;
+    if (x > 1.0e7f) x = 1.0e-3f;
+  }
+  torvi::io::close_unit(kUnit);
+}
+BENCHMARK(BM_WriteNumberLineToUnit);
 
 void BM_WritePrintLine(benchmark::State& state) {
   std::vector<std::string> records;

@@ -482,6 +482,31 @@ void put_exponent_form(RecordText& out, bool negative, std::string_view held, bo
   });
 }
 
+// The rest of an exponent field after its sign (and optional zero): n
+// significant digits held in one integer with the point placed by the scale
+// factor, then the letter and the exponent x (|x| <= 99) in two digits.
+void put_short_exponent_rest(Cursor& o, std::uint64_t digits, int n, int x, int scale, char letter) {
+  if (scale > 0) {
+    // The digits one place on, then the first scale of them back before
+    // the point (scale <= n).
+    detail::write_digits(digits, n, o.p + 1);
+    if (scale == 1) o.p[0] = o.p[1];  // 1P, the usual factor
+    else std::copy_n(o.p + 1, scale, o.p);
+    o.p[scale] = '.';
+    o.p += n + 1;
+  } else {
+    o.put('.');
+    o.fill(static_cast<std::size_t>(-scale), '0');
+    detail::write_digits(digits, n, o.p);
+    o.p += n;
+  }
+  const int ax = std::abs(x);
+  o.put(letter);
+  o.put(x < 0 ? '-' : '+');
+  o.put(static_cast<char>('0' + ax / 10));
+  o.put(static_cast<char>('0' + ax % 10));
+}
+
 // The same for n significant digits held in one integer (0 for zero): the
 // digits and the exponent of two digits, the common shape, are written
 // straight into the field.
@@ -498,26 +523,8 @@ void put_short_exponent_form(RecordText& out, bool negative, std::uint64_t digit
   }
   const std::size_t lead_zeros = scale > 0 ? 0 : static_cast<std::size_t>(-scale);
   const std::size_t length = static_cast<std::size_t>(n) + 1 + lead_zeros + 4;
-  fit(out, negative && !zero, scale <= 0, length, w, [&](Cursor& o) {
-    if (scale > 0) {
-      // The digits one place on, then the first scale of them back before
-      // the point (scale <= n).
-      detail::write_digits(digits, n, o.p + 1);
-      if (scale == 1) o.p[0] = o.p[1];  // 1P, the usual factor
-      else std::copy_n(o.p + 1, scale, o.p);
-      o.p[scale] = '.';
-      o.p += n + 1;
-    } else {
-      o.put('.');
-      o.fill(lead_zeros, '0');
-      detail::write_digits(digits, n, o.p);
-      o.p += n;
-    }
-    o.put(letter);
-    o.put(x < 0 ? '-' : '+');
-    o.put(static_cast<char>('0' + ax / 10));
-    o.put(static_cast<char>('0' + ax % 10));
-  });
+  fit(out, negative && !zero, scale <= 0, length, w,
+      [&](Cursor& o) { put_short_exponent_rest(o, digits, n, x, scale, letter); });
 }
 
 // Significant digits held in one integer, when they are.
@@ -1203,6 +1210,35 @@ std::int32_t read_text(std::string_view text, std::string_view format,
     return kOk;
   };
   return read_records(one, format, targets);
+}
+
+// The common field (a finite value of at most kMaxShortDigits significant
+// digits whose exponent has two digits, fitting the width) written here; every
+// other one by the engine's own conversion, then copied.
+bool edit_scaled_exponent(std::span<char> field, double v, int d) {
+  const std::size_t uw = field.size();
+  if (uw < kNonFiniteMark.size() || uw > kMaxRecordLength || d < 0) return false;
+  const int w = static_cast<int>(uw);
+  const int n = d + 1;
+  std::uint64_t digits = 0;
+  int exp = 0;
+  if (std::isfinite(v) && n <= kMaxShortDigits && short_digits(std::fabs(v), n, digits, exp)) {
+    const bool zero = digits == 0;
+    const int x = zero ? 0 : exp - 1;
+    const bool negative = v < 0 && !zero;
+    const std::size_t length = (negative ? 1 : 0) + static_cast<std::size_t>(n) + 1 + 4;
+    if (std::abs(x) <= 99 && length <= uw) {
+      Cursor o{field.data()};
+      o.fill(uw - length, ' ');
+      if (negative) o.put('-');
+      put_short_exponent_rest(o, digits, n, x, 1, 'E');
+      return true;
+    }
+  }
+  RecordText out;
+  out_exponent(out, v, w, d, -1, 1, 'E', true);
+  std::copy_n(out.data(), uw, field.data());
+  return true;
 }
 
 }  // namespace torvi::io

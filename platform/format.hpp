@@ -151,6 +151,13 @@ inline std::int32_t format_text(std::span<char> text, std::string_view format,
   return format_text(text, format, std::span<const FmtArg>(items.begin(), items.size()));
 }
 
+// Writes the field that "1P,Ew.d" makes of one real, w = field.size()
+// characters: the digits, rounding, asterisks, exponent forms and
+// non-finite mark of format_into, so that a caller can make a line of such
+// fields without the format. False (nothing written) for d < 0 or a width
+// below 2 or beyond the longest record.
+bool edit_scaled_exponent(std::span<char> field, double v, int d);
+
 namespace detail {
 // format_into with every real of E, D and G rounded by the general path
 // alone, which the short paths must match byte for byte.

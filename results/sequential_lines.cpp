@@ -1,5 +1,6 @@
 #include "results/sequential_lines.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -32,13 +33,20 @@ std::array<char, 8> name_field(std::string_view name) {
 std::int32_t write_number_line(std::int32_t unit, std::string_view name,
                                std::span<const float> values, std::int32_t width) {
   if (!known_width(width) || values.size() > 4) return io::kFormatSyntax;
-  const auto field = name_field(name);
-  // The values are widened exactly to print; items past the values are not written.
-  const auto value = [values](std::size_t i) { return i < values.size() ? values[i] : 0.0F; };
-  const std::array<io::FmtArg, 5> items{field, value(0), value(1), value(2), value(3)};
-  const std::string_view format =
-      width == kWideField ? "(A8,1P,4E24.16)" : "(A8,1P,4E16.8)";
-  return io::write_formatted(unit, format, std::span<const io::FmtArg>(items).first(values.size() + 1));
+  // The line that "(A8,1P,4E16.8)" (or 4E24.16) makes of the name and the
+  // values, edited field by field without the format; the values are widened
+  // exactly to print.
+  const int field = width == kWideField ? kWideField : kNarrowField;
+  const int decimals = width == kWideField ? 16 : 8;
+  std::array<char, 8 + 4 * kWideField> line;
+  const auto name_columns = name_field(name);
+  std::copy(name_columns.begin(), name_columns.end(), line.begin());
+  std::size_t size = name_columns.size();
+  for (const float v : values) {
+    io::edit_scaled_exponent(std::span<char>(line.data() + size, static_cast<std::size_t>(field)), v, decimals);
+    size += static_cast<std::size_t>(field);
+  }
+  return io::write_line(unit, std::string_view(line.data(), size));
 }
 
 std::int32_t read_number_line(std::int32_t unit, std::span<char, 8> name,

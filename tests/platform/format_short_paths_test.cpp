@@ -287,6 +287,71 @@ TEST(ShortPathFields, DoublesMatchTheGeneralRounding) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The directly edited 1P,Ew.d field against the engine's
+// ---------------------------------------------------------------------------
+
+// The loads-file fields (w = 16 and 24), and shapes that take the engine's
+// own conversion: more digits than one integer holds, fields too narrow for
+// the number or its sign, a width of exactly the mark.
+constexpr std::array<std::array<int, 2>, 9> kDirectShapes{
+    {{16, 8}, {24, 16}, {15, 8}, {14, 8}, {7, 0}, {6, 1}, {30, 17}, {32, 20}, {2, 0}}};
+
+void check_direct_field(double v) {
+  static FormattedRecords made;
+  for (const auto& [w, d] : kDirectShapes) {
+    const std::string format = "(1P,E" + std::to_string(w) + "." + std::to_string(d) + ")";
+    const FmtArg item(v);
+    ASSERT_EQ(format_into(format, std::span<const FmtArg>(&item, 1), made), kOk);
+    std::string field(static_cast<std::size_t>(w), '?');
+    ASSERT_TRUE(edit_scaled_exponent(field, v, d)) << format;
+    ASSERT_EQ(field, made[0]) << format << " of " << std::hexfloat << v;
+  }
+}
+
+void check_direct_float(float f) {
+  check_direct_field(f);
+  check_direct_field(-f);
+}
+
+TEST(DirectExponentField, EdgeFloatsMatchTheEngine) {
+  std::mt19937_64 gen(3106);
+  for (const float f : edge_floats(gen, 400 * kSampleScale)) check_direct_float(f);
+  for (const float f : {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()})
+    check_direct_float(f);
+}
+
+TEST(DirectExponentField, RandomFloatsAndDoublesMatchTheEngine) {
+  std::mt19937_64 gen(3107);
+  for (int i = 0; i < 5000 * kSampleScale; ++i) check_direct_float(random_float(gen));
+  // Doubles beyond the float range give exponents of three digits.
+  for (int i = 0; i < 500 * kSampleScale; ++i) check_direct_field(std::bit_cast<double>(gen()));
+  for (const double v : {1.0e100, 9.9999999995e99, 1.0e-99, 9.99999999e-100, -1.0e-300})
+    check_direct_field(v);
+}
+
+TEST(DirectExponentField, WorkedByHandAndRefusals) {
+  std::string field(16, '?');
+  // 0.1f is 0.100000001490116...; -0 prints without its sign.
+  ASSERT_TRUE(edit_scaled_exponent(field, 0.1f, 8));
+  EXPECT_EQ(field, "  1.00000001E-01");
+  ASSERT_TRUE(edit_scaled_exponent(field, -0.0, 8));
+  EXPECT_EQ(field, "  0.00000000E+00");
+  ASSERT_TRUE(edit_scaled_exponent(field, 1.0e100, 8));
+  EXPECT_EQ(field, "  1.00000000+100");
+  ASSERT_TRUE(edit_scaled_exponent(field, std::numeric_limits<double>::infinity(), 8));
+  EXPECT_EQ(field, std::string(kNonFiniteMark) + std::string(14, ' '));
+  std::string narrow(5, '?');
+  ASSERT_TRUE(edit_scaled_exponent(narrow, -1.5, 1));
+  EXPECT_EQ(narrow, "*****");
+  // A negative d, or a field narrower than the mark, has no field.
+  std::string one(1, '?');
+  EXPECT_FALSE(edit_scaled_exponent(field, 1.0, -1));
+  EXPECT_FALSE(edit_scaled_exponent(one, 1.0, 0));
+  EXPECT_EQ(one, "?");
+}
+
 // A few fields of the float path worked by hand.
 TEST(ShortPathFields, WorkedByHand) {
   std::vector<std::string> records;

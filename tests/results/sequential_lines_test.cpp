@@ -4,12 +4,17 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "common/test_support.hpp"
+#include "platform/format.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
 
@@ -17,6 +22,13 @@ namespace torvi {
 namespace {
 
 constexpr std::int32_t kUnit = 4;
+
+// The differential sample is smaller without optimisation or with sanitizers.
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+constexpr int kSampleScale = 1;
+#else
+constexpr int kSampleScale = 10;
+#endif
 
 io::OpenOptions options(const char* file, io::Form form = io::Form::Formatted) {
   io::OpenOptions o;
@@ -67,6 +79,113 @@ TEST_F(SequentialLinesTest, UnusableWidthWritesNothing) {
   EXPECT_EQ(write_number_line(kUnit, "GCOORD", std::vector<float>{1.0F}, 20), io::kFormatSyntax);
   io::close_unit(kUnit);
   EXPECT_EQ(test::read_file("width.dat"), "");
+}
+
+// The same line as the format engine makes it of "(A8,1P,4E16.8)" or
+// "(A8,1P,4E24.16)" with the values given.
+std::int32_t engine_line(std::int32_t unit, std::string_view name, std::span<const float> values,
+                         std::int32_t width) {
+  std::array<char, 8> field;
+  field.fill(' ');
+  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 8), field.begin());
+  std::vector<io::FmtArg> items{io::FmtArg(field)};
+  for (const float v : values) items.emplace_back(v);
+  return io::write_formatted(unit, width == 24 ? "(A8,1P,4E24.16)" : "(A8,1P,4E16.8)", items);
+}
+
+// Floats at the edges: signed zeros, denormals, the smallest normal and the
+// largest floats, the floats on both sides of decimal rounding boundaries of
+// 9 and 17 digits and of powers of ten, NaN and Infinity.
+std::vector<float> edge_floats() {
+  std::vector<float> v{0.0F, -0.0F, std::numeric_limits<float>::denorm_min(), 0x1.fffffcp-127F,
+                       std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                       -std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  for (const char* text : {"9.999999995e0", "9.9999999995e-1", "1.000000005e10", "9.99999999999999995e20",
+                           "1e-38", "1e38", "1e-45", "0.5e-30", "3.4028235e38"}) {
+    const float f = std::strtof(text, nullptr);
+    for (const float g : {std::nextafter(f, 0.0F), f, std::nextafter(f, 1e38F)}) {
+      v.push_back(g);
+      v.push_back(-g);
+    }
+  }
+  return v;
+}
+
+// Every line written both ways, to two files compared byte for byte: 0 to 4
+// values in both widths, each call's status the same (a line holding NaN or
+// Infinity refused by both).
+TEST_F(SequentialLinesTest, LinesMatchTheFormatEngine) {
+  ASSERT_EQ(io::open_unit(kUnit, options("direct.dat")), 0);
+  ASSERT_EQ(io::open_unit(kUnit + 1, options("engine.dat")), 0);
+  std::vector<float> sample = edge_floats();
+  std::mt19937 gen(3201);
+  for (int i = 0; i < 4000 * kSampleScale; ++i) sample.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(gen())));
+  std::size_t next = 0;
+  for (std::size_t line = 0; next < sample.size(); ++line) {
+    const std::size_t count = std::min<std::size_t>(line % 5, sample.size() - next);
+    const std::span<const float> values(sample.data() + next, count);
+    next += count;
+    for (const std::int32_t width : {16, 24}) {
+      const std::string name = line % 3 == 0 ? "" : "BNLOAD" + std::to_string(line % 1000);
+      ASSERT_EQ(write_number_line(kUnit, name, values, width), engine_line(kUnit + 1, name, values, width))
+          << line;
+    }
+  }
+  ASSERT_EQ(io::close_unit(kUnit), 0);
+  ASSERT_EQ(io::close_unit(kUnit + 1), 0);
+  const std::string direct = test::read_file("direct.dat");
+  // Each value written in 16 and in 24 columns, bar the few lines refused.
+  EXPECT_GT(direct.size(), sample.size() * 32);
+  EXPECT_TRUE(direct == test::read_file("engine.dat"));
+}
+
+// The failures give the statuses of any formatted write, and write nothing.
+TEST_F(SequentialLinesTest, FailuresGiveTheStatusesOfAFormattedWrite) {
+  const std::array<float, 4> four{1.0F, 2.0F, 3.0F, 4.0F};
+  const std::array<float, 2> with_nan{1.0F, std::numeric_limits<float>::quiet_NaN()};
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::span<const float> values;
+    std::int32_t status;
+  };
+  const auto open_with = [](io::Form form, bool read_only, std::int32_t record_length) {
+    return [=] {
+      io::OpenOptions o = options("fail.dat", form);
+      o.read_only = read_only;
+      o.record_length = record_length;
+      ASSERT_EQ(io::open_unit(kUnit, o), 0);
+    };
+  };
+  test::write_file("fail.dat", "");
+  const Case cases[] = {
+      {"not open", [] {}, four, io::kOpenRequired},
+      {"unformatted", open_with(io::Form::Unformatted, false, 0), four, io::kMixedAccess},
+      {"read only", open_with(io::Form::Formatted, true, 0), four, io::kWriteToReadOnly},
+      // 8 + 4 x 16 = 72 columns against a record length of 71.
+      {"too long", open_with(io::Form::Formatted, false, 71), four, io::kRecordOverflow},
+      {"NaN", open_with(io::Form::Formatted, false, 0), with_nan, io::kOutputConversion},
+  };
+  for (const Case& c : cases) {
+    io::clear_refused_records();
+    c.open();
+    EXPECT_EQ(write_number_line(kUnit, "BNLOAD", c.values, 16), c.status) << c.what;
+    EXPECT_EQ(engine_line(kUnit, "BNLOAD", c.values, 16), c.status) << c.what;
+    io::close_unit(kUnit);
+    EXPECT_EQ(test::read_file("fail.dat"), "") << c.what;
+  }
+  // The refusals of the NaN case: both calls noted, the first naming the
+  // file and the first record.
+  EXPECT_EQ(io::refused_records(), 2);
+  EXPECT_EQ(io::first_refused_record().file, "fail.dat");
+  EXPECT_EQ(io::first_refused_record().record, 1);
+
+  // A record length of exactly the line takes it.
+  open_with(io::Form::Formatted, false, 72)();
+  EXPECT_EQ(write_number_line(kUnit, "BNLOAD", four, 16), 0);
+  io::close_unit(kUnit);
+  EXPECT_EQ(test::read_file("fail.dat").size(), 73U);
 }
 
 // Numbers are read by column position under the rules of formatted input.
