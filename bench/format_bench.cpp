@@ -57,9 +57,10 @@ void BM_WriteLoadFieldKept(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLoadFieldKept);
 
-// A whole loads-file line through the unit layer, as the formatted loads
-// file is written: a name and four load values into a scratch unit.
-void BM_WriteLoadsLineToUnit(benchmark::State& state) {
+// Loads-file lines written to a scratch unit, as the formatted loads file is
+// written: WRITE_LINE(unit, x) writes a name and four load values made of x.
+template <typename WriteLine>
+void write_lines_to_unit(benchmark::State& state, WriteLine write_line) {
   constexpr std::int32_t kUnit = 77;
   torvi::io::OpenOptions scratch;
   scratch.status = torvi::io::OpenStatus::Scratch;
@@ -69,33 +70,29 @@ void BM_WriteLoadsLineToUnit(benchmark::State& state) {
   }
   float x = 1234.567f;
   for (auto _ : state) {
-    const std::array<FmtArg, 5> items{"BNLOAD  ", x, -x * 2.5f, x / 3.0f, 0.0f};
-    benchmark::DoNotOptimize(torvi::io::write_formatted(kUnit, "(A8,1P,4E16.8)", items));
+    benchmark::DoNotOptimize(write_line(kUnit, x));
     x = x * 1.001f + 0.5f;
     if (x > 1.0e7f) x = 1.0e-3f;
   }
   torvi::io::close_unit(kUnit);
+}
+
+// The line through the format interpreter.
+void BM_WriteLoadsLineToUnit(benchmark::State& state) {
+  write_lines_to_unit(state, [](std::int32_t unit, float x) {
+    const std::array<FmtArg, 5> items{"BNLOAD  ", x, -x * 2.5f, x / 3.0f, 0.0f};
+    return torvi::io::write_formatted(unit, "(A8,1P,4E16.8)", items);
+  });
 }
 BENCHMARK(BM_WriteLoadsLineToUnit);
 
 // The same line as the loads file writes it: write_number_line, the name and
 // four values in the narrow field.
 void BM_WriteNumberLineToUnit(benchmark::State& state) {
-  constexpr std::int32_t kUnit = 77;
-  torvi::io::OpenOptions scratch;
-  scratch.status = torvi::io::OpenStatus::Scratch;
-  if (torvi::io::open_unit(kUnit, scratch) != 0) {
-    state.SkipWithError("no scratch unit");
-    return;
-  }
-  float x = 1234.567f;
-  for (auto _ : state) {
+  write_lines_to_unit(state, [](std::int32_t unit, float x) {
     const std::array<float, 4> values{x, -x * 2.5f, x / 3.0f, 0.0f};
-    benchmark::DoNotOptimize(torvi::write_number_line(kUnit, "BNLOAD", values, torvi::kNarrowField));
-    x = x * 1.001f + 0.5f;
-    if (x > 1.0e7f) x = 1.0e-3f;
-  }
-  torvi::io::close_unit(kUnit);
+    return torvi::write_number_line(unit, "BNLOAD", values, torvi::kNarrowField);
+  });
 }
 BENCHMARK(BM_WriteNumberLineToUnit);
 
