@@ -67,6 +67,14 @@ Binary decompose(double a) {
 // floor(log10(2^k)) for |k| up to 2620.
 int floor_log10_pow2(int k) { return (k * 78913) >> 18; }
 
+// The integer nearest x / d, halves rounded up.
+template <class U>
+U divide_round(U x, U d) {
+  const U quotient = x / d;
+  const U rem = x - quotient * d;
+  return quotient + (rem >= d - rem ? 1 : 0);
+}
+
 // The integer nearest m x 2^q x 10^s, halves rounded up; nothing when the
 // powers or the products leave 128 bits.
 std::optional<u128> scaled_round(std::uint64_t m, int q, int s) {
@@ -110,9 +118,7 @@ std::optional<u128> scaled_round(std::uint64_t m, int q, int s) {
     if (bit_width(p) - shift > 128) return u128{0};
     den <<= -shift;
   }
-  const u128 quotient = num / den;
-  const u128 rem = num - quotient * den;
-  return quotient + (rem >= den - rem ? 1 : 0);
+  return divide_round(num, den);
 }
 
 // The float path: a significand m < 2^24 times 2^q, q from -149, scaled by
@@ -149,14 +155,6 @@ constexpr std::array<u128, 39> kPow10Wide = [] {
   for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
   return p;
 }();
-
-// The integer nearest x / d, halves rounded up.
-template <class U>
-U divide_round(U x, U d) {
-  const U quotient = x / d;
-  const U rem = x - quotient * d;
-  return quotient + (rem >= d - rem ? 1 : 0);
-}
 
 // m x 2^q x 10^s rounded half up to an integer, for m < 2^24 and a result
 // that is at most 10^9: m x 5^s x 2^(q+s), or m x 2^q / 10^-s.
@@ -214,6 +212,17 @@ void put_four(std::uint32_t v, char* p) {
   std::copy_n(&kTwoDigits[2 * lo], 2, p + 2);
 }
 
+// The count digits of v < 10^count (count <= 9, leading zeros included) at
+// p, in pairs from the right.
+void put_pairs(std::uint32_t v, int count, char* p) {
+  while (count >= 2) {
+    count -= 2;
+    std::copy_n(&kTwoDigits[2 * (v % 100)], 2, p + count);
+    v /= 100;
+  }
+  if (count == 1) p[0] = static_cast<char>('0' + v);
+}
+
 // The count digits of n < 10^count (leading zeros included) at p: blocks of
 // eight from the right, whose halves do not wait for each other, then pairs.
 void put_fixed(std::uint64_t n, int count, char* p) {
@@ -224,13 +233,7 @@ void put_fixed(std::uint64_t n, int count, char* p) {
     put_four(block / 10000, p + count);
     put_four(block % 10000, p + count + 4);
   }
-  auto rest = static_cast<std::uint32_t>(n);
-  while (count >= 2) {
-    count -= 2;
-    std::copy_n(&kTwoDigits[2 * (rest % 100)], 2, p + count);
-    rest /= 100;
-  }
-  if (count == 1) p[0] = static_cast<char>('0' + rest);
+  put_pairs(static_cast<std::uint32_t>(n), count, p);
 }
 
 // The digits of n, which has exactly count of them.
@@ -371,13 +374,7 @@ bool float_significant_digits(double a, int n, std::uint64_t& digits, int& exp) 
 void write_digits(std::uint64_t n, int count, char* p) {
   if (count > 9) return put_fixed(n, count, p);
   // Below 10^9: pairs from the right in 32 bits.
-  auto v = static_cast<std::uint32_t>(n);
-  while (count >= 2) {
-    count -= 2;
-    std::copy_n(&kTwoDigits[2 * (v % 100)], 2, p + count);
-    v /= 100;
-  }
-  if (count == 1) p[0] = static_cast<char>('0' + v);
+  put_pairs(static_cast<std::uint32_t>(n), count, p);
 }
 
 bool fast_round_places(double a, int place, Rounded& out) {
