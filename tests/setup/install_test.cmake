@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks what arrives there: the
-# program in bin/ (and that it runs), the README, the card reference and the
-# examples, when the source has any, in share/doc/torvi.
+# program in bin/ (and that it runs), the README, the card and file references
+# and the examples, when the source has any, in share/doc/torvi.
 # Usage: cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DPREFIX=<scratch> -P install_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -10,7 +10,8 @@ if(NOT result EQUAL 0)
 endif()
 
 set(wanted "${PREFIX}/bin/torvi" "${PREFIX}/share/doc/torvi/README.md"
-    "${PREFIX}/share/doc/torvi/docs/input-cards.md")
+    "${PREFIX}/share/doc/torvi/docs/input-cards.md"
+    "${PREFIX}/share/doc/torvi/docs/files.md")
 file(GLOB_RECURSE examples RELATIVE "${SOURCE_DIR}/examples" "${SOURCE_DIR}/examples/*")
 foreach(example IN LISTS examples)
   list(APPEND wanted "${PREFIX}/share/doc/torvi/examples/${example}")
