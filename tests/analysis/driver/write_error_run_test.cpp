@@ -126,6 +126,10 @@ TEST(WriteErrorRun, AnInjectedWriteErrorFailsTheRunAndNamesTheFile) {
   if (run_command({strace, "-qq", "-o", "/dev/null", "/bin/true"}) != 0)
     GTEST_SKIP() << "strace cannot trace a process here (ptrace not permitted): "
                  << test::read_file("stderr.txt");
+  // The leak checker of a sanitizer build cannot work under ptrace; the
+  // other checks stay on.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  test::ScopedEnv no_leak_check("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
   const fs::path scratch = dir.path() / "scratch";
   fs::create_directory(scratch);
   test::ScopedEnv tmpdir("TMPDIR", scratch.string());
