@@ -5,16 +5,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "dhs/control_area.hpp"
 #include "dhs/error_report.hpp"
 #include "dhs/word_files.hpp"
+#include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/format.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "runtime/files.hpp"
 #include "runtime/strings.hpp"
 #include "runtime/walkback.hpp"
@@ -29,6 +32,14 @@ std::array<std::int32_t, kByteOrderSlots> ISWTAB = [] {
   table.fill(-2);
   return table;
 }();
+
+// The file of each catalogued unit, by unit index, for the line that names a
+// failed write: the unit entry holds only the descriptor.
+struct UnitFile {
+  std::string name;
+  bool scratch = false;
+};
+std::map<std::int32_t, UnitFile> unit_files;
 
 // Offsets of the words of a unit entry from its unit index.
 enum EntryWord : std::int32_t {
@@ -96,6 +107,20 @@ bool unit_usable(std::int32_t indu, std::int32_t organisation, std::string_view 
   return false;
 }
 
+// A write (or the commit of the writes) to unit INDU that failed for CAUSE:
+// one line on the print unit says what failed on which file, and the run
+// keeps it as its write error, which makes the run a failed one.
+void report_write_failure(std::int32_t indu, std::string_view operation, std::string_view cause,
+                          std::string_view where = "") {
+  std::string file = "the file of unit index " + std::to_string(indu);
+  if (const auto known = unit_files.find(indu); known != unit_files.end())
+    file = (known->second.scratch ? "scratch file " : "file ") + io::host_path(known->second.name);
+  const std::string line =
+      "Error " + std::string(operation) + " " + file + std::string(where) + ": " + std::string(cause);
+  print("     " + line);
+  note_data_write_failure(line);
+}
+
 // Adds the words moved to the status word of INDI when that one is counting.
 void count_transfer(std::int32_t indi, std::int32_t words) {
   if (!entry_in_work_array(indi)) return;
@@ -130,8 +155,8 @@ std::int32_t check_direct(std::int32_t indu, std::int32_t nw, std::size_t buffer
 }
 
 // The report of a failed direct transfer; the status to return.
-std::int32_t direct_failure(bool write, std::int32_t result, std::int32_t fd, std::int32_t ip,
-                            std::int32_t words, std::int32_t error_number) {
+std::int32_t direct_failure(bool write, std::int32_t indu, std::int32_t result, std::int32_t fd,
+                            std::int32_t ip, std::int32_t words, std::int32_t error_number) {
   const std::string message = fmt(
       "(5X,A,I5,A,I5,A,I15,A,I10,A,I10)",
       {write ? "Error status from direct access CIO write:" : "Error status from direct access CIO read:",
@@ -141,8 +166,10 @@ std::int32_t direct_failure(bool write, std::int32_t result, std::int32_t fd, st
     status = -7;
     KELE.IERR = -7;
   }
-  report_channel_error(write ? kWriteErrorLine : kReadErrorLine, message, true,
-                       error_number != 0 ? system_error_text(error_number) : "");
+  const std::string cause = error_number != 0 ? system_error_text(error_number) : "";
+  report_channel_error(write ? kWriteErrorLine : kReadErrorLine, message, true, cause);
+  if (write)
+    report_write_failure(indu, "writing", cause.empty() ? "status " + std::to_string(result) : cause);
   return status;
 }
 
@@ -284,6 +311,7 @@ std::int32_t ICAT00(std::int32_t INDU, std::int32_t NWS, std::int32_t& MXPHYS, s
     }
   }
 
+  unit_files[INDU] = {name, scratch};
   entry(INDU, kMark) = mark;
   entry(INDU, kPosition) = 1;
   entry(INDU, kUnit) = IU;
@@ -332,7 +360,7 @@ std::int32_t IOUT00(std::int32_t INDU, std::int32_t NW, std::span<const std::int
     if (done > 0) written += done;
   }
   const std::int32_t result = done < 0 ? done : written;
-  if (result < 1) return direct_failure(true, result, fd, IP, rounded, error_number);
+  if (result < 1) return direct_failure(true, INDU, result, fd, IP, rounded, error_number);
 
   count_transfer(INDI, result);
   const std::int64_t end = static_cast<std::int64_t>(IP) + result;
@@ -358,7 +386,8 @@ std::int32_t IINP00(std::int32_t INDU, std::int32_t NW, std::span<std::int32_t> 
   std::int32_t error_number = 0, done = 0;
   WordFileTransfer(fd, 2, IP, static_cast<std::int32_t>(wanted), BUFFER, error_number, done);
   if (done == 0) return -3;
-  if (done < 0) return direct_failure(false, done, fd, IP, static_cast<std::int32_t>(wanted), error_number);
+  if (done < 0)
+    return direct_failure(false, INDU, done, fd, IP, static_cast<std::int32_t>(wanted), error_number);
 
   count_transfer(INDI, done);
   const std::int64_t end = static_cast<std::int64_t>(IP) + done;
@@ -374,8 +403,12 @@ std::int32_t ITPO00(std::int32_t INDU, std::span<const std::int32_t> BUFFER) {
   const std::int32_t unit = entry(INDU, kUnit);
   const std::int32_t status =
       io::write_unformatted(unit, {std::as_bytes(BUFFER.first(static_cast<std::size_t>(nws)))});
-  if (status != io::kOk)
-    return sequential_failure("Error writing on unit : ", ". Status is :", kLine, true, unit, status);
+  if (status != io::kOk) {
+    const std::int32_t failed =
+        sequential_failure("Error writing on unit : ", ". Status is :", kLine, true, unit, status);
+    report_write_failure(INDU, "writing", io_status_text(status));
+    return failed;
+  }
   count_transfer(INDU, nws);
   std::int32_t& position = entry(INDU, kPosition);
   position += nws;
@@ -452,6 +485,7 @@ std::int32_t ICMT00(std::int32_t INDU) {
   if (!entry_in_work_array(INDU) || entry(INDU, kOrganisation) != kDirect) return 0;
   std::int32_t error_number = 0, result = 0;
   WordFileCommit(entry(INDU, kDescriptor), error_number, result);
+  if (result < 0) report_write_failure(INDU, "committing", system_error_text(error_number), " to disk");
   return result;
 }
 
@@ -578,6 +612,7 @@ void ABRT00() { WALK(); }
 namespace detail {
 void reset_channel_io() {
   ISWTAB.fill(-2);
+  unit_files.clear();
   reset_word_files();
 }
 }  // namespace detail

@@ -400,8 +400,9 @@ void MSGOUT(std::int32_t CODE, std::int32_t FLAG, std::string_view TEXT) {
   if (CODE < 0) return;
   const std::int32_t r = CODE % 100;
   if (r > 2) return;
-  if (CODE == 102)
-    MSGBOX(102, state.box_lines.empty() ? std::string_view() : state.box_lines.front());
+  // A box without a saved line (always so in batch mode) would be a bare
+  // "Error: " on standard error; the lines that end the run say what failed.
+  if (CODE == 102 && !state.box_lines.empty()) MSGBOX(102, state.box_lines.front());
   state.box_lines.clear();
 }
 

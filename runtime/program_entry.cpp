@@ -8,6 +8,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/fixed_text.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/named_routines.hpp"
@@ -132,6 +133,12 @@ void ExitProgram(const std::int32_t& STATUS) {
   // A print file that lost records makes the run a failed one, whatever
   // status it was ending with.
   std::int32_t status = close_print_unit() ? STATUS : 1;
+  // So does a write error of the data handling system: its files may lack
+  // words, whatever phase the run reached.
+  if (const auto& failure = data_write_failure()) {
+    MSGBOX(102, *failure);
+    status = 1;
+  }
   if (status == 0) {
     // The output files take their names only now, so that a run that fails
     // or is killed before never leaves a cut file under one of them.

@@ -3,6 +3,7 @@
 #include "runtime/arguments.hpp"
 #include "runtime/banner.hpp"
 #include "runtime/configuration.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "runtime/dates.hpp"
 #include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
@@ -21,6 +22,7 @@ void reset_runtime_state() {
   detail::reset_arguments();
   detail::reset_banner();
   detail::reset_configuration();
+  detail::reset_data_write_failure();
   detail::reset_dates_and_timers();
   detail::reset_file_routines();
   detail::reset_frame_windows();

@@ -20,6 +20,7 @@
 #include "dhs/run_timer.hpp"
 #include "platform/conversions.hpp"
 #include "platform/units.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "runtime/message_module.hpp"
 #include "runtime/print_pages.hpp"
 
@@ -203,6 +204,12 @@ void DRIV90() {
     return;
   }
   MACL02(0);
+  // A write error of the data handling system, met in a phase that went on or
+  // in the closing of the files, fails the run.
+  if (data_write_failure()) {
+    print_abort();
+    return;
+  }
   float cpu = 0.0f;
   TIMU00(INPCTL.clock_reading, cpu, INPCTL.channel_reading, 0);
   INPCTL.cpu_end = cpu;

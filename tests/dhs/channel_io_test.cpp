@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "dhs/word_files.hpp"
 #include "dhs_fixture.hpp"
 #include "platform/fixed_text.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "runtime/files.hpp"
 
 namespace torvi {
@@ -315,6 +318,96 @@ TEST_F(ChannelIo, SequentialUnitRecords) {
   EXPECT_LT(ITPO00(40, in), 0);
   ICLS00(40, 0);
   EXPECT_LT(catalogue(40, 2, 21, "none.dat", 2, 1).status, 0);
+}
+
+// A write or commit that the system refuses is named on the print unit, with
+// the operation, the file and the cause, and kept as the run's write error; a
+// read error is not a write error.
+TEST_F(ChannelIo, AFailedWriteOrCommitIsNamedAndKeptForTheRun) {
+  ASSERT_EQ(setenv("TMPDIR", dir_.path().c_str(), 1), 0);
+  // The prefix ends in the folder separator of the file names, which reaches
+  // the operating system as "/".
+  std::string prefix = scratch_prefix();
+  std::replace(prefix.begin(), prefix.end(), '\\', '/');
+  EXPECT_TRUE(prefix.starts_with(dir_.path().string() + "/")) << prefix;
+  unsetenv("TMPDIR");
+  const std::string bad_descriptor = "Bad file descriptor";
+  std::vector<std::int32_t> words(kSector, 3);
+  // The descriptor of direct unit INDU closed behind the channel layer's back.
+  auto close_descriptor = [](std::int32_t indu) { ::close(DHSWRK.at(indu + 6)); };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string line;  // the expected line, empty when none
+  };
+  const Case cases[] = {
+      {"a direct write to a file opened for reading",
+       [&] {
+         test::write_file("ro.dat", std::string(4 * kSector, '\0'));
+         ASSERT_EQ(catalogue(1, kSector, 30, "ro.dat", 6, 2).status, 0);
+         EXPECT_LT(IOUT00(1, kSector, words, 0, 1), 0);
+         ICLS00(1, 0);
+       },
+       "Error writing file ro.dat: " + bad_descriptor},
+      {"a direct write to a scratch unit",
+       [&] {
+         ASSERT_EQ(setenv("TMPDIR", dir_.path().c_str(), 1), 0);
+         ASSERT_EQ(catalogue(1, kSector, 11, "", 5, 2).status, 0);
+         unsetenv("TMPDIR");
+         close_descriptor(1);
+         EXPECT_LT(IOUT00(1, kSector, words, 0, 1), 0);
+       },
+       "Error writing scratch file " + prefix + "SCR0011: " + bad_descriptor},
+      {"the commit of a direct unit",
+       [&] {
+         ASSERT_EQ(catalogue(1, kSector, 30, "c.dat", 1, 2).status, 0);
+         ASSERT_EQ(IOUT00(1, kSector, words, 0, 1), kSector);
+         close_descriptor(1);
+         EXPECT_LT(ICMT00(1), 0);
+       },
+       "Error committing file c.dat to disk: " + bad_descriptor},
+      {"a sequential write to a file opened for reading",
+       [&] {
+         test::write_file("seq.dat", "");
+         ASSERT_EQ(catalogue(40, 2, 21, "seq.dat", 6, 1).status, 0);
+         EXPECT_LT(ITPO00(40, words), 0);
+         ICLS00(40, 0);
+       },
+       "Error writing file seq.dat: "},
+      {"a direct read", [&] {
+         ASSERT_EQ(catalogue(1, kSector, 30, "r.dat", 1, 2).status, 0);
+         ASSERT_EQ(IOUT00(1, kSector, words, 0, 1), kSector);
+         close_descriptor(1);
+         EXPECT_LT(IINP00(1, kSector, words, 0, 1), 0);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    detail::reset_data_write_failure();
+    c.act();
+    if (c.line.empty()) {
+      EXPECT_FALSE(data_write_failure().has_value()) << *data_write_failure();
+      continue;
+    }
+    ASSERT_TRUE(data_write_failure().has_value());
+    // The sequential layer's cause is its I/O status text, whatever it is.
+    EXPECT_TRUE(data_write_failure()->starts_with(c.line)) << *data_write_failure();
+    EXPECT_GT(data_write_failure()->size(), std::string("Error writing file seq.dat: ").size());
+    EXPECT_TRUE(printed_line("     " + *data_write_failure()));
+  }
+
+  // The first failure of a run is the one kept: what follows may be its
+  // consequence.
+  detail::reset_data_write_failure();
+  test::write_file("ro.dat", std::string(4 * kSector, '\0'));
+  ASSERT_EQ(catalogue(1, kSector, 30, "ro.dat", 6, 2).status, 0);
+  EXPECT_LT(IOUT00(1, kSector, words, 0, 1), 0);
+  ASSERT_EQ(catalogue(20, kSector, 31, "c.dat", 2, 2).status, 0);
+  close_descriptor(20);
+  EXPECT_LT(ICMT00(20), 0);
+  EXPECT_EQ(data_write_failure(), "Error writing file ro.dat: " + bad_descriptor);
+  ICLS00(1, 0);
 }
 
 TEST_F(ChannelIo, BackupBeforeANewDirectFile) {

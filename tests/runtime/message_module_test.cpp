@@ -12,6 +12,7 @@
 #include "common/test_support.hpp"
 #include "platform/units.hpp"
 #include "runtime/runtime_state.hpp"
+#include "runtime/text_windows.hpp"
 #include "runtime/windup.hpp"
 
 namespace torvi {
@@ -279,13 +280,31 @@ TEST_F(MessageModuleTest, LevelsSwitchedOffAreDiscarded) {
 TEST_F(MessageModuleTest, OnlyErrorsMarkedForABoxShowOne) {
   std::int32_t nstars = 5, mstaru = 5;
   MESSAG(6, nstars, mstaru);
+  // The box holds the first line saved in the message window.
+  OpenMessageWindow("T", 1);
   for (std::int32_t isev : {3, 4, 103, 104}) {
     MSGPUT("LEVEL " + std::to_string(isev));
     ::testing::internal::CaptureStderr();
     MSGUSE(isev);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("Error"), isev == 104 ? 0u : std::string::npos) << isev << ": " << err;
+    if (isev == 104) {
+      EXPECT_NE(err.find("LEVEL 104"), std::string::npos) << err;
+    }
   }
+}
+
+// In batch mode no line is saved for a box: an error marked for one shows
+// nothing rather than a bare "Error: " on standard error.
+TEST_F(MessageModuleTest, ABoxWithoutASavedLineIsNotShown) {
+  std::int32_t nstars = 5, mstaru = 5;
+  MESSAG(6, nstars, mstaru);
+  MSGPUT("LEVEL 104");
+  ::testing::internal::CaptureStderr();
+  MSGUSE(104);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // The message itself is in the print file: level 4 of 5 stars.
+  EXPECT_TRUE(contains(records(), "  **** LEVEL 104"));
 }
 
 TEST_F(MessageModuleTest, InitialisationCorrectsGaugeAndRefusesBadThresholds) {
