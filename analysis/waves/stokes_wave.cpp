@@ -313,7 +313,7 @@ std::int32_t try_from(const StokesWords& words, std::array<float, 2> X, StokesRo
   return profile_check(row);
 }
 
-// The wave from the deep-water start values as specified, else from the
+// The wave from the deep-water start values first, else from the
 // linear wave number, which reaches the root of a steep wave in shallow
 // water where the deep-water start finds a second one with a bump in the
 // trough. A failure of the retry holds only where the first try found no
@@ -337,7 +337,7 @@ void STOK83(std::int32_t IWAVE, std::int32_t& IERR) {
   if (flag < 0) {
     // The tries solve quietly, so that a wave found on the retry carries no
     // error lines; a refused one gets the solver's own message of the
-    // specified solution, which is solved once more for it.
+    // deep-water start, which is solved once more for it.
     if (flag == -4) {
       std::array<float, 2> X = deep_water_start(words);
       solve(words, X, KELE.IW);
