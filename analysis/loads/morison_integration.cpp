@@ -388,7 +388,10 @@ void integrate(LoadPhase& phase, const MemberSea& sea, std::int32_t& IERR) {
   if (s.area > 1e-6f) buoyancy(phase, sea, s, IERR);
   if (IERR < 0) return;
   const std::int32_t iwave = phase.wave.IWAVE;
-  if (phase.wave.H == 0.0f && iwave >= 1) SEADEF.WACO(iwave, waco_column::kLength) = 1e8f;
+  if (phase.wave.H == 0.0f && iwave >= 1) {
+    SEADEF.WACO(iwave, waco_column::kLength) = 1e8f;
+    wave_point::load_coefficients(phase.wave);
+  }
   segment_member(m, iwave >= 1 ? SEADEF.WACO(iwave, waco_column::kLength) : 1e8f, s, IERR);
   if (IERR < 0) return;
   l.NSEG = s.NSEG;

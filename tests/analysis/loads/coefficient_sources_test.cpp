@@ -99,6 +99,7 @@ class CoefficientSources : public test::LoadPhaseTest {
   void use_wave(std::int32_t w) {
     WavePoint& p = phase_.wave;
     p.IWAVE = w, p.IWTHE = 1, p.IAIRY = 1;
+    wave_point::load_coefficients(p);
     p.H = SEADEF.WAVE(w, 2), p.T = SEADEF.WAVE(w, 3);
     phase_.loads.ISEA = w;
   }

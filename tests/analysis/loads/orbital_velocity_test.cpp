@@ -47,6 +47,7 @@ TEST(OrbitalVelocity, AiryCrestQuarterLengthAndCalm) {
   WavePoint p;
   p.IWAVE = 1;
   p.IWTHE = 1;
+  wave_point::load_coefficients(p);
   p.TIME = 3.0f;  // not used: the crest is at the origin
   EXPECT_NEAR(orbital(p, 0.0f, 0.0f, 20.0f), omega * 2.0 * std::cosh(k * 20.0) / std::sinh(k * d), 1e-5);
   // A point above the surface with option 1 is taken at still water.
