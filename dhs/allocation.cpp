@@ -170,7 +170,9 @@ struct Request {
   std::int64_t R = 0;  // words
 };
 
-// Steps 3 to 7 of an allocation on one account: true when served (START set).
+// An allocation on one account: from the free stretch at either end, else
+// from the first free-list entry that holds it, else from the top of the
+// used area. True when served (START set).
 bool serve(Account& a, const Request& q, bool eighty, bool end_only, std::int64_t& start) {
   const std::int64_t R = q.R;
   const std::int64_t iplu = a.IPLU();

@@ -837,7 +837,7 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
   std::array<float, 4>& ahead_val = ahead_values(p, k);
 
   for (;;) {
-    // Step 2: the line read ahead, or the next header line.
+    // The line read ahead, or the next header line.
     std::array<char, 8> nm{};
     std::array<float, 4> v{};
     if (!is_blank(ahead)) {
@@ -869,19 +869,19 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
     }
     NWREC = nint(v[0]);
 
-    // Step 4: a declaration.
+    // A declaration (a negative word count).
     if (NWREC < 0) {
       const Step step = read_declaration(p, r, k, room, RREC, name, NWREC, IERR);
       if (step == Step::next) continue;
       if (step == Step::done) return;
     }
 
-    // Step 5: control records and the names read by their own rules.
+    // Control records and the names read by their own rules.
     const Step step = read_control_record(p, r, k, room, nm, v, name, NWREC, LENREC, IERR, ahead_val);
     if (step == Step::next) continue;
     if (step == Step::done) return;
 
-    // Step 6: an ordinary data record, read by its type.
+    // An ordinary data record, read by its type.
     return read_data_record(p, r, k, room, v, name, NWREC, LENREC, IERR, ahead_val);
   }
 }

@@ -263,14 +263,14 @@ void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
   bool loop_a = false;
 
   for (;;) {
-    // Step 6: the next data group of a database input.
+    // The next data group of a database input.
     if (database_in) {
       const Group group = next_database_group(in, out, out_medium, units, header, CNAME, last, IERR);
       if (group == Group::failed) return;
       if (group == Group::none) break;
     }
 
-    // Step 7: the records.
+    // The records of the group, each read and written.
     loop_a = RFPTAB.FWIDTH[at(out)] > 20 || memory.precision == 2;
     bool next_group = false, finished = false;
     while (!next_group && !finished) {
@@ -293,7 +293,7 @@ void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
             break;
           }
           if (wst < 0) return fail(wst);
-          // Step 8: the further parts of a record longer than the buffer.
+          // The further parts of a record longer than the buffer.
           if (!transfer_parts(name, NWREC, buffer, LENREC, wst, last, IERR)) return;
           loop_a = false;
           break;
@@ -320,7 +320,7 @@ void MRES73(std::int32_t IOPT, std::int32_t& IERR) {
     if (finished || !database_in) break;
   }
 
-  // Step 10: the end of the output's data.
+  // The end of the output's data.
   if (sequential(out_medium)) {
     const std::array<float, 4> end{1.0F, 0.0F, 0.0F, 0.0F};
     LENREC = 4;

@@ -118,7 +118,7 @@ void cannot_read(std::int32_t IFIN, std::int32_t ios, const OpenedFile& f, bool 
   MSGUSE(2);
 }
 
-// Opens the file of a superelement as step 1 of the top and lower reads do.
+// Opens the file of a superelement, as the top and lower reads do first.
 // FEM: "T" + number through KAFOPF; KAF, KAU: the results-file name of the
 // reference, opened for reading. Returns the I/O status (0 opened).
 std::int32_t open_superelement_file(std::string_view PREFIX, std::string_view FNAME, std::int32_t IHREF,

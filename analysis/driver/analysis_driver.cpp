@@ -86,9 +86,9 @@ void phase_switches(std::int32_t code) {
   PSWSET(code);
 }
 
-// Steps 6 and 7 of the driver: the databases in interface mode (the work
-// database alone for a batch-mode simulated sea state) and the water-depth
-// loop. False when a phase failed.
+// The databases opened in interface mode (the work database alone for a
+// batch-mode simulated sea state), then the water-depth loop: depth input,
+// wave phase and load phase of each depth. False when a phase failed.
 bool run_phases() {
   std::int32_t& status = INPCTL.driver_status;
   if (ANCTRL.IMODE > 0) {

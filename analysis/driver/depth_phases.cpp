@@ -149,7 +149,8 @@ bool load_passes() {
   return true;
 }
 
-// Steps 4 to 6 of the load phase. False when a part failed.
+// The geometry numbering in interface mode, the load-history start of a
+// simulated sea state, then the load passes. False when a part failed.
 bool load_phase_body() {
   if (ANCTRL.IMODE > 0) {
     GEONUM(WAVDEF.NTYPE);

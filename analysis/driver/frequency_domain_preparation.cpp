@@ -161,7 +161,9 @@ void print_outputs(std::int32_t NOMG) {
   }
 }
 
-// Steps 4 to 8 of the preparation.
+// The sea states, the frequencies (refused above their limits), the number
+// of states and the amplitudes, then the position print of each MPRT card.
+// Returns the number of frequencies.
 std::int32_t prepare(std::int32_t& IERR) {
   sea_states(IERR);
   const std::int32_t NOMG = itrunc(frq(1) + 0.1f);

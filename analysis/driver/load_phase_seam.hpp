@@ -25,7 +25,9 @@ struct LoadPhaseWords {
 };
 extern LoadPhaseWords load_phase_words;
 
-// Back to the state before the first load phase of a run (for tests).
+// The load-phase words and the run's load-phase state back to their values of
+// program start. reset_analysis_driver calls it, for the tests and benchmarks
+// that run the program's phases many times in one process.
 void reset_load_phase_seam();
 
 // The time-simulation set-up on work file IFILE.

@@ -51,7 +51,8 @@ struct Point {
   std::array<float, 3> cd{}, cmv{};
 };
 
-// Averaged and bounded normal coefficients of a point (step 3).
+// The normal coefficients of a point: directions 1 and 3 averaged, then CM
+// set to 2 under OPTI(2) or raised to at least 1.
 void bound_coefficients(MemberLoads& l) {
   if (l.CM[0] != l.CM[2]) l.CM[0] = l.CM[2] = (l.CM[0] + l.CM[2]) / 2.0f;
   if (l.CD[0] != l.CD[2]) l.CD[0] = l.CD[2] = (l.CD[0] + l.CD[2]) / 2.0f;

@@ -90,8 +90,9 @@ float normal_speed(const Vec& wvel, const Vec& cvel) {
   return std::sqrt(v1 * v1 + v3 * v3);
 }
 
-// Steps 4 to 7 of the maximum normal velocity, on the swapped wave row loaded
-// into the point.
+// The maximum normal velocity of an Airy wave at the point: the wave at the
+// two stationary phases of the normal velocity, the larger speed of wave and
+// current kept. Works on the swapped wave row loaded into the point.
 void wave_maximum(LoadPhase& phase, const Vec& XYZS, float& VNMAX, std::int32_t& IERR) {
   WavePoint& w = phase.wave;
   const MemberWork& m = phase.member;
@@ -133,7 +134,7 @@ MaxVelocityCache::Key cache_key(const LoadPhase& phase) {
 }
 
 // The maximum normal velocity of the point: kept for points 1 to 20 and
-// taken from the cache after step 1 when it holds this member's, sea
+// taken from the cache after load step 1 when it holds this member's, sea
 // state's and point's value.
 void point_max_velocity(LoadPhase& phase, const Vec& XYZS, float& VN, std::int32_t& IERR) {
   MaxVelocityCache& cache = phase.coefficients.max_velocity;

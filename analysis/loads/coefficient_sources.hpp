@@ -25,7 +25,7 @@ void VMAX84(LoadPhase& phase, const std::array<float, 3>& XYZS, float& VNMAX, st
 // Reynolds or KC number of the maximum normal velocity; adds the point's
 // roughness, Reynolds and KC numbers to the member sums and keeps the last
 // block's table code in CTID. The maximum velocity of points 1 to 20 is
-// computed at step 1 and whenever phase.coefficients.max_velocity does not
+// computed at load step 1 and whenever phase.coefficients.max_velocity does not
 // hold it for this member, sea state, wave and point; points above 20 get
 // it afresh at every call. IERR -1 with the error return when VMAX84 fails.
 void HKAR84(LoadPhase& phase, const std::array<float, 3>& XYZS, float DDRG, float DINR, std::int32_t& IERR);

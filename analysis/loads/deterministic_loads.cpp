@@ -72,7 +72,9 @@ void heading_words(LoadPhase& phase, std::int32_t isea) {
   if (ANCTRL.api_wake_option == 1) l.WAKANG = std::fabs(std::asin(std::cos(beta - m.PHI) * std::cos(m.THETA))) * kRadian;
 }
 
-// The wave words of a deterministic sea state (step 2.1).
+// The wave words of a deterministic sea state: its wave row, dry/wet band,
+// theory option, current table, steps, heading, kinematics factor, current
+// blockage, current stretching and wave-buoyancy flag.
 void sea_state_words(LoadPhase& phase, std::int32_t isea) {
   MemberLoads& l = phase.loads;
   WavePoint& w = phase.wave;
@@ -100,7 +102,8 @@ void whole_member(LoadPhase& phase) {
   m.DIST1 = m.DIST2 = 0.0f;
 }
 
-// The wind of the sea state (step 2.3). A sea state without buoyancy and
+// The wind of the sea state, on the part of the member above the still
+// water level. A sea state without buoyancy and
 // wave forces (IWBUOY 2) gets no wind but keeps the load-case stride of its
 // wind method, so that its steps keep the numbers the load cases count.
 void wind_setup(LoadPhase& phase, std::int32_t isea, std::int32_t& IERR) {
@@ -129,7 +132,9 @@ void clear_step(LoadPhase& phase) {
   whole_member(phase);
 }
 
-// The wave loads of the step (2.4.5).
+// The wave loads of the load step: none for a member above the crest; a
+// member between crest and trough cut at the wave surface (nothing more when
+// it lies wholly above it); then the Morison integration of the wet part.
 void wave_loads(LoadPhase& phase, std::int32_t& IERR) {
   MemberLoads& l = phase.loads;
   if (l.IMDRY == 1) return;
@@ -210,7 +215,9 @@ bool selects(const LoadPhase& phase, std::int32_t p) {
   return p != 0 && (p == l.ISTAT || p == RUNCTL.NSTAT + l.ISEA || p == all || p == all + l.ISTEP);
 }
 
-// The member print of the step (2.4.7).
+// The member print of the load step: one line for each MPRT selection that
+// names this state, sea state, all states or this step, under a heading
+// printed once for the member and sea state.
 void member_print(LoadPhase& phase, float phase_deg) {
   if (MEMTAB.mprt_cards < 1 || !phase.PRPASS) return;
   const std::int32_t layout = table_layout(phase);

@@ -84,7 +84,7 @@ struct PassState {
   std::optional<std::int32_t> top;     // first load case of the top type
 };
 
-// Step 1: the type's facts from the batch type table or the model.
+// The type's facts from the batch type table or the model.
 bool read_type(LoadType& t, std::int32_t itype) {
   t = LoadType{};
   t.ITYPE = itype;
@@ -104,7 +104,7 @@ bool read_type(LoadType& t, std::int32_t itype) {
   return KELE.IERR >= 0;
 }
 
-// Step 2: a type named on a SELI card gets nothing.
+// A type named on a SELI card gets nothing.
 bool eliminated(const LoadPhase& phase) {
   const std::int32_t n = std::clamp(WAVDEF.NSELI, 0, static_cast<std::int32_t>(WAVDEF.SELI.size()));
   for (std::int32_t k = 0; k < n; ++k) {
@@ -117,7 +117,7 @@ bool eliminated(const LoadPhase& phase) {
   return false;
 }
 
-// Step 4: the first load case of the type, derived from the LONO input at
+// The first load case of the type, derived from the LONO input at
 // every pass and depth, so that every pass numbers as the first one printed.
 void initial_load_case(LoadPhase& phase, PassState& pass) {
   LoadType& t = phase.type;
@@ -133,7 +133,7 @@ void initial_load_case(LoadPhase& phase, PassState& pass) {
                  {});
 }
 
-// Step 5: freedoms and load cases. False, with its line, when the numbers or
+// Freedoms and load cases. False, with its line, when the numbers or
 // the accumulator would not fit 32-bit words.
 bool number_load_cases(LoadType& t) {
   t.NDOF = MEMTAB.OPTI[7] != 0 ? 3 : 6;
@@ -149,7 +149,7 @@ bool number_load_cases(LoadType& t) {
   return true;
 }
 
-// Step 7.2: an occurrence of the batch structure. False when the type table
+// An occurrence of the batch structure. False when the type table
 // points outside the structure tables.
 bool read_batch_occurrence(LoadPhase& phase) {
   LoadType& t = phase.type;
@@ -207,7 +207,7 @@ bool read_beam_section(LoadPhase& phase, std::int32_t i) {
   return true;
 }
 
-// Step 7.3: an occurrence of the model, made current.
+// An occurrence of the model, made current.
 bool read_model_occurrence(LoadPhase& phase) {
   LoadType& t = phase.type;
   TypeTables& tab = phase.tables;
@@ -270,7 +270,8 @@ bool member_loop(LoadPhase& phase, std::int32_t imass, std::int32_t idamp) {
   return ierr >= 0;
 }
 
-// Step 7: one occurrence.
+// One occurrence: its tables, the print, the member legs, the added mass
+// and damping of the first occurrence, then the member loads.
 bool walk_occurrence(LoadPhase& phase) {
   phase.added_mass_heading = false;
   const bool read = ANCTRL.IMODE == 0 ? read_batch_occurrence(phase) : read_model_occurrence(phase);
@@ -292,7 +293,8 @@ bool walk_occurrence(LoadPhase& phase) {
   return ANCTRL.LOADFS <= 0 || member_loop(phase, 0, 0);
 }
 
-// Steps 3 to 9 of a type that is not eliminated.
+// The loads of a type that is not eliminated: its tables, load-case
+// numbers, the type's part of the loads file and every occurrence.
 bool walk_type_loads(LoadPhase& phase, PassState& pass) {
   LoadType& t = phase.type;
   if (!phase.tables.allocate(t.NBELM, t.NNOD)) {

@@ -104,7 +104,9 @@ void print_results(const MemberWork& m) {
     print_block({edit_line("(4X,3G12.4)", {m.ROTINV[i], m.ROTINV[i + 3], m.ROTINV[i + 6]})});
 }
 
-// Steps 1 to 9; false for a failure, ZERO_LENGTH telling which.
+// The member's length, its axes from the reference axis, the rotations to
+// and from member axes and the angles THETA and PHI; false for a failure,
+// ZERO_LENGTH telling which.
 bool orient(LoadPhase& phase, bool& zero_length) {
   MemberWork& m = phase.member;
   const Vec d{m.P2[0] - m.P1[0], m.P2[1] - m.P1[1], m.P2[2] - m.P1[2]};

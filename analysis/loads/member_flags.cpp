@@ -149,7 +149,9 @@ void clear_flags(MemberWork& m) {
   m.IMPRT.assign(static_cast<std::size_t>(card_count(MEMTAB.mprt_cards, kMemberRangeRows)), 0);
 }
 
-// Steps 2 to 10; false after a failure.
+// The member's flags from the first card of each family that applies to
+// it (ELIM, FLOO, SPEC, CDIR, COND, CDWN, MEMGRW, MEMSEG), every MPRT card
+// that applies, and the position and overlap rules; false after a failure.
 bool set_flags(LoadPhase& phase, std::int32_t& IERR) {
   MemberWork& m = phase.member;
   if (first_applying(phase, family(MEMTAB.ELIM, MEMTAB.elim_cards, MEMTB2.elim, "ELIM  "), IERR) > 0) m.NOLOAD = 1;

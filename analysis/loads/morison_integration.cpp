@@ -89,7 +89,7 @@ void end_load(LoadPhase& phase, std::int32_t end, const Vec& F, std::int32_t& IE
          phase.kept_node_records, IERR);
 }
 
-// Buoyancy and end pressures of the part (step 4).
+// Buoyancy and end pressures of the part below the wave surface.
 void buoyancy(LoadPhase& phase, const MemberSea& sea, Integration& s, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
   float zw1 = 0.0f, zw2 = 0.0f;
@@ -157,7 +157,8 @@ void print_ad_heading() {
   print_block({"", edit_line("(10X,'           MEMBER   POINT NO.  A/D TYPE  A/D ratio',2X,'   CD',5X,'CM')", {})});
 }
 
-// The A/D coefficients of a NEWWAVE point (step 7.8).
+// CD and CM of a NEWWAVE point by its A/D ratio, where no card fixes them;
+// the ratio is printed by option and added to the member's sum.
 void ad_dependency(LoadPhase& phase, std::int32_t b, bool LCD, bool LCM, float DSDR, const Vec& CVELG, Sums& sums,
                    std::int32_t& IERR) {
   MemberLoads& l = phase.loads;
@@ -182,7 +183,8 @@ void ad_dependency(LoadPhase& phase, std::int32_t b, bool LCD, bool LCM, float D
   sums.ad += ad;
 }
 
-// The point loop (step 7): FINT and WMGRW of every point.
+// The point loop: the force per length FINT and the growth weight per
+// length WMGRW of every point.
 void point_loop(LoadPhase& phase, const MemberSea& sea, Integration& s, Sums& sums, std::int32_t& IERR) {
   MemberWork& m = phase.member;
   MemberLoads& l = phase.loads;
@@ -331,7 +333,8 @@ void write_records(LoadPhase& phase, const MemberSea& sea, const Integration& s,
   if (IERR >= 0 && option != 0) write_kinematics(phase, sea, s, IERR);
 }
 
-// Trapezoid totals (step 9) and the member totals (step 12).
+// Trapezoid totals of force, moment and growth weight over the segments,
+// with the buoyancy added: the member's force and moment in global axes.
 void totals(LoadPhase& phase, const Integration& s) {
   const MemberWork& m = phase.member;
   MemberLoads& l = phase.loads;
@@ -385,7 +388,10 @@ void integrate(LoadPhase& phase, const MemberSea& sea, std::int32_t& IERR) {
   if (s.area > 1e-6f) buoyancy(phase, sea, s, IERR);
   if (IERR < 0) return;
   const std::int32_t iwave = phase.wave.IWAVE;
-  if (phase.wave.H == 0.0f && iwave >= 1) SEADEF.WACO(iwave, waco_column::kLength) = 1e8f;
+  if (phase.wave.H == 0.0f && iwave >= 1) {
+    SEADEF.WACO(iwave, waco_column::kLength) = 1e8f;
+    wave_point::load_coefficients(phase.wave);
+  }
   segment_member(m, iwave >= 1 ? SEADEF.WACO(iwave, waco_column::kLength) : 1e8f, s, IERR);
   if (IERR < 0) return;
   l.NSEG = s.NSEG;

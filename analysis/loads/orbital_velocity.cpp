@@ -18,10 +18,9 @@ float along_heading(const WavePoint& p, const Vec& X) { return X[0] * p.heading_
 
 // Linear wave at time zero: phase -k x'.
 Vec airy_velocity(const WavePoint& p, const Vec& X) {
-  const std::int32_t w = p.IWAVE;
-  const float omega = SEADEF.WACO(w, waco_column::kOmega), k = SEADEF.WACO(w, waco_column::kWaveNumber);
-  const float a = SEADEF.WACO(w, waco_column::kAmplitude);
-  const float s = SEADEF.WACO(w, waco_column::kSinhKd);
+  const float omega = p.waco(waco_column::kOmega), k = p.waco(waco_column::kWaveNumber);
+  const float a = p.waco(waco_column::kAmplitude);
+  const float s = p.waco(waco_column::kSinhKd);
   const float d = SEADEF.DEPTH;
   const float c = std::cos(-k * along_heading(p, X));
   float z = X[2];
@@ -38,9 +37,8 @@ Vec airy_velocity(const WavePoint& p, const Vec& X) {
 
 // Fifth-order Stokes wave at time zero, the height not clipped to the surface.
 Vec stokes_velocity(const WavePoint& p, const Vec& X) {
-  const std::int32_t w = p.IWAVE;
-  const float L = SEADEF.WACO(w, waco_column::kLength), eps = SEADEF.WACO(w, waco_column::kStokesLambda),
-              cw = SEADEF.WACO(w, waco_column::kStokesCelerity);
+  const float L = p.waco(waco_column::kLength), eps = p.waco(waco_column::kStokesLambda),
+              cw = p.waco(waco_column::kStokesCelerity);
   const float d = SEADEF.DEPTH, z = X[2];
   const float k = 6.2831855f / L;
   const float theta = k * along_heading(p, X);
@@ -53,7 +51,7 @@ Vec stokes_velocity(const WavePoint& p, const Vec& X) {
   if (k * d <= 10.0f) {
     for (std::size_t n = 1; n <= 5; ++n) {
       const float nf = static_cast<float>(n);
-      const float an = SEADEF.WACO(w, waco_column::stokes_velocity(static_cast<std::int32_t>(n)));
+      const float an = p.waco(waco_column::stokes_velocity(static_cast<std::int32_t>(n)));
       u += nf * an * std::cosh(nf * k * z) * cn[n];
       v += nf * an * std::sinh(nf * k * z) * sn[n];
     }

@@ -10,8 +10,8 @@
 namespace torvi {
 
 // UM (>= 0) at XYZS (global, z above the sea bed) for the wave of POINT
-// (IWAVE, IWTHE, IAIRY, heading, kinematics factor); the time of POINT is not
-// used. Theories 2 to 4, 9 and unknown codes give 0. IERR is left as it is
+// (its loaded WACO row, IWTHE, IAIRY, heading, kinematics factor); the time of
+// POINT is not used. Theories 2 to 4, 9 and unknown codes give 0. IERR is left as it is
 // unless a theory's kinematics fail (-1); a negative IERR gives the error
 // return.
 void WUM084(const WavePoint& point, const std::array<float, 3>& XYZS, float& UM, std::int32_t& IERR);

@@ -87,7 +87,7 @@ bool read_points(KinematicsGrid& g, std::int32_t file) {
   return true;
 }
 
-// The grid description of the wave kinematics file (step 1). False when a
+// The grid description of the wave kinematics file. False when a
 // read failed or a count lies outside the tables.
 bool read_grid(TimeSimulation& sim, std::int32_t file) {
   KinematicsGrid g;
@@ -110,7 +110,8 @@ bool read_grid(TimeSimulation& sim, std::int32_t file) {
   return true;
 }
 
-// The sea-state and rotation words (step 2).
+// The sea-state and rotation words of the simulated sea: steps, current
+// table, times, surface and member-history options, and the grid rotation.
 void sea_state_words(LoadPhase& phase, std::int32_t IFILE) {
   TimeSimulation& s = phase.simulation;
   const WordView<float> w = RUNCTL.SEASTS();
@@ -137,7 +138,7 @@ void sea_state_words(LoadPhase& phase, std::int32_t IFILE) {
   wave.heading_angle = a, wave.heading_cos = s.CBETA, wave.heading_sin = s.SBETA;
 }
 
-// Steps 3 to 5: an empty load-history file, the new area, cleared.
+// An empty load-history file, the new area, cleared.
 bool history_area(TimeSimulation& s) {
   const std::int32_t file = s.history_file;
   const std::int32_t used = IFNW03(file, 1);

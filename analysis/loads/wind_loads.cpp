@@ -135,7 +135,7 @@ void gust_intensities(LoadPhase& phase, const WindRow& row, float VREF, const Ve
   put_intensities(l.wind_arrays[2], NPTS, ISEG, turned(phase.TRANS, F3));
 }
 
-// One point of the dry part (step 5): coefficients, force per length, the
+// One point of the dry part: coefficients, force per length, the
 // trapezoid sums and the intensities of the arrays.
 void wind_point(LoadPhase& phase, const WindRow& row, float VREF, const Vec& U, float SLENG, std::int32_t ISEG,
                 WindSums& s, std::int32_t& IERR) {
@@ -181,7 +181,7 @@ void wind_point(LoadPhase& phase, const WindRow& row, float VREF, const Vec& U, 
   if (l.IWGUST == 1) gust_intensities(phase, row, VREF, WIVELG, CDW, NPTS, ISEG, IERR);
 }
 
-// The number of segments of the dry part (step 4) and the point positions.
+// The number of segments of the dry part and the point positions.
 void segments(LoadPhase& phase, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
   MemberLoads& l = phase.loads;
@@ -199,7 +199,9 @@ void segments(LoadPhase& phase, std::int32_t& IERR) {
   if (debug_level_at_least(9)) print_block({edit_line("('    NSEG=',I4,' SLENG=',G12.4)", {l.NSEG, SLENG})});
 }
 
-// Steps 2 to 8 of MWINLO.
+// The wind loads of the dry part: the reference wind, the segments, every
+// point, the average air drag coefficients and the member's wind force and
+// moment about the moment point.
 void wind_loads(LoadPhase& phase, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
   MemberLoads& l = phase.loads;

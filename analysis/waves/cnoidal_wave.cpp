@@ -245,11 +245,11 @@ void load_cnoidal_words(const WavePoint& point) {
   W.CNPER = point.T;
   W.CNDEP = SEADEF.DEPTH;
   W.CNGRV = ANCTRL.G;
-  W.CNLEN = SEADEF.WACO(point.IWAVE, waco_column::kLength);
-  W.CNTRGH = SEADEF.WACO(point.IWAVE, waco_column::kCnoidalTroughDepth);
-  W.CNPARC = SEADEF.WACO(point.IWAVE, waco_column::kCnoidalComplement);
-  W.CNKEL = SEADEF.WACO(point.IWAVE, waco_column::kCnoidalK);
-  W.CNYT = SEADEF.WACO(point.IWAVE, waco_column::kCnoidalTroughHeight);
+  W.CNLEN = point.waco(waco_column::kLength);
+  W.CNTRGH = point.waco(waco_column::kCnoidalTroughDepth);
+  W.CNPARC = point.waco(waco_column::kCnoidalComplement);
+  W.CNKEL = point.waco(waco_column::kCnoidalK);
+  W.CNYT = point.waco(waco_column::kCnoidalTroughHeight);
   W.CNCASE = 1;
   W.PI = kPi;
 }
@@ -258,7 +258,7 @@ namespace {
 
 // The phase of P: (2 pi/L)(x' - (L/T) t), a crest at x' = 0 at t = 0.
 float phase(const WavePoint& point, const std::array<float, 3>& P) {
-  const float L = SEADEF.WACO(point.IWAVE, waco_column::kLength);
+  const float L = point.waco(waco_column::kLength);
   const float x = P[0] * point.heading_cos + P[1] * point.heading_sin;
   return kTwoPi / L * (x - L / point.T * point.TIME);
 }

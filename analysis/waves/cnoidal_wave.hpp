@@ -57,8 +57,8 @@ std::int32_t solve_complementary_modulus(const CnoidalResidual& residual, double
 // (no cnoidal wave) or -3 (no convergence) with the error lines.
 void CNOD83(std::int32_t IWAVE, std::int32_t& IERR);
 
-// The cnoidal words of WAVCUR reloaded for the wave of POINT from its WACO
-// row (the kernels read nothing else).
+// The cnoidal words of WAVCUR reloaded for the wave of POINT from the WACO
+// row loaded into POINT (the kernels read nothing else).
 void load_cnoidal_words(const WavePoint& point);
 
 // Elevation above still water of the stored cnoidal wave of POINT over the

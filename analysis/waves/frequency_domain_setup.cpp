@@ -144,7 +144,8 @@ bool level_moments(float GRAV, float DEPTH, std::int32_t IERR) {
   return true;
 }
 
-// Steps 2 to 6 of the set-up; false on failure.
+// The quadrature frequencies and their wave numbers, the wave spectrum at
+// them and the velocity moments of every level; false on failure.
 bool spectrum_moments(const SpectrumInput& in, std::int32_t& IERR) {
   EqinitWork& w = wave_run.eqinit;
   GAUS(kEqinitFrequencies, in.TZ, w.OMG, w.WEIGHT, IERR);

@@ -30,12 +30,11 @@ struct StructureKinematics {
 
 void print_inputs(const WavePoint& point, const std::array<float, 3>& P) {
   wave_point::print_inputs(point);
-  const std::int32_t w = point.IWAVE;
-  // WACO columns 1 to 7 and 8 to 14, one G12.4 field each.
+  // The WACO columns 1 to 7 and 8 to 14 of the point, one G12.4 field each.
   std::string first = "    WACO:";
   std::string second(10, ' ');
-  for (std::int32_t c = 1; c <= 7; ++c) first += edit_line("(G12.4)", {SEADEF.WACO(w, c)});
-  for (std::int32_t c = 8; c <= 14; ++c) second += edit_line("(G12.4)", {SEADEF.WACO(w, c)});
+  for (std::int32_t c = 1; c <= 7; ++c) first += edit_line("(G12.4)", {point.waco(c)});
+  for (std::int32_t c = 8; c <= 14; ++c) second += edit_line("(G12.4)", {point.waco(c)});
   print_block({first, second, edit_line("('    P=',3G12.4)", {P[0], P[1], P[2]})});
 }
 

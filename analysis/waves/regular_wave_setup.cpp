@@ -99,6 +99,7 @@ class HalfWaveSearch {
     point_.IWTHE = ITHEO;
     point_.T = T;
     point_.H = H;
+    wave_point::load_coefficients(point_);
   }
 
   // The time tc, or a negative flag.

@@ -313,7 +313,7 @@ std::int32_t try_from(const StokesWords& words, std::array<float, 2> X, StokesRo
   return profile_check(row);
 }
 
-// The wave from the deep-water start values as specified, else from the
+// The wave from the deep-water start values first, else from the
 // linear wave number, which reaches the root of a steep wave in shallow
 // water where the deep-water start finds a second one with a bump in the
 // trough. A failure of the retry holds only where the first try found no
@@ -337,7 +337,7 @@ void STOK83(std::int32_t IWAVE, std::int32_t& IERR) {
   if (flag < 0) {
     // The tries solve quietly, so that a wave found on the retry carries no
     // error lines; a refused one gets the solver's own message of the
-    // specified solution, which is solved once more for it.
+    // deep-water start, which is solved once more for it.
     if (flag == -4) {
       std::array<float, 2> X = deep_water_start(words);
       solve(words, X, KELE.IW);
@@ -365,30 +365,29 @@ float stokes_phase(const WavePoint& point, const std::array<float, 3>& P, float 
 }  // namespace
 
 float stokes_elevation(const WavePoint& point, const std::array<float, 3>& P) {
-  const std::int32_t i = point.IWAVE;
-  const float L = SEADEF.WACO(i, waco_column::kLength);
-  const float lambda = SEADEF.WACO(i, waco_column::kStokesLambda);
-  const float theta = stokes_phase(point, P, L, SEADEF.WACO(i, waco_column::kStokesCelerity));
+  const float L = point.waco(waco_column::kLength);
+  const float lambda = point.waco(waco_column::kStokesLambda);
+  const float theta = stokes_phase(point, P, L, point.waco(waco_column::kStokesCelerity));
   const auto l = powers<5>(lambda);
   const float sum = lambda * std::cos(theta) +
-                    (SEADEF.WACO(i, waco_column::kStokesB22) * l[2] + SEADEF.WACO(i, waco_column::kStokesB24) * l[4]) * std::cos(2.0f * theta) +
-                    (SEADEF.WACO(i, waco_column::kStokesB33) * l[3] + SEADEF.WACO(i, waco_column::kStokesB35) * l[5]) * std::cos(3.0f * theta) +
-                    SEADEF.WACO(i, waco_column::kStokesB44) * l[4] * std::cos(4.0f * theta) +
-                    SEADEF.WACO(i, waco_column::kStokesB55) * l[5] * std::cos(5.0f * theta);
+                    (point.waco(waco_column::kStokesB22) * l[2] + point.waco(waco_column::kStokesB24) * l[4]) * std::cos(2.0f * theta) +
+                    (point.waco(waco_column::kStokesB33) * l[3] + point.waco(waco_column::kStokesB35) * l[5]) * std::cos(3.0f * theta) +
+                    point.waco(waco_column::kStokesB44) * l[4] * std::cos(4.0f * theta) +
+                    point.waco(waco_column::kStokesB55) * l[5] * std::cos(5.0f * theta);
   return L / kTwoPi * sum;
 }
 
 namespace {
 
 // The five harmonics of the coefficient row.
-WaveParticle finite_depth(std::int32_t i, float k, float c, float z, float theta) {
+WaveParticle finite_depth(const WavePoint& point, float k, float c, float z, float theta) {
   float u = 0.0f;
   float w = 0.0f;
   float du = 0.0f;
   float dw = 0.0f;
   for (std::int32_t n = 1; n <= 5; ++n) {
     const auto nf = static_cast<float>(n);
-    const float F = nf * SEADEF.WACO(i, waco_column::stokes_velocity(n));
+    const float F = nf * point.waco(waco_column::stokes_velocity(n));
     const float ch = std::cosh(nf * k * z);
     const float sh = std::sinh(nf * k * z);
     const float cn = std::cos(nf * theta);
@@ -430,14 +429,13 @@ WaveParticle deep_water(float lambda, float k, float c, float d, float z, float 
 }  // namespace
 
 WaveParticle stokes_kinematics(const WavePoint& point, const std::array<float, 3>& P) {
-  const std::int32_t i = point.IWAVE;
-  const float L = SEADEF.WACO(i, waco_column::kLength);
-  const float c = SEADEF.WACO(i, waco_column::kStokesCelerity);
+  const float L = point.waco(waco_column::kLength);
+  const float c = point.waco(waco_column::kStokesCelerity);
   const float k = kTwoPi / L;
   const float d = SEADEF.DEPTH;
   const float theta = stokes_phase(point, P, L, c);
-  if (k * d <= kDeepWater) return finite_depth(i, k, c, P[2], theta);
-  return deep_water(SEADEF.WACO(i, waco_column::kStokesLambda), k, c, d, P[2], theta);
+  if (k * d <= kDeepWater) return finite_depth(point, k, c, P[2], theta);
+  return deep_water(point.waco(waco_column::kStokesLambda), k, c, d, P[2], theta);
 }
 
 }  // namespace torvi

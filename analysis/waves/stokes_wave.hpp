@@ -55,7 +55,7 @@ void STK5EQ(const StokesWords& words, std::int32_t N, std::span<const float> X,
 void STOK83(std::int32_t IWAVE, std::int32_t& IERR);
 
 // Elevation above still water of the Stokes wave of POINT over the horizontal
-// position of P, from its coefficient row.
+// position of P, from the coefficient row loaded into POINT.
 float stokes_elevation(const WavePoint& point, const std::array<float, 3>& P);
 
 // Particle velocity and local acceleration of a wave at a point: u along the

@@ -73,10 +73,9 @@ void report_failure(std::int32_t IERR, float H, float Hb) {
 
 // The data block of the wave of POINT, loaded from its WACO row.
 void load_wave(const WavePoint& point, StreamFunctionBlock& block) {
-  const std::int32_t i = point.IWAVE;
-  block.SFNTRM = itrunc_nudged(SEADEF.WACO(i, waco_column::kStreamTerms), 0.1f);
+  block.SFNTRM = itrunc_nudged(point.waco(waco_column::kStreamTerms), 0.1f);
   block.SFORDR = std::clamp(block.SFNTRM - 1, 0, kMaxStreamOrder);
-  for (std::int32_t k = 1; k <= kStreamValues; ++k) block.coef(k) = SEADEF.WACO(i, waco_column::stream_solution(k));
+  for (std::int32_t k = 1; k <= kStreamValues; ++k) block.coef(k) = point.waco(waco_column::stream_solution(k));
   block.g = ANCTRL.G;
   block.pi = kPi;
   block.H = point.H;
@@ -89,7 +88,7 @@ void load_wave(const WavePoint& point, StreamFunctionBlock& block) {
 float load_and_find_surface(const WavePoint& point, const std::array<float, 3>& P,
                             StreamFunctionBlock& block) {
   load_wave(point, block);
-  const float L = SEADEF.WACO(point.IWAVE, waco_column::kLength);
+  const float L = point.waco(waco_column::kLength);
   const float x = P[0] * point.heading_cos + P[1] * point.heading_sin;
   const float theta = (kTwoPi / L) * (x - (L / point.T) * point.TIME);
   block.set_phase(1, theta);
@@ -176,7 +175,7 @@ void stream_function_kinematics(const WavePoint& point, const std::array<float, 
   StreamFunctionBlock block;
   ZS = SEADEF.DEPTH + load_and_find_surface(point, P, block);
   std::array<float, 4> kin{};
-  SFNKIN(block, SEADEF.WACO(point.IWAVE, waco_column::kLength), std::min(P[2], ZS), kin);
+  SFNKIN(block, point.waco(waco_column::kLength), std::min(P[2], ZS), kin);
   V = {kin[0] * point.heading_cos, kin[0] * point.heading_sin, kin[1]};
   A = {kin[2] * point.heading_cos, kin[2] * point.heading_sin, kin[3]};
 }

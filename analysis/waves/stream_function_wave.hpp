@@ -28,7 +28,8 @@ void SSFN83(std::int32_t IWAVE, std::int32_t& IERR);
 bool fit_stream_wave(StreamFunctionBlock& block, float start_length);
 
 // The elevation above still water of the stream-function wave of POINT above
-// the horizontal position of P.
+// the horizontal position of P. This and the kinematics read the wave's
+// solution from the coefficient row loaded into POINT.
 float stream_function_elevation(const WavePoint& point, const std::array<float, 3>& P);
 
 // Velocity V and acceleration A (x, y, z in structure axes, before the

@@ -15,13 +15,13 @@ namespace {
 
 // The Airy surface above still water, with the wave scattered by a tank.
 float airy_elevation(const WavePoint& point, const std::array<float, 3>& P) {
-  const float a = SEADEF.WACO(point.IWAVE, waco_column::kAmplitude);
+  const float a = point.waco(waco_column::kAmplitude);
   const float incident = a * std::cos(wave_point::airy_phase(point, P));
   wave_point::TankFactors f;
   if (!wave_point::tank_scattering(point, P, f)) return incident;
   // The scattered surface a Im(Fz e^{i omega t}), combined as the tank's wave
   // option says.
-  const float wt = SEADEF.WACO(point.IWAVE, waco_column::kOmega) * point.TIME;
+  const float wt = point.waco(waco_column::kOmega) * point.TIME;
   const float scattered = a * (f.Fz.real() * std::sin(wt) + f.Fz.imag() * std::cos(wt));
   return wave_point::tank_combined({incident, 0.0f}, {scattered, 0.0f}).real();
 }

@@ -59,8 +59,7 @@ void load_coefficients(WavePoint& point) {
 }
 
 float airy_phase(const WavePoint& point, const std::array<float, 3>& P) {
-  return airy_phase(point, P, SEADEF.WACO(point.IWAVE, waco_column::kOmega),
-                    SEADEF.WACO(point.IWAVE, waco_column::kWaveNumber));
+  return airy_phase(point, P, point.waco(waco_column::kOmega), point.waco(waco_column::kWaveNumber));
 }
 
 float airy_phase(const WavePoint& point, const std::array<float, 3>& P, float omega, float k) {
@@ -69,7 +68,7 @@ float airy_phase(const WavePoint& point, const std::array<float, 3>& P, float om
 }
 
 bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, TankFactors& factors) {
-  return tank_scattering(point, P, SEADEF.WACO(point.IWAVE, waco_column::kWaveNumber), factors);
+  return tank_scattering(point, P, point.waco(waco_column::kWaveNumber), factors);
 }
 
 bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, float k, TankFactors& factors) {

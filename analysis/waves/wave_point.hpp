@@ -29,8 +29,9 @@ struct WavePoint {
   std::array<float, 9> ROTM{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};  // by columns
   float kinematics_factor = 1.0f;  // design kinematics factor of the sea state
   float current_blockage = 1.0f;   // current blockage factor of the sea state
-  // The wave's row of WACO, copied when the wave is loaded; the kinematics
-  // read the wave's coefficients from here.
+  // The wave's row of WACO, copied when the wave is loaded; every kinematics
+  // and elevation routine reads the wave's coefficients from here and never
+  // from WACO itself.
   std::array<float, kWacoColumns> coefficients{};
   float waco(std::int32_t column) const { return coefficients[static_cast<std::size_t>(column - 1)]; }
 
@@ -61,11 +62,12 @@ std::int32_t sea_state_row(std::int32_t isea);
 void load_sea_state_wave(WavePoint& point, std::int32_t isea);
 
 // Copies row IWAVE of WACO into the point's coefficients (zeros when the
-// point has no row), for a caller that changed the row in WACO.
+// point has no row): the one reload for a caller that changed the row in
+// WACO or set IWAVE itself.
 void load_coefficients(WavePoint& point);
 
 // Phase of an Airy wave at P: omega t - k x', x' along the heading; omega and
-// k of the point's wave row in WACO, or as given.
+// k of the wave row loaded into the point, or as given.
 float airy_phase(const WavePoint& point, const std::array<float, 3>& P);
 float airy_phase(const WavePoint& point, const std::array<float, 3>& P, float omega, float k);
 
@@ -78,7 +80,7 @@ struct TankFactors {
 
 // True, with the factors, when the tank scatters the wave (the tank switch set
 // and the option is not "incident wave only"); evaluated afresh at every call.
-// The wave number k is that of the point's wave row in WACO, or as given.
+// The wave number k is that of the wave row loaded into the point, or as given.
 bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, TankFactors& factors);
 bool tank_scattering(const WavePoint& point, const std::array<float, 3>& P, float k, TankFactors& factors);
 

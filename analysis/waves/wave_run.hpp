@@ -35,7 +35,10 @@ struct WaveRun {
 // The wave state of the run.
 extern WaveRun wave_run;
 
-// Back to the state before the first wave set-up of a run (for tests).
+// Back to the state of program start, for the tests and benchmarks that run
+// the program's phases many times in one process (reset_analysis_driver calls
+// it, the wave tests call it alone); a run of the program starts from the
+// initial values and never calls it.
 void reset_wave_run();
 
 }  // namespace torvi

@@ -55,7 +55,7 @@ TEST_F(PoolTest, TooSmallAreaIsRefused) {
   EXPECT_TRUE(printed_line(" *** ERROR RETURN FROM BUOP01 *** ERROR FLAG = -5"));
 }
 
-// The lookup as the Part states it by the chain of entry K: the buffer that
+// The lookup written out plainly by the chain of entry K: the buffer that
 // holds word offset A (distance 0), else minus the buffer of the nearest later
 // block that starts less than N words after A (with that distance), else 0.
 std::pair<std::int32_t, std::int32_t> chain_answer(std::int32_t k, std::int32_t a, std::int32_t n) {

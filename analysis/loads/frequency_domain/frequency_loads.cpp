@@ -44,7 +44,8 @@ struct Points : MemberSegments {
   Vec BUOYF{}, XMTB{};
 };
 
-// Buoyancy of the part (steps 3 to 5); no end loads go to the nodes.
+// Buoyancy of the part below the still water level, as a force and its
+// moment in member axes; no end loads go to the nodes.
 void buoyancy(const LoadPhase& phase, Points& s) {
   const MemberWork& m = phase.member;
   const float d = SEADEF.DEPTH, ro = ANCTRL.RO, g = ANCTRL.G;
@@ -106,8 +107,8 @@ bool current_at(const LoadPhase& phase, std::int32_t table, float z, Vec& CVELG)
   return false;
 }
 
-// MacCamy-Fuchs inertia of a point of a large cylinder (step 7.7), replacing
-// the Morison inertia in out.
+// MacCamy-Fuchs inertia of a point of a large cylinder, replacing the
+// Morison inertia in out.
 void large_cylinder(LoadPhase& phase, std::int32_t b, float DSIN, LinearisedForces& out, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
   const FrequencyWords& f = phase.frequency;
@@ -139,7 +140,9 @@ struct Sums {
   float dsin = 0.0f, dsdr = 0.0f;
 };
 
-// The loads of point b (step 7).
+// The loads of point b: marine growth, wave and current kinematics,
+// coefficients and the linearised Morison force, or the large-cylinder
+// inertia in its place.
 void one_point(LoadPhase& phase, Points& s, std::int32_t b, Sums& sums, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
   MemberLoads& l = phase.loads;
@@ -202,8 +205,8 @@ std::int32_t load_case(const LoadPhase& phase) {
                           MEMTAB.counters.NDEPTH, RUNCTL.NSTAT);
 }
 
-// The complex BELOAD1 records of the member (step 10): the harmonic load
-// only, in superelement axes.
+// The complex BELOAD1 records of the member: the harmonic load only, in
+// superelement axes.
 void write_line_loads(const LoadPhase& phase, const Points& s, std::int32_t& IERR) {
   const MemberWork& m = phase.member;
   const auto npts = static_cast<std::size_t>(s.NSEG + 1);
@@ -225,7 +228,7 @@ void write_line_loads(const LoadPhase& phase, const Points& s, std::int32_t& IER
 }
 
 // Trapezoid total and moment about the moment point (member axes) of one
-// intensity array (step 9 and 11).
+// intensity array.
 void integrate(const Points& s, const std::array<Vec, kMostPoints>& v, Vec& F, Vec& M) {
   F = {};
   float mx = 0.0f, mz = 0.0f;

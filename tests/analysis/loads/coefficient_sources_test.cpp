@@ -99,6 +99,7 @@ class CoefficientSources : public test::LoadPhaseTest {
   void use_wave(std::int32_t w) {
     WavePoint& p = phase_.wave;
     p.IWAVE = w, p.IWTHE = 1, p.IAIRY = 1;
+    wave_point::load_coefficients(p);
     p.H = SEADEF.WAVE(w, 2), p.T = SEADEF.WAVE(w, 3);
     phase_.loads.ISEA = w;
   }
@@ -235,8 +236,8 @@ TEST_F(CoefficientSources, KcTablesTakeEachMembersOwnVelocity) {
   // Member 1 integrated from step 1 with three points.
   for (std::int32_t p = 1; p <= 3; ++p)
     EXPECT_NEAR(kc_drag(p, 1, 10.0f * static_cast<float>(p)), KC(wave1_, 10.0 * p), 1e-4 * T);
-  // Member 2, a splash-zone brace dry at step 1, is first integrated at
-  // step 2: its own velocity, not member 1's of point 1.
+  // Member 2, a splash-zone brace dry at load step 1, is first integrated
+  // at load step 2, with its own velocity, not member 1's of point 1.
   member(2, kVertical);
   EXPECT_NEAR(kc_drag(1, 2, 25.0f), KC(wave1_, 25.0), 1e-4 * T);
   EXPECT_NEAR(kc_drag(2, 2, 27.0f), KC(wave1_, 27.0), 1e-4 * T);

@@ -326,6 +326,7 @@ TEST_F(MemberSetup, WaveSurfaceCutByBisection) {
   SEADEF.WACO(1, 2) = omega, SEADEF.WACO(1, 3) = k, SEADEF.WACO(1, 4) = a;
   phase_.wave.IWAVE = 1;
   phase_.wave.IWTHE = 1;
+  wave_point::load_coefficients(phase_.wave);
   phase_.wave.H = 4.0f;
   phase_.wave.TIME = 0.0f;
   auto surface = [&](float x) { return 50.0 + a * std::cos(-double(k) * x); };

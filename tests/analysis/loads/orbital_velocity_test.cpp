@@ -47,6 +47,7 @@ TEST(OrbitalVelocity, AiryCrestQuarterLengthAndCalm) {
   WavePoint p;
   p.IWAVE = 1;
   p.IWTHE = 1;
+  wave_point::load_coefficients(p);
   p.TIME = 3.0f;  // not used: the crest is at the origin
   EXPECT_NEAR(orbital(p, 0.0f, 0.0f, 20.0f), omega * 2.0 * std::cosh(k * 20.0) / std::sinh(k * d), 1e-5);
   // A point above the surface with option 1 is taken at still water.
@@ -55,6 +56,12 @@ TEST(OrbitalVelocity, AiryCrestQuarterLengthAndCalm) {
   // The kinematics factors scale the result.
   p.kinematics_factor = 1.5f;
   EXPECT_NEAR(orbital(p, 0.0f, 0.0f, 20.0f), 1.5 * omega * 2.0 * std::cosh(k * 20.0) / std::sinh(k * d), 1e-5);
+  // The wave is the row loaded into the point: a changed WACO amplitude
+  // counts only once the point is loaded again.
+  SEADEF.WACO(1, 4) = 1.0f;
+  EXPECT_NEAR(orbital(p, 0.0f, 0.0f, 20.0f), 1.5 * omega * 2.0 * std::cosh(k * 20.0) / std::sinh(k * d), 1e-5);
+  wave_point::load_coefficients(p);
+  EXPECT_NEAR(orbital(p, 0.0f, 0.0f, 20.0f), 1.5 * omega * 1.0 * std::cosh(k * 20.0) / std::sinh(k * d), 1e-5);
   p.IWTHE = 9;
   EXPECT_FLOAT_EQ(orbital(p, 0.0f, 0.0f, 20.0f), 0.0f);
   reset_input_areas();

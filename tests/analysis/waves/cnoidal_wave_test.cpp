@@ -45,6 +45,7 @@ class CnoidalWave : public test::WaveFixture {
     WavePoint p;
     p.IWAVE = 1;
     p.IWTHE = 7;
+    wave_point::load_coefficients(p);
     p.H = w.H;
     p.T = w.T;
     p.TIME = time;

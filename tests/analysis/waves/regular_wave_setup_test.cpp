@@ -100,6 +100,7 @@ TEST_F(RegularWave, AirySurfaceTravelsAlongTheHeading) {
   WavePoint point;
   point.IWAVE = 1;
   point.IWTHE = 1;
+  wave_point::load_coefficients(point);
   float zw = 0.0f;
   WSUR84(point, {0.0f, 0.0f, 5.0f}, zw, ierr);
   EXPECT_FLOAT_EQ(zw, 21.0f);  // the crest at the origin at time 0
@@ -149,6 +150,7 @@ TEST_F(RegularWave, TankWithTheIncidentOptionGivesTheAirySurface) {
   WavePoint point;
   point.IWAVE = 1;
   point.IWTHE = 1;
+  wave_point::load_coefficients(point);
   WAVDEF.ITANK = 1;
   WAVDEF.WAVOPT = 2;
   float zw = 0.0f;

@@ -251,6 +251,7 @@ class StokesWave : public test::WaveFixture {
     WavePoint p;
     p.IWAVE = 1;
     p.IWTHE = 5;
+    wave_point::load_coefficients(p);
     p.TIME = time;
     p.heading_cos = std::cos(heading);
     p.heading_sin = std::sin(heading);

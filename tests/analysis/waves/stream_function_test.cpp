@@ -125,6 +125,7 @@ class StreamFunction : public test::WaveFixture {
     WavePoint p;
     p.IWAVE = 1;
     p.IWTHE = 6;
+    wave_point::load_coefficients(p);
     p.H = H;
     p.T = T;
     p.TIME = time;

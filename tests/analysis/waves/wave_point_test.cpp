@@ -1,5 +1,6 @@
 // The loader of a sea state's wave into its point, for each kind of load
-// calculation, and the Airy kinematics evaluated from the row in the point.
+// calculation, and the surface and kinematics of every regular theory
+// evaluated from the row in the point, not from WACO.
 #include "analysis/waves/wave_point.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,11 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/waves/particle_kinematics.hpp"
+#include "analysis/waves/cnoidal_wave.hpp"
 #include "analysis/waves/regular_wave_setup.hpp"
+#include "analysis/waves/stokes_wave.hpp"
+#include "analysis/waves/stream_function_wave.hpp"
+#include "analysis/waves/surface_elevation.hpp"
 #include "common/linear_wave.hpp"
 #include "wave_fixture.hpp"
 
@@ -98,6 +103,65 @@ TEST_F(WaveLoader, AiryKinematicsUseTheRowInThePointUntilItIsLoadedAgain) {
   wave_point::load_coefficients(point);
   WKIN84(point, P, ierr);
   EXPECT_NEAR(point.WVEL[0], 2.0 * u, 2e-5 * u);
+}
+
+// Every regular theory reads its wave from the point: wave A (height H) is
+// loaded into the point, then wave B (height H / 2, same period) is set up in
+// the same WACO row. The point must still give wave A:
+// - its surface at the origin falls by H from the crest (t = 0) to the
+//   trough half a period later;
+// - its kinematics on that surface obey the kinematic surface condition
+//   w = d(eta)/dt + u d(eta)/dx (central differences of the point's surface),
+//   which a velocity field of wave B on the surface of wave A breaks by far.
+TEST_F(WaveLoader, EveryTheoryUsesTheRowInThePointWhenWacoHoldsAnotherWave) {
+  struct Case {
+    float theory, H, T, depth;
+    std::int32_t code;
+    void (*set_up)(std::int32_t, std::int32_t&);
+  };
+  const Case cases[] = {{1.0f, 2.0f, 10.0f, 20.0f, 1, AIRY83},
+                        {5.0f, 10.0f, 12.0f, 50.0f, 5, STOK83},
+                        {6.08f, 10.0f, 12.0f, 50.0f, 6, SSFN83},
+                        {7.0f, 3.0f, 15.0f, 10.0f, 7, CNOD83}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ANCTRL.G = 9.81f;
+    RUNCTL.KINSCA = 1.0f;
+    SEADEF.DEPTH = c.depth;
+    std::int32_t ierr = 0;
+    set_wave(1, c.theory, c.H, c.T);
+    c.set_up(1, ierr);
+    ASSERT_EQ(ierr, 0);
+    WavePoint point;
+    point.IWAVE = 1, point.IWTHE = c.code, point.IAIRY = 1, point.H = c.H, point.T = c.T;
+    wave_point::load_coefficients(point);
+    set_wave(1, c.theory, c.H / 2.0f, c.T);
+    c.set_up(1, ierr);
+    ASSERT_EQ(ierr, 0);
+
+    auto eta = [&](float x, float t) {
+      point.TIME = t;
+      float zw = 0.0f;
+      std::int32_t e = 0;
+      WSUR84(point, {x, 0.0f, 0.0f}, zw, e);
+      EXPECT_EQ(e, 0);
+      return static_cast<double>(zw) - c.depth;
+    };
+    EXPECT_NEAR(eta(0.0f, 0.0f) - eta(0.0f, c.T / 2.0f), c.H, 2e-3 * c.H);
+    if (c.code == 1) continue;  // linear theory meets the condition at still water only
+
+    // A point on the front face, an eighth of a period before the crest.
+    const float t = -c.T / 8.0f, dt = c.T / 2000.0f, dx = 0.05f;
+    const double slope_t = (eta(0.0f, t + dt) - eta(0.0f, t - dt)) / (2.0 * dt);
+    const double slope_x = (eta(dx, t) - eta(-dx, t)) / (2.0 * dx);
+    const double surface = c.depth + eta(0.0f, t);
+    point.TIME = t;
+    WKIN84(point, {0.0f, 0.0f, static_cast<float>(surface)}, ierr);
+    ASSERT_EQ(ierr, 0);
+    const double u = point.WVEL[0], w = point.WVEL[2];
+    EXPECT_GT(w, 0.1);  // the surface rises
+    EXPECT_NEAR(w, slope_t + u * slope_x, 0.02 * w);
+  }
 }
 
 }  // namespace
