@@ -139,9 +139,10 @@ struct WettedCase {
 // two headings, end normally with the loads of a run whose table has one
 // more level above the still water level with the velocities of 50 m: at
 // 50.001 m, and at 50.01 m, a level that holds every wetted point of these
-// members even without the mend (the cut accepts up to 1e-4 of a member's
-// 20 m above the surface). Member prints (MPRT) give the digits of every
-// member and step; the jacket gives a loads file.
+// structures also where the stretched height passes the still water level
+// (the cut accepts a crossing up to 1e-4 of the part's length above the
+// surface). Member prints (MPRT) give the digits of every member and step;
+// the jacket gives a loads file.
 TEST(StretchedCurrentRun, ATableToTheStillWaterLevelHoldsEveryWettedPoint) {
   const std::string mprt = test::e10("MPRT", {"1.", "5."});
   const std::vector<WettedCase> cases{
@@ -152,7 +153,8 @@ TEST(StretchedCurrentRun, ATableToTheStillWaterLevelHoldsEveryWettedPoint) {
   for (const WettedCase& c : cases) {
     SCOPED_TRACE(c.folder + " theory " + c.theory + " heading " + c.heading);
     const std::string extra = c.folder == kBatch ? mprt : "";
-    const RunResult run = run_program(c.folder, input_with(c.folder, c.theory, c.heading, "0.", table("0.", "50."), "0.", extra));
+    const RunResult run =
+        run_program(c.folder, input_with(c.folder, c.theory, c.heading, "0.", table("0.", "50."), "0.", extra));
     EXPECT_EQ(run.status, 0);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
@@ -200,11 +202,12 @@ TEST(StretchedCurrentRun, APointOutsideTheTableIsRefusedWithItsMemberSeaStateAnd
   const std::string head = " *** NO CURRENT AVAILABLE AT THIS ELEVATION, Z=";
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE("theory " + c.theory + " stretch " + c.stretch + " table " + c.low + " .. " + c.high);
-    const RunResult run = run_program(kBatch, input_with(kBatch, c.theory, "0.", c.stretch, table(c.low, c.high), c.phase0));
+    const RunResult run =
+        run_program(kBatch, input_with(kBatch, c.theory, "0.", c.stretch, table(c.low, c.high), c.phase0));
     EXPECT_EQ(run.status, 2);
     std::size_t at = 0;
     while (at < run.lines.size() && !run.lines[at].starts_with(head)) ++at;
-    ASSERT_LT(at + 5, run.lines.size()) << "no refusal";
+    ASSERT_LT(at + 6, run.lines.size()) << "no refusal";
     const double z = std::stod(run.lines[at].substr(head.size()));
     if (std::isnan(c.z))
       EXPECT_GT(z, 50.001);
