@@ -121,13 +121,17 @@ void buoyancy(LoadPhase& phase, const MemberSea& sea, Integration& s, std::int32
   CROSSP(r, s.BUOYF, s.XMTB);
 }
 
+// The refusal of a point outside the current table, with the member, sea
+// state and step where it happened.
 void print_no_current(const LoadPhase& phase, float z) {
-  LINCNT(7);
+  LINCNT(8);
   print_line(edit_line("(' *** NO CURRENT AVAILABLE AT THIS ELEVATION, Z= ',G16.8)", {z}));
   print_line("     THE CURRENT PROFILE MUST BE DEFINED IN THE RANGE:");
   print_line("     - FROM (OR BELOW) THE MUDPLANE LEVEL ");
   print_line(phase.loads.ICSTR == -1 ? "     - TO (OR ABOVE) THE HIGHEST WAVE CREST ELEVATION"
                                      : "     - TO (OR ABOVE) MEAN WATER LEVEL");
+  print_line(edit_line("('     MEMBER NO',I8,'   SEA-STATE NO',I4,'   STEP NO',I4)",
+                       {membex(phase), phase.loads.ISEA, phase.loads.ISTEP}));
 }
 
 // Surface, kinematics and current at P: ZW, phase.wave.WVEL/WACC and the
@@ -139,8 +143,16 @@ void point_kinematics(LoadPhase& phase, const MemberSea& sea, std::int32_t b, st
   if (IERR < 0) return;
   CVELG = {};
   if (l.ICTAB < 1) return;
+  // Every point of the wetted part is in the water, but the cut at the
+  // surface accepts a crossing within its tolerance on either side, so the
+  // top point may lie a little above the surface ZW. Stretched, such a point
+  // would map above the still water level, outside a table that ends there:
+  // such a point takes the stretched current of the surface below it.
+  // At or below ZW the stretched height is at most the depth, also in float.
+  Vec at = P;
+  if (l.ICSTR == 0) at[2] = std::min(P[2], ZW);
   std::int32_t ierr = 0;
-  CKIN84(phase.wave, ZW - SEADEF.DEPTH, P, l.ICTAB, l.ICSTR, CVELG, ierr);
+  CKIN84(phase.wave, ZW - SEADEF.DEPTH, at, l.ICTAB, l.ICSTR, CVELG, ierr);
   if (ierr < 0) {
     print_no_current(phase, P[2]);
     IERR = -2;
