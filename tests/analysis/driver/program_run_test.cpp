@@ -261,6 +261,74 @@ TEST(ProgramRun, ValuesTheLoadsCannotTakeAreInputErrorsAndTheBoundsGiveFiniteLoa
   }
 }
 
+// The sea states' angles, times and periods, the current and wind levels and
+// velocities at their bounds run to the normal end with finite outputs (the
+// loads file and card images of the jacket among them); the fuzzed values
+// beyond them that once ended normally with fields of asterisks in the print
+// end the input phase with the card and the value named.
+TEST(ProgramRun, SeaStateValuesAtTheirBoundsGiveFiniteLoadsAndBeyondThemAreInputErrors) {
+  struct Case {
+    const char* example;
+    const char* from;  // the line changed
+    const char* to;
+    const char* message;  // the card error, empty for a normal end
+  };
+  const char* batch_sea = "SEA    1.1   1.  10.       12.        0.        0.        1.       12.        0.\n";
+  const std::string crnt_bounds = std::string(batch_sea) +
+                                  "CRNT    1.      1.E3     -1.E3      1.E3     -1.E6\n"
+                                  "CRNT    1.     -1.E3      1.E3     -1.E3      1.E6";
+  const std::string crnt_running = std::string(batch_sea) +
+                                   "CRNT    1.                                  -1.E6      1.E3                  1.\n"
+                                   "CRNT    1.                                   1.E6     -1.E3";
+  const std::string crnt_vz = std::string(batch_sea) + "CRNT    1.        0.        0. 99999999.        0.";
+  const std::string crnt_level = std::string(batch_sea) + "CRNT    1.        0.        0.        0.    -1.E30";
+  const Case cases[] = {
+      {"jacket", "SEA ", "SEA    1.1   0.  10.      1.E4      1.E5      1.E5      1.E5       12.      1.E5", ""},
+      {"jacket", "SEA ", "SEA    1.1   0.  10.      1.E4     -1.E5     -1.E5     -1.E5      -12.     -1.E5", ""},
+      {"wind", "SEA         1.", "SEA         1.  1.1       10.      1.E4     -1.E5      1.E5     -1.E5      -12.", ""},
+      {"wind", "SEAO        1.", "SEAO        1. 1.E5   1.   0.   1.   0.   0.   0.   1.   0.", ""},
+      {"wind", "WIND", "WIND    1.      1.E3     -1.E5        1.      1.E6     0.125   0.   0.", ""},
+      {"wind", "WIND", "WIND    1.     -1.E3      1.E5        1.        1.     0.125   0.   0.", ""},
+      {"batch", "SEA ", crnt_bounds.c_str(), ""},
+      {"batch", "SEA ", crnt_running.c_str(), ""},
+      {"jacket", "SEA ", "SEA    1.1   0.  10.       12.     1.E30        0.        1.       12.        0.",
+       "      *** ERROR CARD NO   9: SEA  VALUE 5 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {"jacket", "SEA ", "SEA    1.1   0.  10.       12.        0.   -3.4E38        1.       12.        0.",
+       "      *** ERROR CARD NO   9: SEA  VALUE 6 = -3.400E+38 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {"jacket", "SEA ", "SEA    1.1   0.  10.       12.        0.        0.     1.E30       12.        0.",
+       "      *** ERROR CARD NO   9: SEA  VALUE 7 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {"jacket", "SEA ", "SEA    1.1   0.  10. 99999999.        0.        0.        1.       12.        0.",
+       "      *** ERROR CARD NO   9: SEA  VALUE 4 =  1.000E+08 EXCEEDS  1.0E+04 IN MAGNITUDE"},
+      {"wind", "WIND", "WIND    1.       40.     1.E30        1.       10.     0.125   0.   0.",
+       "      *** ERROR CARD NO  30: WIND VALUE 3 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {"wind", "WIND", "WIND    1.       40.        0.        1.     1.E30     0.125   0.   0.",
+       "      *** ERROR CARD NO  30: WIND VALUE 5 =  1.000E+30 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {"batch", "SEA ", crnt_vz.c_str(),
+       "      *** ERROR CARD NO  22: CRNT VALUE 4 =  1.000E+08 EXCEEDS  1.0E+03 IN MAGNITUDE"},
+      {"batch", "SEA ", crnt_level.c_str(),
+       "      *** ERROR CARD NO  22: CRNT VALUE 5 = -1.000E+30 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.example) + ": " + c.to);
+    const ProgramRun run = run_example(c.example, example_with(c.example, c.from, c.to));
+    EXPECT_TRUE(outputs_finite(run));
+    ASSERT_FALSE(run.lines.empty());
+    if (*c.message == '\0') {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_TRUE(contains(run.lines, c.message));
+      EXPECT_EQ(run.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
+    }
+  }
+  // The jacket's loads file and card images are written at the bounds.
+  const ProgramRun bounds = run_example(
+      "jacket", example_with("jacket", "SEA ", "SEA    1.1   0.  10.      1.E4      1.E5      1.E5      1.E5       12.      1.E5"));
+  EXPECT_FALSE(bounds.loads_file.empty());
+  EXPECT_FALSE(bounds.card_images.empty());
+}
+
 // Loads that overflow all the same (here by a kinematics factor beyond any
 // sense) are refused by the writers: the print file names the first record
 // refused, holds no NaN or Infinity, and the run aborts.
