@@ -329,6 +329,41 @@ TEST(ProgramRun, SeaStateValuesAtTheirBoundsGiveFiniteLoadsAndBeyondThemAreInput
   EXPECT_FALSE(bounds.card_images.empty());
 }
 
+// A simulated sea of HS 0 is a calm sea whatever its parametric spectrum:
+// the Pierson-Moskowitz one runs to the normal end with the loads of the
+// JONSWAP one, its summary giving HS 0, the given TZ, ALFA 0 and the peak
+// period 1.4077 TZ; an HS below 0 is an input error of the SPEC card with
+// either spectrum.
+TEST(ProgramRun, SimulatedSeaOfHsZeroIsCalmAndANegativeHsIsAnInputError) {
+  const auto with = [](const char* spectrum, const char* spec) {
+    const std::string seas = std::string("SEAS    0.        1.        ") + spectrum +
+                             "        1.        0.       32.    12345.        4.        0.";
+    const std::string input = example_with("jacket_simulation", "SPEC", spec);
+    const std::size_t at = input.find("\nSEAS");
+    return input.substr(0, at + 1) + seas + input.substr(input.find('\n', at + 1));
+  };
+  const ProgramRun pm = run_example("jacket_simulation", with("1.", "SPEC              0.        8."));
+  const ProgramRun jonswap = run_example("jacket_simulation", with("2.", "SPEC              0.        8."));
+  EXPECT_EQ(pm.status, 0);
+  EXPECT_TRUE(outputs_finite(pm));
+  ASSERT_FALSE(pm.lines.empty());
+  EXPECT_EQ(pm.lines.back(), " P R O G R A M   N O R M A L   E N D");
+  EXPECT_TRUE(contains(pm.lines, "       HS    =    0.00  TZ    =    8.00  ALFA  =  0.0000  TP    =   11.26"));
+  EXPECT_EQ(jonswap.status, 0);
+  EXPECT_FALSE(pm.loads_file.empty());
+  EXPECT_EQ(pm.loads_file, jonswap.loads_file);
+  for (const char* spectrum : {"1.", "2."}) {
+    SCOPED_TRACE(spectrum);
+    const ProgramRun negative = run_example("jacket_simulation", with(spectrum, "SPEC             -1.        8."));
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_TRUE(contains(negative.lines,
+                         "    *** ERROR: SIGNIFICANT WAVE HEIGHT HS OF CARD TYPE SPEC IS -1.000E+00: THE WAVE "
+                         "SPECTRUM NEEDS A HEIGHT OF 0 OR MORE ***"));
+    ASSERT_FALSE(negative.lines.empty());
+    EXPECT_EQ(negative.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
+  }
+}
+
 // Loads that overflow all the same (here by a kinematics factor beyond any
 // sense) are refused by the writers: the print file names the first record
 // refused, holds no NaN or Infinity, and the run aborts.
