@@ -92,6 +92,9 @@ void read_record(RecordReader& r) {
   const std::int32_t lines_before = r.NLINE;
   KAFRRC(kInputUnit, true, r.name, r.w, static_cast<std::int32_t>(kRecordWords), r.NDATA, r.text,
          kTextLines, r.IEOF, r.ICOMPL, r.NLINE, r.IOS);
+  // No control character of the file reaches a title or the print.
+  mask_control_characters(r.name);
+  for (auto& line : r.text) mask_control_characters(line);
   // A TEXT or DATE record whose text lines the end of the file cut off.
   const std::string_view name = text_view(r.name);
   r.cut_short = r.IEOF != 0 && (text_equal(name, "TEXT") || text_equal(name, "DATE")) &&

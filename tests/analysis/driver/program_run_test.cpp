@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -362,6 +363,110 @@ TEST(ProgramRun, SimulatedSeaOfHsZeroIsCalmAndANegativeHsIsAnInputError) {
     ASSERT_FALSE(negative.lines.empty());
     EXPECT_EQ(negative.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
   }
+}
+
+// The print's lines with the run's clock times and CPU figures masked.
+std::vector<std::string> without_clock(std::vector<std::string> lines) {
+  for (std::string& line : lines) {
+    const bool cpu = line.find("CPU") != std::string::npos || line.find("ELAPSED") != std::string::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const bool clock = i + 8 <= line.size() && test::has_shape(std::string_view(line).substr(i, 8), "99:99:99");
+      if (clock) line.replace(i, 8, "HH:MM:SS");
+      if (cpu && std::isdigit(static_cast<unsigned char>(line[i]))) line[i] = '9';
+    }
+  }
+  return lines;
+}
+
+// The lines of the print that hold an error.
+std::vector<std::string> errors_of(const std::vector<std::string>& lines) {
+  std::vector<std::string> errors;
+  for (const std::string& line : lines)
+    if (line.find("*** ERROR") != std::string::npos) errors.push_back(line);
+  return errors;
+}
+
+// The number of control characters in the print's lines.
+std::size_t control_characters(const std::vector<std::string>& lines) {
+  std::size_t count = 0;
+  for (const std::string& line : lines)
+    for (const char c : line) count += static_cast<unsigned char>(c) < 32 || c == 127;
+  return count;
+}
+
+// TEXT in UTF-16, little-endian with its byte-order mark or big-endian
+// without, as editors save it: each byte of the ASCII text with a NUL byte.
+std::string utf16(const std::string& text, bool little_endian) {
+  std::string bytes = little_endian ? "\xFF\xFE" : "";
+  for (const char c : text) bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+  return bytes;
+}
+
+// A card file saved as UTF-8 with a byte-order mark runs as the plain one,
+// in both forms of the input. One that holds a NUL byte anywhere (saved as
+// UTF-16, or with one NUL in a card) is refused before any card is read with
+// one input error, which says UTF-16 where the file looks like it; no NUL or
+// other control character of any input reaches the print, the other control
+// characters of a card showing as '?'.
+TEST(ProgramRun, CardFilesThatAreNotPlainTextAreRefusedAndAByteOrderMarkIsSkipped) {
+  const std::string batch = test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP");
+  const std::string records = test::read_file(TORVI_EXAMPLES_DIR "/jacket_records/TORVI.INP");
+  const std::string bom = "\xEF\xBB\xBF";
+  const ProgramRun plain = run_example("batch", batch);
+  const ProgramRun marked = run_example("batch", bom + batch);
+  EXPECT_EQ(marked.status, 0);
+  EXPECT_EQ(without_clock(marked.lines), without_clock(plain.lines));
+  const ProgramRun marked_records = run_example("jacket_records", bom + records);
+  EXPECT_EQ(marked_records.status, 0);
+  ASSERT_FALSE(marked_records.lines.empty());
+  EXPECT_EQ(marked_records.lines.back(), " P R O G R A M   N O R M A L   E N D");
+  EXPECT_FALSE(marked_records.loads_file.empty());
+
+  const std::string refusal =
+      "      *** ERROR: THE INPUT FILE TORVI.INP IS NOT PLAIN TEXT: IT HOLDS NUL BYTES";
+  struct Case {
+    const char* what;
+    std::string example, input;
+    bool utf16;
+  };
+  const std::size_t dpth = batch.find("DPTH");
+  const Case cases[] = {
+      {"batch in UTF-16 little-endian", "batch", utf16(batch, true), true},
+      {"batch in UTF-16 big-endian", "batch", utf16(batch, false), true},
+      {"records in UTF-16 little-endian", "jacket_records", utf16(records, true), true},
+      {"one NUL in the DPTH card", "batch", batch.substr(0, dpth + 6) + '\0' + batch.substr(dpth + 6), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_example(c.example, c.input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(control_characters(run.lines), 0u);
+    EXPECT_EQ(errors_of(run.lines), std::vector<std::string>{refusal + (c.utf16 ? " AND LOOKS LIKE UTF-16" : "")});
+    EXPECT_EQ(count_containing(run.lines, "CARD NO"), 0u);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
+  }
+
+  // Control characters in a title, a keyword and a number; the tab card is
+  // refused as before.
+  std::string controlled = batch;
+  controlled.replace(controlled.find("MINIMAL"), 7, "MIN\x01\x1bMAL");
+  controlled.replace(controlled.find("DIAM              2."), 4, "DI\x7fM");
+  controlled.replace(controlled.find("COEF  "), 6, "COEF\t ");
+  const ProgramRun run = run_example("batch", controlled);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(control_characters(run.lines), 0u);
+  EXPECT_EQ(errors_of(run.lines),
+            (std::vector<std::string>{"      *** ERROR CARD NO   16: UNKNOWN KEYWORD * DI?M *",
+                                      "      *** ERROR CARD NO  18: TAB CHARACTER ON THE CARD, USE BLANKS"}));
+  EXPECT_EQ(count_containing(run.lines, "TITL MIN??MAL BATCH RUN"), 1u);
+  // The title line of a TEXT record.
+  std::string titled = records;
+  titled.replace(titled.find("EXAMPLE JACKET"), 7, "EXA\x02PLE");
+  const ProgramRun on_records = run_example("jacket_records", titled);
+  EXPECT_EQ(on_records.status, 0);
+  EXPECT_EQ(control_characters(on_records.lines), 0u);
+  EXPECT_GT(count_containing(on_records.lines, "EXA?PLE JACKET IN THE RECORD FORM"), 0u);
 }
 
 // Loads that overflow all the same (here by a kinematics factor beyond any
