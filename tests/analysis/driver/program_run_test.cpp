@@ -365,14 +365,16 @@ TEST(ProgramRun, SimulatedSeaOfHsZeroIsCalmAndANegativeHsIsAnInputError) {
   }
 }
 
-// The print's lines with the run's clock times and CPU figures masked.
+// The print's lines with the run's clock times and CPU figures (digits and
+// signs) masked.
 std::vector<std::string> without_clock(std::vector<std::string> lines) {
   for (std::string& line : lines) {
     const bool cpu = line.find("CPU") != std::string::npos || line.find("ELAPSED") != std::string::npos;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const bool clock = i + 8 <= line.size() && test::has_shape(std::string_view(line).substr(i, 8), "99:99:99");
       if (clock) line.replace(i, 8, "HH:MM:SS");
-      if (cpu && std::isdigit(static_cast<unsigned char>(line[i]))) line[i] = '9';
+      const char c = line[i];
+      if (cpu && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-')) line[i] = '9';
     }
   }
   return lines;
