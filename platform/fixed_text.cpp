@@ -22,6 +22,13 @@ void blank_text(std::span<char> destination) {
   std::fill(destination.begin(), destination.end(), ' ');
 }
 
+void mask_control_characters(std::span<char> text, bool keep_tabs) {
+  for (char& c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if ((code < 32 || code == 127) && !(keep_tabs && c == '\t')) c = '?';
+  }
+}
+
 bool text_equal(std::string_view a, std::string_view b) {
   if (a.size() < b.size()) std::swap(a, b);
   if (a.substr(0, b.size()) != b) return false;

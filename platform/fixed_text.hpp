@@ -24,6 +24,11 @@ void assign_text(std::span<char> destination, std::string_view source);
 // Fills the destination with blanks.
 void blank_text(std::span<char> destination);
 
+// Replaces each control character of the text (codes below 32 and 127) by
+// '?', so that text read from a file cannot carry one into a print; tabs stay
+// where KEEP_TABS is set.
+void mask_control_characters(std::span<char> text, bool keep_tabs = false);
+
 // Compares two texts as fixed-length texts do: the shorter one is taken as
 // padded with blanks, so trailing blanks never make a difference.
 bool text_equal(std::string_view a, std::string_view b);

@@ -353,45 +353,75 @@ void store_load(const CardContext& c, std::int32_t& IERR) {
 
 // The largest magnitudes of the values that the loads are computed from and
 // for which they stay finite: lengths (node coordinates, the moment reference
-// point, water depths, the simulation grid's radius and spacing) and load
-// coefficients. A value of a larger magnitude is refused with its card.
-constexpr float kLengthBound = 1.0E6f;
-constexpr float kCoefficientBound = 1.0E10f;
+// point, water depths, the simulation grid's radius and spacing, current
+// levels, the wind's reference level), load coefficients, the angles, times
+// and periods of the sea states and the velocities of current and wind. A
+// value of a larger magnitude is refused with its card. Below the bounds
+// every value keeps its meaning: levels below the sea bed, angles beyond a
+// turn, negative phases and times.
+// A SEA card holds its values in other columns in its numbered form (a first
+// value of 0.1 or less) than in its plain form.
+enum class SeaForm { any, plain, numbered };
 
 struct ValueBound {
   CardType type;
   std::int32_t first, last;  // the values bounded, by their number on the card
   float bound;
+  SeaForm form = SeaForm::any;
 };
 
-constexpr std::array<ValueBound, 5> kValueBounds{{
+constexpr std::array<ValueBound, 19> kValueBounds{{
     {CardType::NODE, 2, 4, kLengthBound},         // X, Y, Z
     {CardType::MOMT, 1, 3, kLengthBound},         // XM, YM, ZM
     {CardType::DPTH, 1, 1, kLengthBound},         // water depth
     {CardType::COEF, 3, 5, kCoefficientBound},    // CDN, CDL, CMN
     {CardType::GRID, 1, 2, kLengthBound},         // RADMAX and spacing of the first card
+    {CardType::SEA, 4, 4, kPeriodBound, SeaForm::plain},     // period
+    {CardType::SEA, 5, 5, kAngleBound, SeaForm::plain},      // initial phase
+    {CardType::SEA, 6, 7, kTimeBound, SeaForm::plain},       // initial time, increment
+    {CardType::SEA, 9, 9, kAngleBound, SeaForm::plain},      // heading
+    {CardType::SEA, 5, 5, kPeriodBound, SeaForm::numbered},  // period
+    {CardType::SEA, 6, 6, kAngleBound, SeaForm::numbered},   // initial phase
+    {CardType::SEA, 7, 8, kTimeBound, SeaForm::numbered},    // initial time, increment
+    {CardType::SEAO, 2, 2, kAngleBound},          // heading
+    {CardType::CRNT, 2, 4, kVelocityBound},       // VX, VY, VZ
+    {CardType::CRNT, 5, 5, kLengthBound},         // level
+    {CardType::CRNT, 6, 6, kVelocityBound},       // speed
+    {CardType::WIND, 2, 2, kVelocityBound},       // mean velocity
+    {CardType::WIND, 3, 3, kAngleBound},          // angle
+    {CardType::WIND, 5, 5, kLengthBound},         // reference level
 }};
+
+SeaForm form_of(const CardContext& c) {
+  if (c.type != CardType::SEA) return SeaForm::any;
+  return c.value(1) <= 0.1f ? SeaForm::numbered : SeaForm::plain;
+}
 
 // False, with a card error naming the value, when a value of the card lies
 // beyond its bound.
 bool within_bounds(const CardContext& c, std::int32_t& IERR) {
   // The second GRID card carries other values than the first.
   if (c.type == CardType::GRID && MEMTAB.counters.grid > 0) return true;
+  const SeaForm form = form_of(c);
   for (const ValueBound& b : kValueBounds) {
-    if (b.type != c.type) continue;
-    for (std::int32_t k = b.first; k <= b.last; ++k) {
-      if (std::abs(c.value(k)) <= b.bound) continue;
-      card_error(c.NCARD,
-                 edit_line("(': ',A,' VALUE',I2,' =',1P,E11.3,' EXCEEDS',E9.1,' IN MAGNITUDE')",
-                           {std::string(c.key.substr(0, 4)), k, c.value(k), b.bound}),
-                 IERR);
-      return false;
-    }
+    if (b.type != c.type || (b.form != SeaForm::any && b.form != form)) continue;
+    for (std::int32_t k = b.first; k <= b.last; ++k)
+      if (!value_within_bound(c.NCARD, c.key, k, c.value(k), b.bound, IERR)) return false;
   }
   return true;
 }
 
 }  // namespace
+
+bool value_within_bound(std::int32_t NCARD, std::string_view key, std::int32_t k, float value, float bound,
+                        std::int32_t& IERR) {
+  if (std::abs(value) <= bound) return true;
+  card_error(NCARD,
+             edit_line("(': ',A,' VALUE',I2,' =',1P,E11.3,' EXCEEDS',E9.1,' IN MAGNITUDE')",
+                       {std::string(key.substr(0, 4)), k, value, bound}),
+             IERR);
+  return false;
+}
 
 void store_card(const CardContext& c, bool& CHCK, std::int32_t& IERR) {
   if (!within_bounds(c, IERR)) return;

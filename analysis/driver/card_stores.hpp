@@ -29,6 +29,21 @@ struct CardContext {
 // count stays at MAX, so that no table is written or read beyond its rows.
 bool count_card(std::int32_t& count, std::int32_t max, const CardContext& c, std::int32_t& IERR);
 
+// The bounds on the magnitude of the values that the loads are computed from
+// (see the card stores).
+inline constexpr float kLengthBound = 1.0E6f;        // m
+inline constexpr float kCoefficientBound = 1.0E10f;
+inline constexpr float kAngleBound = 1.0E5f;         // degrees
+inline constexpr float kTimeBound = 1.0E5f;          // s
+inline constexpr float kPeriodBound = 1.0E4f;        // s
+inline constexpr float kVelocityBound = 1.0E3f;      // m/s
+
+// True when VALUE, value K of the card or record KEY numbered NCARD, lies
+// within BOUND in magnitude; otherwise false, with a card error naming the
+// value and the bound.
+bool value_within_bound(std::int32_t NCARD, std::string_view key, std::int32_t k, float value, float bound,
+                        std::int32_t& IERR);
+
 // Hands the card to the store of its type. A CHCK card sets CHCK; a card
 // error sets IERR to -1.
 void store_card(const CardContext& card, bool& CHCK, std::int32_t& IERR);

@@ -64,15 +64,22 @@ void check_wave_periods(bool& LOGERR) {
   }
 }
 
-// The zero-crossing period TZ of the SPEC card when a parametric spectrum
-// (Pierson-Moskowitz or JONSWAP) is made from it: by a simulated sea of
-// spectrum type 1 or 2, or by frequency-domain sea states linearised
-// statistically.
-void check_spectrum_period(bool& LOGERR) {
+// The significant wave height HS and the zero-crossing period TZ of the SPEC
+// card when a parametric spectrum (Pierson-Moskowitz or JONSWAP) is made from
+// it: by a simulated sea of spectrum type 1 or 2, or by frequency-domain sea
+// states linearised statistically. HS 0 is a calm sea; a negative HS would
+// be taken as its magnitude, since the ordinates go as its square.
+void check_spectrum_values(bool& LOGERR) {
   if (MEMTAB.counters.load_spec <= 0) return;
   const std::int32_t simulated = MEMTAB.counters.seas > 0 ? truncated(INPTAB.SEASIM[2]) : 0;
   const bool statistical = MEMTAB.counters.seaf > 0 && truncated(INPTAB.SEAFRQ(1, 1)) == 1;
   if (simulated != 1 && simulated != 2 && !statistical) return;
+  const float hs = INPTAB.SPECTR[0];
+  if (hs < 0.0f) {
+    summary_error(LOGERR, edit_line("(' SIGNIFICANT WAVE HEIGHT HS OF CARD TYPE SPEC IS',1P,E11.3,"
+                                    "': THE WAVE SPECTRUM NEEDS A HEIGHT OF 0 OR MORE ***')",
+                                    {hs}));
+  }
   const float tz = INPTAB.SPECTR[1];
   if (tz > 0.0f) return;
   summary_error(LOGERR, edit_line("(' WAVE PERIOD TZ OF CARD TYPE SPEC IS',1P,E11.3,"
@@ -124,7 +131,7 @@ void check_input_limits(bool& LOGERR) {
 void check_computable_values(bool& LOGERR) {
   check_depths(LOGERR);
   check_wave_periods(LOGERR);
-  check_spectrum_period(LOGERR);
+  check_spectrum_values(LOGERR);
   check_frequency_periods(LOGERR);
 }
 

@@ -26,6 +26,7 @@ namespace torvi {
 namespace {
 
 constexpr std::int32_t kInputUnit = 5;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The card reader's state for one pass over the input file.
 struct CardReader {
@@ -40,19 +41,68 @@ struct CardReader {
 };
 
 // Reads the next card: true with the card blank-padded or cut to 100 columns,
-// false at the end of the file (or when the file cannot be read).
+// false at the end of the file (or when the file cannot be read). A UTF-8
+// byte-order mark before the first card is skipped; every other control
+// character than a tab (which the card's refusal names) becomes '?', so that
+// none reaches a value, a text or the print.
 bool read_card(CardReader& r) {
   std::string line;
   if (io::read_line(kInputUnit, line) != io::kOk) return false;
+  if (r.card_number == 0 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
   line.resize(kCardColumns, ' ');
+  mask_control_characters(line, true);
   r.card = std::move(line);
+  return true;
+}
+
+// Whether a line that holds a NUL byte looks like text in UTF-16: it starts
+// with a UTF-16 byte-order mark, or its NULs fill every other byte, as the
+// high bytes of Latin letters, digits and blanks do.
+bool looks_like_utf16(std::string_view line) {
+  if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")) return true;
+  const std::size_t pairs = line.size() / 2;
+  if (pairs == 0) return false;
+  for (std::size_t first = 0; first < 2; ++first) {
+    bool every_other = true;
+    for (std::size_t k = 0; k < pairs && every_other; ++k)
+      every_other = line[2 * k + first] == '\0' && line[2 * k + 1 - first] != '\0';
+    if (every_other) return true;
+  }
+  return false;
+}
+
+// A card file is plain text: one with a NUL byte anywhere (a file saved as
+// UTF-16, a binary file) is refused with one input error before any card is
+// read, since none of its cards would read as written. True when refused;
+// the file is read from its start again otherwise.
+bool refuse_binary_input(CardReader& r) {
+  std::string line;
+  bool nul = false, utf16 = false;
+  while (!nul && io::read_line(kInputUnit, line) == io::kOk) {
+    if (line.find('\0') == std::string::npos) continue;
+    nul = true;
+    utf16 = looks_like_utf16(line);
+  }
+  io::rewind_unit(kInputUnit);
+  if (!nul) return false;
+  std::string name = io::inquire_unit(kInputUnit).name;
+  mask_control_characters(name);
+  print_line("");
+  print_line(edit_line("(6X,'*** ERROR: THE INPUT FILE ',A,' IS NOT PLAIN TEXT: IT HOLDS NUL BYTES',A)",
+                       {name, utf16 ? std::string_view(" AND LOOKS LIKE UTF-16") : std::string_view()}));
+  print_line("                 SAVE IT AS PLAIN TEXT (ASCII OR UTF-8) AND RUN AGAIN");
+  LINCNT(3);
+  r.error = -1;
   return true;
 }
 
 std::string_view columns_1_4(const CardReader& r) { return std::string_view(r.card).substr(0, 4); }
 
+// The card as read, its tabs shown as '?' like the other control characters.
 void echo_card(const CardReader& r) {
-  print_line(edit_line("(15X,'CARD NO',I4,4X,A)", {r.card_number, std::string_view(r.card).substr(0, 90)}));
+  std::string shown = r.card.substr(0, 90);
+  mask_control_characters(shown);
+  print_line(edit_line("(15X,'CARD NO',I4,4X,A)", {r.card_number, shown}));
   LINCNT(1);
 }
 
@@ -158,6 +208,7 @@ void fill_header() {
 // Reads and interprets the cards; false when the interface-record reader took
 // over the input.
 bool read_cards(CardReader& r, bool& CHCK, std::int32_t& IERR) {
+  if (refuse_binary_input(r)) return true;
   if (!read_card(r)) {
     r.end_of_file = true;
     return true;

@@ -38,7 +38,8 @@ void check_input_limits(bool& LOGERR);
 // The values that the computation cannot take, checked whatever the debug
 // level: a water depth of 0 or less when a sea state has a wave or a current,
 // a wave period of 0 or less for a theory that needs one (the SEA period,
-// the SPEC period TZ of a parametric spectrum in use), and in a
+// the SPEC period TZ of a parametric spectrum in use), a SPEC HS below 0
+// for a parametric spectrum in use, and in a
 // frequency-domain run an FRQ card that gives no periods or a period of
 // 1.0E-6 or less. Prints the summaries' messages and sets LOGERR.
 void check_computable_values(bool& LOGERR);

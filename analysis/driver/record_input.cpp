@@ -92,6 +92,9 @@ void read_record(RecordReader& r) {
   const std::int32_t lines_before = r.NLINE;
   KAFRRC(kInputUnit, true, r.name, r.w, static_cast<std::int32_t>(kRecordWords), r.NDATA, r.text,
          kTextLines, r.IEOF, r.ICOMPL, r.NLINE, r.IOS);
+  // No control character of the file reaches a title or the print.
+  mask_control_characters(r.name);
+  for (auto& line : r.text) mask_control_characters(line);
   // A TEXT or DATE record whose text lines the end of the file cut off.
   const std::string_view name = text_view(r.name);
   r.cut_short = r.IEOF != 0 && (text_equal(name, "TEXT") || text_equal(name, "DATE")) &&
@@ -264,6 +267,7 @@ void store_wamp(RecordReader& r) {
 // column holds -w2, the number of the WAVE record that describes its wave.
 void store_deterministic_sea(RecordReader& r) {
   ANCTRL.LOADFS = 1;
+  if (!value_within_bound(r.number, r.key(), 4, r.word(4), kAngleBound, r.error)) return;  // heading
   if (!count_record(INPCNT.sea_cards, INPTAB.SEA.kRows, r)) return;
   const std::int32_t n = INPCNT.sea_cards;
   auto& sea = INPTAB.SEA;
@@ -307,8 +311,24 @@ float theory_field(const RecordReader& r) {
   return r.word(2);
 }
 
+// The phase, period, time and increment of a WAVE record within the bounds
+// of those of a SEA card.
+bool wave_within_bounds(RecordReader& r) {
+  struct Word {
+    std::int32_t k;
+    float bound;
+  };
+  static constexpr Word kWords[] = {{6, kAngleBound}, {9, kPeriodBound}, {10, kTimeBound}, {11, kTimeBound}};
+  for (const Word& w : kWords)
+    if (!value_within_bound(r.number, r.key(), w.k, r.word(w.k), w.bound, r.error)) return false;
+  return true;
+}
+
 // WAVE: the wave of every SEA row that names its number and has no wave yet.
 void store_wave(RecordReader& r) {
+  // A wave beyond the bounds is refused; its SEA rows count as described, so
+  // that the refusal is the one error of the record.
+  const bool within = wave_within_bounds(r);
   const std::int32_t number = nint(r.word(1));
   auto& sea = INPTAB.SEA;
   for (std::size_t i = 0; i < r.sea_rows.size(); ++i) {
@@ -317,6 +337,7 @@ void store_wave(RecordReader& r) {
     // The row's height column still holds -w2 of its SEA record.
     if (row.described || row.wave != number) continue;
     row.described = true;
+    if (!within) continue;
     sea(n, 1) = theory_field(r);
     sea(n, 14) = r.word(5);
     sea(n, 5) = r.word(6);
@@ -487,6 +508,12 @@ void CURI81(const std::array<float, kRecordWords>& W, std::int32_t NREC, std::in
   if (levels > kTableLevels) {
     card_error(NREC, " : ALREADY  20 VALUES HAVE BEEN INPUT IN THIS TABLE", IERR);
     return;
+  }
+  // Each level's Z and speed within the bounds of those of a CRNT card.
+  for (std::int32_t k = 1; k <= levels; ++k) {
+    if (!value_within_bound(NREC, "CRNT", 3 * k + 1, W[at(3 * k + 1)], kLengthBound, IERR) ||
+        !value_within_bound(NREC, "CRNT", 3 * k + 2, W[at(3 * k + 2)], kVelocityBound, IERR))
+      return;
   }
   if (levels <= 0) return;
   CURPRF.levels[at(t)] = levels;

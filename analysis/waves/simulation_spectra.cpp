@@ -50,8 +50,10 @@ Moments integrate(const Shape& s, std::int32_t points) {
     m0jw += jw;
     m2jw += w * w * jw;
   }
-  return {4.0f * std::sqrt(m0pm), kTwoPi * std::sqrt(m0pm / m2pm), 4.0f * std::sqrt(m0jw),
-          kTwoPi * std::sqrt(m0jw / m2jw)};
+  // A Pierson-Moskowitz sea of HS 0 is a calm sea: its moments are 0 and the
+  // period of their ratio is the given TZ, which shapes the spectrum.
+  const float TZ_PM = m0pm > 0.0f ? kTwoPi * std::sqrt(m0pm / m2pm) : s.TZ;
+  return {4.0f * std::sqrt(m0pm), TZ_PM, 4.0f * std::sqrt(m0jw), kTwoPi * std::sqrt(m0jw / m2jw)};
 }
 
 void apply_defaults(float& SIGMAA, float& SIGMAB, float& GAMMA, float& ALPHA) {

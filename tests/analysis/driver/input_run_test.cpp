@@ -2,6 +2,7 @@
 // numbers, data sets, EQVL redefinitions and the set-name form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,87 @@ TEST(InputRun, LengthsAndCoefficientsBeyondTheirBoundsAreCardErrors) {
       EXPECT_TRUE(errors.empty()) << c.data;
     } else {
       EXPECT_EQ(errors, std::vector<std::string>{"      *** ERROR CARD NO   3" + c.error}) << c.data;
+    }
+  }
+}
+
+// The angles, times, periods, current and wind levels and velocities of the
+// sea states are bounded like the lengths: a value at its bound is taken (and
+// negative values, angles beyond a turn and levels below the sea bed keep
+// their meaning), a value just beyond it, or one of the fuzzed values that
+// fill the print with asterisks, is refused with its card and value. The SEA
+// card holds its values in other columns in its numbered form.
+TEST(InputRun, SeaStateAnglesTimesPeriodsLevelsAndVelocitiesBeyondTheirBoundsAreCardErrors) {
+  using test::f5e10;
+  using test::layout;
+  using test::sea;
+  using test::seao;
+  const auto wind = [](const std::string& speed, const std::string& angle, const std::string& level) {
+    return layout("WIND", 5, {{5, "1."}, {10, speed}, {10, angle}, {10, "1."}, {10, level}, {10, "0.125"}});
+  };
+  const std::string numbered = sea("", "1.", "1.1", {"10.", "12.", "0.", "0.", "1.", "12."});
+  struct Case {
+    std::string data;   // data cards of LOAD; the last is card 3 + the others
+    std::string error;  // the card error after the card number, empty when every card is taken
+  };
+  const Case cases[] = {
+      {sea("1.1", "0.", "10.", {"1.E4", "-1.E5", "1.E5", "-1.E5", "12.", "1.E5"}), ""},
+      {sea("1.1", "0.", "10.", {"12.", "1.E5", "-1.E5", "1.E5", "-12.", "-1.E5"}), ""},
+      {sea("1.1", "0.", "10.", {"1.001E4", "0.", "0.", "1.", "12.", "0."}),
+       ": SEA  VALUE 4 =  1.001E+04 EXCEEDS  1.0E+04 IN MAGNITUDE"},
+      {sea("1.1", "0.", "10.", {"99999999.", "0.", "0.", "1.", "12.", "0."}),
+       ": SEA  VALUE 4 =  1.000E+08 EXCEEDS  1.0E+04 IN MAGNITUDE"},
+      {sea("1.1", "0.", "10.", {"12.", "-1.001E5", "0.", "1.", "12.", "0."}),
+       ": SEA  VALUE 5 = -1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {sea("1.1", "0.", "10.", {"12.", "1.E30", "0.", "1.", "12.", "0."}),
+       ": SEA  VALUE 5 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {sea("1.1", "0.", "10.", {"12.", "0.", "1.001E5", "1.", "12.", "0."}),
+       ": SEA  VALUE 6 =  1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {sea("1.1", "0.", "10.", {"12.", "0.", "-3.4E38", "1.", "12.", "0."}),
+       ": SEA  VALUE 6 = -3.400E+38 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {sea("1.1", "0.", "10.", {"12.", "0.", "0.", "-1.001E5", "-12.", "0."}),
+       ": SEA  VALUE 7 = -1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {sea("1.1", "0.", "10.", {"12.", "0.", "0.", "1.", "12.", "1.001E5"}),
+       ": SEA  VALUE 9 =  1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {sea("", "1.", "1.1", {"10.", "1.E4", "1.E5", "-1.E5", "1.E5", "12."}), ""},
+      {sea("", "1.", "1.1", {"10.", "1.001E4", "0.", "0.", "1.", "12."}),
+       ": SEA  VALUE 5 =  1.001E+04 EXCEEDS  1.0E+04 IN MAGNITUDE"},
+      {sea("", "1.", "1.1", {"10.", "12.", "1.001E5", "0.", "1.", "12."}),
+       ": SEA  VALUE 6 =  1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {sea("", "1.", "1.1", {"10.", "12.", "0.", "-1.001E5", "1.", "12."}),
+       ": SEA  VALUE 7 = -1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {sea("", "1.", "1.1", {"10.", "12.", "0.", "0.", "1.001E5", "12."}),
+       ": SEA  VALUE 8 =  1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {numbered + seao({"1.", "1.E5"}), ""},
+      {numbered + seao({"1.", "-1.E5"}), ""},
+      {numbered + seao({"1.", "1.1E5"}), ": SEAO VALUE 2 =  1.100E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {f5e10("CRNT", "1.", {"1.E3", "-1.E3", "1.E3", "-1.E6"}) +
+           f5e10("CRNT", "1.", {"", "", "", "1.E6", "-1.E3", "720."}), ""},
+      {f5e10("CRNT", "1.", {"1.001E3"}), ": CRNT VALUE 2 =  1.001E+03 EXCEEDS  1.0E+03 IN MAGNITUDE"},
+      {f5e10("CRNT", "1.", {"0.", "-1.001E3"}), ": CRNT VALUE 3 = -1.001E+03 EXCEEDS  1.0E+03 IN MAGNITUDE"},
+      {f5e10("CRNT", "1.", {"0.", "0.", "99999999."}), ": CRNT VALUE 4 =  1.000E+08 EXCEEDS  1.0E+03 IN MAGNITUDE"},
+      {f5e10("CRNT", "1.", {"0.", "0.", "0.", "-1.E30"}), ": CRNT VALUE 5 = -1.000E+30 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {f5e10("CRNT", "1.", {"0.", "0.", "0.", "1.001E6"}), ": CRNT VALUE 5 =  1.001E+06 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {f5e10("CRNT", "1.", {"0.", "0.", "0.", "0.", "-1.001E3"}), ": CRNT VALUE 6 = -1.001E+03 EXCEEDS  1.0E+03 IN MAGNITUDE"},
+      {wind("1.E3", "-1.E5", "1.E6"), ""},
+      {wind("-1.E3", "1.E5", "1.E6"), ""},
+      {wind("1.001E3", "0.", "10."), ": WIND VALUE 2 =  1.001E+03 EXCEEDS  1.0E+03 IN MAGNITUDE"},
+      {wind("40.", "1.E30", "10."), ": WIND VALUE 3 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {wind("40.", "-1.001E5", "10."), ": WIND VALUE 3 = -1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {wind("40.", "0.", "1.E30"), ": WIND VALUE 5 =  1.000E+30 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {wind("40.", "0.", "1.001E6"), ": WIND VALUE 5 =  1.001E+06 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    CardRun run;
+    const auto lines = run.drive("TORVI\nLOAD\n" + c.data + "END\n");
+    const auto errors = lines_starting(lines, "      *** ERROR");
+    if (c.error.empty()) {
+      EXPECT_TRUE(errors.empty());
+    } else {
+      const int number = 2 + static_cast<int>(std::count(c.data.begin(), c.data.end(), '\n'));
+      EXPECT_EQ(errors, std::vector<std::string>{"      *** ERROR CARD NO" + std::string(number < 10 ? "   " : "  ") +
+                                                 std::to_string(number) + c.error});
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -259,6 +260,215 @@ TEST(ProgramRun, ValuesTheLoadsCannotTakeAreInputErrorsAndTheBoundsGiveFiniteLoa
       EXPECT_EQ(run.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
     }
   }
+}
+
+// The sea states' angles, times and periods, the current and wind levels and
+// velocities at their bounds run to the normal end with finite outputs (the
+// loads file and card images of the jacket among them); the fuzzed values
+// beyond them that once ended normally with fields of asterisks in the print
+// end the input phase with the card and the value named.
+TEST(ProgramRun, SeaStateValuesAtTheirBoundsGiveFiniteLoadsAndBeyondThemAreInputErrors) {
+  struct Case {
+    const char* example;
+    const char* from;  // the line changed
+    const char* to;
+    const char* message;  // the card error, empty for a normal end
+  };
+  const char* batch_sea = "SEA    1.1   1.  10.       12.        0.        0.        1.       12.        0.\n";
+  const std::string crnt_bounds = std::string(batch_sea) +
+                                  "CRNT    1.      1.E3     -1.E3      1.E3     -1.E6\n"
+                                  "CRNT    1.     -1.E3      1.E3     -1.E3      1.E6";
+  const std::string crnt_running = std::string(batch_sea) +
+                                   "CRNT    1.                                  -1.E6      1.E3                  1.\n"
+                                   "CRNT    1.                                   1.E6     -1.E3";
+  const std::string crnt_vz = std::string(batch_sea) + "CRNT    1.        0.        0. 99999999.        0.";
+  const std::string crnt_level = std::string(batch_sea) + "CRNT    1.        0.        0.        0.    -1.E30";
+  const Case cases[] = {
+      {"jacket", "SEA ", "SEA    1.1   0.  10.      1.E4      1.E5      1.E5      1.E5       12.      1.E5", ""},
+      {"jacket", "SEA ", "SEA    1.1   0.  10.      1.E4     -1.E5     -1.E5     -1.E5      -12.     -1.E5", ""},
+      {"wind", "SEA         1.", "SEA         1.  1.1       10.      1.E4     -1.E5      1.E5     -1.E5      -12.", ""},
+      {"wind", "SEAO        1.", "SEAO        1. 1.E5   1.   0.   1.   0.   0.   0.   1.   0.", ""},
+      {"wind", "WIND", "WIND    1.      1.E3     -1.E5        1.      1.E6     0.125   0.   0.", ""},
+      {"wind", "WIND", "WIND    1.     -1.E3      1.E5        1.        1.     0.125   0.   0.", ""},
+      {"batch", "SEA ", crnt_bounds.c_str(), ""},
+      {"batch", "SEA ", crnt_running.c_str(), ""},
+      {"jacket", "SEA ", "SEA    1.1   0.  10.       12.     1.E30        0.        1.       12.        0.",
+       "      *** ERROR CARD NO   9: SEA  VALUE 5 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {"jacket", "SEA ", "SEA    1.1   0.  10.       12.        0.   -3.4E38        1.       12.        0.",
+       "      *** ERROR CARD NO   9: SEA  VALUE 6 = -3.400E+38 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {"jacket", "SEA ", "SEA    1.1   0.  10.       12.        0.        0.     1.E30       12.        0.",
+       "      *** ERROR CARD NO   9: SEA  VALUE 7 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {"jacket", "SEA ", "SEA    1.1   0.  10. 99999999.        0.        0.        1.       12.        0.",
+       "      *** ERROR CARD NO   9: SEA  VALUE 4 =  1.000E+08 EXCEEDS  1.0E+04 IN MAGNITUDE"},
+      {"wind", "WIND", "WIND    1.       40.     1.E30        1.       10.     0.125   0.   0.",
+       "      *** ERROR CARD NO  30: WIND VALUE 3 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {"wind", "WIND", "WIND    1.       40.        0.        1.     1.E30     0.125   0.   0.",
+       "      *** ERROR CARD NO  30: WIND VALUE 5 =  1.000E+30 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {"batch", "SEA ", crnt_vz.c_str(),
+       "      *** ERROR CARD NO  22: CRNT VALUE 4 =  1.000E+08 EXCEEDS  1.0E+03 IN MAGNITUDE"},
+      {"batch", "SEA ", crnt_level.c_str(),
+       "      *** ERROR CARD NO  22: CRNT VALUE 5 = -1.000E+30 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.example) + ": " + c.to);
+    const ProgramRun run = run_example(c.example, example_with(c.example, c.from, c.to));
+    EXPECT_TRUE(outputs_finite(run));
+    ASSERT_FALSE(run.lines.empty());
+    if (*c.message == '\0') {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_TRUE(contains(run.lines, c.message));
+      EXPECT_EQ(run.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
+    }
+  }
+  // The jacket's loads file and card images are written at the bounds.
+  const ProgramRun bounds = run_example(
+      "jacket", example_with("jacket", "SEA ", "SEA    1.1   0.  10.      1.E4      1.E5      1.E5      1.E5       12.      1.E5"));
+  EXPECT_FALSE(bounds.loads_file.empty());
+  EXPECT_FALSE(bounds.card_images.empty());
+}
+
+// A simulated sea of HS 0 is a calm sea whatever its parametric spectrum:
+// the Pierson-Moskowitz one runs to the normal end with the loads of the
+// JONSWAP one, its summary giving HS 0, the given TZ, ALFA 0 and the peak
+// period 1.4077 TZ; an HS below 0 is an input error of the SPEC card with
+// either spectrum.
+TEST(ProgramRun, SimulatedSeaOfHsZeroIsCalmAndANegativeHsIsAnInputError) {
+  const auto with = [](const char* spectrum, const char* spec) {
+    const std::string seas = std::string("SEAS    0.        1.        ") + spectrum +
+                             "        1.        0.       32.    12345.        4.        0.";
+    const std::string input = example_with("jacket_simulation", "SPEC", spec);
+    const std::size_t at = input.find("\nSEAS");
+    return input.substr(0, at + 1) + seas + input.substr(input.find('\n', at + 1));
+  };
+  const ProgramRun pm = run_example("jacket_simulation", with("1.", "SPEC              0.        8."));
+  const ProgramRun jonswap = run_example("jacket_simulation", with("2.", "SPEC              0.        8."));
+  EXPECT_EQ(pm.status, 0);
+  EXPECT_TRUE(outputs_finite(pm));
+  ASSERT_FALSE(pm.lines.empty());
+  EXPECT_EQ(pm.lines.back(), " P R O G R A M   N O R M A L   E N D");
+  EXPECT_TRUE(contains(pm.lines, "       HS    =    0.00  TZ    =    8.00  ALFA  =  0.0000  TP    =   11.26"));
+  EXPECT_EQ(jonswap.status, 0);
+  EXPECT_FALSE(pm.loads_file.empty());
+  EXPECT_EQ(pm.loads_file, jonswap.loads_file);
+  for (const char* spectrum : {"1.", "2."}) {
+    SCOPED_TRACE(spectrum);
+    const ProgramRun negative = run_example("jacket_simulation", with(spectrum, "SPEC             -1.        8."));
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_TRUE(contains(negative.lines,
+                         "    *** ERROR: SIGNIFICANT WAVE HEIGHT HS OF CARD TYPE SPEC IS -1.000E+00: THE WAVE "
+                         "SPECTRUM NEEDS A HEIGHT OF 0 OR MORE ***"));
+    ASSERT_FALSE(negative.lines.empty());
+    EXPECT_EQ(negative.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
+  }
+}
+
+// The print's lines with the run's clock times and CPU figures (digits and
+// signs) masked.
+std::vector<std::string> without_clock(std::vector<std::string> lines) {
+  for (std::string& line : lines) {
+    const bool cpu = line.find("CPU") != std::string::npos || line.find("ELAPSED") != std::string::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const bool clock = i + 8 <= line.size() && test::has_shape(std::string_view(line).substr(i, 8), "99:99:99");
+      if (clock) line.replace(i, 8, "HH:MM:SS");
+      const char c = line[i];
+      if (cpu && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-')) line[i] = '9';
+    }
+  }
+  return lines;
+}
+
+// The lines of the print that hold an error.
+std::vector<std::string> errors_of(const std::vector<std::string>& lines) {
+  std::vector<std::string> errors;
+  for (const std::string& line : lines)
+    if (line.find("*** ERROR") != std::string::npos) errors.push_back(line);
+  return errors;
+}
+
+// The number of control characters in the print's lines.
+std::size_t control_characters(const std::vector<std::string>& lines) {
+  std::size_t count = 0;
+  for (const std::string& line : lines)
+    for (const char c : line) count += static_cast<unsigned char>(c) < 32 || c == 127;
+  return count;
+}
+
+// TEXT in UTF-16, little-endian with its byte-order mark or big-endian
+// without, as editors save it: each byte of the ASCII text with a NUL byte.
+std::string utf16(const std::string& text, bool little_endian) {
+  std::string bytes = little_endian ? "\xFF\xFE" : "";
+  for (const char c : text) bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+  return bytes;
+}
+
+// A card file saved as UTF-8 with a byte-order mark runs as the plain one,
+// in both forms of the input. One that holds a NUL byte anywhere (saved as
+// UTF-16, or with one NUL in a card) is refused before any card is read with
+// one input error, which says UTF-16 where the file looks like it; no NUL or
+// other control character of any input reaches the print, the other control
+// characters of a card showing as '?'.
+TEST(ProgramRun, CardFilesThatAreNotPlainTextAreRefusedAndAByteOrderMarkIsSkipped) {
+  const std::string batch = test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP");
+  const std::string records = test::read_file(TORVI_EXAMPLES_DIR "/jacket_records/TORVI.INP");
+  const std::string bom = "\xEF\xBB\xBF";
+  const ProgramRun plain = run_example("batch", batch);
+  const ProgramRun marked = run_example("batch", bom + batch);
+  EXPECT_EQ(marked.status, 0);
+  EXPECT_EQ(without_clock(marked.lines), without_clock(plain.lines));
+  const ProgramRun marked_records = run_example("jacket_records", bom + records);
+  EXPECT_EQ(marked_records.status, 0);
+  ASSERT_FALSE(marked_records.lines.empty());
+  EXPECT_EQ(marked_records.lines.back(), " P R O G R A M   N O R M A L   E N D");
+  EXPECT_FALSE(marked_records.loads_file.empty());
+
+  const std::string refusal =
+      "      *** ERROR: THE INPUT FILE TORVI.INP IS NOT PLAIN TEXT: IT HOLDS NUL BYTES";
+  struct Case {
+    const char* what;
+    std::string example, input;
+    bool utf16;
+  };
+  const std::size_t dpth = batch.find("DPTH");
+  const Case cases[] = {
+      {"batch in UTF-16 little-endian", "batch", utf16(batch, true), true},
+      {"batch in UTF-16 big-endian", "batch", utf16(batch, false), true},
+      {"records in UTF-16 little-endian", "jacket_records", utf16(records, true), true},
+      {"one NUL in the DPTH card", "batch", batch.substr(0, dpth + 6) + '\0' + batch.substr(dpth + 6), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_example(c.example, c.input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(control_characters(run.lines), 0u);
+    EXPECT_EQ(errors_of(run.lines), std::vector<std::string>{refusal + (c.utf16 ? " AND LOOKS LIKE UTF-16" : "")});
+    EXPECT_EQ(count_containing(run.lines, "CARD NO"), 0u);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), " I N P U T   E R R O R S   D E T E C T E D");
+  }
+
+  // Control characters in a title, a keyword and a number; the tab card is
+  // refused as before.
+  std::string controlled = batch;
+  controlled.replace(controlled.find("MINIMAL"), 7, "MIN\x01\x1bMAL");
+  controlled.replace(controlled.find("DIAM              2."), 4, "DI\x7fM");
+  controlled.replace(controlled.find("COEF  "), 6, "COEF\t ");
+  const ProgramRun run = run_example("batch", controlled);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(control_characters(run.lines), 0u);
+  EXPECT_EQ(errors_of(run.lines),
+            (std::vector<std::string>{"      *** ERROR CARD NO   16: UNKNOWN KEYWORD * DI?M *",
+                                      "      *** ERROR CARD NO  18: TAB CHARACTER ON THE CARD, USE BLANKS"}));
+  EXPECT_EQ(count_containing(run.lines, "TITL MIN??MAL BATCH RUN"), 1u);
+  // The title line of a TEXT record.
+  std::string titled = records;
+  titled.replace(titled.find("EXAMPLE JACKET"), 7, "EXA\x02PLE");
+  const ProgramRun on_records = run_example("jacket_records", titled);
+  EXPECT_EQ(on_records.status, 0);
+  EXPECT_EQ(control_characters(on_records.lines), 0u);
+  EXPECT_GT(count_containing(on_records.lines, "EXA?PLE JACKET IN THE RECORD FORM"), 0u);
 }
 
 // Loads that overflow all the same (here by a kinematics factor beyond any

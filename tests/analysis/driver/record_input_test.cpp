@@ -469,6 +469,52 @@ TEST(RecordInput, SeaWithoutItsWaveAndOverfullListsAreInputErrors) {
   EXPECT_EQ(INPTAB.FRQ[3], 0.0f);
 }
 
+// The SEA, WAVE and CRNT records are bounded as the SEA and CRNT cards: the
+// heading, phase, period, time, increment, current levels and speeds at their
+// bounds are taken, beyond them refused with the record and the word; a
+// refused WAVE record is the one error of its SEA row.
+TEST(RecordInput, SeaWaveAndCurrentRecordsAreBoundedAsTheirCards) {
+  // WAVE: number, theory, Airy option, order, steps sign, phase, steps, H, T, time, increment.
+  const auto wave = [](float phase, float period, float time, float increment) {
+    return record("WAVE", {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, phase, 12.0f, 10.0f, period, time, increment});
+  };
+  struct Case {
+    std::string records;
+    std::string error;  // the error of record 2, empty when every record is taken
+  };
+  const Case cases[] = {
+      {record("SEA", {1.0f, 1.0f, 0.0f, -1.0E5f}) + wave(1.0E5f, 1.0E4f, -1.0E5f, 1.0E5f), ""},
+      {record("SEA", {1.0f, 1.0f, 0.0f, 1.0E5f}) + wave(-1.0E5f, 12.0f, 1.0E5f, -1.0E5f), ""},
+      {record("SEA", {1.0f, 1.0f, 0.0f, 1.001E5f}) + wave(0.0f, 12.0f, 0.0f, 1.0f),
+       ": SEA  VALUE 4 =  1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {record("SEA", {1.0f, 1.0f}) + wave(1.0E30f, 12.0f, 0.0f, 1.0f),
+       ": WAVE VALUE 6 =  1.000E+30 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {record("SEA", {1.0f, 1.0f}) + wave(0.0f, 99999999.0f, 0.0f, 1.0f),
+       ": WAVE VALUE 9 =  1.000E+08 EXCEEDS  1.0E+04 IN MAGNITUDE"},
+      {record("SEA", {1.0f, 1.0f}) + wave(0.0f, 12.0f, -1.001E5f, 1.0f),
+       ": WAVE VALUE10 = -1.001E+05 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {record("SEA", {1.0f, 1.0f}) + wave(0.0f, 12.0f, 0.0f, 3.4E38f),
+       ": WAVE VALUE11 =  3.400E+38 EXCEEDS  1.0E+05 IN MAGNITUDE"},
+      {record("CRNT", {1.0f, 0.0f, 2.0f, -1.0E6f, 1.0E3f, 30.0f, 1.0E6f, -1.0E3f, 0.0f}), ""},
+      {record("CRNT", {1.0f, 0.0f, 2.0f, 0.0f, 1.0f, 0.0f, -1.0E30f, 1.0f, 0.0f}),
+       ": CRNT VALUE 7 = -1.000E+30 EXCEEDS  1.0E+06 IN MAGNITUDE"},
+      {record("CRNT", {1.0f, 1.0f, 2.0f, 0.0f, 1.0f, 0.0f, 50.0f, 99999999.0f, 0.0f}),
+       ": CRNT VALUE 8 =  1.000E+08 EXCEEDS  1.0E+03 IN MAGNITUDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    const InputPhase phase = run_input(kItorvi + record("DPTH", {50.0f}) + c.records);
+    if (c.error.empty()) {
+      EXPECT_EQ(phase.IERR, 0);
+      EXPECT_TRUE(errors(phase.lines).empty());
+    } else {
+      EXPECT_EQ(phase.IERR, -1);
+      const std::string at = c.error.starts_with(": WAVE") ? "   3" : "   2";
+      EXPECT_EQ(errors(phase.lines), std::vector<std::string>{"      *** ERROR CARD NO" + at + c.error});
+    }
+  }
+}
+
 TEST(RecordInput, CdiaRowsAreCountedAsCardsSoThatTheSortingFindsThem) {
   // Three rows: the count of two cards, the blank fourth row left out of the
   // sorting, the three rows in increasing diameter.
