@@ -224,8 +224,8 @@ TEST_F(ProgramRun, OutputFilesArePutInPlaceOnlyAtANormalEnd) {
   EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
             (std::vector<std::string>{
                 "Error: Execution errors detected, program aborted; see TORVI.LIS",
-                "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's partial files: L1.FEM.tmp, "
-                "S1.FEM.tmp)"}));
+                "Error: Output files left unchanged: L1.FEM; not written: S1.FEM (this run's partial files: "
+                "L1.FEM.tmp, S1.FEM.tmp)"}));
   EXPECT_EQ(test::read_file("L1.FEM"), "EARLIER LOADS\n");
   EXPECT_FALSE(std::filesystem::exists("S1.FEM"));
   EXPECT_EQ(test::read_file("L1.FEM.tmp"), "PARTIAL\n");
