@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -118,6 +119,23 @@ TEST_F(ProgramRun, FailedRunsWithoutInputKeepTheListingAndItsBackup) {
   EXPECT_EQ(run_child(run_program), 1);
   EXPECT_EQ(test::read_file("TORVI.LIS"), "GOOD\n");
   EXPECT_EQ(test::read_file("TORVI.LIS.bak"), "OLDER\n");
+}
+
+// A print file whose backup cannot be made (its backup name is a folder that
+// is not empty): the run stops before writing, the message names the backup,
+// and the earlier listing stays.
+TEST_F(ProgramRun, APrintFileBackupThatCannotBeMadeIsNamed) {
+  test::write_file("TORVI.INP", "TORV\nEND\n");
+  test::write_file("TORVI.LIS", "GOOD\n");
+  std::filesystem::create_directory("TORVI.LIS.bak");
+  test::write_file("TORVI.LIS.bak/kept", "x");
+  EXPECT_EQ(run_child(run_program), 1);
+  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "Error: The backup of the print file could not be made: TORVI.LIS to TORVI.LIS.bak: " +
+                           std::string(std::strerror(EISDIR)));
+  EXPECT_EQ(test::read_file("TORVI.LIS"), "GOOD\n");
+  EXPECT_EQ(test::read_file("TORVI.LIS.bak/kept"), "x");
 }
 
 // ------------------------------------------------- print file write failures
