@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,6 +293,19 @@ std::vector<LockedFolder>& locked_folders() {
   return list;
 }
 
+// The descriptor moved to a high number, so that the files the run opens
+// afterwards get the numbers they would get without it (the listing shows
+// some of them); the same descriptor when it cannot be moved.
+int out_of_the_way(int fd) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 64) return fd;
+  const rlim_t wanted = std::min<rlim_t>(limit.rlim_cur / 2, 512);
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, static_cast<int>(wanted));
+  if (moved < 0) return fd;
+  ::close(fd);
+  return moved;
+}
+
 // Syncs a file or folder by its host path; 0 or the host's error number.
 int sync_path(const std::string& path, bool folder) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
@@ -457,7 +471,7 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
     // Another run writing the same outputs would remove this run's files
     // or put its own beside them.
     if (const std::string folder = folder_of(io::host_path(temporary)); lock_folder(folder) != io::kOk) {
-      MSGBOX(102, "Another run is using the folder " + folder + " (" + name + " not written)");
+      MSGBOX(102, "Another run is using the folder " + folder + " (" + io::host_path(name) + " not written)");
       IOSTAT = kFolderInUse;
       return;
     }
@@ -591,7 +605,7 @@ std::int32_t lock_folder(std::string_view FOLDER) {
     ::close(fd);
     return error == EWOULDBLOCK ? kFolderInUse : io::kOk;
   }
-  locked_folders().push_back({status.st_dev, status.st_ino, fd});
+  locked_folders().push_back({status.st_dev, status.st_ino, out_of_the_way(fd)});
   return io::kOk;
 }
 

@@ -250,5 +250,38 @@ TEST(OutputCommitRun, ASecondRunInABusyFolderIsRefusedAndChangesNothing) {
   EXPECT_EQ(test::read_file("TORVI.LIS.bak"), "LISTING OF THE FIRST RUN\n");
 }
 
+// Where FWAV puts the loads files in another folder, that folder is locked
+// too: a run that finds it busy writes no file there and fails.
+TEST(OutputCommitRun, ABusyFolderOfTheLoadsFilesIsNotWritten) {
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  const std::string example = TORVI_EXAMPLES_DIR "/jacket_frequency/";
+  std::string input = test::read_file(example + "TORVI.INP");
+  const std::string fwav = "FWAV      OUT\\";
+  input.replace(input.find("FWAV"), fwav.size(), fwav);
+  test::write_file("TORVI.INP", input);
+  test::write_file("T1.FEM", test::read_file(example + "T1.FEM"));
+  fs::create_directory("OUT");
+  test::write_file("OUT/L1.FEM", "EARLIER LOADS\n");
+  test::write_file("OUT/L1.FEM.tmp", "THE FIRST RUN'S LOADS\n");
+
+  const int held = ::open("OUT", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  EXPECT_NE(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "Error: Another run is using the folder OUT (OUT/L1.FEM not written)");
+  EXPECT_EQ(test::read_file("OUT/L1.FEM"), "EARLIER LOADS\n");
+  EXPECT_EQ(test::read_file("OUT/L1.FEM.tmp"), "THE FIRST RUN'S LOADS\n");
+  ::close(held);
+
+  const int after = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(after) ? WEXITSTATUS(after) : -1, 0) << test::read_file("stderr.txt");
+  EXPECT_EQ(test::read_file("OUT/L1.FEM.bak"), "EARLIER LOADS\n");
+}
+
 }  // namespace
 }  // namespace torvi
