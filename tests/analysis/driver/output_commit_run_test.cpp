@@ -37,9 +37,11 @@ std::string strace_unavailable() {
 
 // Runs the program in the current folder under strace with ARGUMENTS, its
 // standard output and error to stdout.txt and stderr.txt; the program's exit
-// status, -1 when it did not exit.
+// status, -1 when it did not exit. A leak check of a sanitizer build cannot
+// run under a tracer and is switched off.
 int run_traced(const std::string& arguments) {
-  const std::string command = "strace -qq " + arguments + " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -qq " +
+                              arguments + " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
