@@ -263,7 +263,10 @@ std::int32_t ICAT00(std::int32_t INDU, std::int32_t NWS, std::int32_t& MXPHYS, s
                                       NWS, status_text}));
   } else {
     std::int32_t error_number = 0, fd = 0, words = 0;
-    WordFileOpen(requested, error_number, fd, words, name);
+    // An output of the run is made under its temporary name and takes its
+    // own name with the other outputs when the run ends without error.
+    const std::string temporary = requested == 1 ? output_temporary_of(name) : std::string();
+    WordFileOpen(requested, error_number, fd, words, temporary.empty() ? name : temporary);
     if (fd < 1) {
       report_channel_error(" *** ERROR ***, ICAT00 has detected CIO I/O  error:",
                            fmt("(A,I10)", {"     Direct access CIO OPEN failed, IOSTAT = ", fd}),
@@ -503,6 +506,9 @@ std::int32_t ICLS00(std::int32_t INDU, std::int32_t /*UNUSED*/) {
 std::int32_t DAOP00(std::string_view CNAME, std::int32_t ISTAT) {
   const std::string_view name = trim_text(CNAME);
   if (ISTAT != 1 || name.empty()) return 0;
+  // An output of the run keeps its earlier file until the run ends: the
+  // backup is made when the new file takes the name.
+  if (!output_temporary_of(name).empty()) return 0;
   std::int32_t error_number = 0, status = 0;
   WordFileRenameBak(name, std::string(name) + ".bak", error_number, status);
   if (status >= 0) return 0;

@@ -74,7 +74,8 @@ std::int32_t ICMT00(std::int32_t INDU);
 std::int32_t ICLS00(std::int32_t INDU, std::int32_t UNUSED);
 
 // Before a NEW file (ISTAT 1) with a name is created, renames an existing file
-// to the name with ".bak" appended; 0 or -205.
+// to the name with ".bak" appended; 0 or -205. An output of the run (see
+// begin_output_file) is left alone: it is made under its temporary name.
 std::int32_t DAOP00(std::string_view CNAME, std::int32_t ISTAT);
 
 // Byte-order mode of file slot IFILE (1 to 100): -2 undecided, -1 native,

@@ -1,5 +1,9 @@
 #include "runtime/files.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include "platform/format.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
+#include "runtime/frame_windows.hpp"
 #include "runtime/identification.hpp"
 #include "runtime/strings.hpp"
 
@@ -202,6 +207,8 @@ int rename_error(const std::string& old_path, const std::string& new_path) {
   return std::rename(old_path.c_str(), new_path.c_str()) == 0 ? 0 : errno;
 }
 
+FailedBackup failed_backup;
+
 // Moves an existing file to its name with ".bak" before a "NEW" or "PRINT"
 // open on the unit. The file and its backup must not be connected to another
 // unit, whose records would otherwise go to a moved or removed file (34); a
@@ -217,10 +224,15 @@ std::int32_t move_previous_aside(std::int32_t unit, std::string_view file) {
   }
   if (io::inquire_file(backup) == unit) io::close_unit(unit);
   const int error = rename_error(io::host_path(file), io::host_path(backup));
-  return (error == 0 || error == ENOENT) ? io::kOk : io::open_error_status(error);
+  if (error == 0 || error == ENOENT) return io::kOk;
+  failed_backup = {backup, error};
+  return io::open_error_status(error);
 }
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// The status of a folder that another run holds: "SPECIFIED RECORD LOCKED".
+constexpr std::int32_t kFolderInUse = 52;
 
 std::vector<PendingOutput>& pending_list() {
   static std::vector<PendingOutput> list;
@@ -251,37 +263,146 @@ std::string host_message(int error) {
   return std::string(error_message(strerror_r(error, buffer, sizeof buffer), buffer));
 }
 
-// Puts one pending output in place; an empty text, or why it could not be.
-std::string put_in_place(const PendingOutput& p) {
-  const std::string kept = "; this run's file is " + p.temporary;
-  if (const std::int32_t unit = io::inquire_file(p.temporary); unit != 0) {
-    if (const std::int32_t status = io::close_unit(unit); status != io::kOk) {
-      std::array<char, kStatusTextLength> text{};
-      IOSTXT(status, text);
-      const std::string_view reason = trim_text(text_view(text));
-      return p.name + " not replaced (writing " + p.temporary + ": " +
-             std::string(reason.substr(std::min(reason.find_first_not_of(' '), reason.size()))) + ")" + kept;
+constexpr std::string_view kHeldSuffix = ".bak.tmp";
+
+// The status text of an I/O status without its leading blanks.
+std::string status_text(std::int32_t status) {
+  std::array<char, kStatusTextLength> text{};
+  IOSTXT(status, text);
+  const std::string_view reason = trim_text(text_view(text));
+  return std::string(reason.substr(std::min(reason.find_first_not_of(' '), reason.size())));
+}
+
+// The folder of a host path, "." for a name without one.
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folders that the run has locked, by device and inode, with the
+// descriptors that hold their locks.
+struct LockedFolder {
+  dev_t device;
+  ino_t inode;
+  int fd;
+};
+
+std::vector<LockedFolder>& locked_folders() {
+  static std::vector<LockedFolder> list;
+  return list;
+}
+
+// The descriptor moved to a high number, so that the files the run opens
+// afterwards get the numbers they would get without it (the listing shows
+// some of them); the same descriptor when it cannot be moved.
+int out_of_the_way(int fd) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 64) return fd;
+  const rlim_t wanted = std::min<rlim_t>(limit.rlim_cur / 2, 512);
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, static_cast<int>(wanted));
+  if (moved < 0) return fd;
+  ::close(fd);
+  return moved;
+}
+
+// Syncs a file or folder by its host path; 0 or the host's error number.
+int sync_path(const std::string& path, bool folder) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+// A synced copy of FROM under the new name TO, with FROM's permissions; 0 or
+// the host's error number (a partial copy is removed).
+int copy_synced(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat status {};
+  if (::fstat(in, &status) != 0) {
+    const int error = errno;
+    ::close(in);
+    return error;
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return error;
+  }
+  int error = 0;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
     }
-  }
-  const std::string backup = p.name + ".bak";
-  const std::string name_path = io::host_path(p.name), backup_path = io::host_path(backup);
-  for (const std::string& name : {p.name, backup}) {
-    if (io::inquire_file(name) != 0) return p.name + " not replaced (" + name + " is in use)" + kept;
-  }
-  // The earlier file becomes the backup only now, so that a failed run keeps
-  // it under its name.
-  bool moved = false;
-  if (access(name_path.c_str(), F_OK) == 0) {
-    if (const int error = rename_error(name_path, backup_path); error != 0) {
-      return p.name + " not replaced (" + p.name + " to " + backup + ": " + host_message(error) + ")" + kept;
+    for (ssize_t done = 0; done < got && error == 0;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) error = errno;
+      else done += put;
     }
-    moved = true;
+    if (error != 0) break;
   }
-  if (const int error = rename_error(io::host_path(p.temporary), name_path); error != 0) {
-    if (moved) rename_error(backup_path, name_path);
-    return p.name + " not replaced (" + p.temporary + " to " + p.name + ": " + host_message(error) + ")" + kept;
+  if (error == 0 && ::fsync(out) != 0) error = errno;
+  if (::close(out) != 0 && error == 0) error = errno;
+  ::close(in);
+  if (error != 0) ::unlink(to.c_str());
+  return error;
+}
+
+// Keeps the earlier file FROM also under HELD without taking it away: a hard
+// link, or a synced copy where the file system refuses links. 0 or the
+// host's error number.
+int keep_earlier(const std::string& from, const std::string& held) {
+  if (::link(from.c_str(), held.c_str()) == 0) return 0;
+  const int error = errno;
+  if (error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
+      error == ENOSYS) {
+    return copy_synced(from, held);
   }
-  return {};
+  return error;
+}
+
+// One output in a commit: its host paths and how far it got.
+struct CommitStep {
+  const PendingOutput* output;
+  std::string name, temporary, held, backup;
+  bool earlier = false;   // the name held a file before
+  bool kept = false;      // the earlier file is also under the held name
+  bool replaced = false;  // the name holds this run's file
+};
+
+// Gives the names replaced so far their earlier files back, newest first:
+// this run's file goes back to its temporary name (a link where the name
+// had a file, so that the name is never without one). Lines for the names
+// that could not be given back.
+void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble) {
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    if (!step->replaced) continue;
+    if (step->earlier) {
+      ::link(step->name.c_str(), step->temporary.c_str());  // this run's file, when it can be kept
+      if (const int error = rename_error(step->held, step->name); error != 0) {
+        trouble.push_back(step->output->name + " holds this run's file; its earlier file is " +
+                          step->output->name + std::string(kHeldSuffix) + " (" + host_message(error) + ")");
+        continue;
+      }
+      step->kept = false;
+    } else if (rename_error(step->name, step->temporary) != 0 && ::unlink(step->name.c_str()) != 0) {
+      trouble.push_back(step->output->name + " could not be removed again (" + host_message(errno) + ")");
+      continue;
+    }
+    step->replaced = false;
+  }
+  // The held names of the files that were never replaced are links to (or
+  // copies of) files still under their names.
+  for (const CommitStep& step : steps)
+    if (step.kept) ::unlink(step.held.c_str());
 }
 
 }  // namespace
@@ -308,6 +429,7 @@ void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
     return;
   }
   if (keep_previous) {
+    failed_backup = {};
     IOSTAT = move_previous_aside(UNIT, text_view(full_name));
     if (IOSTAT != io::kOk) return;
   }
@@ -346,6 +468,13 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
   }
   const std::string temporary = name + std::string(kTemporarySuffix);
   if (!append) {
+    // Another run writing the same outputs would remove this run's files
+    // or put its own beside them.
+    if (const std::string folder = folder_of(io::host_path(temporary)); lock_folder(folder) != io::kOk) {
+      MSGBOX(102, "Another run is using the folder " + folder + " (" + io::host_path(name) + " not written)");
+      IOSTAT = kFolderInUse;
+      return;
+    }
     IOSTAT = clear_temporary(UNIT, temporary);
     if (IOSTAT != io::kOk) return;
   }
@@ -359,12 +488,128 @@ const std::vector<PendingOutput>& pending_outputs() { return pending_list(); }
 
 std::vector<std::string> put_outputs_in_place() {
   std::vector<std::string> trouble;
+  std::vector<CommitStep> steps;
+  std::vector<std::string> folders;
+  // Every file closed and synced, and every name checked, before any name
+  // changes: a failure here changes nothing.
   for (const PendingOutput& p : pending_list()) {
-    if (std::string reason = put_in_place(p); !reason.empty()) trouble.push_back(std::move(reason));
+    const std::string not_replaced = p.name + " not replaced (";
+    if (const std::int32_t unit = io::inquire_file(p.temporary); unit != 0) {
+      if (const std::int32_t status = io::close_unit(unit); status != io::kOk) {
+        trouble.push_back(not_replaced + "writing " + p.temporary + ": " + status_text(status) + ")");
+        continue;
+      }
+    }
+    const std::string backup = p.name + ".bak";
+    if (io::inquire_file(p.name) != 0 || io::inquire_file(backup) != 0) {
+      trouble.push_back(not_replaced + (io::inquire_file(p.name) != 0 ? p.name : backup) + " is in use)");
+      continue;
+    }
+    CommitStep step{&p, io::host_path(p.name), io::host_path(p.temporary),
+                    io::host_path(p.name + std::string(kHeldSuffix)), io::host_path(backup)};
+    if (const int error = sync_path(step.temporary, false); error != 0) {
+      trouble.push_back(not_replaced + p.temporary + ": " + host_message(error) + ")");
+      continue;
+    }
+    struct stat status {};
+    step.earlier = ::lstat(step.name.c_str(), &status) == 0;
+    if (step.earlier && S_ISDIR(status.st_mode)) {
+      trouble.push_back(not_replaced + p.name + " is a folder)");
+      continue;
+    }
+    if (step.earlier && ::stat(step.backup.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      trouble.push_back(not_replaced + backup + " is a folder)");
+      continue;
+    }
+    const std::string folder = folder_of(step.name);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    steps.push_back(std::move(step));
   }
+  if (!trouble.empty()) return trouble;
+
+  // The earlier files kept under their held names, still under their own.
+  for (CommitStep& step : steps) {
+    if (!step.earlier) continue;
+    ::unlink(step.held.c_str());  // left by a run killed in its commit
+    if (const int error = keep_earlier(step.name, step.held); error != 0) {
+      trouble.push_back(step.output->name + " not replaced (keeping " + step.output->name + " as " +
+                        step.output->name + std::string(kHeldSuffix) + ": " + host_message(error) + ")");
+      put_back(steps, trouble);
+      return trouble;
+    }
+    step.kept = true;
+  }
+  for (const std::string& folder : folders) sync_path(folder, true);
+
+  // Each name replaced in one step; a failure puts back what was replaced.
+  for (CommitStep& step : steps) {
+    if (const int error = rename_error(step.temporary, step.name); error != 0) {
+      trouble.push_back(step.output->name + " not replaced (" + step.output->temporary + " to " +
+                        step.output->name + ": " + host_message(error) + ")");
+      put_back(steps, trouble);
+      return trouble;
+    }
+    step.replaced = true;
+  }
+
+  // Every name holds its new file: the earlier files become the backups.
+  for (const CommitStep& step : steps) {
+    if (!step.kept) continue;
+    if (const int error = rename_error(step.held, step.backup); error != 0) {
+      trouble.push_back(step.output->name + " replaced, but its earlier file is " + step.output->name +
+                        std::string(kHeldSuffix) + " (not renamed to " + step.output->name + ".bak: " +
+                        host_message(error) + ")");
+    }
+  }
+  for (const std::string& folder : folders) sync_path(folder, true);
   pending_list().clear();
   return trouble;
 }
+
+std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY) {
+  TEMPORARY.clear();
+  const std::string name(trim_text(NAME));
+  if (name.empty() || name.size() + kTemporarySuffix.size() > kFullNameLength) return io::kFileNameError;
+  const std::string temporary = name + std::string(kTemporarySuffix);
+  const std::string path = io::host_path(temporary);
+  if (path.empty()) return io::kFileNameError;
+  if (const std::int32_t status = lock_folder(folder_of(path)); status != io::kOk) return status;
+  if (std::remove(path.c_str()) != 0 && errno != ENOENT) return io::open_error_status(errno);
+  if (find_pending(name) == nullptr) pending_list().push_back({name, temporary});
+  TEMPORARY = temporary;
+  return io::kOk;
+}
+
+std::string output_temporary_of(std::string_view NAME) {
+  const PendingOutput* p = find_pending(trim_text(NAME));
+  return p == nullptr ? std::string() : p->temporary;
+}
+
+std::int32_t lock_folder(std::string_view FOLDER) {
+  const std::string folder = FOLDER.empty() ? std::string(".") : std::string(FOLDER);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return io::kOk;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    ::close(fd);
+    return io::kOk;
+  }
+  for (const LockedFolder& held : locked_folders()) {
+    if (held.device == status.st_dev && held.inode == status.st_ino) {
+      ::close(fd);
+      return io::kOk;
+    }
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? kFolderInUse : io::kOk;
+  }
+  locked_folders().push_back({status.st_dev, status.st_ino, out_of_the_way(fd)});
+  return io::kOk;
+}
+
+const FailedBackup& last_failed_backup() { return failed_backup; }
 
 void OPNRED(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
             std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
@@ -485,6 +730,9 @@ namespace detail {
 void reset_file_routines() {
   scratch_prefix.fill(' ');
   pending_list().clear();
+  for (const LockedFolder& held : locked_folders()) ::close(held.fd);
+  locked_folders().clear();
+  failed_backup = {};
 }
 
 }  // namespace detail

@@ -75,13 +75,48 @@ struct PendingOutput {
 // in the order of their first opening.
 const std::vector<PendingOutput>& pending_outputs();
 
-// Puts every pending output in place: a unit still connected to its
-// temporary file is closed first, the earlier file of the name becomes the
-// name with ".bak" (an older ".bak" replaced), and the temporary file takes
-// the name. Returns one line for each file that could not be put in place
-// (its close or a rename failed), which then keeps its earlier file and its
-// temporary file; none when all went well. Afterwards nothing is pending.
+// Makes NAME (a full name) an output of the run that another layer writes
+// itself (the database layer) under TEMPORARY, the name followed by ".tmp":
+// what an earlier run left under it is removed, the folder is locked as for
+// open_output_file, and the file is put in place with the others. 0, or the
+// status of a temporary file that cannot be removed, 43 for an empty or too
+// long name, 52 when another run holds the folder.
+std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
+
+// The temporary name of the pending output NAME, empty when NAME is none.
+std::string output_temporary_of(std::string_view NAME);
+
+// Puts every pending output in place, all of them or none. Each unit still
+// connected to a temporary file is closed and every temporary file synced;
+// each earlier file is kept under the name followed by ".bak.tmp" (a hard
+// link, or a synced copy where the file system has none) while it stays
+// under its name; then each temporary file replaces its name in one step.
+// Only when every name holds its new file do the kept files become the
+// names with ".bak" (an older ".bak" replaced); the folders are synced.
+// When a step fails before the last output is in place, the names replaced
+// so far get their earlier files back (a name that had none is removed, its
+// file going back to the temporary name), nothing else is changed, and the
+// outputs stay pending. Returns the lines that say what failed, none when
+// all went well; when every name is new but a backup could not be named,
+// the lines say where the earlier file is and nothing is pending.
 std::vector<std::string> put_outputs_in_place();
+
+// Takes the run's lock on FOLDER (a host folder name; empty for the current
+// folder): an exclusive lock on the folder itself, held until the process
+// ends, so that two runs never write the same outputs. A folder already
+// locked by the run is not locked twice. 0, or 52 when another run holds
+// it; a folder that cannot be opened or locked for another reason is left
+// unlocked (opening a file in it then tells why).
+std::int32_t lock_folder(std::string_view FOLDER);
+
+// The backup name and host error number of the last "NEW" or "PRINT" open
+// whose earlier file could not be moved to its backup; empty and 0 after one
+// that could.
+struct FailedBackup {
+  std::string backup;
+  int error = 0;
+};
+const FailedBackup& last_failed_backup();
 
 // Close the unit, keeping its file; IOSTAT is the close status. Closing a unit
 // that is not connected does nothing.

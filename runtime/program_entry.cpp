@@ -3,10 +3,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
 #include "runtime/data_write_failure.hpp"
 #include "runtime/files.hpp"
@@ -116,15 +118,22 @@ std::string failed_end_line(std::int32_t status) {
   return "Run stopped on an error (exit status " + std::to_string(status) + "); " + print_file_reference();
 }
 
-// The output files that a failed run leaves as they were, with the names of
-// what it wrote of them.
-std::string unchanged_outputs_line() {
-  std::string names, temporaries;
+// The output files that a failed run leaves as they were (or, for names
+// without an earlier file, did not write), with the names of what it wrote
+// of them: its partial files, or its whole files when they could not be put
+// in place.
+std::string unchanged_outputs_line(bool whole) {
+  std::string unchanged, unwritten, temporaries;
   for (const PendingOutput& p : pending_outputs()) {
+    std::error_code error;
+    std::string& names = std::filesystem::exists(io::host_path(p.name), error) ? unchanged : unwritten;
     names += (names.empty() ? "" : ", ") + p.name;
     temporaries += (temporaries.empty() ? "" : ", ") + p.temporary;
   }
-  return "Output files left unchanged: " + names + " (this run's partial files: " + temporaries + ")";
+  std::string line = "Output files ";
+  if (!unchanged.empty()) line += "left unchanged: " + unchanged + (unwritten.empty() ? "" : "; ");
+  if (!unwritten.empty()) line += "not written: " + unwritten;
+  return line + " (this run's " + (whole ? "files" : "partial files") + ": " + temporaries + ")";
 }
 
 }  // namespace
@@ -145,9 +154,11 @@ void ExitProgram(const std::int32_t& STATUS) {
     const std::vector<std::string> trouble = put_outputs_in_place();
     for (const std::string& line : trouble) MSGBOX(102, line);
     if (!trouble.empty()) status = 1;
+    // A commit that failed leaves every output as it was.
+    if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line(true));
   } else {
     if (!run_end_reported()) MSGBOX(102, failed_end_line(status));
-    if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line());
+    if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line(false));
   }
   io::exit_process(status);
 }

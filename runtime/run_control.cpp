@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,16 @@ void PRGBGN(std::string_view PRGNAM_, std::string_view DESCR, std::string_view V
   // The input first: the print file's opening moves an older listing aside,
   // which a run that cannot read its input must not do.
   OPNINP(PRGNAM_, input);
+  // The run's folder is locked before anything in it changes: a second run
+  // there stops with every file as it was.
+  if (lock_folder("") != 0) {
+    state().end_reported = true;
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    MSGBOX(102, "Another run is using the folder " + (error ? std::string(".") : folder) +
+                    "; this run stopped without changing any file");
+    ExitProgram(1);
+  }
   OPNOUT(PRGNAM_, print);
   BANNER(print, PRGNAM_, DESCR, VERSN, IMPUPD, NOTES, RELDAT, STYLE);
 
@@ -213,6 +225,14 @@ void OPNOUT(std::string_view PRGNAM_, std::int32_t IPUNIT) {
       return;
     }
     OPNPRT(IPUNIT, "", file, "", "NEW", iostat);
+  }
+  if (iostat != 0 && !last_failed_backup().backup.empty()) {
+    // The print file is fine; its earlier listing could not be moved aside.
+    state().end_reported = true;
+    MSGBOX(102, "The backup of the print file could not be made: " + file + " to " +
+                    last_failed_backup().backup + ": " + std::strerror(last_failed_backup().error));
+    if (!ISBTCH()) MSGBOX(102, "    " + status_text_of(iostat));
+    ExitProgram(1);
   }
   if (iostat != 0) open_failed(file, iostat);
   state().print_file = file;

@@ -445,26 +445,28 @@ TEST_F(FilesTest, OutputFileMadeTwiceKeepsTheEarlierRunsFileAsBackup) {
 }
 
 // A file that cannot take its name (here its backup name is a folder that is
-// not empty) keeps the earlier file and its own temporary file, and the line
-// says which and why; the other files are still put in place.
-TEST_F(FilesTest, OutputFileThatCannotBeMovedKeepsTheEarlierFile) {
+// not empty) keeps the earlier file, and so does every other output: all
+// are put in place or none. The line says which and why; the outputs stay
+// pending under their temporary names.
+TEST_F(FilesTest, OutputFileThatCannotBeMovedKeepsEveryEarlierFile) {
   write_file("L1.FEM", "EARLIER\n");
-  fs::create_directory("L1.FEM.bak");
-  write_file("L1.FEM.bak/kept", "x");
+  write_file("S1.FEM", "EARLIER CARDS\n");
+  fs::create_directory("S1.FEM.bak");
+  write_file("S1.FEM.bak/kept", "x");
   std::int32_t iostat = -7;
   for (const char* name : {"L1", "S1"}) {
     open_output_file(4, "", name, ".FEM", "NEW", "UNFORMATTED", iostat);
     ASSERT_EQ(iostat, 0);
     CLSFIL(4, iostat);
   }
-  const std::vector<std::string> trouble = put_outputs_in_place();
-  ASSERT_EQ(trouble.size(), 1u);
-  EXPECT_EQ(trouble[0].rfind("L1.FEM not replaced (L1.FEM to L1.FEM.bak: ", 0), 0u) << trouble[0];
-  EXPECT_TRUE(trouble[0].ends_with("); this run's file is L1.FEM.tmp")) << trouble[0];
+  EXPECT_EQ(put_outputs_in_place(), std::vector<std::string>{"S1.FEM not replaced (S1.FEM.bak is a folder)"});
   EXPECT_EQ(read_file("L1.FEM"), "EARLIER\n");
+  EXPECT_EQ(read_file("S1.FEM"), "EARLIER CARDS\n");
+  EXPECT_FALSE(fs::exists("L1.FEM.bak"));
+  EXPECT_FALSE(fs::exists("L1.FEM.bak.tmp"));
   EXPECT_TRUE(fs::exists("L1.FEM.tmp"));
-  EXPECT_TRUE(fs::exists("S1.FEM"));
-  EXPECT_FALSE(fs::exists("S1.FEM.tmp"));
+  EXPECT_TRUE(fs::exists("S1.FEM.tmp"));
+  EXPECT_EQ(pending_outputs().size(), 2u);
 }
 
 TEST_F(FilesTest, OutputFileOpensThatFailLeaveNothingPending) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -120,6 +121,23 @@ TEST_F(ProgramRun, FailedRunsWithoutInputKeepTheListingAndItsBackup) {
   EXPECT_EQ(test::read_file("TORVI.LIS.bak"), "OLDER\n");
 }
 
+// A print file whose backup cannot be made (its backup name is a folder that
+// is not empty): the run stops before writing, the message names the backup,
+// and the earlier listing stays.
+TEST_F(ProgramRun, APrintFileBackupThatCannotBeMadeIsNamed) {
+  test::write_file("TORVI.INP", "TORV\nEND\n");
+  test::write_file("TORVI.LIS", "GOOD\n");
+  std::filesystem::create_directory("TORVI.LIS.bak");
+  test::write_file("TORVI.LIS.bak/kept", "x");
+  EXPECT_EQ(run_child(run_program), 1);
+  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "Error: The backup of the print file could not be made: TORVI.LIS to TORVI.LIS.bak: " +
+                           std::string(std::strerror(EISDIR)));
+  EXPECT_EQ(test::read_file("TORVI.LIS"), "GOOD\n");
+  EXPECT_EQ(test::read_file("TORVI.LIS.bak/kept"), "x");
+}
+
 // ------------------------------------------------- print file write failures
 
 TEST_F(ProgramRun, FileSizeLimitEndsTheRunWithStatusOneAndOneErrorLine) {
@@ -224,8 +242,8 @@ TEST_F(ProgramRun, OutputFilesArePutInPlaceOnlyAtANormalEnd) {
   EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
             (std::vector<std::string>{
                 "Error: Execution errors detected, program aborted; see TORVI.LIS",
-                "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's partial files: L1.FEM.tmp, "
-                "S1.FEM.tmp)"}));
+                "Error: Output files left unchanged: L1.FEM; not written: S1.FEM (this run's partial files: "
+                "L1.FEM.tmp, S1.FEM.tmp)"}));
   EXPECT_EQ(test::read_file("L1.FEM"), "EARLIER LOADS\n");
   EXPECT_FALSE(std::filesystem::exists("S1.FEM"));
   EXPECT_EQ(test::read_file("L1.FEM.tmp"), "PARTIAL\n");

@@ -257,6 +257,11 @@ class ResultsWriter {
     full_ = full_name(name, text_view(extension));
     if (option_ == 4) {
       file_ = kDatabaseFile;
+      // The database records the file's own name inside it; the file is
+      // made under its temporary name and put in place with the other
+      // outputs, so that a failed run keeps the earlier file and its backup.
+      std::string temporary;
+      if (const std::int32_t ios = begin_output_file(full_, temporary); ios != 0) return ios;
       std::array<char, 8> status{};
       assign_text(status, "NEW");
       OPEN73(file_, "", full_name(name, ""), text_view(extension), status);

@@ -518,9 +518,9 @@ TEST(ProgramRun, ALoadsFileThatCannotBeOpenedAbortsTheRunAndKeepsTheOlderFile) {
 }
 
 // A loads file that cannot take its name at the end of the run (its backup
-// name is a folder that is not empty): the older file stays, the run ends
-// with status 1, and standard error names the file and where this run's
-// loads are.
+// name is a folder that is not empty): the older file stays, no other output
+// is put in place, the run ends with status 1, and standard error names the
+// file, why, and where this run's files are.
 TEST(ProgramRun, ALoadsFileThatCannotTakeItsNameKeepsTheOlderFile) {
   const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
                                      {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
@@ -530,10 +530,12 @@ TEST(ProgramRun, ALoadsFileThatCannotTakeItsNameKeepsTheOlderFile) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(contains(run.lines, " P R O G R A M   N O R M A L   E N D"));
   EXPECT_EQ(run.loads_file, "OLDER LOADS\n");
-  const std::vector<std::string> errors = lines_of(run.errors);
-  ASSERT_EQ(errors.size(), 1u) << run.errors;
-  EXPECT_EQ(errors[0].rfind("Error: L1.FEM not replaced (L1.FEM to L1.FEM.bak: ", 0), 0u) << errors[0];
-  EXPECT_TRUE(errors[0].ends_with("; this run's file is L1.FEM.tmp")) << errors[0];
+  EXPECT_EQ(lines_of(run.errors),
+            (std::vector<std::string>{"Error: L1.FEM not replaced (L1.FEM.bak is a folder)",
+                                      "Error: Output files left unchanged: L1.FEM; not written: S1.FEM (this "
+                                      "run's files: L1.FEM.tmp, S1.FEM.tmp)"}));
+  // All outputs or none: the card images are not put in place either.
+  EXPECT_EQ(run.card_images, "");
 }
 
 // The jacket example stepped 36 times instead of 12: a loads file of some
@@ -805,7 +807,7 @@ TEST(ProgramRun, ACardImageFileThatCannotBeOpenedAbortsTheRun) {
   EXPECT_EQ(lines_of(run.errors),
             (std::vector<std::string>{
                 "Error: Execution errors detected, program aborted; see TORVI.LIS",
-                "Error: Output files left unchanged: L1.FEM (this run's partial files: L1.FEM.tmp)"}));
+                "Error: Output files not written: L1.FEM (this run's partial files: L1.FEM.tmp)"}));
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING ADM.DATA FILE :"));
   EXPECT_TRUE(contains(run.lines, " *** ERROR RETURN FROM ZEPINP"));

@@ -357,9 +357,19 @@ class GlobalResponseDatabase : public test::ToolkitFixture {
   }
 };
 
+// The database file is made under its temporary name, the earlier file
+// and its backup left as they were until the outputs are put in place.
 TEST_F(GlobalResponseDatabase, RecordsReadBackByDataGroup) {
+  test::write_file("G1.KAQ", "EARLIER\n");
+  test::write_file("G1.KAQ.bak", "OLDER\n");
   ASSERT_EQ(results_file(4), 0);
+  EXPECT_EQ(test::read_file("G1.KAQ"), "EARLIER\n");
+  EXPECT_EQ(test::read_file("G1.KAQ.bak"), "OLDER\n");
+  ASSERT_TRUE(std::filesystem::exists("G1.KAQ.tmp"));
+  EXPECT_EQ(put_outputs_in_place(), std::vector<std::string>{});
+  EXPECT_EQ(test::read_file("G1.KAQ.bak"), "EARLIER\n");
   ASSERT_TRUE(std::filesystem::exists("G1.KAQ"));
+  EXPECT_FALSE(std::filesystem::exists("G1.KAQ.tmp"));
   std::array<char, 8> status{};
   assign_text(status, "OLD");
   OPEN73(8, "", "G1", ".KAQ", status);

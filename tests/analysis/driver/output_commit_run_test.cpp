@@ -1,0 +1,289 @@
+// Whole runs whose end, where the output files take their names, meets a
+// failed or a killed system call (injected by strace at each rename and link
+// of that end), and runs that meet another run in their folder: no earlier
+// file or backup is lost, no name is left empty or holds a mixture that a
+// status says is whole, and a busy folder refuses the second run untouched.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/test_support.hpp"
+
+namespace torvi {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCalls = "rename,renameat,renameat2,link,linkat";
+
+// Why strace cannot inject here, empty when it can.
+std::string strace_unavailable() {
+  if (std::system("strace -V > /dev/null 2>&1") != 0) return "strace is not installed";
+  const std::string probe = std::string("strace -qq -o /dev/null -e trace=") + kCalls + " -e inject=" + kCalls +
+                            ":error=EIO:when=1 true > /dev/null 2>&1";
+  if (std::system(probe.c_str()) != 0) return "strace cannot trace here (ptrace is not permitted)";
+  return "";
+}
+
+// Runs the program in the current folder under strace with ARGUMENTS, its
+// standard output and error to stdout.txt and stderr.txt; the program's exit
+// status, -1 when it did not exit. A leak check of a sanitizer build cannot
+// run under a tracer and is switched off.
+int run_traced(const std::string& arguments) {
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -qq " +
+                              arguments + " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// An input of the table: an example folder and how its cards are changed.
+struct CommitCase {
+  const char* what;
+  const char* example;
+  std::function<std::string(std::string)> edit;
+};
+
+// The frequency-domain jacket with global response option OPTION.
+std::string with_global_response(std::string input, int option) {
+  return input.insert(input.find("FWAV"),
+                      "OPTI              0.        0.        " + std::to_string(option) + ".\n");
+}
+
+// The simulated-sea jacket saving its sea surface and load histories to
+// series files.
+std::string with_series_files(std::string input) {
+  const std::string loas = "2.        0.        0.        1.        0.";
+  return input.replace(input.find(loas), loas.size(), "2.        0.        0.        3.        0.");
+}
+
+// The earlier file and the older backup of an output, as the folder holds
+// them before the run.
+std::string earlier(const std::string& name) { return "EARLIER " + name + "\n"; }
+std::string older(const std::string& name) { return "OLDER " + name + "\n"; }
+
+// The folder of a case: the example's inputs and nothing else.
+void clean_folder(const std::vector<std::string>& inputs) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(inputs.begin(), inputs.end(), name) == inputs.end()) fs::remove_all(entry.path());
+  }
+}
+
+// The outputs in the order they take their names: the targets of the
+// renames from NAME.tmp in a trace.
+std::vector<std::string> outputs_of(const std::string& trace) {
+  std::vector<std::string> outputs;
+  for (const std::string& line : lines_of(trace)) {
+    const std::size_t from = line.find(".tmp\", \"");
+    if (!line.starts_with("rename(\"") || from == std::string::npos || line.find(".bak.tmp") != std::string::npos)
+      continue;
+    outputs.push_back(line.substr(8, from - 8));
+  }
+  return outputs;
+}
+
+// The folder before an injected run: every output but the first has an
+// earlier file and an older backup; the first had none.
+void prepare(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+  clean_folder(inputs);
+  for (std::size_t i = 1; i < outputs.size(); ++i) {
+    test::write_file(outputs[i], earlier(outputs[i]));
+    test::write_file(outputs[i] + ".bak", older(outputs[i]));
+  }
+}
+
+std::string content(const std::string& name) { return fs::exists(name) ? test::read_file(name) : "(none)"; }
+
+TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
+  if (const std::string why = strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string examples = TORVI_EXAMPLES_DIR "/";
+  const std::vector<CommitCase> cases = {
+      {"sequential global response G1.FEM", "jacket_frequency", [](std::string s) { return with_global_response(s, 1); }},
+      {"formatted global response G1.KAF", "jacket_frequency", [](std::string s) { return with_global_response(s, 2); }},
+      {"unformatted global response G1.KAU", "jacket_frequency",
+       [](std::string s) { return with_global_response(s, 3); }},
+      {"results-database global response G1.KAQ", "jacket_frequency",
+       [](std::string s) { return with_global_response(s, 4); }},
+      {"series files S<n>.SER", "jacket_simulation", with_series_files},
+  };
+  // The injections: a failure, a failure that makes links fall back to a
+  // copy, a kill on entering the call.
+  const std::vector<std::string> injections = {"error=EIO", "error=EPERM", "signal=KILL"};
+  for (const CommitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    test::write_file("TORVI.INP", c.edit(test::read_file(examples + c.example + "/TORVI.INP")));
+    test::write_file("T1.FEM", test::read_file(examples + c.example + "/T1.FEM"));
+    const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
+
+    // A clean run names the outputs; a run beside earlier files gives the
+    // calls of the commit, the ones that name a temporary file.
+    ASSERT_EQ(run_traced(std::string("-o trace.txt -e trace=") + kCalls), 0);
+    const std::vector<std::string> outputs = outputs_of(test::read_file("trace.txt"));
+    ASSERT_GE(outputs.size(), 3u) << test::read_file("trace.txt");
+    prepare(inputs, outputs);
+    ASSERT_EQ(run_traced(std::string("-o trace.txt -e trace=") + kCalls), 0);
+    // strace counts the calls of each system call apart: a call of the
+    // commit is its system call and its number among those.
+    struct Call {
+      std::string line, syscall;
+      int number;
+    };
+    std::vector<Call> commit;
+    std::map<std::string, int> seen;
+    for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
+      const std::string syscall = line.substr(0, line.find('('));
+      const int number = ++seen[syscall];
+      if (line.find(".tmp\"") != std::string::npos) commit.push_back({line, syscall, number});
+    }
+    // Per output with an earlier file a link, a rename and a backup rename;
+    // the first output a rename.
+    ASSERT_EQ(commit.size(), 3 * outputs.size() - 2) << test::read_file("trace.txt");
+
+    for (const std::string& injection : injections) {
+      for (const Call& call : commit) {
+        SCOPED_TRACE(injection + " at " + call.line);
+        prepare(inputs, outputs);
+        const int status = run_traced(std::string("-o /dev/null -e trace=") + kCalls + " -e inject=" + call.syscall +
+                                      ":" + injection + ":when=" + std::to_string(call.number));
+        const std::string errors = test::read_file("stderr.txt");
+        std::size_t renewed = 0;
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+          const std::string& name = outputs[i];
+          SCOPED_TRACE(name);
+          const std::string now = content(name);
+          const bool is_new = now != earlier(name) && now != "(none)";
+          renewed += is_new ? 1 : 0;
+          if (i == 0) {
+            EXPECT_FALSE(fs::exists(name + ".bak"));
+            continue;
+          }
+          // A name never goes missing, and the earlier file and the older
+          // backup are never both lost: the earlier file is under the name,
+          // its backup or the held name.
+          EXPECT_TRUE(now == earlier(name) || is_new) << now;
+          const std::string backup = content(name + ".bak");
+          EXPECT_TRUE(backup == older(name) || backup == earlier(name)) << backup;
+          EXPECT_TRUE(now == earlier(name) || backup == earlier(name) || content(name + ".bak.tmp") == earlier(name));
+          if (is_new) continue;
+          // Not put in place: the backup is the older one and (unless the
+          // run was killed) nothing is held any more.
+          EXPECT_EQ(backup, older(name));
+          if (injection != "signal=KILL") {
+            EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+          }
+        }
+        if (injection == "signal=KILL") continue;
+        if (status == 0) {
+          // Only a link refused with EPERM, which a copy replaces.
+          EXPECT_EQ(injection, "error=EPERM");
+          EXPECT_EQ(call.syscall, "link");
+          EXPECT_EQ(renewed, outputs.size());
+          EXPECT_EQ(errors, "");
+          for (std::size_t i = 1; i < outputs.size(); ++i) EXPECT_EQ(content(outputs[i] + ".bak"), earlier(outputs[i]));
+          continue;
+        }
+        EXPECT_EQ(status, 1) << errors;
+        // All new (only a backup could not be named) or all as they were.
+        EXPECT_TRUE(renewed == 0 || renewed == outputs.size()) << renewed << "\n" << errors;
+        if (renewed == 0) {
+          EXPECT_NE(errors.find("Error: Output files left unchanged: "), std::string::npos) << errors;
+          EXPECT_NE(errors.find("not written: " + outputs[0]), std::string::npos) << errors;
+          for (const std::string& name : outputs) EXPECT_TRUE(fs::exists(name + ".tmp")) << name;
+        } else {
+          EXPECT_NE(errors.find(" replaced, but its earlier file is "), std::string::npos) << errors;
+        }
+      }
+    }
+  }
+}
+
+// A second run in a folder that another run holds is refused before it
+// changes anything; the run that holds it (here the test, holding the lock)
+// is not disturbed. A run after the lock is released runs normally.
+TEST(OutputCommitRun, ASecondRunInABusyFolderIsRefusedAndChangesNothing) {
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  const std::string example = TORVI_EXAMPLES_DIR "/jacket/";
+  test::write_file("TORVI.INP", test::read_file(example + "TORVI.INP"));
+  test::write_file("T1.FEM", test::read_file(example + "T1.FEM"));
+  test::write_file("TORVI.LIS", "LISTING OF THE FIRST RUN\n");
+  test::write_file("TORVI.LIS.bak", "OLDER LISTING\n");
+  test::write_file("L1.FEM", "EARLIER LOADS\n");
+  test::write_file("L1.FEM.tmp", "THE FIRST RUN'S LOADS\n");
+
+  const int held = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            std::vector<std::string>{"Error: Another run is using the folder " + fs::current_path().string() +
+                                     "; this run stopped without changing any file"});
+  EXPECT_EQ(test::read_file("TORVI.LIS"), "LISTING OF THE FIRST RUN\n");
+  EXPECT_EQ(test::read_file("TORVI.LIS.bak"), "OLDER LISTING\n");
+  EXPECT_EQ(test::read_file("L1.FEM"), "EARLIER LOADS\n");
+  EXPECT_EQ(test::read_file("L1.FEM.tmp"), "THE FIRST RUN'S LOADS\n");
+  EXPECT_FALSE(fs::exists("S1.FEM.tmp"));
+  ::close(held);
+
+  const int after = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(after) ? WEXITSTATUS(after) : -1, 0) << test::read_file("stderr.txt");
+  EXPECT_EQ(test::read_file("L1.FEM.bak"), "EARLIER LOADS\n");
+  EXPECT_EQ(test::read_file("TORVI.LIS.bak"), "LISTING OF THE FIRST RUN\n");
+}
+
+// Where FWAV puts the loads files in another folder, that folder is locked
+// too: a run that finds it busy writes no file there and fails.
+TEST(OutputCommitRun, ABusyFolderOfTheLoadsFilesIsNotWritten) {
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  const std::string example = TORVI_EXAMPLES_DIR "/jacket_frequency/";
+  std::string input = test::read_file(example + "TORVI.INP");
+  const std::string fwav = "FWAV      OUT\\";
+  input.replace(input.find("FWAV"), fwav.size(), fwav);
+  test::write_file("TORVI.INP", input);
+  test::write_file("T1.FEM", test::read_file(example + "T1.FEM"));
+  fs::create_directory("OUT");
+  test::write_file("OUT/L1.FEM", "EARLIER LOADS\n");
+  test::write_file("OUT/L1.FEM.tmp", "THE FIRST RUN'S LOADS\n");
+
+  const int held = ::open("OUT", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  EXPECT_NE(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "Error: Another run is using the folder OUT (OUT/L1.FEM not written)");
+  EXPECT_EQ(test::read_file("OUT/L1.FEM"), "EARLIER LOADS\n");
+  EXPECT_EQ(test::read_file("OUT/L1.FEM.tmp"), "THE FIRST RUN'S LOADS\n");
+  ::close(held);
+
+  const int after = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(after) ? WEXITSTATUS(after) : -1, 0) << test::read_file("stderr.txt");
+  EXPECT_EQ(test::read_file("OUT/L1.FEM.bak"), "EARLIER LOADS\n");
+}
+
+}  // namespace
+}  // namespace torvi
