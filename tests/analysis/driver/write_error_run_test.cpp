@@ -165,9 +165,11 @@ TEST(WriteErrorRun, AnInjectedWriteErrorFailsTheRunAndNamesTheFile) {
        "writing", "", "Input/output error"},
       {"the last commit of a scratch file", "fsync", "EIO",
        [](const std::vector<TracedCall>& c) -> const TracedCall* {
+         // The end of the run syncs the output files too: the last fsync of
+         // a file of the data handling system.
          const TracedCall* last = nullptr;
          for (const TracedCall& call : c)
-           if (call.name == "fsync") last = &call;
+           if (call.name == "fsync" && !unit_file(call.file).empty()) last = &call;
          return last;
        },
        "committing", " to disk", "Input/output error"},
