@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -280,6 +281,13 @@ std::string folder_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A folder as a message names it: its absolute path where it can be had.
+std::string shown_folder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  return error ? folder : absolute.lexically_normal().string();
+}
+
 // The folders that the run has locked, by device and inode, with the
 // descriptors that hold their locks.
 struct LockedFolder {
@@ -310,8 +318,11 @@ int out_of_the_way(int fd) {
 int sync_path(const std::string& path, bool folder) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
   if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
+  // A file system that cannot sync a folder says so with EINVAL: there is
+  // nothing to wait for.
+  if (folder && error == EINVAL) error = 0;
   return error;
 }
 
@@ -539,7 +550,16 @@ std::vector<std::string> put_outputs_in_place() {
     }
     step.kept = true;
   }
-  for (const std::string& folder : folders) sync_path(folder, true);
+  // The backups must be on disk before any name changes; a folder that
+  // cannot be synced fails the commit while nothing is replaced yet.
+  for (const std::string& folder : folders) {
+    if (const int error = sync_path(folder, true); error != 0) {
+      trouble.push_back(steps.front().output->name + " not replaced (syncing the folder " + shown_folder(folder) + ": " +
+                        host_message(error) + ")");
+      put_back(steps, trouble);
+      return trouble;
+    }
+  }
 
   // Each name replaced in one step; a failure puts back what was replaced.
   for (CommitStep& step : steps) {
@@ -561,7 +581,16 @@ std::vector<std::string> put_outputs_in_place() {
                         host_message(error) + ")");
     }
   }
-  for (const std::string& folder : folders) sync_path(folder, true);
+  // The new names are in place but may not survive a power loss: the run
+  // says so and does not end as a success.
+  for (const std::string& folder : folders) {
+    if (const int error = sync_path(folder, true); error != 0) {
+      std::string names;
+      for (const CommitStep& step : steps) names += (names.empty() ? "" : ", ") + step.output->name;
+      trouble.push_back(names + " replaced, but the folder " + shown_folder(folder) + " could not be synced (" +
+                        host_message(error) + ")");
+    }
+  }
   pending_list().clear();
   return trouble;
 }

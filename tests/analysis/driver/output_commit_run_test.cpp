@@ -216,6 +216,58 @@ TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
   }
 }
 
+// A folder sync of the end of the run that fails: before the names change
+// (the backups not yet safe) it fails the run with every output as it was;
+// after (the new names not yet safe) it fails the run with the new files in
+// place and says so. Neither ends with status 0.
+TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
+  if (const std::string why = strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  const std::string example = TORVI_EXAMPLES_DIR "/jacket/";
+  const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
+  for (const std::string& f : inputs) test::write_file(f, test::read_file(example + f));
+  const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
+  auto prepare_folder = [&] {
+    clean_folder(inputs);
+    for (const std::string& name : outputs) test::write_file(name, earlier(name));
+  };
+  // The fsync calls on the folder itself (strace -y shows the descriptor's
+  // path), by their number among all fsync calls.
+  prepare_folder();
+  ASSERT_EQ(run_traced("-y -o trace.txt -e trace=fsync"), 0);
+  const std::string folder = fs::current_path().string();
+  std::vector<int> folder_syncs;
+  int number = 0;
+  for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
+    if (!line.starts_with("fsync(")) continue;
+    ++number;
+    if (line.find("<" + folder + ">)") != std::string::npos) folder_syncs.push_back(number);
+  }
+  ASSERT_EQ(folder_syncs.size(), 2u) << test::read_file("trace.txt");
+
+  for (std::size_t k = 0; k < folder_syncs.size(); ++k) {
+    SCOPED_TRACE(k == 0 ? "before the names change" : "after the names changed");
+    prepare_folder();
+    const int status = run_traced("-o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=" +
+                                  std::to_string(folder_syncs[k]));
+    const std::string errors = test::read_file("stderr.txt");
+    EXPECT_EQ(status, 1) << errors;
+    EXPECT_NE(errors.find("the folder " + folder), std::string::npos) << errors;
+    for (const std::string& name : outputs) {
+      SCOPED_TRACE(name);
+      if (k == 0) {
+        EXPECT_EQ(content(name), earlier(name));
+        EXPECT_FALSE(fs::exists(name + ".bak"));
+        EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+      } else {
+        EXPECT_NE(content(name), earlier(name));
+        EXPECT_EQ(content(name + ".bak"), earlier(name));
+      }
+    }
+  }
+}
+
 // A second run in a folder that another run holds is refused before it
 // changes anything; the run that holds it (here the test, holding the lock)
 // is not disturbed. A run after the lock is released runs normally.
