@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -116,10 +117,24 @@ TEST_F(Banner, LongDescriptionMovesTheMakerLineAndWidensTheFrame) {
   EXPECT_EQ(lines[44].substr(15, 15), "Program id   : ");
 }
 
+// The same banner with every letter in upper case: without the setting it
+// has lower-case letters (the maker line, "Program id"), with it none, and
+// line for line the same text otherwise.
 TEST_F(Banner, LetterCaseUpperWritesEveryLineInUpperCase) {
+  const std::vector<std::string> mixed = banner("LONG");
+  ASSERT_GE(mixed.size(), 47u);
+  EXPECT_TRUE(std::any_of(mixed.begin(), mixed.end(), [](const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  }));
+  reset_runtime_state();  // the setting is read once per run
   configure("  LETTER-CASE UPPER\n");
-  for (const std::string& line : banner("LONG")) {
-    for (char c : line) EXPECT_FALSE(c >= 'a' && c <= 'z') << line;
+  const std::vector<std::string> upper = banner("LONG");
+  ASSERT_EQ(upper.size(), mixed.size());
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    std::string expected = mixed[i];
+    for (char& c : expected)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    EXPECT_EQ(upper[i], expected) << "line " << i + 1;
   }
 }
 
