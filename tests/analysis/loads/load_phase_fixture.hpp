@@ -104,11 +104,6 @@ class LoadPhaseTest : public ModelTest {
     return ierr;
   }
 
-  bool printed_line(const std::string& line) const {
-    const auto all = printed();
-    return std::find(all.begin(), all.end(), line) != all.end();
-  }
-
   LoadPhase phase_;
 };
 

@@ -50,11 +50,6 @@ class BatchLoop : public test::LoadPhaseTest {
     BGEOM.MEMBEX[0] = 11, BGEOM.INOD1[0] = 1, BGEOM.INOD2[0] = 2, BGEOM.DIAM[0] = 1.0f;
     BGEOM.MEMBEX[1] = 12, BGEOM.INOD1[1] = 2, BGEOM.INOD2[1] = 3, BGEOM.DIAM[1] = -999999.0f;
   }
-  std::size_t count_lines(const std::string& line) const {
-    std::size_t n = 0;
-    for (const std::string& l : printed()) n += l == line ? 1 : 0;
-    return n;
-  }
 };
 
 TEST_F(BatchLoop, ThreeOccurrencesTwoDepthsTenStepsGiveSixtyLoadCases) {
