@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,12 +52,7 @@ TEST(BlockLetters, RowsFollowTheBitPatternsLeftmostColumnHighestBit) {
   EXPECT_EQ(picture.substr(6 * 16, 16), "   #      ##### ");
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
 // The 1-based column of the first non-blank character of a line.
 std::size_t first_column(const std::string& line) { return line.find_first_not_of(' ') + 1; }

@@ -58,10 +58,7 @@ class EnvOverride {
 // A text of n characters, filled with a marker so that untouched places show.
 std::string filled(std::size_t n, char c = '#') { return std::string(n, c); }
 
-std::string padded(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
+using test::padded;
 
 // Every test works in a fresh directory, with a fresh scratch prefix, and
 // leaves no unit connected.

@@ -91,18 +91,9 @@ int run_here(long limit = 0) {
       limit);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
-bool contains(const std::vector<std::string>& lines, const std::string& line) {
-  for (const std::string& l : lines)
-    if (l == line) return true;
-  return false;
-}
+bool contains(const std::vector<std::string>& lines, const std::string& line) { return test::has_line(lines, line); }
 
 bool any_card_error(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
@@ -110,11 +101,7 @@ bool any_card_error(const std::vector<std::string>& lines) {
   return false;
 }
 
-std::size_t count_containing(const std::vector<std::string>& lines, const std::string& text) {
-  std::size_t n = 0;
-  for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;
-  return n;
-}
+using test::count_containing;
 
 TEST(ProgramRun, BatchExampleRunsItsDepthToTheNormalEnd) {
   const ProgramRun run = run_program(test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP"));

@@ -104,6 +104,11 @@ class LoadPhaseTest : public ModelTest {
     return ierr;
   }
 
+  // The total force or moment COMPONENT of the structure at load step STEP.
+  float total(std::size_t component, std::int32_t step = 1) const {
+    return phase_.totals.step_totals[component][static_cast<std::size_t>(step - 1)];
+  }
+
   LoadPhase phase_;
 };
 

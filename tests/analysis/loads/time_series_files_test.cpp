@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
-#include <sstream>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/loads/output/origin_surface.hpp"
