@@ -27,11 +27,11 @@ class ScratchDir {
   std::filesystem::path previous_;
 };
 
-// An environment variable set to a value for the life of the object; its
-// former value (or its absence) is restored after.
+// An environment variable set to a value (or, without one, removed) for the
+// life of the object; its former value (or its absence) is restored after.
 class ScopedEnv {
  public:
-  ScopedEnv(std::string name, const std::string& value);
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -61,16 +61,10 @@ class Banner : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_runtime_state();
-    if (const char* home = std::getenv("HOME")) saved_home_ = home;
-    setenv("HOME", scratch_.path().c_str(), 1);
   }
   void TearDown() override {
     io::close_all_units();
     reset_runtime_state();
-    if (saved_home_)
-      setenv("HOME", saved_home_->c_str(), 1);
-    else
-      unsetenv("HOME");
   }
   // The banner lines written through the print unit 6.
   std::vector<std::string> banner(std::string_view style, std::string_view description = "") {
@@ -91,7 +85,7 @@ class Banner : public ::testing::Test {
     CFGFIL(99, "TORVI", status);
   }
   test::ScratchDir scratch_;
-  std::optional<std::string> saved_home_;
+  test::ScopedEnv home_{"HOME", scratch_.path().string()};
 };
 
 TEST_F(Banner, StyleNoneWritesNothing) { EXPECT_TRUE(banner("NONE").empty()); }

@@ -42,19 +42,8 @@ void run_program() { ProgramEntry(1, 0, std::nullopt, 0); }
 // does not see the configuration of the machine it runs on.
 class ProgramRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr) saved_home_ = home;
-    setenv("HOME", scratch_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_home_.empty())
-      unsetenv("HOME");
-    else
-      setenv("HOME", saved_home_.c_str(), 1);
-  }
   test::ScratchDir scratch_;
-  std::string saved_home_;
+  test::ScopedEnv home_{"HOME", scratch_.path().string()};
 };
 
 // The line cut before the 1-based column and without trailing blanks: a value
