@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvi::test {
 
@@ -26,11 +27,11 @@ class ScratchDir {
   std::filesystem::path previous_;
 };
 
-// An environment variable set to a value for the life of the object; its
-// former value (or its absence) is restored after.
+// An environment variable set to a value (or, without one, removed) for the
+// life of the object; its former value (or its absence) is restored after.
 class ScopedEnv {
  public:
-  ScopedEnv(std::string name, const std::string& value);
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -73,4 +74,24 @@ namespace torvi::test {
 // the process). A body that returns ends the child with status 99. The
 // child's exit status, or -1 when it did not exit.
 int run_in_child(const std::function<void()>& body, long file_size_limit = 0);
+}  // namespace torvi::test
+
+namespace torvi::test {
+// Whether the lines of a text keep their trailing blanks.
+enum class TrailingBlanks { kKept, kRemoved };
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text, TrailingBlanks trailing = TrailingBlanks::kKept);
+
+// The text blank-padded or cut to LENGTH characters.
+std::string padded(std::string text, std::size_t length);
+
+// Whether one of the lines is LINE.
+bool has_line(const std::vector<std::string>& lines, std::string_view line);
+
+// How many of the lines are LINE.
+std::size_t count_of(const std::vector<std::string>& lines, std::string_view line);
+
+// How many of the lines hold TEXT.
+std::size_t count_containing(const std::vector<std::string>& lines, std::string_view text);
 }  // namespace torvi::test

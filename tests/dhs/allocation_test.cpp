@@ -32,10 +32,6 @@ class Allocation : public CdOpenTest {
     EXPECT_EQ(f, std::abs(file));
     return start;
   }
-  std::int32_t count_lines(const std::string& text) const {
-    const std::vector<std::string> lines = printed();
-    return static_cast<std::int32_t>(std::count(lines.begin(), lines.end(), text));
-  }
 };
 
 TEST_F(Allocation, FreshAccountGivesWholeSectorsAboveTheKeyTable) {
@@ -172,8 +168,8 @@ TEST_F(Allocation, NegativeFileSpillsToTheNextFileThenWarnsOnce) {
   f = -1;
   EXPECT_EQ(IAMD03(f, 1000000), 1717001217 + 1000448);
   EXPECT_EQ(KELE.IERR, 3);
-  EXPECT_EQ(count_lines("   * WARNING from IAMD03 *"), 1);
-  EXPECT_EQ(count_lines("     Remaining space in MD-file   -1 is small."), 1);
+  EXPECT_EQ(count_lines("   * WARNING from IAMD03 *"), 1u);
+  EXPECT_EQ(count_lines("     Remaining space in MD-file   -1 is small."), 1u);
   // No room at all.
   f = 1;
   EXPECT_EQ(IAMD03(f, 1000000000), 0);

@@ -78,7 +78,7 @@ TEST_F(ControlArea, NewPrintUnitReceivesItsOwnEcho) {
   std::int32_t unit = 7;
   IDHS00("IW", unit, 1);
   EXPECT_EQ(KELE.IW, 7);
-  EXPECT_EQ(lines_of(7, "seven.lis"),
+  EXPECT_EQ(test::unit_lines(7, "seven.lis"),
             std::vector<std::string>{"     Print unit:        IW     =     7"});
   EXPECT_TRUE(printed().empty());
 }

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,7 @@ class MessageLog : public test::DhsTest {
     detail::reset_message_log();
     DhsTest::TearDown();
   }
-  static std::vector<std::string> log_lines() {
-    std::istringstream in(test::read_file("QUELBA.MLG"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  static std::vector<std::string> log_lines() { return test::lines_of(test::read_file("QUELBA.MLG")); }
 };
 
 TEST_F(MessageLog, WithoutALogUnitTheMessageIsPrinted) {

@@ -22,17 +22,10 @@ class OpenConfiguration : public test::DhsTest {
  protected:
   void SetUp() override {
     DhsTest::SetUp();
-    if (const char* home = std::getenv("HOME")) saved_home_ = home;
-    setenv("HOME", dir_.path().c_str(), 1);
     const std::filesystem::path family = dir_.path() / "family";
     std::filesystem::create_directories(family / "etc");
     test::write_file(dir_.path() / "zeplo.ini", "[Zeplo]\nZEPLO_HOME=" + family.string() + "/\n");
     config_ = family / "etc" / "z80cnfg";
-  }
-  void TearDown() override {
-    if (saved_home_) setenv("HOME", saved_home_->c_str(), 1);
-    else unsetenv("HOME");
-    DhsTest::TearDown();
   }
   // Reads the configuration LINES, then opens one scratch MD-file of 16-word
   // sectors in a main work array of 400 words.
@@ -48,7 +41,7 @@ class OpenConfiguration : public test::DhsTest {
     OPEN00(0, 1, nsf, nwr, {}, mnws, {}, units, {});
   }
   std::filesystem::path config_;
-  std::optional<std::string> saved_home_;
+  test::ScopedEnv home_{"HOME", dir_.path().string()};
 };
 
 TEST_F(OpenConfiguration, ConfiguredSizeGivesTheExtendedBuffers) {

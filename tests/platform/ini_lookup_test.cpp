@@ -14,18 +14,8 @@ namespace {
 // $HOME pointed at a fresh directory for the test.
 class IniLookup : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* home = std::getenv("HOME")) saved_ = home;
-    setenv("HOME", scratch_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_)
-      setenv("HOME", saved_->c_str(), 1);
-    else
-      unsetenv("HOME");
-  }
   test::ScratchDir scratch_;
-  std::optional<std::string> saved_;
+  test::ScopedEnv home_{"HOME", scratch_.path().string()};
 };
 
 TEST_F(IniLookup, FindsKeysOfTheirSectionInTheHomeDirectory) {

@@ -398,31 +398,11 @@ TEST_F(UnitsTest, InquireByUnitAndByFileName) {
   EXPECT_EQ(inquire_file("sub/Deck.dat"), 0);
 }
 
-// Sets TMPDIR for the life of the object and restores it after.
-class TmpdirOverride {
- public:
-  explicit TmpdirOverride(const std::string& value) {
-    if (const char* old = std::getenv("TMPDIR")) previous_ = old;
-    setenv("TMPDIR", value.c_str(), 1);
-  }
-  ~TmpdirOverride() {
-    if (previous_) {
-      setenv("TMPDIR", previous_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-  TmpdirOverride(const TmpdirOverride&) = delete;
-  TmpdirOverride& operator=(const TmpdirOverride&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
 
 TEST_F(UnitsTest, ScratchUnitLeavesNoFile) {
   const std::filesystem::path tmp = dir_.path() / "tmp";
   std::filesystem::create_directory(tmp);
-  TmpdirOverride override_tmpdir(tmp.string());
+  test::ScopedEnv override_tmpdir("TMPDIR", tmp.string());
 
   OpenOptions options;
   options.status = OpenStatus::Scratch;

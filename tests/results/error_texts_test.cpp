@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/test_support.hpp"
+
 namespace torvi {
 namespace {
 
-std::string padded(std::string text, std::size_t length) {
-  text.resize(length, ' ');
-  return text;
-}
+using test::padded;
 
 std::string text_of(std::int32_t status, std::size_t length = 60) {
   std::string field(length, '?');

@@ -12,12 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/test_support.hpp"
+#include "dhs/dhs_fixture.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/system_open.hpp"
 #include "platform/fixed_text.hpp"
@@ -77,33 +76,20 @@ inline ToolkitServices fake_services() {
   return s;
 }
 
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public DhsTest {
  protected:
-  static constexpr std::int32_t kPrintUnit = 17;
-
   void SetUp() override {
-    reset_runtime_state();
-    reset_dhs_state();
+    DhsTest::SetUp();
     reset_results_state();
     fake_reset();
     register_toolkit_services(fake_services());
     tmpdir_.emplace("TMPDIR", dir_.path().string());
-    io::OpenOptions options;
-    options.file = "print.lis";
-    options.status = io::OpenStatus::New;
-    ASSERT_EQ(io::open_unit(kPrintUnit, options), 0);
-    std::int32_t input = 5, print = kPrintUnit;
-    IOUNIT(1, input, print);
-    KELE.IW = kPrintUnit;
   }
 
   void TearDown() override {
-    if (HasFailure())
-      for (const std::string& line : printed()) std::cerr << "print: " << line << '\n';
-    io::close_all_units();
+    show_print_on_failure();
+    DhsTest::TearDown();
     reset_results_state();
-    reset_dhs_state();
-    reset_runtime_state();
     tmpdir_.reset();
   }
 
@@ -117,24 +103,6 @@ class ResultsTest : public ::testing::Test {
     ASSERT_EQ(KELE.IERR, 0);
   }
 
-  std::vector<std::string> printed() const {
-    io::flush_unit(kPrintUnit);
-    std::istringstream in(read_file("print.lis"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      lines.push_back(line);
-    }
-    return lines;
-  }
-
-  bool printed_line(const std::string& text) const {
-    for (const std::string& line : printed())
-      if (line == text) return true;
-    return false;
-  }
-
-  ScratchDir dir_;
   std::optional<ScopedEnv> tmpdir_;
 };
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,12 +34,7 @@ inline std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-inline std::vector<std::string> file_lines(const std::string& file) {
-  std::istringstream in(read_file(file));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+inline std::vector<std::string> file_lines(const std::string& file) { return lines_of(read_file(file)); }
 
 class SequentialTest : public RecordsTest {
  protected:

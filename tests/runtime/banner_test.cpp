@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,12 +52,7 @@ TEST(BlockLetters, RowsFollowTheBitPatternsLeftmostColumnHighestBit) {
   EXPECT_EQ(picture.substr(6 * 16, 16), "   #      ##### ");
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
 // The 1-based column of the first non-blank character of a line.
 std::size_t first_column(const std::string& line) { return line.find_first_not_of(' ') + 1; }
@@ -66,16 +61,10 @@ class Banner : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_runtime_state();
-    if (const char* home = std::getenv("HOME")) saved_home_ = home;
-    setenv("HOME", scratch_.path().c_str(), 1);
   }
   void TearDown() override {
     io::close_all_units();
     reset_runtime_state();
-    if (saved_home_)
-      setenv("HOME", saved_home_->c_str(), 1);
-    else
-      unsetenv("HOME");
   }
   // The banner lines written through the print unit 6.
   std::vector<std::string> banner(std::string_view style, std::string_view description = "") {
@@ -96,7 +85,7 @@ class Banner : public ::testing::Test {
     CFGFIL(99, "TORVI", status);
   }
   test::ScratchDir scratch_;
-  std::optional<std::string> saved_home_;
+  test::ScopedEnv home_{"HOME", scratch_.path().string()};
 };
 
 TEST_F(Banner, StyleNoneWritesNothing) { EXPECT_TRUE(banner("NONE").empty()); }
@@ -116,10 +105,24 @@ TEST_F(Banner, LongDescriptionMovesTheMakerLineAndWidensTheFrame) {
   EXPECT_EQ(lines[44].substr(15, 15), "Program id   : ");
 }
 
+// The same banner with every letter in upper case: without the setting it
+// has lower-case letters (the maker line, "Program id"), with it none, and
+// line for line the same text otherwise.
 TEST_F(Banner, LetterCaseUpperWritesEveryLineInUpperCase) {
+  const std::vector<std::string> mixed = banner("LONG");
+  ASSERT_GE(mixed.size(), 47u);
+  EXPECT_TRUE(std::any_of(mixed.begin(), mixed.end(), [](const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  }));
+  reset_runtime_state();  // the setting is read once per run
   configure("  LETTER-CASE UPPER\n");
-  for (const std::string& line : banner("LONG")) {
-    for (char c : line) EXPECT_FALSE(c >= 'a' && c <= 'z') << line;
+  const std::vector<std::string> upper = banner("LONG");
+  ASSERT_EQ(upper.size(), mixed.size());
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    std::string expected = mixed[i];
+    for (char& c : expected)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    EXPECT_EQ(upper[i], expected) << "line " << i + 1;
   }
 }
 

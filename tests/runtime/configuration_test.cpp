@@ -51,8 +51,6 @@ class Configuration : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_runtime_state();
-    if (const char* home = std::getenv("HOME")) saved_home_ = home;
-    setenv("HOME", scratch_.path().c_str(), 1);
     home_ = scratch_.path() / "family";
     std::filesystem::create_directories(home_ / "etc");
     test::write_file(scratch_.path() / "zeplo.ini",
@@ -61,10 +59,6 @@ class Configuration : public ::testing::Test {
   void TearDown() override {
     io::close_all_units();
     reset_runtime_state();
-    if (saved_home_)
-      setenv("HOME", saved_home_->c_str(), 1);
-    else
-      unsetenv("HOME");
   }
   void family_file(const std::string& text) { test::write_file(home_ / "etc" / "z80cnfg", text); }
   std::int32_t read(std::string_view program = "TORVI") {
@@ -75,7 +69,7 @@ class Configuration : public ::testing::Test {
 
   test::ScratchDir scratch_;
   std::filesystem::path home_;
-  std::optional<std::string> saved_home_;
+  test::ScopedEnv home_env_{"HOME", scratch_.path().string()};
 };
 
 TEST_F(Configuration, KeysBeginInColumnThreeAndContinuationLinesAddValues) {

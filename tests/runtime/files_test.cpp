@@ -28,40 +28,12 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-// Sets (or, without a value, removes) an environment variable for the life of
-// the object and restores it after.
-class EnvOverride {
- public:
-  EnvOverride(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
-    if (value) {
-      setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  ~EnvOverride() {
-    if (previous_) {
-      setenv(name_.c_str(), previous_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  EnvOverride(const EnvOverride&) = delete;
-  EnvOverride& operator=(const EnvOverride&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> previous_;
-};
+using EnvOverride = test::ScopedEnv;
 
 // A text of n characters, filled with a marker so that untouched places show.
 std::string filled(std::size_t n, char c = '#') { return std::string(n, c); }
 
-std::string padded(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
+using test::padded;
 
 // Every test works in a fresh directory, with a fresh scratch prefix, and
 // leaves no unit connected.

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,18 +17,9 @@
 namespace torvi {
 namespace {
 
-std::vector<std::string> file_records(const std::filesystem::path& file) {
-  std::vector<std::string> lines;
-  std::istringstream in(test::read_file(file));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> file_records(const std::filesystem::path& file) { return test::lines_of(test::read_file(file)); }
 
-bool contains(const std::vector<std::string>& lines, const std::string& line) {
-  for (const auto& l : lines)
-    if (l == line) return true;
-  return false;
-}
+using test::has_line;
 
 // The lines left in the buffer, taken out with MSGGET.
 std::vector<std::string> take_lines() {
@@ -317,9 +307,9 @@ TEST_F(MessageModuleTest, InitialisationCorrectsGaugeAndRefusesBadThresholds) {
   EXPECT_EQ(MSGCOM.IERR, 4);
   EXPECT_EQ(MSGCOM.IWAR, 2);
   const auto lines = records();
-  EXPECT_TRUE(contains(lines, "      MSTARU TOO LARGE. MAX VALUE USED:       10"));
-  EXPECT_TRUE(contains(lines, "      NSTARS AND MSTARU INCOMPATIBLE. USING NSTARS:       10"));
-  EXPECT_TRUE(contains(lines, "      CALL IGNORED: IWAR MUST BE < IERR. IERR:        2"));
+  EXPECT_TRUE(has_line(lines, "      MSTARU TOO LARGE. MAX VALUE USED:       10"));
+  EXPECT_TRUE(has_line(lines, "      NSTARS AND MSTARU INCOMPATIBLE. USING NSTARS:       10"));
+  EXPECT_TRUE(has_line(lines, "      CALL IGNORED: IWAR MUST BE < IERR. IERR:        2"));
 }
 
 TEST_F(MessageModuleTest, WriterSplitsAtNewlinesAndStatusTextsAreLines) {
@@ -434,8 +424,8 @@ TEST_F(MessageModuleDeathTest, MisuseInsideAWindupLeavesTheFlagSet) {
       },
       ::testing::ExitedWithCode(1), "");
   const auto lines = file_records(file_);
-  EXPECT_TRUE(contains(lines, "      ILLEGAL VALUE OF OPTION = SIDEWAYS        2"));
-  EXPECT_TRUE(contains(lines, " WINDUP CALLED, FLAG -1"));
+  EXPECT_TRUE(has_line(lines, "      ILLEGAL VALUE OF OPTION = SIDEWAYS        2"));
+  EXPECT_TRUE(has_line(lines, " WINDUP CALLED, FLAG -1"));
 }
 
 TEST_F(MessageModuleDeathTest, NoAbortHoldsForOneReportOnly) {
@@ -463,7 +453,7 @@ TEST_F(MessageModuleDeathTest, FieldEndingInAKindLetterIsFatal) {
         MSGFIN(1);
       },
       ::testing::ExitedWithCode(1), "");
-  EXPECT_TRUE(contains(file_records(file_), "      $$ FIELD MAY NOT END WITH . E F G        6"));
+  EXPECT_TRUE(has_line(file_records(file_), "      $$ FIELD MAY NOT END WITH . E F G        6"));
 }
 
 }  // namespace

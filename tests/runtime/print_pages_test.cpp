@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,10 +30,7 @@ class PrintPagesTest : public ::testing::Test {
   }
   std::vector<std::string> records() {
     io::close_unit(6);
-    std::vector<std::string> lines;
-    std::istringstream in(test::read_file(dir_.path() / "print.lis"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return test::lines_of(test::read_file(dir_.path() / "print.lis"));
   }
   test::ScratchDir dir_;
 };

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,12 +28,7 @@
 namespace torvi {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
 // Runs the body in a child process in the current directory, with standard
 // output and standard error going to stdout.txt and stderr.txt; the child's
@@ -49,19 +43,8 @@ void run_program() { ProgramEntry(1, 0, std::nullopt, 0); }
 // does not see the configuration of the machine it runs on.
 class ProgramRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr) saved_home_ = home;
-    setenv("HOME", scratch_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_home_.empty())
-      unsetenv("HOME");
-    else
-      setenv("HOME", saved_home_.c_str(), 1);
-  }
   test::ScratchDir scratch_;
-  std::string saved_home_;
+  test::ScopedEnv home_{"HOME", scratch_.path().string()};
 };
 
 // The line cut before the 1-based column and without trailing blanks: a value

@@ -96,8 +96,6 @@ class RunStart : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_runtime_state();
-    if (const char* home = std::getenv("HOME")) saved_home_ = home;
-    setenv("HOME", scratch_.path().c_str(), 1);
     test::write_file("TORVI.INP", "TORV\n");
     NAMVAL("PUT", "INPNAME", "TORVI.INP");
     NAMVAL("PUT", "OUTNAME", "TORVI.LIS");
@@ -105,10 +103,6 @@ class RunStart : public ::testing::Test {
   void TearDown() override {
     io::close_all_units();
     reset_runtime_state();
-    if (saved_home_)
-      setenv("HOME", saved_home_->c_str(), 1);
-    else
-      unsetenv("HOME");
   }
   void configure(const std::string& family_lines) {
     const auto home = scratch_.path() / "family";
@@ -122,7 +116,7 @@ class RunStart : public ::testing::Test {
     return ok;
   }
   test::ScratchDir scratch_;
-  std::optional<std::string> saved_home_;
+  test::ScopedEnv home_env_{"HOME", scratch_.path().string()};
 };
 
 TEST_F(RunStart, InstallationWordsAreJoinedWithSingleBlanks) {

@@ -80,7 +80,7 @@ TEST_F(Geometry, SingleSuperelementModelT1) {
   EXPECT_EQ(xyz, (std::array<float, 3>{20.0f, 0.0f, 50.0f}));
 
   // The model file's DATE line is listed once under its file name.
-  const auto listing = lines("listing.lis", 6);
+  const auto listing = test::unit_lines(6, "listing.lis");
   const std::vector<std::string> expected{
       "", " T1.FEM", "", " HAND-WRITTEN TEST MODEL T1: ONE PILE IN TWO ELEMENTS AND ONE BRACE", ""};
   EXPECT_EQ(listing, expected);
@@ -250,7 +250,7 @@ TEST_F(TwoOccurrences, TypesInWalkOrderAndDataFromALaterOccurrence) {
   // The DATE lines of each model file once: T7 from reference 4 (reference
   // 2 has none), T3 from reference 3.
   std::size_t t7 = 0, t3 = 0, dates = 0;
-  for (const std::string& line : lines("listing.lis", 6)) {
+  for (const std::string& line : test::unit_lines(6, "listing.lis")) {
     t7 += line == " T7.FEM";
     t3 += line == " T3.FEM";
     dates += line.find("HAND-WRITTEN TEST MODEL T1") != std::string::npos;

@@ -22,10 +22,7 @@ namespace {
 constexpr std::int32_t kUnit = 4;
 using Line = std::array<char, 72>;
 
-std::string padded(std::string text, std::size_t length) {
-  text.resize(length, ' ');
-  return text;
-}
+using test::padded;
 
 std::string text_of(const Line& line) { return std::string(line.data(), line.size()); }
 

@@ -10,12 +10,10 @@
 #include <optional>
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
+#include "common/print_capture.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/units.hpp"
 #include "results/results_state.hpp"
@@ -26,25 +24,13 @@
 
 namespace torvi::test {
 
-class ToolkitFixture : public ::testing::Test {
+class ToolkitFixture : public PrintCapture {
  public:
   static constexpr std::int32_t kPrintUnit = 17;
 
-  // The lines of FILE, written through UNIT, without trailing blanks.
-  static std::vector<std::string> lines(const std::string& file, std::int32_t unit) {
-    io::flush_unit(unit);
-    std::istringstream in(read_file(file));
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      out.push_back(line);
-    }
-    return out;
-  }
-
  protected:
   // NSTARS is the width of the message module's star gauge.
-  explicit ToolkitFixture(std::int32_t nstars = 0) : nstars_(nstars) {}
+  explicit ToolkitFixture(std::int32_t nstars = 0) : PrintCapture(kPrintUnit, "print.lis"), nstars_(nstars) {}
 
   void SetUp() override {
     reset_runtime_state();
@@ -52,17 +38,13 @@ class ToolkitFixture : public ::testing::Test {
     reset_results_state();
     reset_toolkit_state();
     tmpdir_.emplace("TMPDIR", dir_.path().string());
-    io::OpenOptions options;
-    options.file = "print.lis";
-    options.status = io::OpenStatus::New;
-    ASSERT_EQ(io::open_unit(kPrintUnit, options), 0);
+    open_print(io::OpenStatus::New);
     std::int32_t nstars = nstars_, mstaru = 3;
     MESSAG(kPrintUnit, nstars, mstaru);
   }
 
   void TearDown() override {
-    if (HasFailure())
-      for (const std::string& line : printed()) std::cerr << "print: " << line << '\n';
+    show_print_on_failure();
     io::close_all_units();
     reset_toolkit_state();
     reset_results_state();
@@ -81,17 +63,6 @@ class ToolkitFixture : public ::testing::Test {
     KAFTOL(kPrintUnit, -1, units, icdf, 7, mdspec, ierr);
     return ierr;
   }
-
-  std::vector<std::string> printed() const { return lines("print.lis", kPrintUnit); }
-
-  // The number of printed lines holding TEXT.
-  std::size_t count_printed(const std::string& text) const {
-    std::size_t n = 0;
-    for (const std::string& line : printed()) n += line.find(text) != std::string::npos ? 1 : 0;
-    return n;
-  }
-
-  ScratchDir dir_;
 
  private:
   std::int32_t nstars_;

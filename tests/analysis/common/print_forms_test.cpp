@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
+#include "common/analysis_print.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/units.hpp"
 #include "runtime/print_pages.hpp"
@@ -18,28 +17,7 @@
 namespace torvi {
 namespace {
 
-class PrintForms : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_runtime_state();
-    reset_dhs_state();
-    clear_control_area(6);
-    PAGINI();
-    PAGSTA.lines_per_page = 60;
-    io::open_unit(6, {.file = "PRINT.LIS", .status = io::OpenStatus::Unknown});
-  }
-  void TearDown() override { io::close_all_units(); }
-
-  std::vector<std::string> printed() {
-    io::close_unit(6);
-    std::vector<std::string> lines;
-    std::istringstream in(test::read_file("PRINT.LIS"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
-  test::ScratchDir dir_;
-};
+class PrintForms : public test::AnalysisPrintTest {};
 
 TEST_F(PrintForms, TracesFromTheirThresholdOn) {
   KELE.IPSW08 = 2;
@@ -47,14 +25,14 @@ TEST_F(PrintForms, TracesFromTheirThresholdOn) {
   EXPECT_TRUE(trace_entering("WAVE93", 2));
   EXPECT_TRUE(trace_leaving("WAVE93", 1));
   EXPECT_EQ(PAGSTA.line_count, 4);
-  EXPECT_EQ(printed(), (std::vector<std::string>{"", " ENTERING SUBROUTINE WAVE93", "",
+  EXPECT_EQ(printed(test::TrailingBlanks::kKept), (std::vector<std::string>{"", " ENTERING SUBROUTINE WAVE93", "",
                                                  " LEAVING SUBROUTINE WAVE93"}));
 }
 
 TEST_F(PrintForms, ErrorReturnPrintsTheFlagInFiveColumns) {
   print_error_return("LOAD94", -1);
   EXPECT_EQ(PAGSTA.line_count, 3);
-  EXPECT_EQ(printed(), (std::vector<std::string>{"", " *** ERROR RETURN FROM LOAD94",
+  EXPECT_EQ(printed(test::TrailingBlanks::kKept), (std::vector<std::string>{"", " *** ERROR RETURN FROM LOAD94",
                                                  "     ERROR FLAG =    -1"}));
 }
 
@@ -67,7 +45,7 @@ TEST_F(PrintForms, FailWithErrorReturnSetsTheFlagItPrints) {
   fail_with_error_return(ierr, "CNTOUR", -4);
   EXPECT_EQ(ierr, -4);
   EXPECT_EQ(PAGSTA.line_count, 6);
-  EXPECT_EQ(printed(), (std::vector<std::string>{"", " *** ERROR RETURN FROM SEAD83", "     ERROR FLAG =    -1",
+  EXPECT_EQ(printed(test::TrailingBlanks::kKept), (std::vector<std::string>{"", " *** ERROR RETURN FROM SEAD83", "     ERROR FLAG =    -1",
                                                  "", " *** ERROR RETURN FROM CNTOUR", "     ERROR FLAG =    -4"}));
 }
 
@@ -78,7 +56,7 @@ TEST_F(PrintForms, SummaryErrorSetsTheFlagAndWarningDoesNot) {
   summary_error(logerr, " NOT POSSIBLE", {"    SECOND LINE"});
   EXPECT_TRUE(logerr);
   EXPECT_EQ(PAGSTA.line_count, 5);
-  EXPECT_EQ(printed(), (std::vector<std::string>{"", "    *** WARNING: NO SEASTATES", "",
+  EXPECT_EQ(printed(test::TrailingBlanks::kKept), (std::vector<std::string>{"", "    *** WARNING: NO SEASTATES", "",
                                                  "    *** ERROR: NOT POSSIBLE", "    SECOND LINE"}));
 }
 
@@ -94,7 +72,7 @@ TEST_F(PrintForms, CardErrorLines) {
   card_error(3, ": OWN TEXT", ierr);
   EXPECT_EQ(PAGSTA.line_count, 5);
   const std::string format40 = "(10X,7E10.2)" + std::string(28, ' ');
-  EXPECT_EQ(printed(),
+  EXPECT_EQ(printed(test::TrailingBlanks::kKept),
             (std::vector<std::string>{
                 "      *** ERROR CARD NO    7: UNKNOWN KEYWORD * CRNT *",
                 "      *** ERROR CARD NO  12: DATA NOT ACCORDING TO FORMAT : " + format40,

@@ -1,7 +1,5 @@
 #include "card_run.hpp"
 
-#include <algorithm>
-#include <sstream>
 
 #include "analysis/driver/analysis_driver.hpp"
 #include "dhs/control_area.hpp"
@@ -38,13 +36,7 @@ void CardRun::open(const std::string& input) {
 
 std::vector<std::string> CardRun::finish() {
   io::close_all_units();
-  std::vector<std::string> lines;
-  std::istringstream in(read_file("TORVI.LIS"));
-  for (std::string line; std::getline(in, line);) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-  }
-  return lines;
+  return lines_of(read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
 }
 
 std::vector<std::string> CardRun::drive(const std::string& input) {
@@ -65,10 +57,6 @@ std::vector<std::string> lines_starting(const std::vector<std::string>& lines,
   for (const std::string& line : lines)
     if (line.rfind(prefix, 0) == 0) found.push_back(line);
   return found;
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 std::string last_printed(const std::vector<std::string>& lines) {

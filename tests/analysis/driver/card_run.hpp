@@ -47,7 +47,6 @@ std::string seao(std::vector<std::string> values);
 // CRNT (5X,F5.0,7E10.2) and CDRG, CMAS (5X,F5.2,7E10.2).
 std::string f5e10(const std::string& key, std::string first, std::vector<std::string> rest);
 
-bool has_line(const std::vector<std::string>& lines, const std::string& line);
 // The last line that is not empty.
 std::string last_printed(const std::vector<std::string>& lines);
 

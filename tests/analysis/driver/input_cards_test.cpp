@@ -74,12 +74,7 @@ struct Section {
   std::vector<std::string> example;  // lines of the first code block after "Example"
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
 std::string trim(const std::string& s) {
   const auto b = s.find_first_not_of(' ');

@@ -45,11 +45,7 @@ void copy_example_model(const std::filesystem::path& to = "T1.FEM") {
   std::filesystem::copy_file(TORVI_EXAMPLES_DIR "/jacket/T1.FEM", to);
 }
 
-std::size_t count_containing(const std::vector<std::string>& lines, const std::string& text) {
-  std::size_t n = 0;
-  for (const std::string& line : lines) n += line.find(text) != std::string::npos ? 1 : 0;
-  return n;
-}
+using test::count_containing;
 
 // Position of the first line equal to LINE, lines.size() when absent.
 std::size_t position(const std::vector<std::string>& lines, const std::string& line) {

@@ -1,7 +1,10 @@
 // The built program run end to end in a scratch directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +37,22 @@ struct ProgramRun {
   bool loads_backup = false;  // L1.FEM.bak exists after the run
   std::string errors;  // what the run wrote to standard error
 };
+
+// What a run with exit status STATUS left in the current directory.
+ProgramRun read_run(int status) {
+  ProgramRun run;
+  run.status = status;
+  std::istringstream in(test::read_file("TORVI.LIS"));
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    run.lines.push_back(line);
+  }
+  if (std::filesystem::exists("L1.FEM")) run.loads_file = test::read_file("L1.FEM");
+  if (std::filesystem::exists("S1.FEM")) run.card_images = test::read_file("S1.FEM");
+  run.loads_backup = std::filesystem::exists("L1.FEM.bak");
+  run.errors = test::read_file("stderr.txt");
+  return run;
+}
 
 // Runs the program on INPUT as TORVI.INP, beside further FILES (name and
 // content; a name ending in "/" makes that folder; the names in READ_ONLY are
@@ -55,18 +75,7 @@ ProgramRun run_program(const std::string& input, const std::map<std::string, std
                                            std::filesystem::perms::others_read);
   const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
-  ProgramRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::istringstream in(test::read_file("TORVI.LIS"));
-  for (std::string line; std::getline(in, line);) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    run.lines.push_back(line);
-  }
-  if (std::filesystem::exists("L1.FEM")) run.loads_file = test::read_file("L1.FEM");
-  if (std::filesystem::exists("S1.FEM")) run.card_images = test::read_file("S1.FEM");
-  run.loads_backup = std::filesystem::exists("L1.FEM.bak");
-  run.errors = test::read_file("stderr.txt");
-  return run;
+  return read_run(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1);
 }
 
 // A run of the program in the current directory, its standard output and
@@ -83,18 +92,9 @@ int run_here(long limit = 0) {
       limit);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
-bool contains(const std::vector<std::string>& lines, const std::string& line) {
-  for (const std::string& l : lines)
-    if (l == line) return true;
-  return false;
-}
+bool contains(const std::vector<std::string>& lines, const std::string& line) { return test::has_line(lines, line); }
 
 bool any_card_error(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
@@ -102,11 +102,7 @@ bool any_card_error(const std::vector<std::string>& lines) {
   return false;
 }
 
-std::size_t count_containing(const std::vector<std::string>& lines, const std::string& text) {
-  std::size_t n = 0;
-  for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;
-  return n;
-}
+using test::count_containing;
 
 TEST(ProgramRun, BatchExampleRunsItsDepthToTheNormalEnd) {
   const ProgramRun run = run_program(test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP"));
@@ -598,36 +594,99 @@ TEST(ProgramRun, JacketExampleWritesItsLoadsFile) {
   EXPECT_NE(run.loads_file.find("\nBNLOAD  "), std::string::npos);
 }
 
-// The process as an unprivileged user for the life of the object when it
-// runs as the superuser, who could write a read-only file anyway. The saved
-// user stays 0, so that the destructor can return to it.
-class UnprivilegedUser {
+// Mode 0755: every user may read, enter or run it.
+constexpr std::filesystem::perms kOpenToEveryone =
+    std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+    std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+
+// A folder that every user may enter, made below the first of the usual
+// temporary places that others may pass through from the root down and whose
+// file system lets programs run; removed with everything in it after. The
+// test folders of mkdtemp are private (mode 0700), and TMPDIR or the checkout
+// may lie below a private folder such as a home folder.
+class FolderForEveryone {
  public:
-  UnprivilegedUser() : dropped_(geteuid() == 0 && setresuid(kNobody, kNobody, 0) == 0) {}
-  ~UnprivilegedUser() {
-    if (dropped_) {
-      EXPECT_EQ(setresuid(0, 0, 0), 0);
+  FolderForEveryone() {
+    std::vector<std::filesystem::path> places = {"/tmp", "/var/tmp", "/dev/shm"};
+    std::error_code ec;
+    places.insert(places.begin(), std::filesystem::temp_directory_path(ec));
+    for (const std::filesystem::path& place : places) {
+      if (!open_to_everyone(place)) continue;
+      std::string pattern = (place / "torvi-shared-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) continue;
+      path_ = pattern;
+      std::filesystem::permissions(path_, kOpenToEveryone);
+      return;
     }
   }
-  UnprivilegedUser(const UnprivilegedUser&) = delete;
-  UnprivilegedUser& operator=(const UnprivilegedUser&) = delete;
+  ~FolderForEveryone() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  FolderForEveryone(const FolderForEveryone&) = delete;
+  FolderForEveryone& operator=(const FolderForEveryone&) = delete;
+
+  // Empty when no usual temporary place is open to every user.
+  const std::filesystem::path& path() const { return path_; }
 
  private:
-  static constexpr uid_t kNobody = 65534;
-  bool dropped_;
+  static bool open_to_everyone(const std::filesystem::path& place) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::canonical(place, ec);
+    if (ec || full.empty()) return false;
+    struct statvfs volume {};
+    if (statvfs(full.c_str(), &volume) != 0 || (volume.f_flag & ST_NOEXEC) != 0) return false;
+    for (std::filesystem::path p = full;; p = p.parent_path()) {
+      struct stat info {};
+      if (stat(p.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_IXOTH) == 0) return false;
+      if (p == p.root_path()) return true;
+    }
+  }
+
+  std::filesystem::path path_;
 };
 
 // A model file that the run may only read (mode 0444, and a user that the
 // mode binds) opens, and the run writes its loads file to the normal end.
+// The superuser, whom file modes do not bind, runs the program as the user
+// 65534. That user may reach neither the build folder nor a private scratch
+// folder, so the program is copied into a folder open to every user and run
+// there in a folder that user owns.
 TEST(ProgramRun, AReadOnlyModelFileRunsToTheNormalEnd) {
-  const std::string input = test::read_file(kJacket + "TORVI.INP");
-  const std::string model = test::read_file(kJacket + "T1.FEM");
-  ProgramRun run;
-  {
-    const UnprivilegedUser user;
-    run = run_program(input, {{"T1.FEM", model}}, {"T1.FEM"});
+  constexpr uid_t kNobody = 65534;
+  constexpr int kNoOtherUser = 98;  // the child could not become user 65534
+  const bool superuser = geteuid() == 0;
+  std::string program = TORVI_PROGRAM;
+  std::optional<FolderForEveryone> shared;
+  std::optional<test::ScopedEnv> scratch_place;
+  if (superuser) {
+    shared.emplace();
+    if (shared->path().empty()) GTEST_SKIP() << "no temporary folder that every user may enter";
+    program = (shared->path() / "torvi").string();
+    std::filesystem::copy_file(TORVI_PROGRAM, program);
+    std::filesystem::permissions(program, kOpenToEveryone);
+    scratch_place.emplace("TMPDIR", shared->path().string());
   }
-  EXPECT_EQ(run.status, 0);
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  test::ScopedEnv scratch_files("TMPDIR", dir.path().string());
+  test::write_file("TORVI.INP", test::read_file(kJacket + "TORVI.INP"));
+  test::write_file("T1.FEM", test::read_file(kJacket + "T1.FEM"));
+  std::filesystem::permissions("T1.FEM", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  if (superuser) {
+    for (const char* name : {".", "TORVI.INP", "T1.FEM"}) ASSERT_EQ(chown(name, kNobody, kNobody), 0) << name;
+  }
+  const int status = test::run_in_child([&] {
+    if (superuser && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                      setresuid(kNobody, kNobody, kNobody) != 0))
+      _exit(kNoOtherUser);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  if (status == kNoOtherUser) GTEST_SKIP() << "the superuser cannot become the unprivileged user 65534 here";
+  const ProgramRun run = read_run(status);
+  EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_FALSE(contains(run.lines, " Cannot read T1.FEM"));
   EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
   ASSERT_FALSE(run.lines.empty());

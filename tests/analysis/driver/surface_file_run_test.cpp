@@ -10,7 +10,6 @@
 #include <numbers>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -39,14 +38,9 @@ std::string surface_run_input(const std::string& folder) {
          "END\n";
 }
 
+// The lines of a print file without trailing blanks.
 std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-  }
-  return lines;
+  return test::lines_of(text, test::TrailingBlanks::kRemoved);
 }
 
 // Runs the program in the current folder; its exit status.

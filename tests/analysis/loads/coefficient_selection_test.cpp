@@ -14,7 +14,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 
 // 50 m of water: levels -0.5 (101 - i) from the sea bed to still water; the
 // moments linear in the level, M0 = 2 + 0.02 z, M1 = 1 + 0.01 z,
@@ -91,8 +91,8 @@ TEST_F(Coefficients, RefusalsOfTheRatio) {
   }
   const auto lines = printed();
   EXPECT_EQ(test::count_of(lines, "*** ERROR FROM FCOF84 ***"), 7u);
-  EXPECT_TRUE(contains(lines, "    ISTAT =   -4"));
-  EXPECT_TRUE(contains(lines, "    ISTAT =   -8"));
+  EXPECT_TRUE(has_line(lines, "    ISTAT =   -4"));
+  EXPECT_TRUE(has_line(lines, "    ISTAT =   -8"));
 }
 
 // Ranges 0-20 and 25-60 leave a gap; the tolerance 1e-5 (60 - 0) = 6e-4
@@ -124,9 +124,9 @@ TEST_F(Coefficients, DepthRangesAndTheirTolerance) {
   }
   const auto lines = printed();
   EXPECT_EQ(test::count_of(lines, " *** ERROR RETURN FROM HDPT84"), 4u);
-  EXPECT_TRUE(contains(lines, "     NO HYDRODYAMIC COEEFICIENTS DEFINED AT THIS ELEVATION,  Z =    22.00"));
-  EXPECT_TRUE(contains(lines, "     THE HYDRODYNAMIC COEFFICIENTS MUST BE DEFINED IN THE RANGE:"));
-  EXPECT_TRUE(contains(lines, "     *  TO (OR ABOVE) THE HIGHEST WAVE CREST ELEVATION"));
+  EXPECT_TRUE(has_line(lines, "     NO HYDRODYAMIC COEEFICIENTS DEFINED AT THIS ELEVATION,  Z =    22.00"));
+  EXPECT_TRUE(has_line(lines, "     THE HYDRODYNAMIC COEFFICIENTS MUST BE DEFINED IN THE RANGE:"));
+  EXPECT_TRUE(has_line(lines, "     *  TO (OR ABOVE) THE HIGHEST WAVE CREST ELEVATION"));
 }
 
 }  // namespace

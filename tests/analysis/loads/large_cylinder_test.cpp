@@ -14,11 +14,10 @@
 #include <complex>
 #include <cstdio>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
+#include "common/analysis_print.hpp"
 #include "dhs/control_area.hpp"
 #include "platform/units.hpp"
 #include "runtime/print_pages.hpp"
@@ -56,29 +55,7 @@ cd wacyls(float d, float R, float T, float z, float rho = 1025.0f, float g = 9.8
   return {fr, fi};
 }
 
-class LargeCylinder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_runtime_state();
-    reset_dhs_state();
-    clear_control_area(6);
-    PAGINI();
-    PAGSTA.lines_per_page = 60;
-    io::open_unit(6, {.file = "PRINT.LIS", .status = io::OpenStatus::Unknown});
-  }
-  void TearDown() override { io::close_all_units(); }
-  std::vector<std::string> printed() {
-    io::close_unit(6);
-    std::vector<std::string> lines;
-    std::istringstream in(test::read_file("PRINT.LIS"));
-    for (std::string line; std::getline(in, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      lines.push_back(line);
-    }
-    return lines;
-  }
-  test::ScratchDir dir_;
-};
+class LargeCylinder : public test::AnalysisPrintTest {};
 
 TEST_F(LargeCylinder, ForceIntensityAgreesWithTheWorkedTableAndTheClosedForm) {
   const struct {

@@ -104,9 +104,9 @@ class LoadPhaseTest : public ModelTest {
     return ierr;
   }
 
-  bool printed_line(const std::string& line) const {
-    const auto all = printed();
-    return std::find(all.begin(), all.end(), line) != all.end();
+  // The total force or moment COMPONENT of the structure at load step STEP.
+  float total(std::size_t component, std::int32_t step = 1) const {
+    return phase_.totals.step_totals[component][static_cast<std::size_t>(step - 1)];
   }
 
   LoadPhase phase_;

@@ -47,12 +47,6 @@ class LoadPass : public test::LoadPhaseTest {
     }
     open_model();
   }
-
-  std::size_t count_lines(const std::string& line) const {
-    std::size_t n = 0;
-    for (const std::string& l : printed()) n += l == line ? 1 : 0;
-    return n;
-  }
 };
 
 TEST_F(LoadPass, InitialLoadCaseFollowsTheModelOrTheLonoInput) {

@@ -74,10 +74,6 @@ class Pile : public test::LoadPhaseTest {
     DETL84(phase_, ierr);
     return ierr;
   }
-
-  float total(std::size_t component, std::int32_t step) const {
-    return phase_.totals.step_totals[component][static_cast<std::size_t>(step - 1)];
-  }
 };
 
 TEST_F(Pile, WorkedInertiaBuoyancyAndDragTotals) {

@@ -16,14 +16,12 @@ namespace {
 
 const std::string kMaximum = "     MAXIMUM VALID NO. OF BASIC ELEMENTS OR NODES:   NMEMB1=       2 NNOD1=       3";
 
-std::string padded(std::string text) {
-  text.resize(22, ' ');
-  return text;
-}
+// The width of the activity field of the member lines.
+constexpr std::size_t kActivityWidth = 22;
 
 std::string general_beam_line(const std::string& activity) {
   return "    BASIC ELEMENT NO      12  IS A GENERAL BEAM, NO NEW DIAMETER HAS BEEN SPECIFIED, THEREFORE NO " +
-         padded(activity) + " CALCULATED";
+         test::padded(activity, kActivityWidth) + " CALCULATED";
 }
 
 class BatchLoop : public test::LoadPhaseTest {
@@ -49,11 +47,6 @@ class BatchLoop : public test::LoadPhaseTest {
     }
     BGEOM.MEMBEX[0] = 11, BGEOM.INOD1[0] = 1, BGEOM.INOD2[0] = 2, BGEOM.DIAM[0] = 1.0f;
     BGEOM.MEMBEX[1] = 12, BGEOM.INOD1[1] = 2, BGEOM.INOD2[1] = 3, BGEOM.DIAM[1] = -999999.0f;
-  }
-  std::size_t count_lines(const std::string& line) const {
-    std::size_t n = 0;
-    for (const std::string& l : printed()) n += l == line ? 1 : 0;
-    return n;
   }
 };
 
@@ -128,9 +121,9 @@ TEST_F(BatchLoop, AddedMassRunsOnceForTheFirstOccurrence) {
 }
 
 TEST(MemberActivity, TextsOfTheRequests) {
-  EXPECT_EQ(member_activity(0, 0), padded("  LOADS"));
-  EXPECT_EQ(member_activity(0, 2), padded("DAMPING"));
-  EXPECT_EQ(member_activity(1, 0), padded("ADDED MASS"));
+  EXPECT_EQ(member_activity(0, 0), test::padded("  LOADS", kActivityWidth));
+  EXPECT_EQ(member_activity(0, 2), test::padded("DAMPING", kActivityWidth));
+  EXPECT_EQ(member_activity(1, 0), test::padded("ADDED MASS", kActivityWidth));
   EXPECT_EQ(member_activity(3, 1), "ADDED MASS AND DAMPING");
 }
 

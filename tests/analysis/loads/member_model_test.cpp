@@ -53,11 +53,6 @@ class MemberModel : public test::LoadPhaseTest {
     phase_.member.P2 = p2;
     phase_.member.DIA = 1.0f;
   }
-  std::size_t count_lines(const std::string& line) const {
-    std::size_t n = 0;
-    for (const std::string& l : printed()) n += l == line ? 1 : 0;
-    return n;
-  }
 };
 
 TEST_F(MemberModel, NamedSetsDecideMembership) {

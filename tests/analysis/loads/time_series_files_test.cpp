@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
-#include <sstream>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/loads/output/origin_surface.hpp"
@@ -27,10 +26,7 @@ constexpr std::int32_t kBase = 11;
 // The lines of a series file as the end of the run leaves it.
 std::vector<std::string> file_lines(const std::string& file) {
   put_outputs_in_place();
-  std::istringstream in(test::read_file(file));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return test::lines_of(test::read_file(file));
 }
 
 // The values of the lines from line 5 on, read as 10-column fields.

@@ -238,8 +238,6 @@ class WindMember : public test::LoadPhaseTest {
     DETL84(phase_, ierr);
     return ierr;
   }
-
-  float total(std::size_t component) const { return phase_.totals.step_totals[component][0]; }
 };
 
 // The drag per length of the profile at height z above still water on the

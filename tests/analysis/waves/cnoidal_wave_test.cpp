@@ -22,7 +22,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -302,7 +302,7 @@ TEST_F(CnoidalWave, NotesAtANegativeDebugLevel) {
   KELE.IPSW08 = -1;
   ASSERT_EQ(set_up({10.0f, 3.0f, 15.0f}), 0);
   // 7 sqrt(10/9.81) = 7.0675.
-  EXPECT_TRUE(contains(printed(), " CNOD83: ESTIMATED MIN PERIOD FOR THIS DEPTH (SEC) =   7.07"));
+  EXPECT_TRUE(has_line(printed(), " CNOD83: ESTIMATED MIN PERIOD FOR THIS DEPTH (SEC) =   7.07"));
 }
 
 // The Newton iteration on constructed residuals.

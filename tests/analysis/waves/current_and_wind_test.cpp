@@ -13,7 +13,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 
 class Current : public test::WaveFixture {
  protected:

@@ -16,7 +16,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 using test::count_of;
 
 const std::string kFirstHead =
@@ -52,7 +52,7 @@ TEST_F(DeterministicSetup, FailedWavesPrintTheirBlocksAndTheTableGoesOn) {
         "        WAVE INDEX  : IWAVE =     5", "        THEORY FLAG : ITHEO=     3",
         "        WAVE PERIOD : T     =    8.000", "   6  CALM SEA", " *** ERROR RETURN FROM STOK83.",
         " *** ERROR RETURN FROM SEAD83", "     NUMBER OF WAVES WITH ERROR =     5"})
-    EXPECT_TRUE(contains(lines, line)) << line;
+    EXPECT_TRUE(has_line(lines, line)) << line;
   // Waves 3 (printed before its check) and 4 have table lines; 1 and 2 none.
   std::size_t wave_lines = 0;
   for (const std::string& line : lines)
@@ -142,7 +142,7 @@ TEST_F(ApparentPeriodSetup, CurrentTableThatMissesTheBedFailsTheWave) {
   for (const char* line : {"     ERROR FLAG =    -8",
                            "     ERROR RETURN FROM SUBROUTINE INLCUR, IER = -2",
                            "     ERROR IN SPECIFICATION OF CURRENT NO   1"})
-    EXPECT_TRUE(contains(lines, line)) << line;
+    EXPECT_TRUE(has_line(lines, line)) << line;
 }
 
 TEST_F(ApparentPeriodSetup, BlockedWaveHasNoApparentPeriod) {
@@ -153,7 +153,7 @@ TEST_F(ApparentPeriodSetup, BlockedWaveHasNoApparentPeriod) {
   SEAD83(ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(SEADEF.WAVE(1, 3), 5.0f);
-  EXPECT_TRUE(contains(printed(), "     NOT ABLE TO CALCULATE APPARENT WAVE PERIOD USING CURRENT TABLE"
+  EXPECT_TRUE(has_line(printed(), "     NOT ABLE TO CALCULATE APPARENT WAVE PERIOD USING CURRENT TABLE"
                                   " WITH INDEX  1, AND WAVELENGTH    39.03"));
 }
 

@@ -15,7 +15,7 @@ namespace torvi {
 namespace {
 
 using test::WaveFixture;
-using test::contains;
+using test::has_line;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kG = 9.81;
@@ -112,16 +112,16 @@ TEST_F(FrequencyDomainSetup, RefusalsPrintTheErrorBlockAndKeepTheMoments) {
     EXPECT_EQ(EQRES.RNZ, 0.0f);
     const auto lines = printed();
     if (*c.refusal) {
-      EXPECT_TRUE(contains(lines, c.refusal));
+      EXPECT_TRUE(has_line(lines, c.refusal));
     }
-    EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM EQINIT"));
-    EXPECT_TRUE(contains(lines, "     ERROR FLAG =    -1"));
-    EXPECT_TRUE(contains(lines, "    WITH INPUT PARAMETERS:"));
-    EXPECT_TRUE(contains(lines, "         I  OMG(I)    WEIGHT(I)"));
-    EXPECT_TRUE(contains(lines, " LEAVING SUBROUTINE EQINIT"));
-    EXPECT_TRUE(contains(lines, "         I  Z(I)       HPVMO(I)  VPVMO(I)"));
-    EXPECT_TRUE(contains(lines, "    INTERNAL PARAMETERS EQINIT:"));
-    EXPECT_FALSE(contains(lines, " ENTERING SUBROUTINE EQINIT"));
+    EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM EQINIT"));
+    EXPECT_TRUE(has_line(lines, "     ERROR FLAG =    -1"));
+    EXPECT_TRUE(has_line(lines, "    WITH INPUT PARAMETERS:"));
+    EXPECT_TRUE(has_line(lines, "         I  OMG(I)    WEIGHT(I)"));
+    EXPECT_TRUE(has_line(lines, " LEAVING SUBROUTINE EQINIT"));
+    EXPECT_TRUE(has_line(lines, "         I  Z(I)       HPVMO(I)  VPVMO(I)"));
+    EXPECT_TRUE(has_line(lines, "    INTERNAL PARAMETERS EQINIT:"));
+    EXPECT_FALSE(has_line(lines, " ENTERING SUBROUTINE EQINIT"));
   }
 }
 
@@ -220,9 +220,9 @@ TEST_F(FrequencyDomainSetup, FailedLinearisationComputesNoWaveNumbers) {
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(SEADEF.WAVNUM[0], 0.0f);
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM EQINIT"));
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM SEAF83"));
-  EXPECT_FALSE(contains(lines, " LEAVING SUBROUTINE SEAF83"));
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM EQINIT"));
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM SEAF83"));
+  EXPECT_FALSE(has_line(lines, " LEAVING SUBROUTINE SEAF83"));
 }
 
 TEST_F(FrequencyDomainSetup, DebugPrintOfTheTables) {
@@ -232,14 +232,14 @@ TEST_F(FrequencyDomainSetup, DebugPrintOfTheTables) {
   std::int32_t ierr = 0;
   SEAF83(ierr);
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, " ENTERING SUBROUTINE SEAF83"));
-  EXPECT_TRUE(contains(lines, "    WITH COMMON INPUT PARAMETERS:"));
+  EXPECT_TRUE(has_line(lines, " ENTERING SUBROUTINE SEAF83"));
+  EXPECT_TRUE(has_line(lines, "    WITH COMMON INPUT PARAMETERS:"));
   // 33 words: 2.0 and zeros, ten to a line, four lines.
-  EXPECT_TRUE(contains(lines, "    WAVFRQ: 2.000E+00 0.000E+00 0.000E+00 1.257E+00 7.854E-01 0.000E+00 0.000E+00"
+  EXPECT_TRUE(has_line(lines, "    WAVFRQ: 2.000E+00 0.000E+00 0.000E+00 1.257E+00 7.854E-01 0.000E+00 0.000E+00"
                               " 0.000E+00 0.000E+00 0.000E+00"));
-  EXPECT_TRUE(contains(lines, "            0.000E+00 0.000E+00 0.000E+00"));
-  EXPECT_TRUE(contains(lines, " LEAVING SUBROUTINE SEAF83"));
-  EXPECT_TRUE(contains(lines, "    WITH COMMON OUTPUT PARAMETERS:"));
+  EXPECT_TRUE(has_line(lines, "            0.000E+00 0.000E+00 0.000E+00"));
+  EXPECT_TRUE(has_line(lines, " LEAVING SUBROUTINE SEAF83"));
+  EXPECT_TRUE(has_line(lines, "    WITH COMMON OUTPUT PARAMETERS:"));
 }
 
 }  // namespace

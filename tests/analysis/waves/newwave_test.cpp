@@ -20,7 +20,7 @@ namespace torvi {
 namespace {
 
 using test::WaveFixture;
-using test::contains;
+using test::has_line;
 
 constexpr float kG = 9.81f;
 
@@ -84,7 +84,7 @@ TEST_F(NewWave, PeriodAndHeightFromThePeakPeriodArePrinted) {
     EXPECT_NEAR(std::pow(2.0 * 3.14159265 / r.TZ, 2), kG * k * std::tanh(k * 60.0), 1e-4);
   }
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, "         NEWWAVE PARAMETERS :"));
+  EXPECT_TRUE(has_line(lines, "         NEWWAVE PARAMETERS :"));
   const auto hs = std::find_if(lines.begin(), lines.end(),
                                [](const std::string& l) { return l.starts_with("            SIGNIFICANT WAVE HEIGHT : HS ="); });
   ASSERT_NE(hs, lines.end());
@@ -286,8 +286,8 @@ TEST_F(NewWaveSetUp, RefusalsWriteNothing) {
     EXPECT_EQ(SEADEF.WACO(c.wave, 1), 0.0f);
   }
   const auto lines = printed();
-  for (const Case& c : cases) EXPECT_TRUE(contains(lines, c.line)) << c.line;
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM EVAI83"));
+  for (const Case& c : cases) EXPECT_TRUE(has_line(lines, c.line)) << c.line;
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM EVAI83"));
   // The frequency whose Doppler shift failed is named.
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                          [](const std::string& l) { return l.starts_with(" NO DOPPLER-SHIFTED WAVE NUMBER"); }),

@@ -20,7 +20,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 
 class Kinematics : public test::WaveFixture {
  protected:
@@ -214,9 +214,9 @@ TEST_F(Kinematics, CalmSeaIsStillAndNewwaveIsRefused) {
     EXPECT_EQ(point.WVEL[0], 7.0f);  // never evaluated as Airy
   }
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, " INTEGRAL OF WAVE SPECTRUM IS ZERO"));
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM WKIN84"));
-  EXPECT_TRUE(contains(lines, "     ERROR FLAG =    -1"));
+  EXPECT_TRUE(has_line(lines, " INTEGRAL OF WAVE SPECTRUM IS ZERO"));
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM WKIN84"));
+  EXPECT_TRUE(has_line(lines, "     ERROR FLAG =    -1"));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 
 class RegularWave : public test::WaveFixture {};
 
@@ -65,10 +65,10 @@ TEST_F(RegularWave, AiryFailsWithoutAWaveNumberAndReportsTheIterations) {
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(SEADEF.WACO(1, 1), 77.0f);  // nothing written
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, "    ITERATION REPORT:"));
-  EXPECT_TRUE(contains(lines, "       NUMBER OF ITERATIONS   =      1000"));
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM AIRY83"));
-  EXPECT_TRUE(contains(lines, "     CONVERGENCE NOT ACHIEVED WHEN CALCULATING THE WAVE NUMBER"));
+  EXPECT_TRUE(has_line(lines, "    ITERATION REPORT:"));
+  EXPECT_TRUE(has_line(lines, "       NUMBER OF ITERATIONS   =      1000"));
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM AIRY83"));
+  EXPECT_TRUE(has_line(lines, "     CONVERGENCE NOT ACHIEVED WHEN CALCULATING THE WAVE NUMBER"));
 }
 
 TEST_F(RegularWave, AiryCopyOnlyWithBothCoefficientTables) {
@@ -138,8 +138,8 @@ TEST_F(RegularWave, SurfaceOfCalmSeaUnknownCodesAndUnavailableTheories) {
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(zw, 7.0f);
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM WSUR84"));
-  EXPECT_TRUE(contains(lines, "     ERROR FLAG =    -1"));
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM WSUR84"));
+  EXPECT_TRUE(has_line(lines, "     ERROR FLAG =    -1"));
 }
 
 TEST_F(RegularWave, TankWithTheIncidentOptionGivesTheAirySurface) {

@@ -166,8 +166,8 @@ TEST_F(SimulatedSeaTest, ComponentsCarryTheirScalesWaveNumbersAndDepthFactors) {
   }
   // Seed 0 is normalised before the first draw: the printed seeds differ.
   const auto lines = printed();
-  EXPECT_TRUE(test::contains(lines, "    INPUT SEED GIVEN BY THE USER :               0"));
-  EXPECT_FALSE(test::contains(lines, "    OUTPUT SEED AFTER SIMULATION :               0"));
+  EXPECT_TRUE(test::has_line(lines, "    INPUT SEED GIVEN BY THE USER :               0"));
+  EXPECT_FALSE(test::has_line(lines, "    OUTPUT SEED AFTER SIMULATION :               0"));
 }
 
 TEST_F(SimulatedSeaTest, DirectComponentsStayForTheLoadPhaseAndSecondCallsReportThem) {
@@ -193,7 +193,7 @@ TEST_F(SimulatedSeaTest, DirectComponentsStayForTheLoadPhaseAndSecondCallsReport
   EXPECT_EQ(ierr, 0);
   const auto lines = printed();
   // No direction: nothing drawn, both seeds equal.
-  EXPECT_TRUE(test::contains(lines, "    OUTPUT SEED AFTER SIMULATION :           12345"));
+  EXPECT_TRUE(test::has_line(lines, "    OUTPUT SEED AFTER SIMULATION :           12345"));
   EXPECT_EQ(test::count_of(lines, "      Array allocation error, stat=       1"), 4u);
 }
 
@@ -307,8 +307,8 @@ TEST_F(SimulatedSeaTest, GenerationRefusesMoreThanTenLevelsWithItsAdvice) {
          0.0f, ipm, nwm, ierr);
   EXPECT_EQ(ierr, -4);
   const auto lines = printed();
-  EXPECT_TRUE(test::contains(lines, " *** ERROR RETURN FROM GRISIM"));
-  EXPECT_TRUE(test::contains(lines, "     POSSIBLE ACTION: INCREASE TCUT PARAMETER ON CARD TYPE SEASIM."));
+  EXPECT_TRUE(test::has_line(lines, " *** ERROR RETURN FROM GRISIM"));
+  EXPECT_TRUE(test::has_line(lines, "     POSSIBLE ACTION: INCREASE TCUT PARAMETER ON CARD TYPE SEASIM."));
 }
 
 // ------------------------------------------------------------- end to end
@@ -520,17 +520,17 @@ TEST_F(SimulatedSeaTest, SetUpCompletesTheLoadStepsAndPrintsTheProperties) {
     EXPECT_NEAR(SEADEF.WACO(1, 1), kG * 64.0 / (2 * std::numbers::pi) * std::tanh(kk * 100.0), 1e-3);
   }
   const auto lines = printed();
-  EXPECT_TRUE(test::contains(lines, " T I M E S I M U L A T I O N   O F   W A V E   K I N E M A T I C S :"));
-  EXPECT_TRUE(test::contains(lines, " SETTING UP SEA-STATE PARAMETERS"));
-  EXPECT_TRUE(test::contains(lines, "    PROPERTIES OF THE GENERATED SEASTATE:"));
+  EXPECT_TRUE(test::has_line(lines, " T I M E S I M U L A T I O N   O F   W A V E   K I N E M A T I C S :"));
+  EXPECT_TRUE(test::has_line(lines, " SETTING UP SEA-STATE PARAMETERS"));
+  EXPECT_TRUE(test::has_line(lines, "    PROPERTIES OF THE GENERATED SEASTATE:"));
   EXPECT_EQ(test::count_of(lines, "    PROPERTIES OF THE GENERATED SEASTATE:"), 1u);  // LISGEN 0 prints none
-  EXPECT_TRUE(test::contains(lines, "       TIME INCREMENT                     : 0.2500"));
-  EXPECT_TRUE(test::contains(lines, "       ACTUAL SIMULATION LENGTH           :  256.0"));
-  EXPECT_TRUE(test::contains(lines, "       NUMBER OF WORDS ALLOCATED ON MDFILE:          0"));
-  EXPECT_TRUE(test::contains(lines, "       NUMBER OF WORDS WRITTEN ON MDFILE  :          0"));
-  EXPECT_FALSE(test::contains(lines, "       ENERGY IN EACH COMPONENT WAVE      :"));
-  EXPECT_TRUE(test::contains(lines, "     LOAD SIMULATION LENGTH TOO LONG,"));
-  EXPECT_TRUE(test::contains(lines, "     SIMTIM= 256.1     SIMLEN= 256.0"));
+  EXPECT_TRUE(test::has_line(lines, "       TIME INCREMENT                     : 0.2500"));
+  EXPECT_TRUE(test::has_line(lines, "       ACTUAL SIMULATION LENGTH           :  256.0"));
+  EXPECT_TRUE(test::has_line(lines, "       NUMBER OF WORDS ALLOCATED ON MDFILE:          0"));
+  EXPECT_TRUE(test::has_line(lines, "       NUMBER OF WORDS WRITTEN ON MDFILE  :          0"));
+  EXPECT_FALSE(test::has_line(lines, "       ENERGY IN EACH COMPONENT WAVE      :"));
+  EXPECT_TRUE(test::has_line(lines, "     LOAD SIMULATION LENGTH TOO LONG,"));
+  EXPECT_TRUE(test::has_line(lines, "     SIMTIM= 256.1     SIMLEN= 256.0"));
 }
 
 TEST_F(SimulatedSeaTest, GridSetUpWritesTheKinematicsFileAndCountsItsWords) {
@@ -543,14 +543,14 @@ TEST_F(SimulatedSeaTest, GridSetUpWritesTheKinematicsFileAndCountsItsWords) {
   const std::int32_t NCEL = head[25];
   const std::int32_t last = head[layout::kIPWKIN - 1] + 56 * NCEL * 17 - 1;
   const auto lines = printed();
-  EXPECT_TRUE(test::contains(lines, " GENERATION, SAVING OR RESTORING:"));
-  EXPECT_TRUE(test::contains(lines, "       TIME INCREMENT                     :  2.000"));
-  EXPECT_TRUE(test::contains(lines, "       ENERGY IN EACH COMPONENT WAVE      : EPART1=0.100 EPART2=0.200"
+  EXPECT_TRUE(test::has_line(lines, " GENERATION, SAVING OR RESTORING:"));
+  EXPECT_TRUE(test::has_line(lines, "       TIME INCREMENT                     :  2.000"));
+  EXPECT_TRUE(test::has_line(lines, "       ENERGY IN EACH COMPONENT WAVE      : EPART1=0.100 EPART2=0.200"
                                     " EPART3=0.400 EPART4=0.200 EPART5=0.100"));
-  EXPECT_TRUE(test::contains(lines, "       NUMBER OF WORDS ALLOCATED ON MDFILE:     242894"));
+  EXPECT_TRUE(test::has_line(lines, "       NUMBER OF WORDS ALLOCATED ON MDFILE:     242894"));
   char expected[80];
   std::snprintf(expected, sizeof expected, "       NUMBER OF WORDS WRITTEN ON MDFILE  : %10d", last);
-  EXPECT_TRUE(test::contains(lines, expected));
+  EXPECT_TRUE(test::has_line(lines, expected));
 }
 
 TEST_F(SimulatedSeaTest, GenerationTracesFollowThePrintSwitchAndSaveFilesAreRefused) {
@@ -576,8 +576,8 @@ TEST_F(SimulatedSeaTest, GenerationTracesFollowThePrintSwitchAndSaveFilesAreRefu
                           [](const std::string& l) { return l.rfind(" CELNUM NCEL  =", 0) == 0; }));
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.rfind(" SEAS83 XYCORN:", 0) == 0; }));
-  EXPECT_TRUE(test::contains(lines, "    SAVING INFORMATION:"));
-  EXPECT_TRUE(test::contains(lines, "    RESTORING INFORMATION:"));
+  EXPECT_TRUE(test::has_line(lines, "    SAVING INFORMATION:"));
+  EXPECT_TRUE(test::has_line(lines, "    RESTORING INFORMATION:"));
   EXPECT_EQ(test::count_of(lines, " *** ERROR RETURN FROM SEAS83"), 2u);
 }
 
@@ -586,8 +586,8 @@ TEST_F(SimulatedSeaTest, DumpRefusesMoreThanItsBuffer) {
   WKNDMP(5, 1, 40961, ierr);
   EXPECT_EQ(ierr, -2);
   const auto lines = printed();
-  EXPECT_TRUE(test::contains(lines, " *** ERROR RETURN FROM WKNDMP"));
-  EXPECT_TRUE(test::contains(lines, "     PROBLEM TOO BIG FOR COMMON /FWORK/, NWWKIN=       40961 MBUF =       40960"));
+  EXPECT_TRUE(test::has_line(lines, " *** ERROR RETURN FROM WKNDMP"));
+  EXPECT_TRUE(test::has_line(lines, "     PROBLEM TOO BIG FOR COMMON /FWORK/, NWWKIN=       40961 MBUF =       40960"));
 }
 
 }  // namespace

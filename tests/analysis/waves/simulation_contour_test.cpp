@@ -68,8 +68,8 @@ TEST_F(ContourTest, ParallelSidesAreRefusedAndTheGridIsNotLaid) {
   CNTOUR(s, 0.5F, X, Y, g, nl, nc, ierr);
   EXPECT_EQ(ierr, -4);
   const auto lines = printed();
-  EXPECT_TRUE(test::contains(lines, "          INPUT-ERROR IN SUBROUTINE \"PENTA\""));
-  EXPECT_TRUE(test::contains(lines, "          AT LEAST TWO OF THE PENTAGON SIDES ARE ALMOST PARALELL"));
+  EXPECT_TRUE(test::has_line(lines, "          INPUT-ERROR IN SUBROUTINE \"PENTA\""));
+  EXPECT_TRUE(test::has_line(lines, "          AT LEAST TWO OF THE PENTAGON SIDES ARE ALMOST PARALELL"));
 }
 
 TEST_F(ContourTest, MarksEncloseEveryInsidePointAndStayNearTheBoundary) {
@@ -135,12 +135,12 @@ TEST_F(ContourTest, TooFineAGridIsRefusedWithTheAdvice) {
   CNTOUR(s, 5.0F, X, Y, g, nl, nc, ierr);
   EXPECT_EQ(ierr, -3);
   const auto lines = printed();
-  EXPECT_TRUE(test::contains(lines, " *** ERROR RETURN FROM CNTOUR"));
-  EXPECT_TRUE(test::contains(lines, "     SUBSCRIPT OUT OF RANGE:"));
-  EXPECT_TRUE(test::contains(lines, "     NUMBER OF COLUMNS OR LINES IN SIMULATION GRID TOO LARGE."));
-  EXPECT_TRUE(test::contains(
+  EXPECT_TRUE(test::has_line(lines, " *** ERROR RETURN FROM CNTOUR"));
+  EXPECT_TRUE(test::has_line(lines, "     SUBSCRIPT OUT OF RANGE:"));
+  EXPECT_TRUE(test::has_line(lines, "     NUMBER OF COLUMNS OR LINES IN SIMULATION GRID TOO LARGE."));
+  EXPECT_TRUE(test::has_line(
       lines, "     PROBLEM MAY POSSIBLY BE SOLVED BY EITHER INCREACE THE CUTOFF PERIOD,"));
-  EXPECT_TRUE(test::contains(
+  EXPECT_TRUE(test::has_line(
       lines, "     IF THIS IS UNSATISFACTORY PLEASE CONTACT MAINTENACE DEPARTMENT."));
 }
 
@@ -164,7 +164,7 @@ TEST_F(ContourTest, AreasBeyondAnyIntegerNumberOfSpacingsAreRefused) {
     CNTOUR(s, c.spacing, X, Y, g, nl, nc, ierr);
     EXPECT_EQ(ierr, -3);
     const auto lines = printed();
-    EXPECT_TRUE(test::contains(lines, "     NUMBER OF COLUMNS OR LINES IN SIMULATION GRID TOO LARGE."));
+    EXPECT_TRUE(test::has_line(lines, "     NUMBER OF COLUMNS OR LINES IN SIMULATION GRID TOO LARGE."));
     // The line reported is a count the grid could be checked against, not
     // what a conversion out of range left.
     for (const std::string& l : lines) EXPECT_EQ(l.find("JNDEX=*"), std::string::npos) << l;

@@ -24,7 +24,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 constexpr double kPi = std::numbers::pi;
 constexpr double kG = 9.81;
 
@@ -565,7 +565,7 @@ class StokesRefusal : public StokesWave {
           "     ERROR FLAG =    " + std::to_string(flag),
           std::string("     WAVE PROFILE HAS EXTRA BUMP(S) IN THE THROUGH"),
           std::string("     NO FIFTH ORDER STOKES WAVE WITH THESE PROPERTIES EXISTS")})
-      EXPECT_TRUE(contains(lines, line)) << line;
+      EXPECT_TRUE(has_line(lines, line)) << line;
   }
 };
 
@@ -602,7 +602,7 @@ TEST_F(StokesRefusal, NoSolutionIsReportedWithTheSolversMessage) {
   for (const char* line : {" *** ERROR RETURN FROM STOK83.", "     ERROR FLAG =    -4",
                            "     NO SOLUTION FOUND FOR EQUATION SYSTEM",
                            "     NO FIFTH ORDER STOKES WAVE WITH THESE PROPERTIES EXISTS"})
-    EXPECT_TRUE(contains(lines, line)) << line;
+    EXPECT_TRUE(has_line(lines, line)) << line;
 }
 
 TEST_F(StokesWave, SeaStateTableShowsTheWave) {

@@ -23,7 +23,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 using test::count_of;
 
 constexpr double kPi = std::numbers::pi;
@@ -348,11 +348,11 @@ TEST_F(StreamFunction, WaveAboveTheBreakingHeightIsRefused) {
   std::snprintf(wave, sizeof wave, "     WAVE HT OF %6.2f EXCEEDS", H);
   std::snprintf(breaking, sizeof breaking, "     BREAKING HEIGHT OF APPROXIMATELY %8.2f", Hb);
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM SSFN83"));
-  EXPECT_TRUE(contains(lines, "     ERROR FLAG =    -2"));
-  EXPECT_TRUE(contains(lines, wave));
-  EXPECT_TRUE(contains(lines, breaking));
-  EXPECT_TRUE(contains(lines, "     CHECK YOUR INPUT PARAMETERS"));
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM SSFN83"));
+  EXPECT_TRUE(has_line(lines, "     ERROR FLAG =    -2"));
+  EXPECT_TRUE(has_line(lines, wave));
+  EXPECT_TRUE(has_line(lines, breaking));
+  EXPECT_TRUE(has_line(lines, "     CHECK YOUR INPUT PARAMETERS"));
 }
 
 TEST_F(StreamFunction, DivergingFitRestartsUntilTheDampingIsExhausted) {

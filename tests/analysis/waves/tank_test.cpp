@@ -22,7 +22,7 @@
 namespace torvi {
 namespace {
 
-using test::contains;
+using test::has_line;
 using cd = std::complex<double>;
 
 // Jn, Yn and their derivatives in double precision.
@@ -335,7 +335,7 @@ TEST_F(TankWave, DebugSwitchPrintsTheBlocksOfTheKinematics) {
                            "    Resulting Wave Velocity, x-y-z-p Direction:", "     Entering Subroutine QNCOF:",
                            "     Entering Subroutine SCAT.", "     Sums of Diffracted Wave Components:",
                            " Point inside the tank.", "     Exit from Subroutine SCAT."})
-    EXPECT_TRUE(contains(lines, line)) << line;
+    EXPECT_TRUE(has_line(lines, line)) << line;
 }
 
 TEST_F(TankWave, CurrentIsTurnedAroundTheTank) {

@@ -7,26 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
+#include "common/analysis_print.hpp"
 
 namespace torvi::test {
 
-class WaveFixture : public ::testing::Test {
+class WaveFixture : public AnalysisPrintTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
-
-  // The print file's lines without trailing blanks (closes the unit).
-  std::vector<std::string> printed();
 
   // Row I of the wave table as the sea-state preparation leaves it.
   static void set_wave(std::int32_t i, float theory, float H, float T, float current = 0.0f,
                        float heading = 0.0f);
-
-  ScratchDir dir_;
 };
-
-bool contains(const std::vector<std::string>& lines, const std::string& line);
-std::size_t count_of(const std::vector<std::string>& lines, const std::string& line);
 
 }  // namespace torvi::test

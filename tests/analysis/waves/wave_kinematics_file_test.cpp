@@ -64,9 +64,9 @@ TEST_F(KinematicsFileTest, TransposeRefusesBadArguments) {
     EXPECT_EQ(ierr, -1) << c.ip1 << " " << c.M << " " << c.N;
   }
   const auto lines = printed();
-  EXPECT_TRUE(test::contains(lines, "INPUT ERROR IN TRANSP"));
-  EXPECT_TRUE(test::contains(lines, "IP1,MDFIL1,IP2,MDFIL2,M,N,MSUB,NSUB,NW,IERR="));
-  EXPECT_TRUE(test::contains(lines, "      0      5   1000      6      3      3      2      2     20     -1"));
+  EXPECT_TRUE(test::has_line(lines, "INPUT ERROR IN TRANSP"));
+  EXPECT_TRUE(test::has_line(lines, "IP1,MDFIL1,IP2,MDFIL2,M,N,MSUB,NSUB,NW,IERR="));
+  EXPECT_TRUE(test::has_line(lines, "      0      5   1000      6      3      3      2      2     20     -1"));
 }
 
 }  // namespace

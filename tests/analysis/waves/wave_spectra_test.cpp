@@ -15,7 +15,7 @@ namespace torvi {
 namespace {
 
 using test::WaveFixture;
-using test::contains;
+using test::has_line;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kG = 9.81f;
@@ -179,14 +179,14 @@ TEST_F(Spectra, QuadratureRefusalsPrintTheirBlocks) {
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(wgt[2], 7.0f);
   const auto lines = printed();
-  EXPECT_TRUE(contains(lines, " **ERROR IN SUBROUTINE GAUS**:"));
-  EXPECT_TRUE(contains(lines, "   TZ IS GIVEN EQUAL ZERO WHICH IS NOT ALLOWED"));
-  EXPECT_TRUE(contains(lines, "   NOMG ARE TOO BIG,IT CAN NOT BEE GRATER THAN=120"));
-  EXPECT_TRUE(contains(lines, "   ELSE NPARAM IN SUBROUTINE ALBE MUST BEE CHANGED"));
-  EXPECT_TRUE(contains(lines, " *** ERROR RETURN FROM GAUS"));
-  EXPECT_TRUE(contains(lines, "    WITH INPUT PARAMETERS:"));
-  EXPECT_TRUE(contains(lines, " LEAVING SUBROUTINE GAUS"));
-  EXPECT_TRUE(contains(lines, "    INTERNAL PARAMETERS GAUS:"));
+  EXPECT_TRUE(has_line(lines, " **ERROR IN SUBROUTINE GAUS**:"));
+  EXPECT_TRUE(has_line(lines, "   TZ IS GIVEN EQUAL ZERO WHICH IS NOT ALLOWED"));
+  EXPECT_TRUE(has_line(lines, "   NOMG ARE TOO BIG,IT CAN NOT BEE GRATER THAN=120"));
+  EXPECT_TRUE(has_line(lines, "   ELSE NPARAM IN SUBROUTINE ALBE MUST BEE CHANGED"));
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM GAUS"));
+  EXPECT_TRUE(has_line(lines, "    WITH INPUT PARAMETERS:"));
+  EXPECT_TRUE(has_line(lines, " LEAVING SUBROUTINE GAUS"));
+  EXPECT_TRUE(has_line(lines, "    INTERNAL PARAMETERS GAUS:"));
 }
 
 struct Velocities {
