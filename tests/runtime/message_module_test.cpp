@@ -294,7 +294,7 @@ TEST_F(MessageModuleTest, ABoxWithoutASavedLineIsNotShown) {
   MSGUSE(104);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   // The message itself is in the print file: level 4 of 5 stars.
-  EXPECT_TRUE(contains(records(), "  **** LEVEL 104"));
+  EXPECT_TRUE(has_line(records(), "  **** LEVEL 104"));
 }
 
 TEST_F(MessageModuleTest, InitialisationCorrectsGaugeAndRefusesBadThresholds) {
