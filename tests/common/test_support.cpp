@@ -136,4 +136,22 @@ std::size_t count_containing(const std::vector<std::string>& lines, std::string_
   return static_cast<std::size_t>(std::count_if(
       lines.begin(), lines.end(), [text](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
+std::string find_strace() {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / "strace";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+std::string strace_unavailable() {
+  const std::string strace = find_strace();
+  if (strace.empty()) return "strace is not installed (scripts/setup installs it for the tests)";
+  const std::string probe = "'" + strace + "' -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1 true > /dev/null 2>&1";
+  if (std::system(probe.c_str()) != 0) return "strace cannot trace a process here (ptrace is not permitted)";
+  return {};
+}
+
 }  // namespace torvi::test

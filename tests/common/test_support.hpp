@@ -94,4 +94,12 @@ std::size_t count_of(const std::vector<std::string>& lines, std::string_view lin
 
 // How many of the lines hold TEXT.
 std::size_t count_containing(const std::vector<std::string>& lines, std::string_view text);
+
+// The path of the strace program on the search path, empty when there is none.
+std::string find_strace();
+
+// Why strace cannot inject a failed system call into a program here ("strace
+// is not installed", ptrace not permitted), empty when it can: the reason a
+// test of injected failures skips.
+std::string strace_unavailable();
 }  // namespace torvi::test

@@ -31,12 +31,7 @@ namespace fs = std::filesystem;
 
 const std::string kDocs = TORVI_SOURCE_DIR "/docs/files.md";
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
 // ---------------------------------------------------------------- the reference
 

@@ -26,15 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCalls = "rename,renameat,renameat2,link,linkat";
 
-// Why strace cannot inject here, empty when it can.
-std::string strace_unavailable() {
-  if (std::system("strace -V > /dev/null 2>&1") != 0) return "strace is not installed";
-  const std::string probe = std::string("strace -qq -o /dev/null -e trace=") + kCalls + " -e inject=" + kCalls +
-                            ":error=EIO:when=1 true > /dev/null 2>&1";
-  if (std::system(probe.c_str()) != 0) return "strace cannot trace here (ptrace is not permitted)";
-  return "";
-}
-
 // Runs the program in the current folder under strace with ARGUMENTS, its
 // standard output and error to stdout.txt and stderr.txt; the program's exit
 // status, -1 when it did not exit. A leak check of a sanitizer build cannot
@@ -46,12 +37,7 @@ int run_traced(const std::string& arguments) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
 // An input of the table: an example folder and how its cards are changed.
 struct CommitCase {
@@ -112,7 +98,7 @@ void prepare(const std::vector<std::string>& inputs, const std::vector<std::stri
 std::string content(const std::string& name) { return fs::exists(name) ? test::read_file(name) : "(none)"; }
 
 TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
-  if (const std::string why = strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string examples = TORVI_EXAMPLES_DIR "/";
   const std::vector<CommitCase> cases = {
       {"sequential global response G1.FEM", "jacket_frequency", [](std::string s) { return with_global_response(s, 1); }},
@@ -221,7 +207,7 @@ TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
 // after (the new names not yet safe) it fails the run with the new files in
 // place and says so. Neither ends with status 0.
 TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
-  if (const std::string why = strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   const std::string example = TORVI_EXAMPLES_DIR "/jacket/";

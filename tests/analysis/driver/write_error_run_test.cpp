@@ -27,25 +27,9 @@ namespace fs = std::filesystem;
 const std::string kNormalEnd = " P R O G R A M   N O R M A L   E N D";
 const std::string kWalkBack = " %PROGRAM WALKBACK BY VOZAZO:WALK:";
 
+// The lines of a file without trailing blanks.
 std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// The strace program on the search path, empty when there is none.
-std::string find_strace() {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const fs::path candidate = fs::path(dir.empty() ? "." : dir) / "strace";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return {};
+  return test::lines_of(text, test::TrailingBlanks::kRemoved);
 }
 
 // Runs the command in the current directory (standard output and error to
@@ -119,13 +103,10 @@ struct Case {
 // Runs the jacket example with an injected error on each case's system call,
 // chosen from a first run traced without one.
 TEST(WriteErrorRun, AnInjectedWriteErrorFailsTheRunAndNamesTheFile) {
-  const std::string strace = find_strace();
-  if (strace.empty()) GTEST_SKIP() << "strace is not installed (scripts/setup installs it for the tests)";
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string strace = test::find_strace();
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
-  if (run_command({strace, "-qq", "-o", "/dev/null", "/bin/true"}) != 0)
-    GTEST_SKIP() << "strace cannot trace a process here (ptrace not permitted): "
-                 << test::read_file("stderr.txt");
   // The leak checker of a sanitizer build cannot work under ptrace; the
   // other checks stay on.
   const char* asan = std::getenv("ASAN_OPTIONS");
