@@ -254,6 +254,25 @@ TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
   }
 }
 
+// Runs the program in the current folder; its exit status.
+int run_program() {
+  const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Runs the program in the current folder (standard output and error to
+// stdout.txt and stderr.txt) while the test holds the lock of FOLDER, as
+// another run there would; the program's exit status.
+int run_with_folder_locked(const char* folder) {
+  const int held = ::open(folder, O_RDONLY | O_DIRECTORY);
+  EXPECT_GE(held, 0);
+  EXPECT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const int status = run_program();
+  ::close(held);
+  return status;
+}
+
 // A second run in a folder that another run holds is refused before it
 // changes anything; the run that holds it (here the test, holding the lock)
 // is not disturbed. A run after the lock is released runs normally.
@@ -268,12 +287,7 @@ TEST(OutputCommitRun, ASecondRunInABusyFolderIsRefusedAndChangesNothing) {
   test::write_file("L1.FEM", "EARLIER LOADS\n");
   test::write_file("L1.FEM.tmp", "THE FIRST RUN'S LOADS\n");
 
-  const int held = ::open(".", O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
-  const int raw = std::system(command.c_str());
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_EQ(run_with_folder_locked("."), 1);
   EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
             std::vector<std::string>{"Error: Another run is using the folder " + fs::current_path().string() +
                                      "; this run stopped without changing any file"});
@@ -282,10 +296,8 @@ TEST(OutputCommitRun, ASecondRunInABusyFolderIsRefusedAndChangesNothing) {
   EXPECT_EQ(test::read_file("L1.FEM"), "EARLIER LOADS\n");
   EXPECT_EQ(test::read_file("L1.FEM.tmp"), "THE FIRST RUN'S LOADS\n");
   EXPECT_FALSE(fs::exists("S1.FEM.tmp"));
-  ::close(held);
 
-  const int after = std::system(command.c_str());
-  EXPECT_EQ(WIFEXITED(after) ? WEXITSTATUS(after) : -1, 0) << test::read_file("stderr.txt");
+  EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
   EXPECT_EQ(test::read_file("L1.FEM.bak"), "EARLIER LOADS\n");
   EXPECT_EQ(test::read_file("TORVI.LIS.bak"), "LISTING OF THE FIRST RUN\n");
 }
@@ -305,22 +317,58 @@ TEST(OutputCommitRun, ABusyFolderOfTheLoadsFilesIsNotWritten) {
   test::write_file("OUT/L1.FEM", "EARLIER LOADS\n");
   test::write_file("OUT/L1.FEM.tmp", "THE FIRST RUN'S LOADS\n");
 
-  const int held = ::open("OUT", O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
-  const int raw = std::system(command.c_str());
-  EXPECT_NE(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  EXPECT_NE(run_with_folder_locked("OUT"), 0);
   const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors[0], "Error: Another run is using the folder OUT (OUT/L1.FEM not written)");
   EXPECT_EQ(test::read_file("OUT/L1.FEM"), "EARLIER LOADS\n");
   EXPECT_EQ(test::read_file("OUT/L1.FEM.tmp"), "THE FIRST RUN'S LOADS\n");
-  ::close(held);
 
-  const int after = std::system(command.c_str());
-  EXPECT_EQ(WIFEXITED(after) ? WEXITSTATUS(after) : -1, 0) << test::read_file("stderr.txt");
+  EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
   EXPECT_EQ(test::read_file("OUT/L1.FEM.bak"), "EARLIER LOADS\n");
+}
+
+// Two runs started in one folder: the first, held up in the commit of its
+// outputs, holds the folder while the second starts; the second is refused
+// and changes nothing, the first completes as if alone.
+TEST(OutputCommitRun, TwoRunsInOneFolderTheSecondIsRefusedTheFirstCompletes) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  const std::string example = TORVI_EXAMPLES_DIR "/jacket/";
+  test::write_file("TORVI.INP", test::read_file(example + "TORVI.INP"));
+  test::write_file("T1.FEM", test::read_file(example + "T1.FEM"));
+  test::write_file("TORVI.LIS", "EARLIER LISTING\n");
+  test::write_file("L1.FEM", "EARLIER LOADS\n");
+
+  // The first run waits 3 s on entering the rename that puts its loads file
+  // in place, when its outputs are written and its listing is complete.
+  const std::string first = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + test::find_strace() +
+                            "' -qq -o /dev/null -P L1.FEM.tmp -e trace=rename"
+                            " -e inject=rename:delay_enter=3000000:when=1 '" +
+                            TORVI_PROGRAM + "' > first.out 2> first.err & echo $! > first.pid";
+  ASSERT_EQ(std::system(first.c_str()), 0);
+  // The first run is in its commit once its print file holds the normal end.
+  for (int i = 0; i < 300 && test::read_file("TORVI.LIS").find("N O R M A L   E N D") == std::string::npos; ++i)
+    ::usleep(20000);
+  ASSERT_NE(test::read_file("TORVI.LIS").find("N O R M A L   E N D"), std::string::npos);
+  const std::string listing = test::read_file("TORVI.LIS");
+  const std::string backup = test::read_file("TORVI.LIS.bak");
+
+  EXPECT_EQ(run_program(), 1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            std::vector<std::string>{"Error: Another run is using the folder " + fs::current_path().string() +
+                                     "; this run stopped without changing any file"});
+  EXPECT_EQ(test::read_file("TORVI.LIS"), listing);
+  EXPECT_EQ(test::read_file("TORVI.LIS.bak"), backup);
+
+  const std::string wait = "while kill -0 $(cat first.pid) 2>/dev/null; do sleep 0.05; done";
+  ASSERT_EQ(std::system(wait.c_str()), 0);
+  EXPECT_EQ(test::read_file("first.err"), "");
+  EXPECT_EQ(test::read_file("L1.FEM.bak"), "EARLIER LOADS\n");
+  EXPECT_NE(test::read_file("L1.FEM").find("IDENT"), std::string::npos);
+  EXPECT_TRUE(fs::exists("S1.FEM"));
+  EXPECT_FALSE(fs::exists("L1.FEM.tmp"));
 }
 
 }  // namespace
