@@ -97,6 +97,13 @@ void prepare(const std::vector<std::string>& inputs, const std::vector<std::stri
 
 std::string content(const std::string& name) { return fs::exists(name) ? test::read_file(name) : "(none)"; }
 
+// The input file and the model file of an example, copied into the current
+// folder.
+void copy_inputs(const std::string& example) {
+  for (const char* file : {"TORVI.INP", "T1.FEM"})
+    test::write_file(file, test::read_file(TORVI_EXAMPLES_DIR "/" + example + "/" + file));
+}
+
 TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string examples = TORVI_EXAMPLES_DIR "/";
@@ -210,9 +217,8 @@ TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
-  const std::string example = TORVI_EXAMPLES_DIR "/jacket/";
+  copy_inputs("jacket");
   const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
-  for (const std::string& f : inputs) test::write_file(f, test::read_file(example + f));
   const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
   auto prepare_folder = [&] {
     clean_folder(inputs);
@@ -279,9 +285,7 @@ int run_with_folder_locked(const char* folder) {
 TEST(OutputCommitRun, ASecondRunInABusyFolderIsRefusedAndChangesNothing) {
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
-  const std::string example = TORVI_EXAMPLES_DIR "/jacket/";
-  test::write_file("TORVI.INP", test::read_file(example + "TORVI.INP"));
-  test::write_file("T1.FEM", test::read_file(example + "T1.FEM"));
+  copy_inputs("jacket");
   test::write_file("TORVI.LIS", "LISTING OF THE FIRST RUN\n");
   test::write_file("TORVI.LIS.bak", "OLDER LISTING\n");
   test::write_file("L1.FEM", "EARLIER LOADS\n");
@@ -335,9 +339,7 @@ TEST(OutputCommitRun, TwoRunsInOneFolderTheSecondIsRefusedTheFirstCompletes) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
-  const std::string example = TORVI_EXAMPLES_DIR "/jacket/";
-  test::write_file("TORVI.INP", test::read_file(example + "TORVI.INP"));
-  test::write_file("T1.FEM", test::read_file(example + "T1.FEM"));
+  copy_inputs("jacket");
   test::write_file("TORVI.LIS", "EARLIER LISTING\n");
   test::write_file("L1.FEM", "EARLIER LOADS\n");
 
