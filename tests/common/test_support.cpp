@@ -119,6 +119,15 @@ std::vector<std::string> lines_of(const std::string& text, TrailingBlanks traili
   return lines;
 }
 
+std::string without_run_date(const std::string& loads_file) {
+  std::string masked;
+  for (const std::string& line : lines_of(loads_file)) {
+    const bool date = line.starts_with("        DATE:");
+    masked += (date ? mask_columns(line, 19, line.size()) : line) + "\n";
+  }
+  return masked;
+}
+
 std::string padded(std::string text, std::size_t length) {
   text.resize(length, ' ');
   return text;

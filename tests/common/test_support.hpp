@@ -52,6 +52,10 @@ void write_file(const std::filesystem::path& file, const std::string& bytes);
 // end of the line are left out.
 std::string mask_columns(std::string line, std::size_t first, std::size_t count, char fill = '#');
 
+// The text of a loads file with the date and time of its run masked (the
+// text line of its DATE record), so that two runs' files can be compared.
+std::string without_run_date(const std::string& loads_file);
+
 // True when the text has the shape of the pattern: "9" stands for a digit,
 // "A" for an upper-case letter, any other character for itself
 // ("99-AAA-9999" is the shape of a date such as 05-JUL-2024).

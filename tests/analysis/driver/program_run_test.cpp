@@ -348,7 +348,7 @@ TEST(ProgramRun, SimulatedSeaOfHsZeroIsCalmAndANegativeHsIsAnInputError) {
   EXPECT_TRUE(contains(pm.lines, "       HS    =    0.00  TZ    =    8.00  ALFA  =  0.0000  TP    =   11.26"));
   EXPECT_EQ(jonswap.status, 0);
   EXPECT_FALSE(pm.loads_file.empty());
-  EXPECT_EQ(pm.loads_file, jonswap.loads_file);
+  EXPECT_EQ(test::without_run_date(pm.loads_file), test::without_run_date(jonswap.loads_file));
   for (const char* spectrum : {"1.", "2."}) {
     SCOPED_TRACE(spectrum);
     const ProgramRun negative = run_example("jacket_simulation", with(spectrum, "SPEC             -1.        8."));
