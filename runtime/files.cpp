@@ -252,7 +252,7 @@ PendingOutput* find_pending(std::string_view name) {
 std::int32_t clear_temporary(std::int32_t unit, const std::string& temporary) {
   const std::int32_t holder = io::inquire_file(temporary);
   if (holder != 0 && holder != unit) return io::kUnitAlreadyOpen;
-  if (holder == unit) io::close_unit(unit);
+  if (holder != 0) io::close_unit(unit);
   const std::string path = io::host_path(temporary);
   if (path.empty()) return io::kFileNameError;
   if (std::remove(path.c_str()) != 0 && errno != ENOENT) return io::open_error_status(errno);
@@ -416,6 +416,20 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
     if (step.kept) ::unlink(step.held.c_str());
 }
 
+// Makes TEMPORARY, the temporary name of the output NAME, the run's own: the
+// folder locked against another run writing the same outputs (which would
+// remove this run's files or put its own beside them), and what an earlier
+// run left under the name removed. 0, 52 (said on standard error) when
+// another run holds the folder, or the status of clear_temporary.
+std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary) {
+  const std::string folder = folder_of(io::host_path(temporary));
+  if (lock_folder(folder) != io::kOk) {
+    MSGBOX(102, "Another run is using the folder " + folder + " (" + io::host_path(name) + " not written)");
+    return kFolderInUse;
+  }
+  return clear_temporary(unit, temporary);
+}
+
 }  // namespace
 
 void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
@@ -479,14 +493,7 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
   }
   const std::string temporary = name + std::string(kTemporarySuffix);
   if (!append) {
-    // Another run writing the same outputs would remove this run's files
-    // or put its own beside them.
-    if (const std::string folder = folder_of(io::host_path(temporary)); lock_folder(folder) != io::kOk) {
-      MSGBOX(102, "Another run is using the folder " + folder + " (" + io::host_path(name) + " not written)");
-      IOSTAT = kFolderInUse;
-      return;
-    }
-    IOSTAT = clear_temporary(UNIT, temporary);
+    IOSTAT = claim_temporary(UNIT, name, temporary);
     if (IOSTAT != io::kOk) return;
   }
   options.file = temporary;
@@ -600,10 +607,7 @@ std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY) {
   const std::string name(trim_text(NAME));
   if (name.empty() || name.size() + kTemporarySuffix.size() > kFullNameLength) return io::kFileNameError;
   const std::string temporary = name + std::string(kTemporarySuffix);
-  const std::string path = io::host_path(temporary);
-  if (path.empty()) return io::kFileNameError;
-  if (const std::int32_t status = lock_folder(folder_of(path)); status != io::kOk) return status;
-  if (std::remove(path.c_str()) != 0 && errno != ENOENT) return io::open_error_status(errno);
+  if (const std::int32_t status = claim_temporary(0, name, temporary); status != io::kOk) return status;
   if (find_pending(name) == nullptr) pending_list().push_back({name, temporary});
   TEMPORARY = temporary;
   return io::kOk;

@@ -80,7 +80,7 @@ const std::vector<PendingOutput>& pending_outputs();
 // what an earlier run left under it is removed, the folder is locked as for
 // open_output_file, and the file is put in place with the others. 0, or the
 // status of a temporary file that cannot be removed, 43 for an empty or too
-// long name, 52 when another run holds the folder.
+// long name, 52 when another run holds the folder (said on standard error).
 std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
 
 // The temporary name of the pending output NAME, empty when NAME is none.
