@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +36,9 @@ using test::lines_of;
 
 // ---------------------------------------------------------------- the reference
 
+// The last word of a row "N and on": a list running to the record's end.
+constexpr int kOpenEnd = 1 << 20;
+
 struct Row {
   int first = 0, last = 0;  // 0: a row of the per-point part
   std::string name, meaning;
@@ -57,9 +61,9 @@ std::map<std::string, Layout> read_layouts(const std::string& text) {
   std::map<std::string, Layout> layouts;
   const std::regex file_heading(R"(^##+ .*\b([TLG])<n>\.(FEM|KAF)\b.*)");
   const std::regex record_heading(R"(^#### `([A-Z0-9]+)`(?: \(([a-z ]+)\))?$)");
-  const std::regex words_line(R"(^Words: (\d+)(?: \+ (\d+) NPTS)?\.$)");
+  const std::regex words_line(R"(^Words: (\d+)(?: \+ (?:(\d+) NPTS|[a-z0-9 ]+))?\.$)");
   const std::regex row_line(R"(^\| *([^|]*?) *\| *([^|]*?) *\| *([^|]*?) *\| *([^|]*?) *\|$)");
-  const std::regex word_cell(R"((\d+)(?:-(\d+))?)");
+  const std::regex word_cell(R"((\d+)(?:-(\d+)| and (on))?)");
   std::string file;
   Layout* layout = nullptr;
   bool in_code = false;
@@ -87,7 +91,7 @@ std::map<std::string, Layout> read_layouts(const std::string& text) {
       const std::string cell = m[1];
       if (std::regex_match(cell, w, word_cell)) {
         row.first = std::stoi(w[1]);
-        row.last = w[2].length() > 0 ? std::stoi(w[2]) : row.first;
+        row.last = w[3].length() > 0 ? kOpenEnd : w[2].length() > 0 ? std::stoi(w[2]) : row.first;
       }
       layout->rows.push_back(row);
     }
@@ -563,6 +567,236 @@ TEST(FilesDoc, TheSeriesFilesHaveTheDocumentedLines) {
     EXPECT_EQ(std::stoi(lines[3]), 8);
     EXPECT_EQ(lines[4].size(), 80u);
   }
+}
+
+// ---------------------------------------------------------------- model files from the tables
+
+// A record's words as formatted lines: the name in columns 1-8, four words of
+// 16 columns to a line, and the given text lines after them.
+std::string formatted_record(const std::string& name, const std::vector<float>& words,
+                             const std::vector<std::string>& text = {}) {
+  std::string out;
+  for (std::size_t k = 0; k < words.size(); k += 4) {
+    std::string line = k == 0 ? name : std::string();
+    line.resize(8, ' ');
+    for (std::size_t j = k; j < k + 4 && j < words.size(); ++j) {
+      std::array<char, 32> field{};
+      std::snprintf(field.data(), field.size(), "%16.8E", static_cast<double>(words[j]));
+      line += field.data();
+    }
+    out += line + "\n";
+  }
+  for (const std::string& line : text) out += line + "\n";
+  return out;
+}
+
+using Values = std::vector<std::pair<std::string, std::vector<float>>>;
+
+// A model record built from the reference's table alone: each value goes to
+// the word of the row of its name, an "always" word gets its value, an
+// NFIELD word the record's number of words, and all others are 0.
+std::vector<float> words_from_table(const std::string& record, const Values& values) {
+  SCOPED_TRACE(record);
+  const auto it = layouts().find("T|" + record + "|");
+  if (it == layouts().end()) {
+    ADD_FAILURE() << "no table of " << record;
+    return {};
+  }
+  const Layout& layout = it->second;
+  std::vector<float> words(static_cast<std::size_t>(layout.head), 0.0f);
+  auto put = [&](int k, float v) {
+    if (static_cast<int>(words.size()) < k) words.resize(static_cast<std::size_t>(k), 0.0f);
+    words[static_cast<std::size_t>(k - 1)] = v;
+  };
+  for (const auto& [name, given] : values) {
+    const Row* row = layout.row(name);
+    if (row == nullptr || row->first < 1) {
+      ADD_FAILURE() << "no word " << name;
+      continue;
+    }
+    if (row->last != kOpenEnd) {
+      EXPECT_EQ(given.size(), static_cast<std::size_t>(row->last - row->first + 1)) << name;
+    }
+    for (std::size_t j = 0; j < given.size(); ++j) put(row->first + static_cast<int>(j), given[j]);
+  }
+  for (const Row& row : layout.rows) {
+    if (row.first < 1 || row.first > static_cast<int>(words.size())) continue;
+    if (row.meaning.rfind("always ", 0) == 0) put(row.first, std::stof(row.meaning.substr(7)));
+    if (row.name == "NFIELD" && row.meaning.rfind("always ", 0) != 0) put(row.first, static_cast<float>(words.size()));
+  }
+  return words;
+}
+
+std::string from_table(const std::string& record, const Values& values) {
+  return formatted_record(record, words_from_table(record, values));
+}
+
+// Every table of the model file names its words from word 1 on without a
+// gap or an overlap up to its Words count, a list row last.
+TEST(FilesDoc, TheModelTablesCoverTheirWords) {
+  int tables = 0;
+  for (const auto& [key, layout] : layouts()) {
+    if (key.rfind("T|", 0) != 0) continue;
+    SCOPED_TRACE(key);
+    ++tables;
+    EXPECT_TRUE(layout.has_words);
+    int next = 1;
+    for (const Row& row : layout.rows) {
+      EXPECT_EQ(row.first, next) << row.name;
+      EXPECT_TRUE(row.last != kOpenEnd || &row == &layout.rows.back()) << row.name << ": a list before other words";
+      next = row.last == kOpenEnd ? kOpenEnd : row.last + 1;
+    }
+    const int fixed = layout.rows.empty() ? 0 : layout.rows.back().last == kOpenEnd ? layout.rows.back().first - 1 : next - 1;
+    EXPECT_EQ(fixed, layout.head);
+  }
+  EXPECT_GE(tables, 14);
+}
+
+// The name record of set REFERENCE from the TDSETNAM table: one name line
+// and one description line unless DESCRIPTION is empty.
+std::string set_name_from_table(float reference, const std::string& name, const std::string& description) {
+  auto code = [](const std::string& line) { return line.empty() ? 0.0f : 100.0f + static_cast<float>(line.size()); };
+  std::vector<std::string> lines{"        " + name};
+  if (!description.empty()) lines.push_back("        " + description);
+  const Values values{{"ISREF", {reference}}, {"CODNAM", {code(name)}}, {"CODTXT", {code(description)}}};
+  return formatted_record("TDSETNAM", words_from_table("TDSETNAM", values), lines);
+}
+
+// The two-level model: T5.FEM places two occurrences of T3.FEM, the second
+// turned a quarter about z and moved 30 m along x. T3.FEM holds two piles
+// (external nodes 11-14, elements 101 and 102) and a brace 103 in the set
+// BRACES that an ELIM card names; pile 101 moved by a per-node eccentricity
+// list, pile 102 by one eccentricity and given flooding and coefficients by
+// a concept that takes its inertia coefficients from the concept it refers
+// to; all three with local axes from a GUNIVEC.
+std::string ident(float level, float number) { return from_table("IDENT", {{"SLEVEL", {level}}, {"SELTYP", {number}}, {"SELMOD", {3}}}); }
+
+std::string two_level_top_from_tables() {
+  return ident(2, 5) +
+         from_table("GELMNT2", {{"ELNO", {1}}, {"SELTYP", {3}}, {"ROT", {1, 0, 0, 0, 1, 0, 0, 0, 1}}, {"TRANS", {0, 0, 0}}}) +
+         from_table("GELMNT2", {{"ELNO", {2}}, {"SELTYP", {3}}, {"ROT", {0, 1, 0, -1, 0, 0, 0, 0, 1}}, {"TRANS", {30, 0, 0}}}) +
+         formatted_record("IEND", {0});
+}
+
+std::string two_level_frame_from_tables() {
+  std::string t = ident(1, 3);
+  const float xyz[4][3] = {{0, 0, 0}, {0, 0, 60}, {10, 0, 0}, {10, 0, 60}};
+  for (int n = 1; n <= 4; ++n) {
+    t += from_table("GNODE", {{"NODEX", {10.0f + n}}, {"NODENO", {static_cast<float>(n)}}});
+    const float* p = xyz[n - 1];
+    t += from_table("GCOORD", {{"NODENO", {static_cast<float>(n)}}, {"XCOORD", {p[0]}}, {"YCOORD", {p[1]}}, {"ZCOORD", {p[2]}}});
+  }
+  const float ends[3][2] = {{1, 2}, {3, 4}, {1, 4}};
+  for (int e = 1; e <= 3; ++e)
+    t += from_table("GELMNT1", {{"ELNOX", {100.0f + e}}, {"ELNO", {static_cast<float>(e)}}, {"ELTYP", {15}},
+                                {"NODIN1", {ends[e - 1][0]}}, {"NODIN2", {ends[e - 1][1]}}});
+  t += from_table("GELREF1", {{"ELNO", {1}}, {"GEONO", {7}}, {"ECCNO", {-1}}, {"TRANSNO", {4}}, {"LISTS", {5, 6}}});
+  t += from_table("GELREF1", {{"ELNO", {2}}, {"GEONO", {8}}, {"ECCNO", {6}}, {"TRANSNO", {4}}});
+  t += from_table("GELREF1", {{"ELNO", {3}}, {"GEONO", {8}}, {"TRANSNO", {4}}});
+  t += from_table("GPIPE", {{"GEONO", {7}}, {"DI", {1.4f}}, {"DY", {1.5f}}, {"T", {0.05f}}});
+  t += from_table("GPIPE", {{"GEONO", {8}}, {"DI", {0.9f}}, {"DY", {1.2f}}, {"T", {0.15f}}});
+  t += from_table("GUNIVEC", {{"TRANSNO", {4}}, {"UNIX", {0}}, {"UNIY", {1}}, {"UNIZ", {0}}});
+  t += from_table("GECCEN", {{"ECCNO", {5}}, {"EX", {0.5f}}, {"EY", {0}}, {"EZ", {2}}});
+  t += from_table("GECCEN", {{"ECCNO", {6}}, {"EX", {-0.4f}}, {"EY", {0}}, {"EZ", {-3}}});
+  t += from_table("GSETMEMB", {{"ISREF", {1}}, {"INDEX", {1}}, {"ISTYPE", {2}}, {"IRMEMB", {3}}});
+  t += set_name_from_table(1, "BRACES", "");
+  t += from_table("SCONMESH", {{"SCONREF", {1}}, {"NGROUPS", {1}}, {"GROUPS", {2, 1, 2}}});
+  t += from_table("SCONCEPT", {{"SCONREF", {1}}, {"PARENT", {2}}});
+  t += from_table("SCONCEPT", {{"SCONREF", {2}}, {"PARENT", {0}}});
+  for (float c : {1.0f, 2.0f}) {
+    t += from_table("SCONPLIS", {{"SCONREF", {c}}, {"NPAIRS", {1}}, {"PAIRS", {1, c}}});
+    t += from_table("SPROSELE", {{"SELREF", {c}}, {"NPAIRS", {1}}, {"PAIRS", {5, c}}});
+  }
+  t += from_table("SPROHYDR", {{"PROPREF", {1}}, {"PAIRS", {500, 1, 502, 1.3f, 503, 0.6f}}});
+  t += from_table("SPROHYDR", {{"PROPREF", {2}}, {"PAIRS", {504, 1.5f, 506, 2.4f}}});
+  return t + formatted_record("IEND", {0});
+}
+
+// The same two files word by word as the program reads them.
+std::string two_level_top_by_hand() {
+  return formatted_record("IDENT", {2, 5, 3, 0}) +
+         formatted_record("GELMNT2", {1, 0, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}) +
+         formatted_record("GELMNT2", {2, 0, 3, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1, 30, 0, 0}) +
+         formatted_record("IEND", {0});
+}
+
+std::string two_level_frame_by_hand() {
+  return formatted_record("IDENT", {1, 3, 3, 0}) + formatted_record("GNODE", {11, 1, 0, 0}) +
+         formatted_record("GCOORD", {1, 0, 0, 0}) + formatted_record("GNODE", {12, 2, 0, 0}) +
+         formatted_record("GCOORD", {2, 0, 0, 60}) + formatted_record("GNODE", {13, 3, 0, 0}) +
+         formatted_record("GCOORD", {3, 10, 0, 0}) + formatted_record("GNODE", {14, 4, 0, 0}) +
+         formatted_record("GCOORD", {4, 10, 0, 60}) + formatted_record("GELMNT1", {101, 1, 15, 0, 1, 2}) +
+         formatted_record("GELMNT1", {102, 2, 15, 0, 3, 4}) + formatted_record("GELMNT1", {103, 3, 15, 0, 1, 4}) +
+         formatted_record("GELREF1", {1, 0, 0, 0, 0, 0, 0, 0, 7, 0, -1, 4, 5, 6}) +
+         formatted_record("GELREF1", {2, 0, 0, 0, 0, 0, 0, 0, 8, 0, 6, 4}) +
+         formatted_record("GELREF1", {3, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 4}) +
+         formatted_record("GPIPE", {7, 1.4f, 1.5f, 0.05f, 0, 0}) + formatted_record("GPIPE", {8, 0.9f, 1.2f, 0.15f, 0, 0}) +
+         formatted_record("GUNIVEC", {4, 0, 1, 0}) + formatted_record("GECCEN", {5, 0.5f, 0, 2}) +
+         formatted_record("GECCEN", {6, -0.4f, 0, -3}) + formatted_record("GSETMEMB", {6, 1, 1, 2, 0, 3}) +
+         formatted_record("TDSETNAM", {4, 1, 106, 0}, {"        BRACES"}) +
+         formatted_record("SCONMESH", {6, 1, 1, 2, 1, 2}) + formatted_record("SCONCEPT", {5, 1, 0, 0, 2}) +
+         formatted_record("SCONCEPT", {5, 2, 0, 0, 0}) + formatted_record("SCONPLIS", {5, 1, 1, 1, 1}) +
+         formatted_record("SPROSELE", {5, 1, 1, 5, 1}) + formatted_record("SCONPLIS", {5, 2, 1, 1, 2}) +
+         formatted_record("SPROSELE", {5, 2, 1, 5, 2}) +
+         formatted_record("SPROHYDR", {9, 1, 0, 500, 1, 502, 1.3f, 503, 0.6f}) +
+         formatted_record("SPROHYDR", {7, 2, 0, 504, 1.5f, 506, 2.4f}) + formatted_record("IEND", {0});
+}
+
+const char* const kTwoLevelInput =
+    "TORVI\n"
+    "TITL A TWO-LEVEL MODEL OF SETS, ECCENTRICITIES AND CONCEPTS\n"
+    "MODE              0.        1.        5.\n"
+    "FWAV                                              FORMATTED\n"
+    "GEOM\n"
+    "ELIM      BRACES                                3.\n"
+    "HYDR\n"
+    "COEF              0.      100.       0.7        0.       2.0\n"
+    "CPRI      FEM\n"
+    "LOAD\n"
+    "DPTH             50.\n"
+    "SEA    1.1   0.  10.       12.        0.        0.        1.       12.        0.\n"
+    "END\n";
+
+// The loads file without the text lines of DATE, which hold the run's time.
+std::string without_date(const std::string& loads) {
+  std::string out;
+  int skip = 0;
+  for (const std::string& line : lines_of(loads)) {
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    if (line.rfind("DATE", 0) == 0) skip = 4;
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST(FilesDoc, TheSetNameExampleIsTheRecordOfTheTable) {
+  EXPECT_EQ(code_block("TDSETNAM"), set_name_from_table(1, "BRACES", "DIAGONAL BRACES"));
+}
+
+TEST(FilesDoc, AModelWrittenFromTheReadTablesIsTheModelWrittenByHand) {
+  const FileRun by_hand = run_in(
+      {{"T3.FEM", two_level_frame_by_hand()}, {"T5.FEM", two_level_top_by_hand()}, {"TORVI.INP", kTwoLevelInput}});
+  ASSERT_EQ(by_hand.status, 0);
+  ASSERT_TRUE(by_hand.files.count("L3.FEM"));
+  // The hand-written model uses what it should: two occurrences of twelve
+  // steps, the brace of the first left out by its set.
+  std::set<std::pair<int, int>> loaded;  // (load case, element)
+  for (const Record& r : read_records(by_hand.files.at("L3.FEM")))
+    if (r.name == "BELOAD1") loaded.insert({static_cast<int>(r.words[0]), static_cast<int>(r.words[4])});
+  EXPECT_TRUE(loaded.count({1, 1}) && loaded.count({1, 2}) && !loaded.count({1, 3}));
+  EXPECT_TRUE(loaded.count({13, 3}));
+  EXPECT_NE(by_hand.print.find("FEM"), std::string::npos);
+
+  const FileRun from_tables = run_in({{"T3.FEM", two_level_frame_from_tables()},
+                                      {"T5.FEM", two_level_top_from_tables()},
+                                      {"TORVI.INP", kTwoLevelInput}});
+  ASSERT_EQ(from_tables.status, 0);
+  ASSERT_TRUE(from_tables.files.count("L3.FEM"));
+  EXPECT_TRUE(without_date(from_tables.files.at("L3.FEM")) == without_date(by_hand.files.at("L3.FEM")))
+      << "the loads files of the two models differ";
 }
 
 }  // namespace
