@@ -700,11 +700,12 @@ std::string two_level_frame_from_tables() {
   t += from_table("GECCEN", {{"ECCNO", {6}}, {"EX", {-0.4f}}, {"EY", {0}}, {"EZ", {-3}}});
   t += from_table("GSETMEMB", {{"ISREF", {1}}, {"INDEX", {1}}, {"ISTYPE", {2}}, {"IRMEMB", {3}}});
   t += set_name_from_table(1, "BRACES", "");
-  t += from_table("SCONMESH", {{"SCONREF", {1}}, {"NGROUPS", {1}}, {"GROUPS", {2, 1, 2}}});
-  t += from_table("SCONCEPT", {{"SCONREF", {1}}, {"PARENT", {2}}});
+  t += from_table("SCONMESH", {{"SCONREF", {3}}, {"NGROUPS", {1}}, {"GROUPS", {2, 1, 2}}});
+  t += from_table("SCONCEPT", {{"SCONREF", {3}}, {"PARENT", {2}}});
   t += from_table("SCONCEPT", {{"SCONREF", {2}}, {"PARENT", {0}}});
+  // Concept 3 (element 2) takes selector and property 1, concept 2 the 2s.
   for (float c : {1.0f, 2.0f}) {
-    t += from_table("SCONPLIS", {{"SCONREF", {c}}, {"NPAIRS", {1}}, {"PAIRS", {1, c}}});
+    t += from_table("SCONPLIS", {{"SCONREF", {c == 1.0f ? 3.0f : c}}, {"NPAIRS", {1}}, {"PAIRS", {1, c}}});
     t += from_table("SPROSELE", {{"SELREF", {c}}, {"NPAIRS", {1}}, {"PAIRS", {5, c}}});
   }
   t += from_table("SPROHYDR", {{"PROPREF", {1}}, {"PAIRS", {500, 1, 502, 1.3f, 503, 0.6f}}});
@@ -734,8 +735,8 @@ std::string two_level_frame_by_hand() {
          formatted_record("GUNIVEC", {4, 0, 1, 0}) + formatted_record("GECCEN", {5, 0.5f, 0, 2}) +
          formatted_record("GECCEN", {6, -0.4f, 0, -3}) + formatted_record("GSETMEMB", {6, 1, 1, 2, 0, 3}) +
          formatted_record("TDSETNAM", {4, 1, 106, 0}, {"        BRACES"}) +
-         formatted_record("SCONMESH", {6, 1, 1, 2, 1, 2}) + formatted_record("SCONCEPT", {5, 1, 0, 0, 2}) +
-         formatted_record("SCONCEPT", {5, 2, 0, 0, 0}) + formatted_record("SCONPLIS", {5, 1, 1, 1, 1}) +
+         formatted_record("SCONMESH", {6, 3, 1, 2, 1, 2}) + formatted_record("SCONCEPT", {5, 3, 0, 0, 2}) +
+         formatted_record("SCONCEPT", {5, 2, 0, 0, 0}) + formatted_record("SCONPLIS", {5, 3, 1, 1, 1}) +
          formatted_record("SPROSELE", {5, 1, 1, 5, 1}) + formatted_record("SCONPLIS", {5, 2, 1, 1, 2}) +
          formatted_record("SPROSELE", {5, 2, 1, 5, 2}) +
          formatted_record("SPROHYDR", {9, 1, 0, 500, 1, 502, 1.3f, 503, 0.6f}) +
