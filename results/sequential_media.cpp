@@ -213,6 +213,7 @@ struct Reader {
     const std::int32_t unit = unit_of(k);
     if (formatted) {
       IERR = -7326;
+      if (is_transfer(p)) formatted_lines.last.unreadable = formatted_lines.read[at(k)];
       print("     Error reading formatted results file.");
       std::string line = "     I/O Status value:" + field(status, 6);
       if (p.unit_in_read_error && routine == p.reader) line += " Unit" + field(unit, 4);
@@ -1311,6 +1312,7 @@ void clear_sequential_slot(std::int32_t slot) {
   RFPTAB.SLVAL[at(slot)].fill(0.0F);
   formatted_lines.read[at(slot)] = 0;
   formatted_lines.named[at(slot)] = 0;
+  formatted_lines.last = TransferPosition{};
   for (InstanceState* s : {&caller_state, &transfer_state}) {
     blank_text(s->names[at(slot)]);
     s->values[at(slot)].fill(0.0F);

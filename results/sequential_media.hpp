@@ -72,12 +72,14 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
 
 // Where the transfer's reader of a formatted file stands: the file (as
 // opened), the record it began last with the line that record begins on, and
-// the lines it has read of the file. Line numbers count from 1; 0 before any.
+// the lines it has read of the file, and the line it could not read, if any.
+// Line numbers count from 1; 0 for none.
 struct TransferPosition {
   std::string file;
   std::string name;
   std::int64_t line = 0;
   std::int64_t lines = 0;
+  std::int64_t unreadable = 0;
 };
 const TransferPosition& last_transfer_record();
 

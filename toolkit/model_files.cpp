@@ -4,10 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "dhs/control_area.hpp"
 #include "platform/conversions.hpp"
+#include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
@@ -30,6 +32,10 @@ namespace {
 constexpr std::int32_t kStatusRecordTooLong = 7304;
 constexpr std::int32_t kStatusOutsideTable = 7305;
 constexpr std::int32_t kStatusNoRecord = 7306;
+
+// What a line of a formatted model file holds, for the errors that name one.
+constexpr char kRecordLine[] =
+    "a record line holds the name in capitals in columns 1-8 and four numbers in 16-column fields";
 
 // The integer as left-justified digits.
 std::string digits(std::int32_t value) {
@@ -132,7 +138,12 @@ std::string unreadable_model_file(std::int32_t ios, const OpenedFile& f) {
                   "and ends with an IEND record";
   std::array<char, 72> text{};
   IOSTXT(ios, text);
-  return file + " cannot be read: " + std::string(trim_text(text_view(text)));
+  const std::string status(trim_text(text_view(text)));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(io::host_path(file), error)) return file + " cannot be read: " + status;
+  // The file is there, but its first record reads in neither form.
+  return model_file_place(file, 1) + ": the first record reads neither as a formatted nor as an unformatted "
+                                     "record; " + kRecordLine;
 }
 
 // The error of a model file whose copy into the database stopped with status
@@ -145,15 +156,18 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   if (st == -7301)
     return model_file_place(file, formatted ? at.lines : 0) +
            ": the file ends without an IEND record; the model data end with IEND 1.0";
+  // A line that does not read stops the reader on that line.
+  if (formatted && at.unreadable > 0)
+    return model_file_place(file, at.unreadable) + ": the line cannot be read as a record line; " + kRecordLine;
   const std::string place = model_file_place(file, formatted ? at.line : 0);
-  if (at.name.empty()) return place + ": the file cannot be read as a model file";
+  if (at.name.empty()) return place + ": the file cannot be read as a model file; " + kRecordLine;
   const bool lower = std::any_of(at.name.begin(), at.name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
   if (lower)
     return place + ": record name " + at.name + " is not in capitals; record names are written in capitals";
   std::array<char, 60> text{};
   EMSG73(st, text);
-  return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) +
-         "); a record line holds the name in columns 1-8 and four numbers in 16-column fields";
+  return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) + "); " +
+         kRecordLine;
 }
 
 // Counts the records left after the IEND record that ended the copy of the
