@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,18 @@ struct InstanceState {
 
 InstanceState caller_state;    // the caller's read-ahead is the slot table's own
 InstanceState transfer_state;  // read-ahead and counters of the transfer
+
+// The lines of the formatted files that the transfer reads, for messages that
+// name a line: the lines read from each slot's file, the last named line, the
+// record last begun, and the first line of every record by file, name and
+// first reference value.
+struct FormattedLines {
+  std::array<std::int64_t, kResultSlots> read{};
+  std::array<std::int64_t, kResultSlots> named{};
+  TransferPosition last;
+  std::map<std::string, std::map<std::pair<std::string, std::int64_t>, std::int64_t>> records;
+};
+FormattedLines formatted_lines;
 
 // A name of blanks (or NULs) only.
 bool is_blank(const std::array<char, 8>& name) {
@@ -102,6 +115,31 @@ std::int32_t look_up(std::string_view name, std::int32_t& NREF, std::int32_t& IT
 // the array itself.
 std::int32_t usable_words(std::int32_t LENREC, std::size_t size) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(std::max(LENREC, 0), static_cast<std::int64_t>(size)));
+}
+
+// The file on the unit of SLOT, as it was opened.
+std::string file_of(std::int32_t slot) { return io::inquire_unit(unit_of(slot)).name; }
+
+// The transfer begins record NAME of the formatted file on slot K: its first
+// line is the named line read last.
+void begin_record(std::int32_t k, std::string_view name) {
+  TransferPosition& last = formatted_lines.last;
+  last.file = file_of(k);
+  last.name = std::string(name);
+  last.line = formatted_lines.named[at(k)];
+  last.lines = formatted_lines.read[at(k)];
+}
+
+// The first line of the record just read (NAME, its N words in REC) kept under
+// its first reference value (0 for a group without one); a second record of
+// the same name and reference keeps the first one's line.
+void index_record(std::string_view name, std::span<const float> rec, std::int32_t n) {
+  std::int32_t nref = 0, type = 0;
+  look_up(name, nref, type);
+  const std::int32_t w = nref >= 1 ? reference_word(type, nref, 1) : 0;
+  const std::int64_t ref = w >= 1 && w <= n ? static_cast<std::int64_t>(std::llround(rec[static_cast<std::size_t>(w - 1)])) : 0;
+  const TransferPosition& last = formatted_lines.last;
+  formatted_lines.records[last.file].try_emplace({std::string(trim_text(name)), ref}, last.line);
 }
 
 // The words of an array the writers may use, copied.
@@ -175,6 +213,7 @@ struct Reader {
     const std::int32_t unit = unit_of(k);
     if (formatted) {
       IERR = -7326;
+      if (is_transfer(p)) formatted_lines.last.unreadable = formatted_lines.read[at(k)];
       print("     Error reading formatted results file.");
       std::string line = "     I/O Status value:" + field(status, 6);
       if (p.unit_in_read_error && routine == p.reader) line += " Unit" + field(unit, 4);
@@ -252,7 +291,17 @@ struct Reader {
     v.fill(0.0F);
     blank_text(name);
     const std::int32_t unit = unit_of(k);
-    return formatted ? read_number_line(unit, name, v, line_width(width)) : read_number_record(unit, name, v);
+    if (!formatted) return read_number_record(unit, name, v);
+    const std::int32_t st = read_number_line(unit, name, v, line_width(width));
+    if (is_transfer(p) && st != io::kEndOfFile) count_line(!is_blank(name));
+    return st;
+  }
+  // A line of the formatted file read by the transfer; NAMED for a line that
+  // begins with a record name.
+  void count_line(bool named) {
+    const std::int64_t line = ++formatted_lines.read[at(k)];
+    if (named) formatted_lines.named[at(k)] = line;
+    formatted_lines.last.lines = line;
   }
   std::int32_t line(std::array<char, 8>& name, std::array<float, 4>& v) {
     return line(name, v, RFPTAB.FWIDTH[at(k)]);
@@ -266,6 +315,7 @@ struct Reader {
       std::string text;
       const std::int32_t st = io::read_line(unit, text);
       if (st != io::kOk) return st;
+      if (is_transfer(p)) count_line(false);
       const std::size_t from = std::min(text.size(), static_cast<std::size_t>(skip));
       assign_text(out, std::string_view(text).substr(from, out.size()));
       return io::kOk;
@@ -819,8 +869,10 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
 
 }  // namespace
 
-void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t& NWREC,
-                            std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
+namespace {
+
+void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t& NWREC, std::span<float> RREC,
+                 std::int32_t& LENREC, std::int32_t& IERR) {
   IERR = 0;
   NWREC = 0;
   const std::int32_t k = RFPTAB.INSEL;
@@ -855,6 +907,7 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
     }
     assign_text(CNAME, text_view(nm));
     const std::string name(trim_text(text_view(nm)));
+    if (r.formatted && is_transfer(p)) begin_record(k, name);
     for (std::int32_t i = 0; i < 4; ++i) r.put(i + 1, v[static_cast<std::size_t>(i)]);
     if (RFPTAB.IPRINT > 1) print(std::string(p.trace) + name);
     if (RFPTAB.IPRINT > 2) {
@@ -884,6 +937,15 @@ void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, st
     // An ordinary data record, read by its type.
     return read_data_record(p, r, k, room, v, name, NWREC, LENREC, IERR, ahead_val);
   }
+}
+
+}  // namespace
+
+void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t& NWREC,
+                            std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
+  read_record(p, CNAME, NWREC, RREC, LENREC, IERR);
+  if (is_transfer(p) && IERR >= 0 && IERR != 7301 && IERR != 7302 && slot_medium(RFPTAB.INSEL) == Medium::Formatted)
+    index_record(text_view(CNAME), RREC, std::min(NWREC, usable_words(LENREC, RREC.size())));
 }
 
 void read_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std::int32_t& NWREC,
@@ -1233,12 +1295,24 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
   return true;
 }
 
+const TransferPosition& last_transfer_record() { return formatted_lines.last; }
+
+std::int64_t formatted_record_line(std::string_view file, std::string_view name, std::int64_t reference) {
+  const auto f = formatted_lines.records.find(std::string(file));
+  if (f == formatted_lines.records.end()) return 0;
+  const auto r = f->second.find({std::string(trim_text(name)), reference});
+  return r == f->second.end() ? 0 : r->second;
+}
+
 namespace detail {
 void clear_sequential_slot(std::int32_t slot) {
   if (slot < 1 || slot > kResultSlots) return;
   RFPTAB.FWIDTH[at(slot)] = 0;
   RFPTAB.RECSIZE[at(slot)] = 0;
   RFPTAB.SLVAL[at(slot)].fill(0.0F);
+  formatted_lines.read[at(slot)] = 0;
+  formatted_lines.named[at(slot)] = 0;
+  formatted_lines.last = TransferPosition{};
   for (InstanceState* s : {&caller_state, &transfer_state}) {
     blank_text(s->names[at(slot)]);
     s->values[at(slot)].fill(0.0F);
@@ -1247,6 +1321,7 @@ void clear_sequential_slot(std::int32_t slot) {
 }
 
 void reset_sequential_media() {
+  formatted_lines = FormattedLines{};
   caller_state = InstanceState{};
   transfer_state = InstanceState{};
   for (auto& n : caller_state.names) blank_text(n);

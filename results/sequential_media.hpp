@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace torvi {
@@ -68,6 +69,24 @@ void write_sequential_part(const SequentialPolicy& policy, std::string_view CNAM
 // formatted file gets none for a predefined group of precision 1. False on a
 // write error.
 bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITAB, std::int32_t ICODE);
+
+// Where the transfer's reader of a formatted file stands: the file (as
+// opened), the record it began last with the line that record begins on, and
+// the lines it has read of the file, and the line it could not read, if any.
+// Line numbers count from 1; 0 for none.
+struct TransferPosition {
+  std::string file;
+  std::string name;
+  std::int64_t line = 0;
+  std::int64_t lines = 0;
+  std::int64_t unreadable = 0;
+};
+const TransferPosition& last_transfer_record();
+
+// The first line of the record NAME whose first reference value is REFERENCE
+// (0 for a group without one) in the formatted FILE that the transfer read;
+// 0 when no such record was read from a formatted file.
+std::int64_t formatted_record_line(std::string_view file, std::string_view name, std::int64_t reference);
 
 namespace detail {
 // A slot taken for a new sequential file: no width, record size, read-ahead

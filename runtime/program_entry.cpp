@@ -13,6 +13,7 @@
 #include "runtime/data_write_failure.hpp"
 #include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
+#include "runtime/model_file_error.hpp"
 #include "runtime/named_routines.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/run_control.hpp"
@@ -157,6 +158,8 @@ void ExitProgram(const std::int32_t& STATUS) {
     // A commit that failed leaves every output as it was.
     if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line(true));
   } else {
+    // A wrong model file is named first, in the words of the listing.
+    if (const auto& error = model_file_error()) MSGBOX(102, *error);
     if (!run_end_reported()) MSGBOX(102, failed_end_line(status));
     if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line(false));
   }

@@ -8,6 +8,7 @@
 #include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/message_module.hpp"
+#include "runtime/model_file_error.hpp"
 #include "runtime/named_routines.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/program_entry.hpp"
@@ -27,6 +28,7 @@ void reset_runtime_state() {
   detail::reset_file_routines();
   detail::reset_frame_windows();
   detail::reset_message_module();
+  detail::reset_model_file_error();
   detail::reset_named_routines();
   detail::reset_print_pages();
   detail::reset_program_entry();

@@ -1,6 +1,7 @@
 #include "toolkit/hierarchy.hpp"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "results/next_record.hpp"
 #include "results/record_fetch.hpp"
 #include "results/record_store.hpp"
+#include "results/sequential_media.hpp"
 #include "results/superelements.hpp"
 #include "runtime/message_module.hpp"
 #include "toolkit/model_files.hpp"
@@ -77,6 +79,30 @@ std::int32_t count_records(std::string_view name, std::int32_t& nrec) {
   nrec = 0;
   GNRC73(name, nrec, dims, nref, st);
   return st;
+}
+
+// Why the data of the top superelement, read from FILE, give no hierarchy
+// record: no IDENT record, or an IDENT of level 2 or more (a superelement made
+// of others) without GELMNT2 records. Reported as the model file's error;
+// nothing when neither is the cause.
+void report_top_without_hierarchy(const std::string& file) {
+  release();
+  if (select(0) < 0) return;
+  std::array<float, 5> ident{};
+  std::int32_t st = 0, nwr = 0, connections = 0;
+  RWND73("IDENT", 0, st);
+  st = next_record("IDENT", ident, nwr);
+  if (!fetched(st) || nwr < 3) {
+    report_model_file_error(file + ": no IDENT record; a model file holds one IDENT record: the level (1.0 for a "
+                                   "model of beam elements) and the superelement number");
+    return;
+  }
+  const std::int32_t level = word(ident, 2);
+  if (level < 2 || (count_records("GELMNT2", connections) == 0 && connections > 0)) return;
+  report_model_file_error(model_file_place(file, formatted_record_line(file, "IDENT", 0)) + ": IDENT gives level " +
+                          std::to_string(level) +
+                          ", a superelement made of others, but the file holds no GELMNT2 record; a model of beam "
+                          "elements has level 1.0");
 }
 
 std::int32_t store(std::string_view name, std::span<const float> record) {
@@ -520,6 +546,7 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
   std::int32_t n = 0;
   CREHIR(1, 1, 2, n, kBufferWords, rbuf, st);
   if (st != 0) {
+    report_top_without_hierarchy(ISENUM > 0 ? model_file_name(PREFIX, ISENUM) : std::string(trim_text(FNAME)));
     MSGPUT("ERROR CREATING TOP LEVEL HIERARCH CARD");
     MSGUSE(-1);
     IERR = -1;

@@ -1,21 +1,28 @@
 #include "toolkit/model_files.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "dhs/control_area.hpp"
 #include "platform/conversions.hpp"
+#include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
 #include "results/data_groups.hpp"
 #include "results/record_fetch.hpp"
+#include "results/error_texts.hpp"
 #include "results/results_files.hpp"
+#include "results/sequential_media.hpp"
 #include "results/superelements.hpp"
 #include "results/whole_file_transfer.hpp"
 #include "runtime/files.hpp"
 #include "runtime/message_module.hpp"
+#include "runtime/model_file_error.hpp"
 #include "runtime/strings.hpp"
 #include "toolkit/toolkit_start.hpp"
 
@@ -25,6 +32,10 @@ namespace {
 constexpr std::int32_t kStatusRecordTooLong = 7304;
 constexpr std::int32_t kStatusOutsideTable = 7305;
 constexpr std::int32_t kStatusNoRecord = 7306;
+
+// What a line of a formatted model file holds, for the errors that name one.
+constexpr char kRecordLine[] =
+    "a record line holds the name in capitals in columns 1-8 and four numbers in 16-column fields";
 
 // The integer as left-justified digits.
 std::string digits(std::int32_t value) {
@@ -118,6 +129,65 @@ void cannot_read(std::int32_t IFIN, std::int32_t ios, const OpenedFile& f, bool 
   MSGUSE(2);
 }
 
+// The error of a model file that could not be read: empty, or the status text
+// of its open or first read.
+std::string unreadable_model_file(std::int32_t ios, const OpenedFile& f) {
+  const std::string file(trim_text(text_view(f.full_name)));
+  if (ios == io::kEndOfFile)
+    return file + ": the file is empty; a model file holds an IDENT record, the node and element records, "
+                  "and ends with an IEND record";
+  std::array<char, 72> text{};
+  IOSTXT(ios, text);
+  const std::string status(trim_text(text_view(text)));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(io::host_path(file), error)) return file + " cannot be read: " + status;
+  // The file is there, but its first record reads in neither form.
+  return model_file_place(file, 1) + ": the first record reads neither as a formatted nor as an unformatted "
+                                     "record; " + kRecordLine;
+}
+
+// The error of a model file whose copy into the database stopped with status
+// ST: the end of the file before an IEND record, or the record the reader
+// began last (with its line in a formatted file) and why it was refused.
+std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
+  const std::string file(trim_text(text_view(f.full_name)));
+  const bool formatted = text_equal(trim_text(text_view(f.form)), "FORMATTED");
+  const TransferPosition& at = last_transfer_record();
+  if (st == -7301)
+    return model_file_place(file, formatted ? at.lines : 0) +
+           ": the file ends without an IEND record; the model data end with IEND 1.0";
+  // A line that does not read stops the reader on that line.
+  if (formatted && at.unreadable > 0)
+    return model_file_place(file, at.unreadable) + ": the line cannot be read as a record line; " + kRecordLine;
+  const std::string place = model_file_place(file, formatted ? at.line : 0);
+  if (at.name.empty()) return place + ": the file cannot be read as a model file; " + kRecordLine;
+  const bool lower = std::any_of(at.name.begin(), at.name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (lower)
+    return place + ": record name " + at.name + " is not in capitals; record names are written in capitals";
+  std::array<char, 60> text{};
+  EMSG73(st, text);
+  return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) + "); " +
+         kRecordLine;
+}
+
+// Counts the records left after the IEND record that ended the copy of the
+// formatted file on IFIN (lines that begin with a record name the results
+// interface knows) and says in the listing how many were not read.
+void report_unread_records(std::int32_t IFIN, const OpenedFile& f) {
+  if (!text_equal(trim_text(text_view(f.form)), "FORMATTED")) return;
+  std::int64_t count = 0;
+  for (std::string line; io::read_line(IFIN, line) == io::kOk;) {
+    const std::string_view name = trim_text(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8)));
+    if (name.empty()) continue;
+    std::int32_t ind = 0, nref = 0, type = 0, st = 0;
+    IDGI73(name, ind, nref, type, st);
+    if (st != kUnknownDataGroup || name == "IEND") ++count;
+  }
+  if (count == 0) return;
+  io::write_line(KELE.IW, "     " + std::to_string(count) + " RECORDS AFTER THE IEND RECORD OF " +
+                              std::string(trim_text(text_view(f.full_name))) + " WERE NOT READ");
+}
+
 // Opens the file of a superelement, as the top and lower reads do first.
 // FEM: "T" + number through KAFOPF; KAF, KAU: the results-file name of the
 // reference, opened for reading. Returns the I/O status (0 opened).
@@ -154,9 +224,10 @@ std::int32_t open_superelement_file(std::string_view PREFIX, std::string_view FN
 // "Reading" when ANNOUNCE, copies with MRES73 option OPTION, saves the
 // pointer tables under IHREF and releases them. Whatever happened, the unit is
 // then closed, its input slot released and the database selected as input and
-// output. False when any step failed.
+// output. False when any step failed. A MODEL file that cannot be copied is
+// reported as the run's model file error.
 bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, const OpenedFile& f, bool announce,
-                        std::int32_t IFKAQ, std::int32_t IFIN, std::int32_t print) {
+                        std::int32_t IFKAQ, std::int32_t IFIN, std::int32_t print, bool model) {
   const std::string form(trim_text(text_view(f.form)));
   std::int32_t st = 0;
   bool ok = ready && select_files(IFIN, form, IFKAQ, "QUELBA", print);
@@ -164,6 +235,8 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
   if (ok) {
     MRES73(option, st);
     ok = transferred(st);
+    if (model && !ok) report_model_file_error(failed_transfer(st, f));
+    if (model && ok) report_unread_records(IFIN, f);
   }
   if (ok) {
     PSEL73(IHREF, st);
@@ -287,6 +360,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   OpenedFile f;
   if (const std::int32_t ios = open_superelement_file(PREFIX, FNAME, 1, ISENUM, type, IFIN, IPRINT, f); ios != 0) {
     cannot_read(IFIN, ios, f, true);
+    if (type == FileType::Fem) report_model_file_error(unreadable_model_file(ios, f));
     IERR = -1;
     return;
   }
@@ -300,11 +374,15 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (IPRINT == 1) report_reading(text_view(f.full_name));
   std::int32_t st = 0;
   MRES73(2, st);
-  if (!transferred(st)) return fail();
+  if (!transferred(st)) {
+    if (type == FileType::Fem) report_model_file_error(failed_transfer(st, f));
+    return fail();
+  }
   PSEL73(1, st);
   if (st < 0) return fail();
 
   if (type == FileType::Fem) {
+    report_unread_records(IFIN, f);
     close_input(IFIN);
     release_input(IFIN, form, print);
     if (!text_equal(trim_text(LFORM), "NONE")) {
@@ -361,10 +439,11 @@ void KAFRET(std::string_view PREFIX, std::int32_t IHREF, std::int32_t ISENUM,
   OpenedFile f;
   if (const std::int32_t ios = open_superelement_file(PREFIX, "", IHREF, number, type, IFIN, IPRINT, f); ios != 0) {
     cannot_read(IFIN, ios, f, true);
+    if (type == FileType::Fem) report_model_file_error(unreadable_model_file(ios, f));
     IERR = -1;
     return;
   }
-  if (!copy_into_database(true, 1, IHREF, f, IPRINT > 0, IFKAQ, IFIN, print)) IERR = -1;
+  if (!copy_into_database(true, 1, IHREF, f, IPRINT > 0, IFKAQ, IFIN, print, type == FileType::Fem)) IERR = -1;
 }
 
 void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
@@ -388,7 +467,22 @@ void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
   // The loads join the data already saved under the superelement.
   std::int32_t ref = IHREF, st = 0;
   CSEL73(ref, st);
-  if (!copy_into_database(st >= 0, 11, IHREF, f, IPRINT != 0, IFKAQ, IFIN, print)) IERR = -1;
+  if (!copy_into_database(st >= 0, 11, IHREF, f, IPRINT != 0, IFKAQ, IFIN, print, false)) IERR = -1;
+}
+
+std::string model_file_name(std::string_view PREFIX, std::int32_t ISENUM) {
+  std::array<char, 512> full{};
+  FILNAM(PREFIX, "T" + digits(ISENUM), extension_of("FEM"), full);
+  return std::string(trim_text(text_view(full)));
+}
+
+std::string model_file_place(std::string_view file, std::int64_t line) {
+  return line > 0 ? std::string(file) + " line " + std::to_string(line) : std::string(file);
+}
+
+void report_model_file_error(const std::string& text) {
+  io::write_line(KELE.IW, " *** ERROR IN A MODEL FILE: " + text);
+  note_model_file_error(text);
 }
 
 }  // namespace torvi

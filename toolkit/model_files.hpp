@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace torvi {
@@ -52,5 +53,18 @@ void KAFRET(std::string_view PREFIX, std::int32_t IHREF, std::int32_t ISENUM,
 // prints "Reading".
 void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
             std::int32_t IFKAQ, std::int32_t IFIN, std::int32_t IPRINT, std::int32_t& IERR);
+
+// The model file of superelement number ISENUM under PREFIX, as the readers
+// open it ("T1.FEM").
+std::string model_file_name(std::string_view PREFIX, std::int32_t ISENUM);
+
+// "FILE line LINE" for a line of a formatted file, FILE alone for line 0.
+std::string model_file_place(std::string_view file, std::int64_t line);
+
+// A model file that cannot serve: TEXT (which names the file, the record and
+// what the file needs) is printed in the listing and kept as the run's model
+// file error, which ends the run with status 2 and is named first on standard
+// error.
+void report_model_file_error(const std::string& text);
 
 }  // namespace torvi

@@ -13,6 +13,7 @@
 #include "runtime/message_module.hpp"
 #include "runtime/print_pages.hpp"
 #include "toolkit/geometry.hpp"
+#include "toolkit/model_check.hpp"
 #include "toolkit/model_database.hpp"
 #include "toolkit/toolkit_start.hpp"
 
@@ -147,6 +148,9 @@ void GM1519(std::int32_t& IERR) {
   const std::string_view prefix = text_view(ANCTRL.FMOD);
   GEOKAQ(prefix, ANCTRL.ISETOP, kModelDatabase, ANCTRL.model_unit, IERR);
   if (IERR == 0) GEOSET(prefix, kModelDatabase, kModelDatabase, IERR);
+  // A model that the load pass cannot take whole is refused here, once, in
+  // words that name the file and the record.
+  if (IERR == 0 && !check_model_records(prefix)) IERR = -1;
   if (IERR != 0) {
     MSGPUT("ERROR FROM OPENING KAQ MODEL DATABASES");
     MSGUSE(-1);

@@ -991,5 +991,197 @@ TEST(ProgramRun, RecordFormJacketExampleRunsBesideTheModelFile) {
   EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
 }
 
+// A frame of four members, written by hand: two legs from the sea bed to 60 m,
+// a deck beam and a brace, one pipe section and one local-axis vector. Its
+// lines, counted from 1: IDENT 1, GNODE 2-5 (nodes 101-104, internal 1-4),
+// GCOORD 6-9, GELMNT1 10-17 (elements 1001-1004, two lines each), GELREF1
+// 18-29 (three lines each), GPIPE 30-31, GUNIVEC 32, IEND 33.
+const std::string kFrame =
+    "IDENT     1.00000000E+00  1.00000000E+00  1.00000000E+00  0.00000000E+00\n"
+    "GNODE     1.01000000E+02  1.00000000E+00  6.00000000E+00  1.23456000E+05\n"
+    "GNODE     1.02000000E+02  2.00000000E+00  6.00000000E+00  1.23456000E+05\n"
+    "GNODE     1.03000000E+02  3.00000000E+00  6.00000000E+00  1.23456000E+05\n"
+    "GNODE     1.04000000E+02  4.00000000E+00  6.00000000E+00  1.23456000E+05\n"
+    "GCOORD    1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "GCOORD    2.00000000E+00  2.00000000E+01  0.00000000E+00  0.00000000E+00\n"
+    "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  6.00000000E+01\n"
+    "GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01\n"
+    "GELMNT1   1.00100000E+03  1.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+    "          1.00000000E+00  3.00000000E+00\n"
+    "GELMNT1   1.00200000E+03  2.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+    "          2.00000000E+00  4.00000000E+00\n"
+    "GELMNT1   1.00300000E+03  3.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+    "          3.00000000E+00  4.00000000E+00\n"
+    "GELMNT1   1.00400000E+03  4.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+    "          1.00000000E+00  4.00000000E+00\n"
+    "GELREF1   1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+    "GELREF1   2.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+    "GELREF1   3.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+    "GELREF1   4.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+    "GPIPE     1.00000000E+00  1.40000000E+00  1.50000000E+00  5.00000000E-02\n"
+    "          1.00000000E+00  1.00000000E+00\n"
+    "GUNIVEC   1.00000000E+00  0.00000000E+00  1.00000000E+00  0.00000000E+00\n"
+    "IEND                1.00\n";
+
+// The frame with every FROM replaced by TO (at least one must be there).
+std::string frame_with(const std::string& from, const std::string& to) {
+  std::string model = kFrame;
+  EXPECT_NE(model.find(from), std::string::npos) << from;
+  for (std::size_t at = model.find(from); at != std::string::npos; at = model.find(from, at + to.size()))
+    model.replace(at, from.size(), to);
+  return model;
+}
+
+// The frame with its lines of ITS kind rewritten by EDIT.
+template <class Edit>
+std::string frame_lines(Edit edit) {
+  std::string out;
+  for (const std::string& line : lines_of(kFrame)) out += edit(line) + "\n";
+  return out;
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Each mistake of a model file ends the run with status 2 before the load
+// pass, with no loads file, and names the file, the line and the record on the
+// first line of standard error; the listing repeats that line and keeps the
+// opening error and the abort banner.
+TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string leg1 = "          1.00000000E+00  3.00000000E+00\n";
+  const std::string last_element = "GELMNT1   1.00400000E+03  4.00000000E+00  1.50000000E+01  0.00000000E+00\n";
+  const struct {
+    const char* what;
+    std::string model;
+    std::string error;  // the first line on standard error begins so
+    std::string detail = "";  // and holds this
+  } cases[] = {
+      {"external node numbers in the elements",
+       frame_with(leg1, "          1.01000000E+02  1.03000000E+02\n"),
+       "Error: T1.FEM line 10: GELMNT1 of element 1001 names node 101, which no GNODE defines"},
+      {"an element names a node no GNODE defines",
+       frame_with("          3.00000000E+00  4.00000000E+00\n", "          3.00000000E+00  9.90000000E+01\n"),
+       "Error: T1.FEM line 14: GELMNT1 of element 1003 names node 99, which no GNODE defines"},
+      {"IEND before the elements",
+       frame_with("GELMNT1   1.00100000E+03", "IEND                1.00\nGELMNT1   1.00100000E+03"),
+       "Error: T1.FEM: no beam element (GELMNT1 of element type 15) in the model"},
+      {"every element of type 2", frame_with("1.50000000E+01", "2.00000000E+00"),
+       "Error: T1.FEM: no beam element (GELMNT1 of element type 15) in the model"},
+      {"no GCOORD for node 103",
+       frame_with("GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  6.00000000E+01\n", ""),
+       "Error: T1.FEM line 4: node 103 (internal number 3) has no GCOORD record"},
+      {"GNODE internal number equal to the external one",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02  1.01000000E+02"),
+       "Error: T1.FEM line 2: GNODE of node 101 has internal number 101; the internal node numbers run from 1 to 4"},
+      {"GELMNT1 of 4 words",
+       frame_with(last_element + "          1.00000000E+00  4.00000000E+00\n", last_element),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 holds 4 words; an element of type 15 needs 6"},
+      {"no IEND", frame_with("IEND                1.00\n", ""),
+       "Error: T1.FEM line 32: the file ends without an IEND record"},
+      {"no IDENT", frame_with(first_line(kFrame) + "\n", ""), "Error: T1.FEM: no IDENT record"},
+      {"IDENT level 2 without GELMNT2", frame_with("IDENT     1.00000000E+00", "IDENT     2.00000000E+00"),
+       "Error: T1.FEM line 1: IDENT gives level 2, a superelement made of others, but the file holds no GELMNT2"},
+      {"the GUNIVEC a GELREF1 names is missing", frame_with("GUNIVEC   1.00000000E+00", "GUNIVEC   5.00000000E+00"),
+       "Error: T1.FEM line 18: GELREF1 of element 1001 names GUNIVEC 1, which the file does not hold"},
+      {"numbers in 12-column fields",
+       frame_lines([](const std::string& line) {
+         if (!line.starts_with("GNODE")) return line;
+         std::istringstream words(line.substr(8));
+         std::string out = line.substr(0, 8);
+         for (double v = 0.0; words >> v;) {
+           std::array<char, 16> field{};
+           std::snprintf(field.data(), field.size(), "%12.4E", v);
+           out += field.data();
+         }
+         return out;
+       }),
+       "Error: T1.FEM line 2: the line cannot be read as a record line"},
+      {"record names in lower case", frame_lines([](std::string line) {
+         for (std::size_t i = 0; i < 8 && i < line.size(); ++i)
+           line[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+         return line;
+       }),
+       "Error: T1.FEM line ", "is not in capitals; record names are written in capitals"},
+      {"an empty file", "", "Error: T1.FEM: the file is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T1.FEM", c.model}});
+    EXPECT_EQ(run.status, 2);
+    const std::string error = first_line(run.errors);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_NE(error.find(c.detail), std::string::npos) << error;
+    EXPECT_EQ(count_containing(run.lines, " *** ERROR IN A MODEL FILE: " + error.substr(7)), 1u);
+    EXPECT_EQ(count_containing(run.lines, "ERROR FROM OPENING KAQ MODEL DATABASES"), 1u);
+    EXPECT_EQ(count_containing(run.lines, "NMEMB1="), 0u);  // no load pass
+    EXPECT_EQ(run.loads_file, "");
+    EXPECT_FALSE(std::filesystem::exists("L1.FEM.tmp"));
+  }
+}
+
+// What files written by other programs rely on still runs to the normal end
+// with the same loads: records in any order, CR-LF line ends, blank fields for
+// zeros with the trailing blanks cut, and records after IEND (counted in the
+// listing). A section the file does not hold leaves its members general
+// beams, named in the listing, and the run ends normally.
+TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const ProgramRun good = run_program(input, {{"T1.FEM", kFrame}});
+  ASSERT_EQ(good.status, 0);
+  ASSERT_NE(good.loads_file.find("\nBELOAD1 "), std::string::npos);
+  // Records from the last before IEND to the first (a record with its
+  // continuation lines stays whole).
+  std::vector<std::string> records;
+  for (const std::string& line : lines_of(kFrame)) {
+    if (line.starts_with(" ") && !records.empty()) records.back() += line + "\n";
+    else records.push_back(line + "\n");
+  }
+  std::string reversed;
+  for (std::size_t i = records.size() - 1; i-- > 0;) reversed += records[i];
+  reversed += records.back();
+  const struct {
+    const char* what;
+    std::string model;
+    std::string listed;  // a line the listing holds, or empty
+  } cases[] = {
+      {"records in reverse order", reversed, ""},
+      {"CR-LF line ends", frame_with("\n", "\r\n"), ""},
+      {"blank fields for zeros, trailing blanks cut", frame_lines([](std::string line) {
+         for (std::size_t at = line.find("  0.00000000E+00"); at != std::string::npos;
+              at = line.find("  0.00000000E+00"))
+           line.replace(at, 16, std::string(16, ' '));
+         return line.erase(line.find_last_not_of(' ') + 1);
+       }),
+       ""},
+      {"a record after IEND",
+       kFrame + "GNODE     1.05000000E+02  5.00000000E+00  6.00000000E+00  1.23456000E+05\n",
+       "     1 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T1.FEM", c.model}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(good.loads_file));
+    if (!c.listed.empty()) {
+      EXPECT_TRUE(contains(run.lines, c.listed));
+    }
+  }
+  const ProgramRun missing = run_program(input, {{"T1.FEM", frame_with("GPIPE     1.00000000E+00", "GPIPE     7.00000000E+00")}});
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_TRUE(contains(missing.lines,
+                       "     T1.FEM HOLDS NO SECTION NUMBER 1 (GEONO OF THE GELREF1 OF ELEMENT 1001): ITS MEMBERS ARE "
+                       "GENERAL BEAMS"));
+  EXPECT_EQ(count_containing(missing.lines, "IS A GENERAL BEAM, NO NEW DIAMETER HAS BEEN SPECIFIED"), 4u);
+}
+
 }  // namespace
 }  // namespace torvi
