@@ -42,8 +42,8 @@ class AiryEquivalent {
   bool active_;
 };
 
-// The kinematics words of the wave point and its wave row, put back on every
-// way out.
+// The kinematics words of the wave point, its row and that row's
+// coefficients, put back together on every way out.
 class SavedKinematics {
  public:
   explicit SavedKinematics(WavePoint& w) : w_(w), saved_(w) {}
@@ -52,6 +52,7 @@ class SavedKinematics {
     w_.WACC = saved_.WACC;
     w_.TIME = saved_.TIME;
     w_.IWTHE = saved_.IWTHE;
+    w_.IWAVE = saved_.IWAVE;
     w_.coefficients = saved_.coefficients;
   }
   SavedKinematics(const SavedKinematics&) = delete;
@@ -178,10 +179,10 @@ void VMAX84(LoadPhase& phase, const Vec& XYZS, float& VNMAX, std::int32_t& IERR)
   if (w.IWTHE == kCalmSea && ANCTRL.LOADFS != kFrequencyDomain) {
     VNMAX = normal_speed({}, phase.loads.CVEL);
   } else {
-    if (ANCTRL.LOADFS == kFrequencyDomain) w.IWAVE = phase.loads.ISTEP;
     const SavedKinematics saved(w);
-    const AiryEquivalent airy(w.IWAVE, w.IWTHE != kAiry);
-    wave_point::load_coefficients(w);
+    const std::int32_t row = evaluated_wave(phase);
+    const AiryEquivalent airy(row, w.IWTHE != kAiry);
+    wave_point::set_row(w, row);
     wave_maximum(phase, XYZS, VNMAX, IERR);
   }
   if (debug_level_at_least(11)) print_line(edit_line("('    VNMAX=',G12.4)", {VNMAX}));

@@ -14,9 +14,9 @@ namespace torvi {
 // (the linear wave of the same period, wave number and amplitude, plus the
 // current phase.loads.CVEL) at XYZS; the current alone in a calm sea outside
 // the frequency domain. In the frequency domain the step counter
-// phase.loads.ISTEP is the wave component and becomes phase.wave.IWAVE.
-// The wave's coefficient row and the kinematics words of phase.wave are
-// restored on every path. IERR -1 with the error return when the kinematics
+// phase.loads.ISTEP is the wave component and is phase.wave.IWAVE while the
+// velocity is evaluated. The wave's row, its coefficients and the kinematics
+// words of phase.wave are restored on every path. IERR -1 with the error return when the kinematics
 // fail.
 void VMAX84(LoadPhase& phase, const std::array<float, 3>& XYZS, float& VNMAX, std::int32_t& IERR);
 

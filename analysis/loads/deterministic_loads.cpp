@@ -304,7 +304,7 @@ void DETL84(LoadPhase& phase, std::int32_t& IERR) {
   trace_entering("DETL84", 5);
   if (debug_level_at_least(6)) print_inputs(phase);
   phase.loads.ISTAT = 0;
-  phase.wave.IWAVE = 0;
+  wave_point::set_row(phase.wave, 0);
   phase.wave.ROTM = phase.member.ROTM;
   if (ANCTRL.LOADFS == 3) {
     trace_leaving("DETL84", 5);

@@ -338,7 +338,7 @@ void enter(LoadPhase& phase) {
   trace_entering("DETL84", 5);
   if (debug_level_at_least(6)) trace_inputs(phase);
   phase.loads.ISTAT = 0;
-  phase.wave.IWAVE = 1;
+  wave_point::set_row(phase.wave, 1);
   phase.wave.ROTM = phase.member.ROTM;
 }
 

@@ -95,11 +95,10 @@ class HalfWaveSearch {
  public:
   HalfWaveSearch(std::int32_t IWAVE, float T, std::int32_t ITHEO, float ZSWL, float H)
       : zswl_(ZSWL) {
-    point_.IWAVE = IWAVE;
     point_.IWTHE = ITHEO;
     point_.T = T;
     point_.H = H;
-    wave_point::load_coefficients(point_);
+    wave_point::set_row(point_, IWAVE);
   }
 
   // The time tc, or a negative flag.

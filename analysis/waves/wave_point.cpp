@@ -26,29 +26,28 @@ void print_inputs(const WavePoint& point) {
 std::int32_t sea_state_row(std::int32_t isea) { return itrunc(RUNCTL.SEAST(isea, seast_column::kWaveRow) + 0.1f); }
 
 void load_sea_state_wave(WavePoint& point, std::int32_t isea) {
+  std::int32_t row = 0;
   switch (ANCTRL.LOADFS) {
     case 2:
       point.IWTHE = 9;
-      point.IWAVE = 0;
       point.H = 0.0f;
       break;
     case 3: {
       const WordView<float> words = RUNCTL.SEASTS();
-      point.IWAVE = 1;
+      row = 1;
       point.T = words(seasts_word::kTZ);
       point.H = words(seasts_word::kHS);
       break;
     }
     default: {
-      const std::int32_t row = sea_state_row(isea);
+      row = sea_state_row(isea);
       point.H = SEADEF.WAVE(row, wave_column::kHeight);
       point.T = SEADEF.WAVE(row, wave_column::kPeriod);
       point.IWTHE = itrunc(SEADEF.WAVE(row, wave_column::kTheory) + 0.1f);
-      point.IWAVE = row;
       break;
     }
   }
-  load_coefficients(point);
+  set_row(point, row);
 }
 
 void load_coefficients(WavePoint& point) {
@@ -56,6 +55,11 @@ void load_coefficients(WavePoint& point) {
   if (point.IWAVE < 1 || point.IWAVE > kWaves) return;
   for (std::int32_t c = 1; c <= kWacoColumns; ++c)
     point.coefficients[static_cast<std::size_t>(c - 1)] = SEADEF.WACO(point.IWAVE, c);
+}
+
+void set_row(WavePoint& point, std::int32_t row) {
+  point.IWAVE = row;
+  load_coefficients(point);
 }
 
 float airy_phase(const WavePoint& point, const std::array<float, 3>& P) {

@@ -63,8 +63,12 @@ void load_sea_state_wave(WavePoint& point, std::int32_t isea);
 
 // Copies row IWAVE of WACO into the point's coefficients (zeros when the
 // point has no row): the one reload for a caller that changed the row in
-// WACO or set IWAVE itself.
+// WACO.
 void load_coefficients(WavePoint& point);
+
+// Makes ROW (0: none) the point's row and loads its coefficients, so that
+// the row and the coefficients never disagree.
+void set_row(WavePoint& point, std::int32_t row);
 
 // Phase of an Airy wave at P: omega t - k x', x' along the heading; omega and
 // k of the wave row loaded into the point, or as given.

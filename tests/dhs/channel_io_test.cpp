@@ -1,8 +1,6 @@
 #include "dhs/channel_io.hpp"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_support.hpp"
 #include "dhs/error_report.hpp"
 #include "dhs/word_files.hpp"
 #include "dhs_fixture.hpp"
@@ -168,7 +167,7 @@ TEST_F(ChannelIo, CatalogueArgumentChecks) {
 }
 
 TEST_F(ChannelIo, ScratchUnitsAreNamedAndLeaveNothingBehind) {
-  ASSERT_EQ(setenv("TMPDIR", dir_.path().c_str(), 1), 0);
+  const test::ScopedEnv tmpdir("TMPDIR", dir_.path().string());
   const Cat c = catalogue(1, kSector, 11, "", 5, 2);
   ASSERT_EQ(c.status, 0);
   EXPECT_EQ(c.istat, 5);
@@ -207,7 +206,6 @@ TEST_F(ChannelIo, ScratchUnitsAreNamedAndLeaveNothingBehind) {
   fs::remove("print.lis");
   fs::remove("DHS0007");
   EXPECT_TRUE(fs::is_empty(dir_.path()));
-  unsetenv("TMPDIR");
 }
 
 TEST_F(ChannelIo, ByteReversedDatabaseIsReadNativeAndNotWritten) {
@@ -324,13 +322,15 @@ TEST_F(ChannelIo, SequentialUnitRecords) {
 // the operation, the file and the cause, and kept as the run's write error; a
 // read error is not a write error.
 TEST_F(ChannelIo, AFailedWriteOrCommitIsNamedAndKeptForTheRun) {
-  ASSERT_EQ(setenv("TMPDIR", dir_.path().c_str(), 1), 0);
   // The prefix ends in the folder separator of the file names, which reaches
   // the operating system as "/".
-  std::string prefix = scratch_prefix();
+  std::string prefix;
+  {
+    const test::ScopedEnv tmpdir("TMPDIR", dir_.path().string());
+    prefix = scratch_prefix();
+  }
   std::replace(prefix.begin(), prefix.end(), '\\', '/');
   EXPECT_TRUE(prefix.starts_with(dir_.path().string() + "/")) << prefix;
-  unsetenv("TMPDIR");
   const std::string bad_descriptor = "Bad file descriptor";
   std::vector<std::int32_t> words(kSector, 3);
   // The descriptor of direct unit INDU closed behind the channel layer's back.
@@ -351,9 +351,10 @@ TEST_F(ChannelIo, AFailedWriteOrCommitIsNamedAndKeptForTheRun) {
        "Error writing file ro.dat: " + bad_descriptor},
       {"a direct write to a scratch unit",
        [&] {
-         ASSERT_EQ(setenv("TMPDIR", dir_.path().c_str(), 1), 0);
-         ASSERT_EQ(catalogue(1, kSector, 11, "", 5, 2).status, 0);
-         unsetenv("TMPDIR");
+         {
+           const test::ScopedEnv tmpdir("TMPDIR", dir_.path().string());
+           ASSERT_EQ(catalogue(1, kSector, 11, "", 5, 2).status, 0);
+         }
          close_descriptor(1);
          EXPECT_LT(IOUT00(1, kSector, words, 0, 1), 0);
        },

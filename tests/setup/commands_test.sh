@@ -2,9 +2,9 @@
 # The two commands of the README, run from a copy of the scripts with
 # stand-ins for the build tools that log their arguments: the run command
 # installs and builds the program only, with the tests and benchmarks switched
-# off, keeps the build's output off standard error (a normal example run, the
-# first time and again, writes nothing there) and names the build's log when
-# the build fails; the test command installs and builds everything and runs
+# off, keeps the build's output off standard error (a build says so in one
+# line naming its log; a normal example run that needs no build writes
+# nothing there) and names the build's log when the build fails; the test command installs and builds everything and runs
 # the suite; both take their job counts from CMAKE_BUILD_PARALLEL_LEVEL and
 # CTEST_PARALLEL_LEVEL when set. Then a real configuration with the tests and
 # benchmarks off, GoogleTest and Google Benchmark made unfindable, must
@@ -19,13 +19,19 @@ mkdir "$work/bin" "$work/run" "$work/src"
 cp -r "$root/scripts" "$work/src/"
 scripts="$work/src/scripts"
 log="$work/log"
-# The stand-in cmake logs its arguments; as a build it talks on both streams
-# as a real build does, fails when BUILD_FAILS is set, and else puts the
-# program where the release build would.
+# The stand-in cmake logs its arguments; as a dry run of the build (Ninja's
+# -n) it has work to do until the program is there; as a build it talks on
+# both streams as a real build does, fails when BUILD_FAILS is set, and else
+# puts the program where the release build would.
 cat >"$work/bin/cmake" <<STAND_IN
 #!/bin/sh
 echo "cmake \$*" >> "$log"
 if [ "\$1" = --build ]; then
+  case " \$* " in
+    *" -- -n "*)
+      if [ -x "\$2/app/torvi" ]; then echo "ninja: no work to do."; else echo "[1/2] app/torvi"; fi
+      exit 0 ;;
+  esac
   echo "[1/2] Building CXX object app/CMakeFiles/torvi.dir/main.cpp.o"
   echo "ninja: no work to do." >&2
   if [ -n "\${BUILD_FAILS:-}" ]; then echo "FAILED: app/torvi"; exit 1; fi
@@ -43,9 +49,13 @@ fail() {
 }
 
 # The run command in a folder without input: only the set-up and the build
-# it asked for count.
-(cd "$work/run" && PATH=$tools "$scripts/run" >/dev/null 2>&1) || true
-build=$(grep '^cmake --build' "$log") || fail "the run command builds nothing"
+# it asked for count, and the one line, before the program's own, that says
+# it builds and where its log goes.
+(cd "$work/run" && PATH=$tools "$scripts/run" >/dev/null 2>"$work/err") || true
+[ "$(grep -c '^Building' "$work/err")" = 1 ] &&
+  head -n 1 "$work/err" | grep -q "^Building the program TORVI.*$work/src/build/release/build.log\$" ||
+  fail "the first build does not say in one line that it builds and where its log is: $(cat "$work/err")"
+build=$(grep '^cmake --build .*--parallel' "$log") || fail "the run command builds nothing"
 [[ $build == *"--target torvi"* ]] || fail "the run command builds more than the program: $build"
 configure=$(grep '^cmake -S' "$log") || fail "the run command configures nothing"
 [[ $configure == *-DBUILD_TESTING=OFF* && $configure == *-DTORVI_BENCH=OFF* ]] ||
@@ -54,8 +64,9 @@ configure=$(grep '^cmake -S' "$log") || fail "the run command configures nothing
   fail "the run command installs the test libraries"
 grep -q 'dpkg-query.*libfftw3-dev' "$log" || fail "the run command does not install FFTW"
 
-# A normal example, run twice: the run ends normally and standard error stays
-# empty both times; what the build said is in its log.
+# A normal example, run twice with the program built: the run ends normally
+# and standard error stays empty both times; what the build said is in its
+# log.
 cp -r "$root/examples/batch" "$work/batch"
 for time in first second; do
   (cd "$work/batch" && PATH=$tools "$scripts/run" >"$work/out" 2>"$work/err") ||

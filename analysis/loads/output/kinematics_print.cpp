@@ -182,7 +182,7 @@ bool sea_state(LoadPhase& phase, std::int32_t isea) {
 }  // namespace
 
 void KPRI84(LoadPhase& phase, std::int32_t& IERR) {
-  phase.wave.IWAVE = 0;
+  wave_point::set_row(phase.wave, 0);
   trace_entering("KPRI84", 5);
   if (debug_level_at_least(6)) {
     print_line("    WITH COMMON INPUT PARAMETERS:");

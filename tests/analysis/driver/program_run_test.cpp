@@ -42,11 +42,7 @@ struct ProgramRun {
 ProgramRun read_run(int status) {
   ProgramRun run;
   run.status = status;
-  std::istringstream in(test::read_file("TORVI.LIS"));
-  for (std::string line; std::getline(in, line);) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    run.lines.push_back(line);
-  }
+  run.lines = test::lines_of(test::read_file("TORVI.LIS"), test::TrailingBlanks::kRemoved);
   if (std::filesystem::exists("L1.FEM")) run.loads_file = test::read_file("L1.FEM");
   if (std::filesystem::exists("S1.FEM")) run.card_images = test::read_file("S1.FEM");
   run.loads_backup = std::filesystem::exists("L1.FEM.bak");

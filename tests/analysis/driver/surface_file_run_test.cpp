@@ -23,6 +23,7 @@ namespace {
 using test::e10;
 using test::has_line;
 using test::layout;
+using test::TrailingBlanks;
 
 // A pile in 30 m of water, 64 s of sea on the grid at 2 s, 8 load steps of 2 s
 // from 0; the sea surface saved and the run stopped. FWAV puts the series
@@ -36,11 +37,6 @@ std::string surface_run_input(const std::string& folder) {
          e10("MEMB", {"1.", "1.", "2.", "1."}) + e10("DIAM", {"1.", "1.0"}) + "LOAD\n" + e10("DPTH", {"30."}) + seas +
          e10("SPEC", {"4.", "8."}) + e10("GRID", {"20."}) + e10("LOAS", {"0.", "16.", "2.", "0.", "0.", "2.", "0."}) +
          "END\n";
-}
-
-// The lines of a print file without trailing blanks.
-std::vector<std::string> lines_of(const std::string& text) {
-  return test::lines_of(text, test::TrailingBlanks::kRemoved);
 }
 
 // Runs the program in the current folder; its exit status.
@@ -58,8 +54,8 @@ TEST(SurfaceFileRun, StopsAfterTheSurfaceFileWithTheNormalEnd) {
   EXPECT_EQ(test::read_file("stderr.txt"), "");
   // The stop puts the file in place as a normal end does.
   EXPECT_FALSE(std::filesystem::exists("S1030.SER.tmp"));
-  const auto lines = lines_of(test::read_file("TORVI.LIS"));
-  const auto file = lines_of(test::read_file("S1030.SER"));
+  const auto lines = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
+  const auto file = test::lines_of(test::read_file("S1030.SER"), TrailingBlanks::kRemoved);
   ASSERT_EQ(file.size(), 5u);
   EXPECT_EQ(file[0], "      1030         0         0         0         0         0");
   EXPECT_EQ(file[2], "SEA SURFACE ELEVATION AT ORIGIN");
@@ -94,7 +90,7 @@ TEST(SurfaceFileRun, AFolderThatRefusesTheFileAbortsTheRun) {
   const int status = run_program();
   std::filesystem::permissions("OUT", std::filesystem::perms::owner_all);
   EXPECT_EQ(status, 2);
-  const auto lines = lines_of(test::read_file("TORVI.LIS"));
+  const auto lines = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
   EXPECT_TRUE(has_line(lines, " *** ERROR OPENING TIME SERIES FILE :"));
   EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM SURORG"));
   EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM LOAD94"));
@@ -102,7 +98,7 @@ TEST(SurfaceFileRun, AFolderThatRefusesTheFileAbortsTheRun) {
   EXPECT_FALSE(has_line(lines, " RUN STOPPED AFTER HAVING GENERATED SURFACE"));
   EXPECT_FALSE(has_line(lines, " P R O G R A M   N O R M A L   E N D"));
   EXPECT_EQ(test::read_file("OUT/S1030.SER"), "OLDER SERIES\n");
-  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+  EXPECT_EQ(test::lines_of(test::read_file("stderr.txt"), TrailingBlanks::kRemoved),
             std::vector<std::string>{"Error: Execution errors detected, program aborted; see TORVI.LIS"});
 }
 
@@ -162,10 +158,11 @@ TEST(SurfaceFileRun, TheSeaOfAUserSpectrumIsTheSeaOfItsTable) {
       test::ScopedEnv home("HOME", dir.path().string());
       test::write_file("TORVI.INP", user_spectrum_input(direct, with_spec));
       ASSERT_EQ(run_program(), 0);
-      const auto lines = lines_of(test::read_file("TORVI.LIS"));
+      const auto lines = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
       EXPECT_TRUE(has_line(lines, "       SIGNIFICANT WAVE HEIGHT            :  6.066"));
       EXPECT_TRUE(has_line(lines, "       ZERO UP-CROSSING PERIOD            :  8.820"));
-      const std::vector<double> x = series_values(lines_of(test::read_file("S1030.SER")));
+      const std::vector<double> x =
+          series_values(test::lines_of(test::read_file("S1030.SER"), TrailingBlanks::kRemoved));
       const std::size_t N = 64;
       ASSERT_EQ(x.size(), N);
       double mean = 0.0, square = 0.0;

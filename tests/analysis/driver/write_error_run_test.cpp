@@ -23,14 +23,10 @@ namespace torvi {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TrailingBlanks;
 
 const std::string kNormalEnd = " P R O G R A M   N O R M A L   E N D";
 const std::string kWalkBack = " %PROGRAM WALKBACK BY VOZAZO:WALK:";
-
-// The lines of a file without trailing blanks.
-std::vector<std::string> lines_of(const std::string& text) {
-  return test::lines_of(text, test::TrailingBlanks::kRemoved);
-}
 
 // Runs the command in the current directory (standard output and error to
 // stdout.txt and stderr.txt); its exit status.
@@ -61,7 +57,7 @@ std::vector<TracedCall> traced_calls(const std::string& trace) {
   const std::regex opened(R"re(^openat\([^"]*"([^"]*)".*\) = (\d+))re");
   const std::regex on_descriptor(R"(^(pwrite64|fsync)\((\d+))");
   std::smatch m;
-  for (const std::string& line : lines_of(trace)) {
+  for (const std::string& line : test::lines_of(trace, TrailingBlanks::kRemoved)) {
     if (std::regex_search(line, m, opened)) {
       files[std::stoi(m[2])] = m[1];
       calls.push_back({"openat", ++counts["openat"], m[1]});
@@ -172,8 +168,8 @@ TEST(WriteErrorRun, AnInjectedWriteErrorFailsTheRunAndNamesTheFile) {
                                ":when=" + std::to_string(target->number);
     const int status = run_command({strace, "-qq", "-o", "/dev/null", "-e",
                                     "trace=" + std::string(c.syscall), "-e", inject, TORVI_PROGRAM});
-    const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
-    const std::vector<std::string> listing = lines_of(test::read_file("TORVI.LIS"));
+    const std::vector<std::string> errors = test::lines_of(test::read_file("stderr.txt"), TrailingBlanks::kRemoved);
+    const std::vector<std::string> listing = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
 
     EXPECT_EQ(status, 1);
     // The first line names the operation, the scratch file (in TMPDIR, after

@@ -230,6 +230,27 @@ TEST_F(CoefficientSources, AnotherTheoryIsEvaluatedAsItsLinearEquivalentAndResto
   EXPECT_EQ(w.WACC, (Vec{4.0f, 5.0f, 6.0f}));
 }
 
+TEST_F(CoefficientSources, FrequencyComponentIsEvaluatedAndThePointKeepsItsRow) {
+  // In the frequency domain the point is a calm sea without a row; the step
+  // counter names the component, whose coefficients are its Airy-equivalent
+  // row (WACO of that row holds none).
+  ANCTRL.LOADFS = 2;
+  for (std::int32_t c = 1; c <= 5; ++c) SEADEF.WACO(2, c) = 0.0f;
+  WavePoint& w = phase_.wave;
+  wave_point::load_sea_state_wave(w, 1);
+  phase_.loads.ISTEP = 2;
+  float vn = 0.0f;
+  std::int32_t ierr = 0;
+  VMAX84(phase_, {0.0f, 0.0f, 20.0f}, vn, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_NEAR(vn, wave2_.U(20.0), 1e-5);
+  // The point's row and coefficients agree again: still no row.
+  EXPECT_EQ(w.IWAVE, 0);
+  EXPECT_EQ(w.coefficients, (std::array<float, kWacoColumns>{}));
+  EXPECT_EQ(w.IWTHE, 9);
+  for (std::int32_t c = 1; c <= 5; ++c) EXPECT_EQ(SEADEF.WACO(2, c), 0.0f);
+}
+
 TEST_F(CoefficientSources, KcTablesTakeEachMembersOwnVelocity) {
   identity_tables(2);
   const float T = phase_.wave.T;
