@@ -24,6 +24,7 @@
 #include "results/report_lines.hpp"
 #include "results/sequential_lines.hpp"
 #include "results/slot_table.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "runtime/files.hpp"
 
 namespace torvi {
@@ -509,6 +510,9 @@ struct Writer {
 
   bool check(std::int32_t st) {
     if (st == io::kOk) return true;
+    // The file has lost a record: the cause fails the run.
+    if (const std::string line = note_output_write_failure(io::inquire_unit(unit()).name, st); !line.empty())
+      print("     " + line);
     if (formatted) {
       IERR = -7316;
       print("     Error writing to formatted results file.");

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/io_status.hpp"
+#include "runtime/files.hpp"
+
 namespace torvi {
 
 namespace {
@@ -15,6 +18,14 @@ std::optional<std::string>& first_failure() {
 
 void note_data_write_failure(std::string line) {
   if (!first_failure()) first_failure() = std::move(line);
+}
+
+std::string note_output_write_failure(std::string_view file, std::int32_t iostat) {
+  if (iostat == io::kOk || iostat == io::kOutputConversion) return {};
+  const std::string_view operation = iostat == io::kCloseError ? "closing" : "writing";
+  std::string line = "Error " + std::string(operation) + " " + std::string(file) + ": " + iostat_text(iostat);
+  note_data_write_failure(line);
+  return line;
 }
 
 const std::optional<std::string>& data_write_failure() { return first_failure(); }

@@ -1,13 +1,16 @@
-// The first write error that the data handling system met on one of its files
-// (a database, a work or scratch file) during the run. Such a run may have
-// lost words of its data, so it ends as failed whatever phase it reached:
-// the analysis driver prints no normal end, and ExitProgram ends the process
-// with status 1, names the failure on standard error and puts no output in
-// place.
+// The first write error that the run met on a file it writes: a file of the
+// data handling system (a database, a work or scratch file) or an output file
+// written on a numbered unit (the loads files, the card images, the global
+// response files, the series files). Such a run may have lost data, so it
+// ends as failed whatever phase it reached: the analysis driver prints no
+// normal end, and ExitProgram ends the process with status 1, names the
+// failure on standard error and puts no output in place.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace torvi {
 
@@ -15,6 +18,15 @@ namespace torvi {
 // scratch file /tmp/root1234R1.KAQ: Input/output error"), unless a failure
 // was noted before: the first one is the cause of what follows.
 void note_data_write_failure(std::string line);
+
+// A write to the output file FILE that failed with the I/O status IOSTAT, or
+// its close (which writes what the unit still held): keeps the line "Error
+// writing FILE: " with the status text ("Error writing L1.FEM.tmp: 608:NO
+// SPACE LEFT ON DEVICE"; "Error closing" when the close itself failed) as
+// note_data_write_failure does, and returns it for the caller's print file.
+// A record refused for a value that is not a finite number (63) is no write
+// failure, the driver names it: nothing is kept and the line is empty.
+std::string note_output_write_failure(std::string_view file, std::int32_t iostat);
 
 // The line of the first write error noted in this run, if any.
 const std::optional<std::string>& data_write_failure();

@@ -266,14 +266,6 @@ std::string host_message(int error) {
 
 constexpr std::string_view kHeldSuffix = ".bak.tmp";
 
-// The status text of an I/O status without its leading blanks.
-std::string status_text(std::int32_t status) {
-  std::array<char, kStatusTextLength> text{};
-  IOSTXT(status, text);
-  const std::string_view reason = trim_text(text_view(text));
-  return std::string(reason.substr(std::min(reason.find_first_not_of(' '), reason.size())));
-}
-
 // The folder of a host path, "." for a name without one.
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -514,7 +506,7 @@ std::vector<std::string> put_outputs_in_place() {
     const std::string not_replaced = p.name + " not replaced (";
     if (const std::int32_t unit = io::inquire_file(p.temporary); unit != 0) {
       if (const std::int32_t status = io::close_unit(unit); status != io::kOk) {
-        trouble.push_back(not_replaced + "writing " + p.temporary + ": " + status_text(status) + ")");
+        trouble.push_back(not_replaced + "writing " + p.temporary + ": " + iostat_text(status) + ")");
         continue;
       }
     }
@@ -748,6 +740,13 @@ void IOSTXT(std::int32_t CODE, std::span<char> TEXT) {
   }
   assign_text(TEXT, "OPERATING SYSTEM MESSAGE NO.:");
   if (TEXT.size() >= 36) std::copy(code.begin(), code.end(), TEXT.begin() + 30);
+}
+
+std::string iostat_text(std::int32_t IOSTAT) {
+  std::array<char, kStatusTextLength> text{};
+  IOSTXT(IOSTAT, text);
+  const std::string_view reason = trim_text(text_view(text));
+  return std::string(reason.substr(std::min(reason.find_first_not_of(' '), reason.size())));
 }
 
 void SysErrText(std::int32_t ERRNUM, std::span<char> TEXT, std::int32_t LENGTH) {

@@ -156,6 +156,10 @@ void GETPID(std::int32_t& PID);
 // code in columns 31 to 36 when the text holds them.
 void IOSTXT(std::int32_t CODE, std::span<char> TEXT);
 
+// The text of an I/O status as IOSTXT gives it, without blanks around it:
+// "608:NO SPACE LEFT ON DEVICE".
+std::string iostat_text(std::int32_t IOSTAT);
+
 // The host's message for a run-time library error number, at most LENGTH
 // characters (and no more than TEXT holds); the rest of TEXT is NUL-filled.
 void SysErrText(std::int32_t ERRNUM, std::span<char> TEXT, std::int32_t LENGTH);

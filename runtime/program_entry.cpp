@@ -143,8 +143,8 @@ void ExitProgram(const std::int32_t& STATUS) {
   // A print file that lost records makes the run a failed one, whatever
   // status it was ending with.
   std::int32_t status = close_print_unit() ? STATUS : 1;
-  // So does a write error of the data handling system: its files may lack
-  // words, whatever phase the run reached.
+  // So does a write error of the data handling system or of an output file:
+  // the file may lack data, whatever phase the run reached.
   if (const auto& failure = data_write_failure()) {
     MSGBOX(102, *failure);
     status = 1;

@@ -204,8 +204,8 @@ void DRIV90() {
     return;
   }
   MACL02(0);
-  // A write error of the data handling system, met in a phase that went on or
-  // in the closing of the files, fails the run.
+  // A write error of the data handling system or of an output file, met in a
+  // phase that went on or in the closing of the files, fails the run.
   if (data_write_failure()) {
     print_abort();
     return;

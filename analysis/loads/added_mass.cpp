@@ -8,6 +8,7 @@
 #include "analysis/areas/sea_state_areas.hpp"
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/coefficients.hpp"
+#include "analysis/loads/output_file.hpp"
 #include "analysis/loads/segments_growth.hpp"
 #include "analysis/loads/submerged_part.hpp"
 #include "dhs/control_area.hpp"
@@ -128,6 +129,7 @@ void write_record(const LoadPhase& phase, const char* name, const std::array<flo
   const OutputFile& loads = phase.loads_file;
   KAFWRC(loads.unit, loads.formatted, name, q, static_cast<std::int32_t>(q.size()), {}, nline, ios);
   if (ios == 0) return;
+  report_write_failure(loads.unit, ios);
   print_block({"", " *** ERROR WRITING TO LOADS INTERFACE FILE : ", "",
                edit_line("('     FORTRAN STATUS : IOSTAT =',I10)", {ios})});
   IERR = -2;

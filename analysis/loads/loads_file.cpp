@@ -122,6 +122,7 @@ void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32
   }
   LOADS = file;
   if (first_depth && (ios = write_head(LOADS, ISETYP)) != 0) {
+    report_write_failure(LOADS.unit, ios);
     print_file_trouble(" *** ERROR WRITING TO LOADS INTERFACE FILE :", "     FORTRAN STATUS : IOSTAT = ", ios);
     return fail_with_error_return(IERR, "NEWTYP", -3);
   }
@@ -147,10 +148,11 @@ void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int3
     ios = write_record(LOADS, "IEND", end, 1);
   }
   if (ios != 0) {
+    report_write_failure(LOADS.unit, ios);
     print_file_trouble(" *** ERROR WRITING TO LOADS INTERFACE FILE : ", "     FORTRAN STATUS : IOSTAT =", ios);
     return fail_with_error_return(IERR, "ENDTYP", -2);
   }
-  CLSFIL(LOADS.unit, ios);
+  close_output(LOADS.unit, ios);
   if (ios != 0) {
     print_file_trouble(" *** ERROR CLOSING LOADS INTERFACE FILE : ", "     FORTRAN STATUS : IOSTAT =", ios);
     return fail_with_error_return(IERR, "ENDTYP", -3);
@@ -188,6 +190,8 @@ void WBEL84(std::int32_t option8, const OutputFile& LOADS, std::span<const float
     std::int32_t nline = 0, ios = 0;
     KAFWRC(LOADS.unit, LOADS.formatted, "BELOAD1", record, complex ? 21 : 15, {}, nline, ios);
     if (ios != 0) {
+      // The callers pass on and print -1; the cause goes to a line of its own.
+      report_write_failure(LOADS.unit, ios);
       IERR = -1;
       return;
     }

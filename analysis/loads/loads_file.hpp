@@ -20,7 +20,8 @@ namespace torvi {
 // loads only), status "NEW" at the first water depth (an older file kept as
 // ".bak") with IDENT and DATE written, "APPEND" at later depths. LOADS (out) the unit and form of the
 // file once it is open. IERR 0; -1 the accumulator or the file name failed;
-// -2 the open failed; -3 a write failed.
+// -2 the open failed; -3 a write failed. A failed write or close is also
+// reported with its file and cause (report_write_failure).
 void NEWTYP(std::int32_t ISETYP, std::int32_t NLC, std::int32_t NNOD, std::int32_t NDOF, std::int32_t ICMPLX,
             std::int32_t IFLOAD, KeptNodeRecords& kept, OutputFile& LOADS, std::int32_t& IERR);
 
@@ -42,7 +43,8 @@ void ENDTYP(std::int32_t ISETYP, std::int32_t LCINI, std::int32_t NLC, std::int3
 // 1, then x, y, z intensities per point and, for complex loads, their
 // imaginary parts. Segments shorter than 1e-6 L are skipped, arrays of fewer
 // than two points give nothing. IERR -1 on a write failure (or an array
-// shorter than its counts say), else untouched.
+// shorter than its counts say), else untouched; a failed write's own status
+// goes to a line of its own (report_write_failure).
 void WBEL84(std::int32_t option8, const OutputFile& LOADS, std::span<const float> Q, std::int32_t& IERR);
 
 }  // namespace torvi

@@ -16,6 +16,7 @@
 #include "analysis/loads/member_sea.hpp"
 #include "analysis/loads/morison_force.hpp"
 #include "analysis/loads/nodal_loads.hpp"
+#include "analysis/loads/output_file.hpp"
 #include "analysis/loads/segments_growth.hpp"
 #include "analysis/waves/current_and_wind.hpp"
 #include "analysis/waves/newwave.hpp"
@@ -334,6 +335,7 @@ void write_kinematics(LoadPhase& phase, const MemberSea& sea, const Integration&
   const OutputFile& loads = phase.loads_file;
   KAFWRC(loads.unit, loads.formatted, "BEWAKIN", q.words(), 8 * (s.NSEG + 1) + 5, {}, nline, ios);
   if (ios != 0) {
+    report_write_failure(loads.unit, ios);
     print_write_error(ios);
     IERR = -3;
   }

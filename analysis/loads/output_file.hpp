@@ -29,4 +29,18 @@ struct OutputFile {
 OutputFile open_load_output(std::string_view NAME, std::string_view EXTENSION, std::string_view STATUS,
                             bool formatted, std::int32_t& IOSTAT);
 
+// A write to the output file open on UNIT that failed with IOSTAT: the print
+// file gets a line naming the file and the cause ("     Error writing
+// L1.FEM.tmp: 608:NO SPACE LEFT ON DEVICE"), and the run keeps it as its
+// write failure, so that it ends with status 1 and says so first on standard
+// error (note_output_write_failure). The status the writer passes up and
+// prints is its own affair.
+void report_write_failure(std::int32_t UNIT, std::int32_t IOSTAT);
+
+// Closes the output file on UNIT (CLSFIL); IOSTAT the close status. A close
+// that fails has lost what the unit still held for the file, and is reported
+// as report_write_failure does, unless WRITES_FAILED: a failed write of the
+// file was reported already, and the close gives its status again.
+void close_output(std::int32_t UNIT, std::int32_t& IOSTAT, bool WRITES_FAILED = false);
+
 }  // namespace torvi

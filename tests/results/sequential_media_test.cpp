@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dhs/packed_text.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "sequential_fixture.hpp"
 
 namespace torvi {
@@ -285,6 +286,23 @@ TEST_F(SequentialMedia, LongRecordWrittenInPartsReadsBackWhole) {
   io::close_unit(kOut);
   // A header line and 749 continuation lines, as typed independently.
   EXPECT_EQ(test::file_lines("long.dat"), counting_record("BIGREC", 3000, 1000));
+}
+
+// A record that the device refuses while it is written: the writer's error,
+// and a line naming the file and the cause, which the run keeps as its write
+// failure.
+TEST_F(SequentialMedia, AWriteErrorNamesTheFileAndItsCause) {
+  select_output("/dev/full");
+  // 1000 lines of 73 bytes: more than the unit holds before it writes.
+  std::vector<float> rec = counting(1, 4000);
+  rec[0] = 4000.0F;
+  std::int32_t len = 4000, st = 0;
+  PRES73("BIGREC", 4000, rec, len, st);
+  io::close_unit(kOut);
+  EXPECT_EQ(st, -7316);
+  const std::string failure = "Error writing /dev/full: 608:NO SPACE LEFT ON DEVICE";
+  EXPECT_TRUE(printed_starting("     " + failure));
+  EXPECT_EQ(data_write_failure().value_or(""), failure);
 }
 
 TEST_F(SequentialMedia, DeclarationsByMedium) {

@@ -11,6 +11,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/file_names.hpp"
 #include "analysis/loads/output/step_times.hpp"
+#include "analysis/loads/output_file.hpp"
 #include "analysis/waves/wave_point.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
@@ -191,7 +192,7 @@ struct CardWriter {
   OutputFile file;
   std::int32_t ios = 0;
   void card(std::string_view key, const std::vector<float>& values, std::int32_t IFIRST, bool write = true) {
-    if (write && ios == 0) ios = ADMC84(key, values, file);
+    if (write && ios == 0 && (ios = ADMC84(key, values, file)) != 0) report_write_failure(file.unit, ios);
     ADMS84(key, values, IFIRST);
   }
 };
@@ -339,7 +340,7 @@ void ZEPINP(const LoadPhase& phase, std::int32_t& IERR) {
           IERR = -3;
           file_trouble(" *** ERROR WRITING ADM.DATA FILE :", file.unit, out.ios);
         }
-        CLSFIL(file.unit, ios);
+        close_output(file.unit, ios, out.ios != 0);
         if (ios != 0 && out.ios == 0) {
           IERR = -3;
           file_trouble(" *** ERROR CLOSING ADM.DATA FILE :", file.unit, ios);

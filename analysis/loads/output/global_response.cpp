@@ -175,9 +175,10 @@ void interface_file(const ExcitationTotals& totals, std::int32_t& IERR) {
   }
   if ((ios = write_interface_file(file, totals)) != 0) {
     IERR = -3;
+    report_write_failure(file.unit, ios);
     file_trouble(" *** ERROR WRITING TO GLOBAL RESPONSE INTERFACE FILE", full, ios);
   }
-  CLSFIL(file.unit, ios);
+  close_output(file.unit, ios, IERR == -3);
   if (ios != 0) {
     // A close that fails after a failed write keeps the write's flag.
     if (IERR != -3) IERR = -4;
@@ -291,8 +292,9 @@ class ResultsWriter {
   }
   std::int32_t last_status() const { return last_status_; }
 
-  // Closes the file and releases its slot; the status of the close.
-  std::int32_t close() {
+  // Closes the file and releases its slot; the status of the close, which is
+  // reported as a write failure unless WRITES_FAILED (as close_output).
+  std::int32_t close(bool writes_failed) {
     std::int32_t st = 0;
     if (!opened_) return 0;
     opened_ = false;
@@ -307,7 +309,7 @@ class ResultsWriter {
     // Frees the slot of the file (input and output share it).
     std::int32_t in = -file_, out = 0, released = 0;
     SRES73(in, medium_.form, out, "NONE", KELE.IPSW08, released);
-    CLSRED(file_, st);
+    close_output(file_, st, writes_failed);
     return st;
   }
 
@@ -417,7 +419,7 @@ void results_file(const ExcitationTotals& totals, std::int32_t& IERR) {
                  "    FILE NAME                   :" + writer.full(), ""});
     IERR = write_records(writer, totals);
   }
-  if (const std::int32_t closed = writer.close(); closed != 0) {
+  if (const std::int32_t closed = writer.close(IERR != 0); closed != 0) {
     if (IERR == 0) IERR = -4;
     file_trouble(" *** Error closing results interface file", writer.full(), closed);
   }

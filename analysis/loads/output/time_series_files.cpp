@@ -10,6 +10,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/loads/file_names.hpp"
 #include "analysis/loads/load_phase.hpp"
+#include "analysis/loads/output_file.hpp"
 #include "dhs/control_area.hpp"
 #include "dhs/md_transfers.hpp"
 #include "platform/conversions.hpp"
@@ -89,6 +90,15 @@ void close_quietly() {
   CLSFIL(kSeriesUnit, ios);
 }
 
+// A write of the open file that failed with IOS: reported with its cause,
+// the file closed. The flag -3.
+std::int32_t write_failed(std::int32_t ios) {
+  report_write_failure(kSeriesUnit, ios);
+  file_trouble(" *** ERROR WRITING TIME SERIES FILE :", ios);
+  close_quietly();
+  return -3;
+}
+
 // Forms the name, registers, opens and writes the head lines. 0, or the
 // flag of the failure.
 std::int32_t open_series_file(SeriesWriter& w) {
@@ -118,11 +128,7 @@ std::int32_t open_series_file(SeriesWriter& w) {
   if (ios == 0) ios = io::write_line(kSeriesUnit, title);
   if (ios == 0) ios = io::write_line(kSeriesUnit, contents);
   if (ios == 0) ios = io::write_formatted(kSeriesUnit, "(8I10)", {w.opened.NSTEP});
-  if (ios != 0) {
-    file_trouble(" *** ERROR WRITING TIME SERIES FILE :", ios);
-    close_quietly();
-    return -3;
-  }
+  if (ios != 0) return write_failed(ios);
   return 0;
 }
 
@@ -132,17 +138,13 @@ std::int32_t write_values(const SeriesWriter& w) {
   if (count == 0) return 0;
   std::vector<io::FmtArg> items(w.ARR.begin(), w.ARR.begin() + static_cast<std::ptrdiff_t>(count));
   const std::int32_t ios = io::write_formatted(kSeriesUnit, "(8E10.4)", items);
-  if (ios != 0) {
-    file_trouble(" *** ERROR WRITING TIME SERIES FILE :", ios);
-    close_quietly();
-    return -3;
-  }
+  if (ios != 0) return write_failed(ios);
   return 0;
 }
 
 std::int32_t close_series_file() {
   std::int32_t ios = 0;
-  CLSFIL(kSeriesUnit, ios);
+  close_output(kSeriesUnit, ios);
   if (ios != 0) {
     file_trouble(" *** ERROR CLOSING TIME SERIES FILE :", ios);
     return -3;

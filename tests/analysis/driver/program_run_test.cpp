@@ -556,13 +556,15 @@ TEST(ProgramRun, ALoadsFileCutByAFileSizeLimitLeavesTheEarlierFile) {
   const std::string good = test::read_file("L1.FEM");
   ASSERT_GT(good.size(), kLimit);
 
-  // The failed write aborts the load phase: status 2.
-  EXPECT_EQ(run_here(static_cast<long>(kLimit)), 2);
+  // The failed write aborts the load phase, and as a lost write it makes the
+  // status 1 and is named first, with the file and the cause.
+  EXPECT_EQ(run_here(static_cast<long>(kLimit)), 1);
   EXPECT_EQ(test::read_file("L1.FEM"), good);
   const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
-  ASSERT_EQ(errors.size(), 2u) << test::read_file("stderr.txt");
-  EXPECT_EQ(errors[0], "Error: Execution errors detected, program aborted; see TORVI.LIS");
-  EXPECT_EQ(errors[1], "Error: Output files left unchanged: L1.FEM (this run's partial files: L1.FEM.tmp)");
+  ASSERT_EQ(errors.size(), 3u) << test::read_file("stderr.txt");
+  EXPECT_EQ(errors[0], "Error: Error writing L1.FEM.tmp: 38:ERROR DURING WRITE");
+  EXPECT_EQ(errors[1], "Error: Run stopped on an error (exit status 1); see TORVI.LIS");
+  EXPECT_EQ(errors[2], "Error: Output files left unchanged: L1.FEM (this run's partial files: L1.FEM.tmp)");
   EXPECT_EQ(std::filesystem::file_size("L1.FEM.tmp"), kLimit);
 
   ASSERT_EQ(run_here(), 0);

@@ -1,7 +1,7 @@
-// The jacket example run end to end under strace, with an I/O error injected
-// into one write or commit of the files of the data handling system: the run
-// must end as failed, name the failure on standard error and in the listing,
-// and leave the earlier outputs in place.
+// The examples run end to end under strace, with an I/O error injected into
+// one write or commit of the files of the data handling system, or into a
+// write of an output file: the run must end as failed, name the failure on
+// standard error and in the listing, and leave the earlier outputs in place.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,6 +86,63 @@ const TracedCall* last_of(const std::vector<TracedCall>& calls, std::string_view
   return found;
 }
 
+// The setting of the runs: a scratch folder with HOME and TMPDIR in it, the
+// leak checker of a sanitizer build off (it cannot work under ptrace; the
+// other checks stay on).
+class RunSetting {
+ public:
+  RunSetting()
+      : home_("HOME", dir_.path().string()),
+        no_leak_check_("ASAN_OPTIONS", asan_options() + ":detect_leaks=0"),
+        scratch_(made(dir_.path() / "scratch")),
+        tmpdir_("TMPDIR", scratch_.string()) {}
+
+  const fs::path& scratch() const { return scratch_; }
+
+ private:
+  static std::string asan_options() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return asan != nullptr ? asan : "";
+  }
+  static fs::path made(const fs::path& folder) {
+    fs::create_directory(folder);
+    return folder;
+  }
+
+  test::ScratchDir dir_;
+  test::ScopedEnv home_;
+  test::ScopedEnv no_leak_check_;
+  fs::path scratch_;
+  test::ScopedEnv tmpdir_;
+};
+
+// Copies the input files of an example into the current folder; an EDIT
+// changes its TORVI.INP.
+void copy_example(const std::string& example, const std::vector<std::string>& files,
+                  const std::function<std::string(std::string)>& edit = {}) {
+  const fs::path from = fs::path(TORVI_EXAMPLES_DIR) / example;
+  for (const std::string& f : files) {
+    const std::string text = test::read_file(from / f);
+    test::write_file(f, edit && f == "TORVI.INP" ? edit(text) : text);
+  }
+}
+
+// A run of the program traced without an injection: its exit status, and
+// its system calls in CALLS.
+int traced_run(const std::string& strace, std::vector<TracedCall>& calls) {
+  const int status = run_command(
+      {strace, "-qq", "-s", "4096", "-o", "trace.txt", "-e", "trace=openat,pwrite64,fsync", TORVI_PROGRAM});
+  calls = traced_calls(test::read_file("trace.txt"));
+  return status;
+}
+
+// The run of the program with ERROR injected into call number NUMBER of the
+// system call SYSCALL; its exit status.
+int injected_run(const std::string& strace, const std::string& syscall, const std::string& error, int number) {
+  const std::string inject = "inject=" + syscall + ":error=" + error + ":when=" + std::to_string(number);
+  return run_command({strace, "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e", inject, TORVI_PROGRAM});
+}
+
 struct Case {
   const char* what;
   const char* syscall;
@@ -101,26 +158,15 @@ struct Case {
 TEST(WriteErrorRun, AnInjectedWriteErrorFailsTheRunAndNamesTheFile) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string strace = test::find_strace();
-  test::ScratchDir dir;
-  test::ScopedEnv home("HOME", dir.path().string());
-  // The leak checker of a sanitizer build cannot work under ptrace; the
-  // other checks stay on.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  test::ScopedEnv no_leak_check("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
-  const fs::path scratch = dir.path() / "scratch";
-  fs::create_directory(scratch);
-  test::ScopedEnv tmpdir("TMPDIR", scratch.string());
+  const RunSetting setting;
+  const fs::path& scratch = setting.scratch();
   const std::vector<std::string> model = {"TORVI.INP", "MODEL.TAB", "T1.FEM"};
 
   std::vector<TracedCall> calls;
   {
     test::ScratchDir traced;
-    for (const std::string& f : model) fs::copy_file(fs::path(TORVI_EXAMPLES_DIR) / "jacket" / f, f);
-    ASSERT_EQ(run_command({strace, "-qq", "-s", "4096", "-o", "trace.txt", "-e", "trace=openat,pwrite64,fsync",
-                           TORVI_PROGRAM}),
-              0)
-        << test::read_file("stderr.txt");
-    calls = traced_calls(test::read_file("trace.txt"));
+    copy_example("jacket", model);
+    ASSERT_EQ(traced_run(strace, calls), 0) << test::read_file("stderr.txt");
   }
 
   const Case cases[] = {
@@ -160,14 +206,11 @@ TEST(WriteErrorRun, AnInjectedWriteErrorFailsTheRunAndNamesTheFile) {
     ASSERT_FALSE(file.empty()) << target->file;
 
     test::ScratchDir run;
-    for (const std::string& f : model) fs::copy_file(fs::path(TORVI_EXAMPLES_DIR) / "jacket" / f, f);
+    copy_example("jacket", model);
     // The outputs of an earlier run, which a failed run leaves as they were.
     test::write_file("L1.FEM", "earlier loads\n");
     test::write_file("S1.FEM", "earlier card images\n");
-    const std::string inject = "inject=" + std::string(c.syscall) + ":error=" + c.error +
-                               ":when=" + std::to_string(target->number);
-    const int status = run_command({strace, "-qq", "-o", "/dev/null", "-e",
-                                    "trace=" + std::string(c.syscall), "-e", inject, TORVI_PROGRAM});
+    const int status = injected_run(strace, c.syscall, c.error, target->number);
     const std::vector<std::string> errors = test::lines_of(test::read_file("stderr.txt"), TrailingBlanks::kRemoved);
     const std::vector<std::string> listing = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
 
@@ -192,6 +235,112 @@ TEST(WriteErrorRun, AnInjectedWriteErrorFailsTheRunAndNamesTheFile) {
     EXPECT_LT(named, listing.size()) << "the listing does not name the failure";
     const auto walk_back = std::find(listing.begin(), listing.end(), kWalkBack);
     EXPECT_GE(walk_back - listing.begin(), static_cast<std::ptrdiff_t>(named)) << "a walk-back comes first";
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), kNormalEnd), 0);
+  }
+}
+
+// The outputs of a traced run: the names of the temporary files it made,
+// without ".tmp" (the run's own hidden files in the folder are none).
+std::vector<std::string> outputs_of(const std::vector<TracedCall>& calls) {
+  std::vector<std::string> names;
+  for (const TracedCall& c : calls) {
+    if (c.name != "openat" || !c.file.ends_with(".tmp") || c.file.ends_with(".bak.tmp") || c.file.starts_with("."))
+      continue;
+    const std::string name = c.file.substr(0, c.file.size() - 4);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+std::string with_series_files(std::string input) {
+  const std::string loas = "2.        0.        0.        1.        0.";
+  return input.replace(input.find(loas), loas.size(), "2.        0.        0.        3.        0.");
+}
+
+std::string with_global_response(std::string input, int option) {
+  return input.insert(input.find("FWAV"), "OPTI              0.        0.        " + std::to_string(option) + ".\n");
+}
+
+// An output file of the run whose first write on disk fails.
+struct OutputCase {
+  const char* what;
+  const char* example;
+  std::vector<std::string> files;  // the inputs of the example
+  std::function<std::string(std::string)> edit;
+  const char* temporary;  // the file written, under its temporary name
+  const char* error;
+  const char* cause;  // the text of the I/O status
+  // The lines that the writer prints as before after the line of the cause:
+  // its own heading and status.
+  std::vector<std::string> kept;
+};
+
+// Runs each case with an injected error on the first write of its file: the
+// run ends with status 1, and the first line on standard error and a line of
+// the listing name the file and the cause, beside the writer's own lines;
+// every output keeps its earlier file.
+TEST(WriteErrorRun, AnInjectedOutputWriteErrorNamesTheFileAndItsCause) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string strace = test::find_strace();
+  const RunSetting setting;
+  const std::vector<std::string> jacket = {"TORVI.INP", "MODEL.TAB", "T1.FEM"};
+  const std::vector<std::string> model_file = {"TORVI.INP", "T1.FEM"};
+  auto global_response = [](int option) {
+    return [option](std::string input) { return with_global_response(std::move(input), option); };
+  };
+  const OutputCase cases[] = {
+      // The loads file's first block goes to disk while the element loads are
+      // written: the record writer passes up -1 and the callers print it.
+      {"the loads file on a full disk", "jacket", jacket, {}, "L1.FEM.tmp", "ENOSPC", "608:NO SPACE LEFT ON DEVICE",
+       {" *** ERROR WRITING TO LOADS INTERFACE FILE :", "     FORTRAN STATUS : IOSTAT =        -1"}},
+      // The small files go to disk when they are closed.
+      {"the card images", "jacket", jacket, {}, "S1.FEM.tmp", "EIO", "38:ERROR DURING WRITE",
+       {" *** ERROR CLOSING ADM.DATA FILE :", "     UNIT =    4   IOSTAT =         38"}},
+      {"a series file", "jacket_simulation", model_file, with_series_files, "S1030.SER.tmp", "ENOSPC",
+       "608:NO SPACE LEFT ON DEVICE",
+       {" *** ERROR CLOSING TIME SERIES FILE :", "     UNIT =    7   IOSTAT =        608"}},
+      {"the global response interface file", "jacket_frequency", model_file, global_response(1), "G1.FEM.tmp", "EIO",
+       "38:ERROR DURING WRITE",
+       {" *** ERROR CLOSING GLOBAL RESPONSE INTERFACE FILE", "     G1.FEM", "         38:ERROR DURING WRITE"}},
+      {"the formatted global response results file", "jacket_frequency", model_file, global_response(2), "G1.KAF.tmp",
+       "ENOSPC", "608:NO SPACE LEFT ON DEVICE",
+       {" *** Error closing results interface file", "     G1.KAF", "        608:NO SPACE LEFT ON DEVICE"}},
+  };
+
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TracedCall> calls;
+    {
+      test::ScratchDir traced;
+      copy_example(c.example, c.files, c.edit);
+      ASSERT_EQ(traced_run(strace, calls), 0) << test::read_file("stderr.txt");
+    }
+    const auto target = std::find_if(calls.begin(), calls.end(), [&c](const TracedCall& call) {
+      return call.name == "pwrite64" && call.file == c.temporary;
+    });
+    ASSERT_NE(target, calls.end());
+    const std::vector<std::string> outputs = outputs_of(calls);
+
+    test::ScratchDir run;
+    copy_example(c.example, c.files, c.edit);
+    for (const std::string& name : outputs) test::write_file(name, "earlier " + name + "\n");
+    const int status = injected_run(strace, "pwrite64", c.error, target->number);
+    const std::vector<std::string> errors = test::lines_of(test::read_file("stderr.txt"), TrailingBlanks::kRemoved);
+    const std::vector<std::string> listing = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
+
+    EXPECT_EQ(status, 1);
+    const std::string failure = "Error writing " + std::string(c.temporary) + ": " + c.cause;
+    EXPECT_EQ(errors.empty() ? std::string() : errors.front(), "Error: " + failure);
+    for (const std::string& name : outputs)
+      EXPECT_EQ(test::read_file(name), "earlier " + name + "\n") << name << " was replaced";
+
+    // The line of the cause, then the writer's own lines, in that order.
+    auto line = std::find(listing.begin(), listing.end(), "     " + failure);
+    EXPECT_TRUE(line != listing.end()) << "the listing does not name the failure";
+    for (const std::string& kept : c.kept) {
+      line = std::find(line, listing.end(), kept);
+      EXPECT_TRUE(line != listing.end()) << "after the failure, no line: " << kept;
+    }
     EXPECT_EQ(std::count(listing.begin(), listing.end(), kNormalEnd), 0);
   }
 }
