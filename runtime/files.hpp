@@ -109,8 +109,8 @@ std::vector<std::string> put_outputs_in_place();
 // folder): an exclusive lock on the lock file ".torvi.lock" in the folder
 // (made when missing), held until the process ends, so that two runs never
 // write the same outputs; it needs no right to read the folder. A folder
-// already tried by the run is not tried twice. 0, or 52 when another run
-// holds it. A folder the run may not write in is left unlocked without a
+// that the run locked, or left unlocked, before is not tried again. 0, or
+// 52 when another run holds it. A folder the run may not write in is left unlocked without a
 // word (the run can change no file there); one that cannot be locked for
 // another reason (a file system without locks) is left unlocked, and a
 // warning line goes to the print file (kept until it is open).
