@@ -24,7 +24,9 @@
 #include "platform/units.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/identification.hpp"
+#include "runtime/print_pages.hpp"
 #include "runtime/strings.hpp"
+#include "runtime/unit_register.hpp"
 
 namespace torvi {
 
@@ -277,20 +279,52 @@ std::string folder_of(const std::string& path) {
 std::string shown_folder(const std::string& folder) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-  return error ? folder : absolute.lexically_normal().string();
+  if (error) return folder;
+  // "/work/." is "/work/" once normal: the folder without the separator.
+  const std::filesystem::path normal = absolute.lexically_normal();
+  return (normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal).string();
 }
 
-// The folders that the run has locked, by device and inode, with the
-// descriptors that hold their locks.
+// The folders that the run has tried to lock, by device and inode, with the
+// descriptors that hold their locks (-1 for a folder left unlocked).
 struct LockedFolder {
   dev_t device;
   ino_t inode;
   int fd;
+  bool synced = false;  // the folder was synced when the run's first output there was opened
 };
 
 std::vector<LockedFolder>& locked_folders() {
   static std::vector<LockedFolder> list;
   return list;
+}
+
+// The lock file of a folder, in the folder. It is never removed: a run that
+// removed it while another run waited to open it would let the next run make
+// a new one and lock it, two runs each holding a lock on another file.
+constexpr std::string_view kLockFile = ".torvi.lock";
+
+// What the folder locks leave for the rest of the run: the listing lines not
+// yet printed (a lock taken before the print file is open) and whether an
+// output was refused because of its folder (another run holds it, or it
+// cannot be synced), which fails the run.
+struct LockReports {
+  std::vector<std::string> notes;
+  bool output_refused = false;
+};
+
+LockReports& lock_reports() {
+  static LockReports reports;
+  return reports;
+}
+
+// The entry of FOLDER among the folders the run has tried to lock, if any.
+LockedFolder* locked_entry(const std::string& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) return nullptr;
+  for (LockedFolder& held : locked_folders())
+    if (held.device == status.st_dev && held.inode == status.st_ino) return &held;
+  return nullptr;
 }
 
 // The descriptor moved to a high number, so that the files the run opens
@@ -304,6 +338,21 @@ int out_of_the_way(int fd) {
   if (moved < 0) return fd;
   ::close(fd);
   return moved;
+}
+
+// The lock file of FOLDER (a host folder name, "." for the current one).
+std::string lock_file_of(const std::string& folder) {
+  if (folder == ".") return std::string(kLockFile);
+  return folder + (folder.ends_with('/') ? "" : "/") + std::string(kLockFile);
+}
+
+// Whether the run may make files in FOLDER, whose lock file could not be
+// opened for ERROR: false for a read-only file system and for a folder the
+// run has no right to write in.
+bool may_write_in(const std::string& folder, int error) {
+  if (error == EROFS) return false;
+  if (error != EACCES && error != EPERM) return true;
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // Syncs a file or folder by its host path; 0 or the host's error number.
@@ -416,8 +465,22 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
 std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary) {
   const std::string folder = folder_of(io::host_path(temporary));
   if (lock_folder(folder) != io::kOk) {
+    lock_reports().output_refused = true;
     MSGBOX(102, "Another run is using the folder " + folder + " (" + io::host_path(name) + " not written)");
     return kFolderInUse;
+  }
+  // The folder is synced when the outputs take their names; one that cannot
+  // be synced fails the run now, before it writes the outputs, instead of at
+  // its end.
+  LockedFolder* entry = locked_entry(folder);
+  if (entry != nullptr && !entry->synced) {
+    if (const int error = sync_path(folder, true); error != 0) {
+      lock_reports().output_refused = true;
+      MSGBOX(102, "The folder " + shown_folder(folder) + " cannot be synced: " + host_message(error) + " (" +
+                      io::host_path(name) + " not written)");
+      return io::open_error_status(error);
+    }
+    entry->synced = true;
   }
   return clear_temporary(unit, temporary);
 }
@@ -612,27 +675,56 @@ std::string output_temporary_of(std::string_view NAME) {
 
 std::int32_t lock_folder(std::string_view FOLDER) {
   const std::string folder = FOLDER.empty() ? std::string(".") : std::string(FOLDER);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return io::kOk;
   struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    ::close(fd);
-    return io::kOk;
-  }
-  for (const LockedFolder& held : locked_folders()) {
-    if (held.device == status.st_dev && held.inode == status.st_ino) {
-      ::close(fd);
-      return io::kOk;
-    }
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return io::kOk;
+  if (locked_entry(folder) != nullptr) return io::kOk;
+  LockedFolder entry{status.st_dev, status.st_ino, -1};
+  const std::string lock_file = lock_file_of(folder);
+  // Opening the lock file needs no right to read the folder. O_NONBLOCK: a
+  // FIFO under its name must not hold the run up (it is refused below).
+  const int fd = ::open(lock_file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  std::string unlocked;  // why the folder is left unlocked
+  if (fd < 0) {
     const int error = errno;
-    ::close(fd);
-    return error == EWOULDBLOCK ? kFolderInUse : io::kOk;
+    // In a folder the run may not write in it changes no file, so there is
+    // nothing to keep other runs from; opening a file there tells why not.
+    if (may_write_in(folder, error)) unlocked = "opening " + lock_file + ": " + host_message(error);
+  } else if (struct stat lock_status {}; ::fstat(fd, &lock_status) != 0 || !S_ISREG(lock_status.st_mode)) {
+    unlocked = lock_file + " is not a file";
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
+      ::close(fd);
+      return kFolderInUse;
+    }
+    unlocked = "locking " + lock_file + ": " + host_message(error);
+  } else {
+    entry.fd = out_of_the_way(fd);
   }
-  locked_folders().push_back({status.st_dev, status.st_ino, out_of_the_way(fd)});
+  if (fd >= 0 && entry.fd < 0) ::close(fd);
+  locked_folders().push_back(entry);
+  if (!unlocked.empty()) {
+    // A file system without locks: the run goes on, and its listing says so.
+    lock_reports().notes.push_back(" *** WARNING: THE FOLDER " + shown_folder(folder) +
+                                   " IS NOT LOCKED AGAINST OTHER RUNS (" + unlocked + ")");
+    print_lock_notes();
+  }
   return io::kOk;
 }
+
+void print_lock_notes() {
+  std::int32_t input = 0, print = 0;
+  IOUNIT(2, input, print);
+  if (!io::inquire_unit(print).opened) return;
+  for (const std::string& line : lock_reports().notes) {
+    io::write_line(print, "");
+    io::write_line(print, line);
+    LINCNT(2);
+  }
+  lock_reports().notes.clear();
+}
+
+bool output_refused_by_folder() { return lock_reports().output_refused; }
 
 const FailedBackup& last_failed_backup() { return failed_backup; }
 
@@ -762,8 +854,10 @@ namespace detail {
 void reset_file_routines() {
   scratch_prefix.fill(' ');
   pending_list().clear();
-  for (const LockedFolder& held : locked_folders()) ::close(held.fd);
+  for (const LockedFolder& held : locked_folders())
+    if (held.fd >= 0) ::close(held.fd);
   locked_folders().clear();
+  lock_reports() = LockReports();
   failed_backup = {};
 }
 

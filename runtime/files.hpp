@@ -58,8 +58,11 @@ void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
 //             by an earlier run is replaced); the earlier file stays as it is
 //   "APPEND"  the temporary file that "NEW" made earlier in the run is
 //             reopened after its last record; without one, OPNFIL "APPEND"
-// FORM and IOSTAT as for OPNFIL. put_outputs_in_place moves the files under
-// their names when the run ends without error.
+// FORM and IOSTAT as for OPNFIL. "NEW" locks the folder (lock_folder), and
+// the first output of a folder syncs it: a folder that another run holds
+// (52) or that cannot be synced (the open status of the cause) is refused,
+// said on standard error, and fails the run. put_outputs_in_place moves the
+// files under their names when the run ends without error.
 void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
                       std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
                       std::int32_t& IOSTAT);
@@ -80,7 +83,8 @@ const std::vector<PendingOutput>& pending_outputs();
 // what an earlier run left under it is removed, the folder is locked as for
 // open_output_file, and the file is put in place with the others. 0, or the
 // status of a temporary file that cannot be removed, 43 for an empty or too
-// long name, 52 when another run holds the folder (said on standard error).
+// long name, 52 when another run holds the folder, or the open status of
+// the cause when the folder cannot be synced (both said on standard error).
 std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
 
 // The temporary name of the pending output NAME, empty when NAME is none.
@@ -102,12 +106,24 @@ std::string output_temporary_of(std::string_view NAME);
 std::vector<std::string> put_outputs_in_place();
 
 // Takes the run's lock on FOLDER (a host folder name; empty for the current
-// folder): an exclusive lock on the folder itself, held until the process
-// ends, so that two runs never write the same outputs. A folder already
-// locked by the run is not locked twice. 0, or 52 when another run holds
-// it; a folder that cannot be opened or locked for another reason is left
-// unlocked (opening a file in it then tells why).
+// folder): an exclusive lock on the lock file ".torvi.lock" in the folder
+// (made when missing), held until the process ends, so that two runs never
+// write the same outputs; it needs no right to read the folder. A folder
+// that the run locked, or left unlocked, before is not tried again. 0, or
+// 52 when another run holds it. A folder the run may not write in is left unlocked without a
+// word (the run can change no file there); one that cannot be locked for
+// another reason (a file system without locks) is left unlocked, and a
+// warning line goes to the print file (kept until it is open).
 std::int32_t lock_folder(std::string_view FOLDER);
+
+// Prints the warnings of lock_folder that wait for the print file, when it
+// is open.
+void print_lock_notes();
+
+// Whether an output file was refused because of its folder: another run
+// holds it, or it cannot be synced (the outputs could not be made safe when
+// they take their names). The run then ends with status 1.
+bool output_refused_by_folder();
 
 // The backup name and host error number of the last "NEW" or "PRINT" open
 // whose earlier file could not be moved to its backup; empty and 0 after one

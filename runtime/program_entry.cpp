@@ -149,6 +149,9 @@ void ExitProgram(const std::int32_t& STATUS) {
     MSGBOX(102, *failure);
     status = 1;
   }
+  // So does an output refused because of its folder (another run holds it,
+  // or it cannot be synced), whatever the run made of the refusal.
+  if (output_refused_by_folder()) status = 1;
   if (status == 0) {
     // The output files take their names only now, so that a run that fails
     // or is killed before never leaves a cut file under one of them.

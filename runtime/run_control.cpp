@@ -164,6 +164,7 @@ void PRGBGN(std::string_view PRGNAM_, std::string_view DESCR, std::string_view V
   }
   OPNOUT(PRGNAM_, print);
   BANNER(print, PRGNAM_, DESCR, VERSN, IMPUPD, NOTES, RELDAT, STYLE);
+  print_lock_notes();  // a folder lock that could not be taken
 
   constexpr std::int32_t kWords = 40;
   constexpr std::size_t kWordLength = 132;

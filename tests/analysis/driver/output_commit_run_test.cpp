@@ -3,6 +3,7 @@
 // of that end), and runs that meet another run in their folder: no earlier
 // file or backup is lost, no name is left empty or holds a mixture that a
 // status says is whole, and a busy folder refuses the second run untouched.
+// Also runs in folders that cannot be read, synced or locked.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -209,10 +210,20 @@ TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
   }
 }
 
-// A folder sync of the end of the run that fails: before the names change
-// (the backups not yet safe) it fails the run with every output as it was;
-// after (the new names not yet safe) it fails the run with the new files in
-// place and says so. Neither ends with status 0.
+// The program's standard error in lines, without strace's own notes.
+std::vector<std::string> program_errors() {
+  std::vector<std::string> lines;
+  for (const std::string& line : lines_of(test::read_file("stderr.txt")))
+    if (!line.starts_with("strace: ")) lines.push_back(line);
+  return lines;
+}
+
+// A folder sync that fails: at the first output (the folder could not make
+// the outputs safe at the end) it stops the run there with every file as it
+// was; at the end of the run before the names change (the backups not yet
+// safe) it fails the run with every output as it was; after (the new names
+// not yet safe) it fails the run with the new files in place and says so.
+// None ends with status 0.
 TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   test::ScratchDir dir;
@@ -220,9 +231,11 @@ TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
   copy_inputs("jacket");
   const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
   const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
+  const std::string leftover = "LEFT BY A KILLED RUN\n";
   auto prepare_folder = [&] {
     clean_folder(inputs);
     for (const std::string& name : outputs) test::write_file(name, earlier(name));
+    test::write_file("L1.FEM.tmp", leftover);
   };
   // The fsync calls on the folder itself (strace -y shows the descriptor's
   // path), by their number among all fsync calls.
@@ -236,19 +249,30 @@ TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
     ++number;
     if (line.find("<" + folder + ">)") != std::string::npos) folder_syncs.push_back(number);
   }
-  ASSERT_EQ(folder_syncs.size(), 2u) << test::read_file("trace.txt");
+  ASSERT_EQ(folder_syncs.size(), 3u) << test::read_file("trace.txt");
 
+  const char* const when[] = {"at the first output", "before the names change", "after the names changed"};
   for (std::size_t k = 0; k < folder_syncs.size(); ++k) {
-    SCOPED_TRACE(k == 0 ? "before the names change" : "after the names changed");
+    SCOPED_TRACE(when[k]);
     prepare_folder();
     const int status = run_traced("-o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=" +
                                   std::to_string(folder_syncs[k]));
     const std::string errors = test::read_file("stderr.txt");
     EXPECT_EQ(status, 1) << errors;
-    EXPECT_NE(errors.find("the folder " + folder), std::string::npos) << errors;
+    if (k == 0) {
+      // Stopped at its first output: nothing written, the file a killed run
+      // left under the temporary name untouched.
+      EXPECT_EQ(program_errors(), (std::vector<std::string>{
+                                      "Error: The folder " + folder + " cannot be synced: Input/output error (L1.FEM not written)",
+                                      "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
+      EXPECT_EQ(content("L1.FEM.tmp"), leftover);
+      EXPECT_FALSE(fs::exists("S1.FEM.tmp"));
+    } else {
+      EXPECT_NE(errors.find("the folder " + folder), std::string::npos) << errors;
+    }
     for (const std::string& name : outputs) {
       SCOPED_TRACE(name);
-      if (k == 0) {
+      if (k < 2) {
         EXPECT_EQ(content(name), earlier(name));
         EXPECT_FALSE(fs::exists(name + ".bak"));
         EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
@@ -260,6 +284,12 @@ TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
   }
 }
 
+// The input with the FWAV card putting the output files in the folder OUT.
+std::string with_outputs_in_out(std::string input) {
+  const std::string fwav = "FWAV      OUT\\";
+  return input.replace(input.find("FWAV"), fwav.size(), fwav);
+}
+
 // Runs the program in the current folder; its exit status.
 int run_program() {
   const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
@@ -267,14 +297,13 @@ int run_program() {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Runs the program in the current folder (standard output and error to
-// stdout.txt and stderr.txt) while the test holds the lock of FOLDER, as
-// another run there would; the program's exit status.
-int run_with_folder_locked(const char* folder) {
-  const int held = ::open(folder, O_RDONLY | O_DIRECTORY);
+// Runs the program by RUN while the test holds the lock of FOLDER (on its
+// lock file), as another run there would; the program's exit status.
+int run_with_folder_locked(const std::string& folder, const std::function<int()>& run = run_program) {
+  const int held = ::open((folder + "/.torvi.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
   EXPECT_GE(held, 0);
   EXPECT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const int status = run_program();
+  const int status = run();
   ::close(held);
   return status;
 }
@@ -307,24 +336,21 @@ TEST(OutputCommitRun, ASecondRunInABusyFolderIsRefusedAndChangesNothing) {
 }
 
 // Where FWAV puts the loads files in another folder, that folder is locked
-// too: a run that finds it busy writes no file there and fails.
+// too: a run that finds it busy writes no file there and fails with the
+// status of a folder in use.
 TEST(OutputCommitRun, ABusyFolderOfTheLoadsFilesIsNotWritten) {
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
-  const std::string example = TORVI_EXAMPLES_DIR "/jacket_frequency/";
-  std::string input = test::read_file(example + "TORVI.INP");
-  const std::string fwav = "FWAV      OUT\\";
-  input.replace(input.find("FWAV"), fwav.size(), fwav);
-  test::write_file("TORVI.INP", input);
-  test::write_file("T1.FEM", test::read_file(example + "T1.FEM"));
+  copy_inputs("jacket_frequency");
+  test::write_file("TORVI.INP", with_outputs_in_out(test::read_file("TORVI.INP")));
   fs::create_directory("OUT");
   test::write_file("OUT/L1.FEM", "EARLIER LOADS\n");
   test::write_file("OUT/L1.FEM.tmp", "THE FIRST RUN'S LOADS\n");
 
-  EXPECT_NE(run_with_folder_locked("OUT"), 0);
-  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0], "Error: Another run is using the folder OUT (OUT/L1.FEM not written)");
+  EXPECT_EQ(run_with_folder_locked("OUT"), 1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            (std::vector<std::string>{"Error: Another run is using the folder OUT (OUT/L1.FEM not written)",
+                                      "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
   EXPECT_EQ(test::read_file("OUT/L1.FEM"), "EARLIER LOADS\n");
   EXPECT_EQ(test::read_file("OUT/L1.FEM.tmp"), "THE FIRST RUN'S LOADS\n");
 
@@ -371,6 +397,116 @@ TEST(OutputCommitRun, TwoRunsInOneFolderTheSecondIsRefusedTheFirstCompletes) {
   EXPECT_NE(test::read_file("L1.FEM").find("IDENT"), std::string::npos);
   EXPECT_TRUE(fs::exists("S1.FEM"));
   EXPECT_FALSE(fs::exists("L1.FEM.tmp"));
+}
+
+// The current folder made one the program may write in and enter but not
+// read while the object lives (mode 0333: the test owns it, so the owner's
+// read right is taken too, as 0733 does for anyone but the owner).
+// Permissions do not bind root, so for root strace refuses the program's
+// opening of the folder for reading instead.
+class UnreadableFolder {
+ public:
+  UnreadableFolder() { fs::permissions(".", fs::perms(0333)); }
+  ~UnreadableFolder() { fs::permissions(".", fs::perms(0755)); }
+  UnreadableFolder(const UnreadableFolder&) = delete;
+  UnreadableFolder& operator=(const UnreadableFolder&) = delete;
+
+  // Why the folder cannot be made unreadable to the program here; empty
+  // when it can.
+  static std::string unavailable() { return ::geteuid() == 0 ? test::strace_unavailable() : std::string(); }
+
+  // Runs the program in the folder; its exit status.
+  static int run() {
+    if (::geteuid() != 0) return run_program();
+    return run_traced("-o /dev/null -P . -e trace=openat -e inject=openat:error=EACCES");
+  }
+};
+
+// In a folder the user may write in and enter but not read, a second run is
+// refused as anywhere else; a run with output files stops at its first
+// output, since the folder cannot be synced to make the outputs safe when
+// they take their names, with every file as it was; a data check, which
+// writes no output file, ends normally.
+TEST(OutputCommitRun, AFolderThatCannotBeReadIsLockedAndStopsARunAtItsFirstOutput) {
+  if (const std::string why = UnreadableFolder::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_inputs("jacket");
+  const std::string input = test::read_file("TORVI.INP");
+  test::write_file("TORVI.LIS", "LISTING OF THE FIRST RUN\n");
+  test::write_file("L1.FEM", "EARLIER LOADS\n");
+  test::write_file("L1.FEM.tmp", "THE FIRST RUN'S LOADS\n");
+  const std::string folder = fs::current_path().string();
+  UnreadableFolder unreadable;
+
+  EXPECT_EQ(run_with_folder_locked(".", UnreadableFolder::run), 1);
+  EXPECT_EQ(program_errors(), std::vector<std::string>{"Error: Another run is using the folder " + folder +
+                                                       "; this run stopped without changing any file"});
+  EXPECT_EQ(test::read_file("TORVI.LIS"), "LISTING OF THE FIRST RUN\n");
+  EXPECT_FALSE(fs::exists("TORVI.LIS.bak"));
+  EXPECT_EQ(test::read_file("L1.FEM.tmp"), "THE FIRST RUN'S LOADS\n");
+
+  EXPECT_EQ(UnreadableFolder::run(), 1);
+  EXPECT_EQ(program_errors(),
+            (std::vector<std::string>{"Error: The folder " + folder + " cannot be synced: Permission denied (L1.FEM not written)",
+                                      "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
+  EXPECT_EQ(test::read_file("L1.FEM"), "EARLIER LOADS\n");
+  EXPECT_EQ(test::read_file("L1.FEM.tmp"), "THE FIRST RUN'S LOADS\n");
+  EXPECT_FALSE(fs::exists("L1.FEM.bak"));
+  EXPECT_FALSE(fs::exists("S1.FEM.tmp"));
+  EXPECT_NE(test::read_file("TORVI.LIS").find(" *** ERROR OPENING LOADS INTERFACE FILE :"), std::string::npos);
+
+  test::write_file("TORVI.INP", input.substr(0, input.find('\n') + 1) + "CHCK\n" + input.substr(input.find('\n') + 1));
+  EXPECT_EQ(UnreadableFolder::run(), 0);
+  EXPECT_EQ(program_errors(), std::vector<std::string>{});
+  EXPECT_NE(test::read_file("TORVI.LIS").find(" E N D   O F   D A T A   C H E C K"), std::string::npos);
+}
+
+// A lock that cannot be taken for another reason than another run holding
+// it (a file system without locks, a lock file that cannot be opened) leaves
+// the run going on, and its listing says that the folder is not locked; a
+// folder the run may not write in (a read-only file system) needs no lock,
+// since the run can change no file there, and nothing is said.
+TEST(OutputCommitRun, AFolderThatCannotBeLockedIsSaidInTheListing) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  struct LockCase {
+    const char* what;
+    bool outputs_in_out;  // FWAV puts the outputs in the folder OUT
+    std::string injection;
+    std::string why;  // why the listing says the folder is not locked, empty for no line
+  };
+  const std::vector<LockCase> cases = {
+      {"a file system without locks", false, "-e trace=flock -e inject=flock:error=ENOLCK",
+       "locking .torvi.lock: No locks available"},
+      {"the outputs' folder on a file system without locks", true, "-e trace=flock -e inject=flock:error=ENOLCK:when=2",
+       "locking OUT/.torvi.lock: No locks available"},
+      {"a lock file that cannot be opened", false, "-P .torvi.lock -e trace=openat -e inject=openat:error=EACCES",
+       "opening .torvi.lock: Permission denied"},
+      {"a read-only file system", false, "-P .torvi.lock -e trace=openat -e inject=openat:error=EROFS", ""},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    copy_inputs("jacket");
+    const std::string out = c.outputs_in_out ? "OUT/" : "";
+    if (c.outputs_in_out) {
+      test::write_file("TORVI.INP", with_outputs_in_out(test::read_file("TORVI.INP")));
+      fs::create_directory("OUT");
+    }
+    EXPECT_EQ(run_traced("-o /dev/null " + c.injection), 0) << test::read_file("stderr.txt");
+    EXPECT_EQ(program_errors(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(out + "L1.FEM"));
+    const std::string folder = fs::current_path().string() + (c.outputs_in_out ? "/OUT" : "");
+    const std::string warning = " *** WARNING: THE FOLDER ";
+    const std::string listing = test::read_file("TORVI.LIS");
+    if (c.why.empty()) {
+      EXPECT_EQ(listing.find(warning), std::string::npos) << listing;
+    } else {
+      EXPECT_NE(listing.find(warning + folder + " IS NOT LOCKED AGAINST OTHER RUNS (" + c.why + ")\n"), std::string::npos)
+          << listing;
+    }
+  }
 }
 
 }  // namespace
