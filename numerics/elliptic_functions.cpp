@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace torvi {
@@ -11,6 +13,11 @@ namespace torvi {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// The means of the elliptic integrals settle within a dozen steps for any
+// modulus of doubles (the ratio of the means converges quadratically); a
+// count far above that ends a mean that does not settle.
+constexpr std::int32_t kMostMeans = 100;
 
 // Below this |sin u| the Landen back-substitution would divide by a sine whose
 // square no longer fits in a double; sn, cn, dn then equal u, 1, 1 to the last
@@ -96,7 +103,13 @@ void CELK83(double& RK, double XK, std::int32_t& IERR) {
   if (XK < 0.999999999) {
     double p = 1.0;
     double g = XK;
+    std::int32_t steps = 0;
     do {
+      if (++steps > kMostMeans) {
+        IERR = 2;
+        RK = std::numeric_limits<double>::quiet_NaN();
+        return;
+      }
       const double a = b / 2.0;
       g = std::sqrt(p * g);
       b = g + a;
@@ -119,7 +132,12 @@ void CELE83(double& RE, double XK, std::int32_t& IERR) {
   double e = 2.0;
   double f = 0.0;
   double g = 0.0;
-  for (;;) {
+  for (std::int32_t steps = 1;; ++steps) {
+    if (steps > kMostMeans) {
+      IERR = 2;
+      RE = std::numeric_limits<double>::quiet_NaN();
+      return;
+    }
     const double h = 2.0 * std::sqrt(a);
     b = 2.0 * (b + d * h);
     g = e + h;

@@ -1,6 +1,8 @@
 #include "numerics/root_finder.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "numerics/machine_constants.hpp"
@@ -8,6 +10,8 @@
 namespace torvi {
 
 namespace {
+
+constexpr std::int32_t kMostSteps = 10000;
 
 bool same_sign(double u, double v) { return (u > 0.0 && v > 0.0) || (u < 0.0 && v < 0.0); }
 
@@ -35,6 +39,8 @@ std::pair<double, double> interpolation(double a, double fa, double b, double fb
 }  // namespace
 
 double ZEROIN(double AX, double BX, const std::function<double(double)>& F, double TOL) {
+  constexpr double kNoRoot = std::numeric_limits<double>::quiet_NaN();
+  if (!std::isfinite(AX) || !std::isfinite(BX) || !std::isfinite(TOL)) return kNoRoot;
   const double eps = D1MACH(4);
   double a = AX;
   double b = BX;
@@ -45,7 +51,10 @@ double ZEROIN(double AX, double BX, const std::function<double(double)>& F, doub
   double fw = fa;
   double d = b - a;
   double e = d;
-  for (;;) {
+  // The bracket halves at least every three steps, so a bracket of doubles
+  // closes within about 6,300 steps; one that does not (a negative TOL that
+  // leaves no tolerance) has no root.
+  for (std::int32_t step = 0; step < kMostSteps; ++step) {
     if (std::fabs(fw) < std::fabs(fb)) {
       a = b;
       b = w;
@@ -81,6 +90,7 @@ double ZEROIN(double AX, double BX, const std::function<double(double)>& F, doub
       e = d;
     }
   }
+  return kNoRoot;
 }
 
 }  // namespace torvi

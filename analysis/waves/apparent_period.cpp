@@ -141,7 +141,8 @@ void APER83(double L0, double D, double G, double T, std::int32_t NPTS, const Cu
       found = false;
     }
   }
-  if (!found) {
+  // A root finder that could not close its bracket leaves no length.
+  if (!found || !std::isfinite(L)) {
     IFAIL = 1;
     return;
   }

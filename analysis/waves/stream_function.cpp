@@ -12,6 +12,8 @@ namespace torvi {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// The Newton steps of the linear wave length before it counts as not found.
+constexpr std::int32_t kMostLengthSteps = 100;
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i - 1); }
 
@@ -70,18 +72,28 @@ void StreamFunctionBlock::set_phase(std::int32_t J, float theta) {
   }
 }
 
-float SFWLEN(float T, float D, float G) {
+float SFWLEN(float T, float D, float G, std::int32_t& IERR) {
+  IERR = -1;
   if (!(T > 0.0f) || !(D > 0.0f)) return 0.0f;
   const float twopi = 6.2831855f;
   const float L0 = G * T * T / twopi;
   float L = L0;
-  for (;;) {
+  // From the deep-water length a length that exists settles in under 20
+  // steps. A step that is not a number (a period whose square underflows, a
+  // depth so shallow that a trial length overflows the hyperbolic functions)
+  // would otherwise be added for ever.
+  for (std::int32_t step = 1; step <= kMostLengthSteps; ++step) {
     const float e = twopi * D / L;
     const float c = std::cosh(e);
     const float dL = -(L - L0 * std::tanh(e)) / (1.0f + e * L0 / (L * c * c));
-    if (std::fabs(dL / L) <= 1.0e-5f) return L;
+    if (!std::isfinite(dL / L)) return 0.0f;
+    if (std::fabs(dL / L) <= 1.0e-5f) {
+      IERR = 0;
+      return L;
+    }
     L += dL;
   }
+  return 0.0f;
 }
 
 void SFSURF(const StreamFunctionBlock& block, double ETA, double& F, double& DF, std::int32_t J,

@@ -51,9 +51,10 @@ struct StreamFunctionBlock {
   void set_phase(std::int32_t J, float theta);
 };
 
-// Linear wave length (m) of period T in depth D with gravity G. Returns 0 for
-// a period or depth that is not positive.
-float SFWLEN(float T, float D, float G);
+// Linear wave length (m) of period T in depth D with gravity G. IERR 0 with
+// the length; -1 with 0 returned for a period or depth that is not positive,
+// a Newton step that is not a finite number, or 100 steps without settling.
+float SFWLEN(float T, float D, float G, std::int32_t& IERR);
 
 // The surface function F and its derivative DF with respect to eta at
 // elevation ETA and the phase of point J; S the shear.

@@ -151,7 +151,15 @@ void SSFN83(std::int32_t IWAVE, std::int32_t& IERR) {
   block.H = H;
   block.T = T;
   block.D = d;
-  if (!fit_stream_wave(block, SFWLEN(T, d, g) * (1.0f + 0.2f * ratio * ratio))) {
+  std::int32_t status = 0;
+  const float linear_length = SFWLEN(T, d, g, status);
+  if (status < 0) {
+    IERR = -3;
+    report_failure(IERR, H, Hb);
+    print_block({edit_line("('     NO LINEAR WAVE LENGTH FOR PERIOD',G12.4,' IN DEPTH',G12.4)", {T, d})});
+    return;
+  }
+  if (!fit_stream_wave(block, linear_length * (1.0f + 0.2f * ratio * ratio))) {
     IERR = -1;
     report_failure(IERR, H, Hb);
     return;

@@ -16,8 +16,9 @@
 namespace torvi {
 
 // Sets up wave IWAVE (theory 6) at the current depth. IERR 0 on success, -1
-// when the fit fails, -2 when the wave exceeds the breaking height; the WACO
-// row is written only on success.
+// when the fit fails, -2 when the wave exceeds the breaking height, -3 when
+// the period has no linear wave length to start from; the WACO row is written
+// only on success.
 void SSFN83(std::int32_t IWAVE, std::int32_t& IERR);
 
 // The fit with the set-up's restarts: the block holds g, pi, H, T, D, the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace torvi {
@@ -32,6 +33,24 @@ TEST(Zeroin, AZeroAtAnEndReturnsThatEnd) {
   calls = 0;
   EXPECT_EQ(ZEROIN(1.0, 5.0, f, 1e-5), 1.0);
   EXPECT_EQ(calls, 2);
+}
+
+// A bracket whose tolerance cannot be met ends with no root instead of
+// stepping for ever; the widest bracket of doubles with no tolerance of its
+// own still closes on its root.
+TEST(Zeroin, NoRootWhereTheBracketCannotClose) {
+  // A step from -1 to 1 at 1/3: F is 0 nowhere, so only the tolerance ends
+  // the search.
+  const auto step = [](double x) { return x < 1.0 / 3.0 ? -1.0 : 1.0; };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double a, b, tol;
+  };
+  for (const Case c : {Case{nan, 10.0, 1e-5}, Case{0.0, inf, 1e-5}, Case{-inf, 10.0, 1e-5},
+                       Case{0.0, 10.0, nan}, Case{0.0, 10.0, -1.0}})
+    EXPECT_TRUE(std::isnan(ZEROIN(c.a, c.b, step, c.tol))) << c.a << " " << c.b << " " << c.tol;
+  EXPECT_NEAR(ZEROIN(-1e300, 1e300, step, 0.0), 1.0 / 3.0, 1e-15);
 }
 
 }  // namespace

@@ -974,6 +974,50 @@ TEST(ProgramRun, NewWaveCrestRunsToTheEndAndABlockedCurrentFailsItsSetUp) {
   EXPECT_EQ(blocked.lines.back(), " P R O G R A M   A B O R T");
 }
 
+// Periods from the smallest the input passes up to 1 ms, with every theory
+// at height 0 and in the frequency-domain and simulated seas, end with an
+// error or with finite outputs: a deterministic wave that cannot be set up
+// is failed in the wave table naming the wave, and the run aborts. The
+// stream-function wave once looped for ever below about 1.0E-19 s, its
+// linear wave length stepping by NaN.
+TEST(ProgramRun, EveryTheoryEndsAtTinyPeriodsWithAnErrorOrFiniteOutputs) {
+  const auto field = [](const std::string& v, std::size_t width) { return std::string(width - v.size(), ' ') + v; };
+  const char* periods[] = {"1.E-45", "1.E-38", "1.E-20", "1.E-10", "1.E-3"};
+  struct Case {
+    std::string example, from, to;
+  };
+  std::vector<Case> cases;
+  for (const char* T : periods) {
+    for (const char* theory : {"1.1", "1.2", "1.3", "5.", "6.", "6.24", "7.", "8.", "9."}) {
+      std::string sea = "SEA  " + field(theory, 5) + "   0.   0." + field(T, 10) +
+                        "        0.        0.        1.        3.        0.";
+      if (std::string(theory) == "8.") sea += "\nNEWW              2.        0.       3.3\nNEWW";
+      cases.push_back({"batch", "SEA ", sea});
+    }
+    cases.push_back({"jacket_simulation", "SPEC", "SPEC              4." + field(T, 10)});
+  }
+  // Frequency-domain periods must be above 1.0E-6 s.
+  for (const char* T : {"1.1E-6", "1.E-3"})
+    cases.push_back({"jacket_frequency", "FRQ              12.", "FRQ       " + field(T, 10) + "       10.        8."});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example + ": " + c.to);
+    const ProgramRun run = run_example(c.example, example_with(c.example, c.from, c.to));
+    EXPECT_TRUE(outputs_finite(run));
+    ASSERT_FALSE(run.lines.empty());
+    if (run.status == 0) {
+      EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.lines.back(), " P R O G R A M   A B O R T");
+    EXPECT_NE(run.errors.find("Error: Execution errors detected"), std::string::npos);
+    if (c.example == "batch") {
+      EXPECT_TRUE(contains(run.lines, " *** WARNING FROM SEAD83"));
+      EXPECT_TRUE(contains(run.lines, "        WAVE INDEX  : IWAVE =     1"));
+    }
+  }
+}
+
 // The record-form example runs beside the jacket's model file as written:
 // its title, its Airy wave and its loads file.
 TEST(ProgramRun, RecordFormJacketExampleRunsBesideTheModelFile) {

@@ -148,13 +148,33 @@ TEST(StreamFunctionNumerics, LinearLengthSolvesTheDispersionRelation) {
   struct Case {
     float T, d;
   };
+  std::int32_t ierr = 1;
   for (const Case c : {Case{10.0f, 20.0f}, Case{8.0f, 300.0f}, Case{15.0f, 5.0f}, Case{4.0f, 1.0f}}) {
     const double k = test::linear_wave_number(2.0 * kPi / c.T, c.d);
-    EXPECT_NEAR(SFWLEN(c.T, c.d, 9.81f), 2.0 * kPi / k, 2e-5 * 2.0 * kPi / k) << c.T << " " << c.d;
+    EXPECT_NEAR(SFWLEN(c.T, c.d, 9.81f, ierr), 2.0 * kPi / k, 2e-5 * 2.0 * kPi / k) << c.T << " " << c.d;
+    EXPECT_EQ(ierr, 0);
   }
-  EXPECT_NEAR(SFWLEN(10.0f, 20.0f, 9.81f), 121.2369, 3e-3);
-  EXPECT_EQ(SFWLEN(0.0f, 20.0f, 9.81f), 0.0f);
-  EXPECT_EQ(SFWLEN(10.0f, -1.0f, 9.81f), 0.0f);
+  EXPECT_NEAR(SFWLEN(10.0f, 20.0f, 9.81f, ierr), 121.2369, 3e-3);
+  // A period of 1.0E-10 s is deep water in any depth: g T^2 / (2 pi).
+  EXPECT_NEAR(SFWLEN(1.0E-10f, 50.0f, 9.81f, ierr), 1.56131E-20, 1E-25);
+  EXPECT_EQ(ierr, 0);
+}
+
+// No length where a step is not a finite number: a period whose square
+// underflows (the deep-water length 0 or a denormal, so 2 pi d / L and the
+// hyperbolic functions overflow), or a long period in water so shallow that
+// the first step lands on a length whose cosh overflows; and no length for
+// a period or depth that is not positive.
+TEST(StreamFunctionNumerics, LinearLengthFailsOnAStepThatIsNotANumber) {
+  struct Case {
+    float T, d;
+  };
+  for (const Case c : {Case{1.0E-20f, 50.0f}, Case{1.0E-45f, 50.0f}, Case{1.0E-30f, 0.5f},
+                       Case{300.0f, 0.001f}, Case{0.0f, 20.0f}, Case{10.0f, -1.0f}}) {
+    std::int32_t ierr = 0;
+    EXPECT_EQ(SFWLEN(c.T, c.d, 9.81f, ierr), 0.0f) << c.T << " " << c.d;
+    EXPECT_EQ(ierr, -1) << c.T << " " << c.d;
+  }
 }
 
 TEST(StreamFunctionNumerics, EliminationWithRowExchangesAndSingularMatrix) {
@@ -372,7 +392,8 @@ TEST_F(StreamFunction, DivergingFitRestartsUntilTheDampingIsExhausted) {
     block.H = 98.1f;
     block.D = 49.05f;
     block.SFDAMP = c.damping;
-    EXPECT_FALSE(fit_stream_wave(block, SFWLEN(10.0f, 49.05f, 9.81f)));
+    std::int32_t ierr = 0;
+    EXPECT_FALSE(fit_stream_wave(block, SFWLEN(10.0f, 49.05f, 9.81f, ierr)));
     EXPECT_LE(block.SFDAMP, 0.0f);
   }
   const auto lines = printed();
