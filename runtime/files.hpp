@@ -69,6 +69,7 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
 struct PendingOutput {
   std::string name;
   std::string temporary;
+  bool replaced = false;  // the name holds this run's file: a failed commit could not give it back
 };
 
 // The output files opened through open_output_file and not yet put in place,
