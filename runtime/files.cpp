@@ -415,7 +415,7 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
   // The held names of the files that were never replaced are links to (or
   // copies of) files still under their names.
   for (const CommitStep& step : steps)
-    if (step.kept) ::unlink(step.held.c_str());
+    if (step.kept && !step.replaced) ::unlink(step.held.c_str());
 }
 
 // Writes the journal of each folder's outputs (their plain names and which

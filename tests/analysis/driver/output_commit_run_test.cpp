@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -75,12 +76,13 @@ void clean_folder(const std::vector<std::string>& inputs) {
 }
 
 // The outputs in the order they take their names: the targets of the
-// renames from NAME.tmp in a trace.
+// renames from NAME.tmp in a trace (not the journal's).
 std::vector<std::string> outputs_of(const std::string& trace) {
   std::vector<std::string> outputs;
   for (const std::string& line : lines_of(trace)) {
     const std::size_t from = line.find(".tmp\", \"");
-    if (!line.starts_with("rename(\"") || from == std::string::npos || line.find(".bak.tmp") != std::string::npos)
+    if (!line.starts_with("rename(\"") || from == std::string::npos || line.find(".bak.tmp") != std::string::npos ||
+        line.find(".torvi.journal") != std::string::npos)
       continue;
     outputs.push_back(line.substr(8, from - 8));
   }
@@ -263,8 +265,8 @@ TEST(OutputCommitRun, FailuresAndKillsAtEachRenameLinkAndJournalWriteLoseNoFile)
           }
         }
         // The next run mends what the journal records and then runs as
-        // usual.
-        expect_one_run_after_the_next(outputs, journal);
+        // usual (after a failure that left none, there is nothing to mend).
+        if (injection == "signal=KILL" || journal) expect_one_run_after_the_next(outputs, journal);
       }
     }
   }
@@ -428,7 +430,7 @@ TEST(OutputCommitRun, TwoRunsInOneFolderTheSecondIsRefusedTheFirstCompletes) {
 }
 
 // Kills the program in the current folder on entering the rename of the
-// temporary file TEMPORARY to its name; the exit status (-1, killed).
+// temporary file TEMPORARY to its name; the exit status (strace's, 137).
 int kill_at_rename_of(const std::string& temporary) {
   return run_traced("-o /dev/null -P " + temporary + " -e trace=rename -e inject=rename:signal=KILL:when=1");
 }
@@ -468,7 +470,7 @@ TEST(OutputCommitRun, AJournalThatCannotBeTrustedIsLeftAloneAndReported) {
     copy_inputs("jacket");
     for (const std::string& name : outputs) test::write_file(name, earlier(name));
     // A run killed between its two renames leaves a journal.
-    ASSERT_EQ(kill_at_rename_of("S1.FEM.tmp"), -1);
+    ASSERT_EQ(kill_at_rename_of("S1.FEM.tmp"), 128 + SIGKILL);
     ASSERT_TRUE(fs::exists(".torvi.journal"));
     spoil();
     std::map<std::string, std::string> before;
@@ -512,7 +514,7 @@ TEST(OutputCommitRun, AKilledCommitInTheFolderOfTheOutputsIsMendedThere) {
   fs::create_directory("OUT");
   for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file("OUT/" + name, earlier(name));
 
-  ASSERT_EQ(kill_at_rename_of("OUT/S1.FEM.tmp"), -1);
+  ASSERT_EQ(kill_at_rename_of("OUT/S1.FEM.tmp"), 128 + SIGKILL);
   ASSERT_TRUE(fs::exists("OUT/.torvi.journal"));
   ASSERT_EQ(content("OUT/L1.FEM.bak.tmp"), earlier("L1.FEM"));
 
