@@ -91,15 +91,20 @@ std::string output_temporary_of(std::string_view NAME);
 // connected to a temporary file is closed and every temporary file synced;
 // each earlier file is kept under the name followed by ".bak.tmp" (a hard
 // link, or a synced copy where the file system has none) while it stays
-// under its name; then each temporary file replaces its name in one step.
-// Only when every name holds its new file do the kept files become the
-// names with ".bak" (an older ".bak" replaced); the folders are synced.
+// under its name; the journal of the commit is written in each outputs'
+// folder (runtime/commit_journal.hpp) and the folders synced; then each
+// temporary file replaces its name in one step. Only when every name holds
+// its new file do the kept files become the names with ".bak" (an older
+// ".bak" replaced); the journals are removed and the folders synced.
 // When a step fails before the last output is in place, the names replaced
 // so far get their earlier files back (a name that had none is removed, its
 // file going back to the temporary name), nothing else is changed, and the
-// outputs stay pending. Returns the lines that say what failed, none when
-// all went well; when every name is new but a backup could not be named,
-// the lines say where the earlier file is and nothing is pending.
+// outputs stay pending; a name that cannot be given back is marked replaced
+// and the journal kept for the next run. A folder that holds a journal this
+// run left as it was is not written. Returns the lines that say what
+// failed, none when all went well; when every name is new but a backup
+// could not be named, the lines say where the earlier file is, the journal
+// stays and nothing is pending.
 std::vector<std::string> put_outputs_in_place();
 
 // Takes the run's lock on FOLDER (a host folder name; empty for the current
@@ -107,7 +112,9 @@ std::vector<std::string> put_outputs_in_place();
 // ends, so that two runs never write the same outputs. A folder already
 // locked by the run is not locked twice. 0, or 52 when another run holds
 // it; a folder that cannot be opened or locked for another reason is left
-// unlocked (opening a file in it then tells why).
+// unlocked (opening a file in it then tells why). Right after it takes a
+// folder's lock, a commit interrupted there is mended
+// (mend_interrupted_commit).
 std::int32_t lock_folder(std::string_view FOLDER);
 
 // The backup name and host error number of the last "NEW" or "PRINT" open
