@@ -22,6 +22,7 @@
 #include "platform/format.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
+#include "runtime/commit_journal.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/identification.hpp"
 #include "runtime/print_pages.hpp"
@@ -423,7 +424,7 @@ int keep_earlier(const std::string& from, const std::string& held) {
 
 // One output in a commit: its host paths and how far it got.
 struct CommitStep {
-  const PendingOutput* output;
+  PendingOutput* output;
   std::string name, temporary, held, backup;
   bool earlier = false;   // the name held a file before
   bool kept = false;      // the earlier file is also under the held name
@@ -451,10 +452,45 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
     }
     step->replaced = false;
   }
+  for (CommitStep& step : steps) step.output->replaced = step.replaced;
   // The held names of the files that were never replaced are links to (or
   // copies of) files still under their names.
   for (const CommitStep& step : steps)
-    if (step.kept) ::unlink(step.held.c_str());
+    if (step.kept && !step.replaced) ::unlink(step.held.c_str());
+}
+
+// Writes the journal of each folder's outputs (their plain names and which
+// files their earlier, held and new files are); false, with a line in
+// TROUBLE and no journal left, when one cannot be written.
+bool write_journals(const std::vector<CommitStep>& steps, const std::vector<std::string>& folders,
+                    std::vector<std::string>& trouble) {
+  for (std::size_t f = 0; f < folders.size(); ++f) {
+    std::vector<JournalEntry> entries;
+    for (const CommitStep& step : steps) {
+      if (folder_of(step.name) != folders[f]) continue;
+      const std::string plain = step.name.substr(step.name.find_last_of('/') + 1);
+      entries.push_back({plain, step.earlier ? identity_of(step.name) : FileIdentity{},
+                         step.kept ? identity_of(step.held) : FileIdentity{}, identity_of(step.temporary)});
+    }
+    if (const int error = write_commit_journal(folders[f], entries); error != 0) {
+      trouble.push_back(steps.front().output->name + " not replaced (writing " +
+                        shown_journal_path(folders[f]) + ": " + host_message(error) + ")");
+      for (std::size_t g = 0; g < f; ++g) remove_commit_journal(folders[g]);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Removes the journals of the commit; a line in TROUBLE (when given) for
+// one that stays.
+void remove_journals(const std::vector<std::string>& folders, std::vector<std::string>* trouble = nullptr) {
+  for (const std::string& folder : folders) {
+    if (const int error = remove_commit_journal(folder); error != 0 && trouble != nullptr) {
+      trouble->push_back("Output files replaced, but " + shown_journal_path(folder) +
+                         " could not be removed (" + host_message(error) + ")");
+    }
+  }
 }
 
 // Makes TEMPORARY, the temporary name of the output NAME, the run's own: the
@@ -565,7 +601,7 @@ std::vector<std::string> put_outputs_in_place() {
   std::vector<std::string> folders;
   // Every file closed and synced, and every name checked, before any name
   // changes: a failure here changes nothing.
-  for (const PendingOutput& p : pending_list()) {
+  for (PendingOutput& p : pending_list()) {
     const std::string not_replaced = p.name + " not replaced (";
     if (const std::int32_t unit = io::inquire_file(p.temporary); unit != 0) {
       if (const std::int32_t status = io::close_unit(unit); status != io::kOk) {
@@ -595,7 +631,14 @@ std::vector<std::string> put_outputs_in_place() {
       continue;
     }
     const std::string folder = folder_of(step.name);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+      // A journal that the run could not mend when it took the folder
+      // would be overwritten by this commit's own.
+      if (::access(commit_journal_path(folder).c_str(), F_OK) == 0) {
+        trouble.push_back(not_replaced + shown_journal_path(folder) + " of an earlier run was left as it was)");
+      }
+    }
     steps.push_back(std::move(step));
   }
   if (!trouble.empty()) return trouble;
@@ -603,7 +646,7 @@ std::vector<std::string> put_outputs_in_place() {
   // The earlier files kept under their held names, still under their own.
   for (CommitStep& step : steps) {
     if (!step.earlier) continue;
-    ::unlink(step.held.c_str());  // left by a run killed in its commit
+    ::unlink(step.held.c_str());  // left by a run killed in its commit before its journal was written
     if (const int error = keep_earlier(step.name, step.held); error != 0) {
       trouble.push_back(step.output->name + " not replaced (keeping " + step.output->name + " as " +
                         step.output->name + std::string(kHeldSuffix) + ": " + host_message(error) + ")");
@@ -612,37 +655,53 @@ std::vector<std::string> put_outputs_in_place() {
     }
     step.kept = true;
   }
-  // The backups must be on disk before any name changes; a folder that
-  // cannot be synced fails the commit while nothing is replaced yet.
+  // The journal of what follows, then the backups and the journal on disk
+  // before any name changes; a journal or a folder that cannot be synced
+  // fails the commit while nothing is replaced yet.
+  if (!write_journals(steps, folders, trouble)) {
+    put_back(steps, trouble);
+    return trouble;
+  }
   for (const std::string& folder : folders) {
     if (const int error = sync_path(folder, true); error != 0) {
       trouble.push_back(steps.front().output->name + " not replaced (syncing the folder " + shown_folder(folder) + ": " +
                         host_message(error) + ")");
       put_back(steps, trouble);
+      remove_journals(folders);
       return trouble;
     }
   }
 
   // Each name replaced in one step; a failure puts back what was replaced.
+  // The rename of the last name is the commit point.
   for (CommitStep& step : steps) {
     if (const int error = rename_error(step.temporary, step.name); error != 0) {
       trouble.push_back(step.output->name + " not replaced (" + step.output->temporary + " to " +
                         step.output->name + ": " + host_message(error) + ")");
       put_back(steps, trouble);
+      // A name that could not be given back keeps the journal, from which
+      // the next run in the folder undoes the commit.
+      if (std::none_of(steps.begin(), steps.end(), [](const CommitStep& s) { return s.replaced; }))
+        remove_journals(folders);
       return trouble;
     }
     step.replaced = true;
   }
 
   // Every name holds its new file: the earlier files become the backups.
+  // A held file that cannot be renamed keeps the journal, from which the
+  // next run in the folder makes it the backup.
+  bool backups_named = true;
   for (const CommitStep& step : steps) {
     if (!step.kept) continue;
     if (const int error = rename_error(step.held, step.backup); error != 0) {
+      backups_named = false;
       trouble.push_back(step.output->name + " replaced, but its earlier file is " + step.output->name +
                         std::string(kHeldSuffix) + " (not renamed to " + step.output->name + ".bak: " +
                         host_message(error) + ")");
     }
   }
+  if (backups_named) remove_journals(folders, &trouble);
   // The new names are in place but may not survive a power loss: the run
   // says so and does not end as a success.
   for (const std::string& folder : folders) {
@@ -709,6 +768,9 @@ std::int32_t lock_folder(std::string_view FOLDER) {
                                    " IS NOT LOCKED AGAINST OTHER RUNS (" + unlocked + ")");
     print_lock_notes();
   }
+  // A commit that a killed run left half done is mended before the run
+  // touches any file; a folder the run may not write in is left as it is.
+  if (entry.fd >= 0 || !unlocked.empty()) mend_interrupted_commit(folder);
   return io::kOk;
 }
 

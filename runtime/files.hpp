@@ -72,6 +72,7 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
 struct PendingOutput {
   std::string name;
   std::string temporary;
+  bool replaced = false;  // the name holds this run's file: a failed commit could not give it back
 };
 
 // The output files opened through open_output_file and not yet put in place,
@@ -94,15 +95,20 @@ std::string output_temporary_of(std::string_view NAME);
 // connected to a temporary file is closed and every temporary file synced;
 // each earlier file is kept under the name followed by ".bak.tmp" (a hard
 // link, or a synced copy where the file system has none) while it stays
-// under its name; then each temporary file replaces its name in one step.
-// Only when every name holds its new file do the kept files become the
-// names with ".bak" (an older ".bak" replaced); the folders are synced.
+// under its name; the journal of the commit is written in each outputs'
+// folder (runtime/commit_journal.hpp) and the folders synced; then each
+// temporary file replaces its name in one step. Only when every name holds
+// its new file do the kept files become the names with ".bak" (an older
+// ".bak" replaced); the journals are removed and the folders synced.
 // When a step fails before the last output is in place, the names replaced
 // so far get their earlier files back (a name that had none is removed, its
 // file going back to the temporary name), nothing else is changed, and the
-// outputs stay pending. Returns the lines that say what failed, none when
-// all went well; when every name is new but a backup could not be named,
-// the lines say where the earlier file is and nothing is pending.
+// outputs stay pending; a name that cannot be given back is marked replaced
+// and the journal kept for the next run. A folder that holds a journal this
+// run left as it was is not written. Returns the lines that say what
+// failed, none when all went well; when every name is new but a backup
+// could not be named, the lines say where the earlier file is, the journal
+// stays and nothing is pending.
 std::vector<std::string> put_outputs_in_place();
 
 // Takes the run's lock on FOLDER (a host folder name; empty for the current
@@ -114,6 +120,9 @@ std::vector<std::string> put_outputs_in_place();
 // word (the run can change no file there); one that cannot be locked for
 // another reason (a file system without locks) is left unlocked, and a
 // warning line goes to the print file (kept until it is open).
+// Right after it takes a folder's lock (or leaves a folder it may write in
+// unlocked with a warning), a commit interrupted there is mended
+// (mend_interrupted_commit).
 std::int32_t lock_folder(std::string_view FOLDER);
 
 // Prints the warnings of lock_folder that wait for the print file, when it

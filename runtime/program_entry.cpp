@@ -1,5 +1,6 @@
 #include "runtime/program_entry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -126,6 +127,7 @@ std::string failed_end_line(std::int32_t status) {
 std::string unchanged_outputs_line(bool whole) {
   std::string unchanged, unwritten, temporaries;
   for (const PendingOutput& p : pending_outputs()) {
+    if (p.replaced) continue;  // its own line says that it holds this run's file
     std::error_code error;
     std::string& names = std::filesystem::exists(io::host_path(p.name), error) ? unchanged : unwritten;
     names += (names.empty() ? "" : ", ") + p.name;
@@ -158,8 +160,10 @@ void ExitProgram(const std::int32_t& STATUS) {
     const std::vector<std::string> trouble = put_outputs_in_place();
     for (const std::string& line : trouble) MSGBOX(102, line);
     if (!trouble.empty()) status = 1;
-    // A commit that failed leaves every output as it was.
-    if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line(true));
+    // A commit that failed leaves every output as it was, but for a name
+    // that could not be given back, which its own line names.
+    if (std::any_of(pending_outputs().begin(), pending_outputs().end(), [](const PendingOutput& p) { return !p.replaced; }))
+      MSGBOX(102, unchanged_outputs_line(true));
   } else {
     // A wrong model file is named first, in the words of the listing.
     if (const auto& error = model_file_error()) MSGBOX(102, *error);

@@ -11,6 +11,7 @@
 #include "platform/units.hpp"
 #include "runtime/arguments.hpp"
 #include "runtime/banner.hpp"
+#include "runtime/commit_journal.hpp"
 #include "runtime/configuration.hpp"
 #include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
@@ -165,6 +166,9 @@ void PRGBGN(std::string_view PRGNAM_, std::string_view DESCR, std::string_view V
   OPNOUT(PRGNAM_, print);
   BANNER(print, PRGNAM_, DESCR, VERSN, IMPUPD, NOTES, RELDAT, STYLE);
   print_lock_notes();  // a folder lock that could not be taken
+  // What the lock's mending of an interrupted commit did, now that the
+  // print file is open.
+  print_commit_mending();
 
   constexpr std::int32_t kWords = 40;
   constexpr std::size_t kWordLength = 132;

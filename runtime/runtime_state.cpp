@@ -2,6 +2,7 @@
 
 #include "runtime/arguments.hpp"
 #include "runtime/banner.hpp"
+#include "runtime/commit_journal.hpp"
 #include "runtime/configuration.hpp"
 #include "runtime/data_write_failure.hpp"
 #include "runtime/dates.hpp"
@@ -25,6 +26,7 @@ void reset_runtime_state() {
   detail::reset_configuration();
   detail::reset_data_write_failure();
   detail::reset_dates_and_timers();
+  detail::reset_commit_journal();
   detail::reset_file_routines();
   detail::reset_frame_windows();
   detail::reset_message_module();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCalls = "rename,renameat,renameat2,link,linkat";
+// The further calls by which the journal of the commit is written and removed.
+constexpr const char* kJournalCalls = "openat,write,fsync,unlink,unlinkat";
 
 // Runs the program in the current folder under strace with ARGUMENTS, its
 // standard output and error to stdout.txt and stderr.txt; the program's exit
@@ -36,6 +39,12 @@ int run_traced(const std::string& arguments) {
                               arguments + " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The input with the FWAV card putting the output files in the folder OUT.
+std::string with_outputs_in_out(std::string input) {
+  const std::string fwav = "FWAV      OUT\\";
+  return input.replace(input.find("FWAV"), fwav.size(), fwav);
 }
 
 using test::lines_of;
@@ -74,12 +83,13 @@ void clean_folder(const std::vector<std::string>& inputs) {
 }
 
 // The outputs in the order they take their names: the targets of the
-// renames from NAME.tmp in a trace.
+// renames from NAME.tmp in a trace (not the journal's).
 std::vector<std::string> outputs_of(const std::string& trace) {
   std::vector<std::string> outputs;
   for (const std::string& line : lines_of(trace)) {
     const std::size_t from = line.find(".tmp\", \"");
-    if (!line.starts_with("rename(\"") || from == std::string::npos || line.find(".bak.tmp") != std::string::npos)
+    if (!line.starts_with("rename(\"") || from == std::string::npos || line.find(".bak.tmp") != std::string::npos ||
+        line.find(".torvi.journal") != std::string::npos)
       continue;
     outputs.push_back(line.substr(8, from - 8));
   }
@@ -105,7 +115,52 @@ void copy_inputs(const std::string& example) {
     test::write_file(file, test::read_file(TORVI_EXAMPLES_DIR "/" + example + "/" + file));
 }
 
-TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
+// Runs the program in the current folder; its exit status.
+int run_program() {
+  const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Whether a file holds a file that a run wrote (not the earlier file or the
+// older backup the test made, and not missing).
+bool written_by_a_run(const std::string& file) {
+  const std::string now = content(file);
+  return now != "(none)" && !now.starts_with("EARLIER ") && !now.starts_with("OLDER ");
+}
+
+// The folder after a run that follows an injected one: every output and
+// backup is from one run and nothing of a commit is left. The backups are
+// either the earlier files (the injected commit was undone or never began)
+// or all the injected run's files (its commit was completed).
+void expect_one_run_after_the_next(const std::vector<std::string>& outputs, bool journal_before) {
+  EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+  EXPECT_EQ(test::read_file("stderr.txt"), "");
+  EXPECT_FALSE(fs::exists(".torvi.journal"));
+  const bool completed = fs::exists(outputs[0] + ".bak");
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const std::string& name = outputs[i];
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(written_by_a_run(name)) << content(name);
+    EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+    EXPECT_FALSE(fs::exists(name + ".tmp"));
+    if (completed) {
+      EXPECT_TRUE(written_by_a_run(name + ".bak")) << content(name + ".bak");
+    } else if (i > 0) {
+      EXPECT_EQ(content(name + ".bak"), earlier(name));
+    }
+  }
+  const std::string listing = test::read_file("TORVI.LIS");
+  if (journal_before) {
+    EXPECT_NE(listing.find(completed ? "WAS COMPLETED; THE EARLIER FILES ARE THE BACKUPS: "
+                                     : "WAS UNDONE; THE EARLIER FILES ARE BACK UNDER THEIR NAMES: "),
+              std::string::npos);
+  } else {
+    EXPECT_EQ(listing.find("TOOK THEIR NAMES"), std::string::npos);
+  }
+}
+
+TEST(OutputCommitRun, FailuresAndKillsAtEachRenameLinkAndJournalWriteLoseNoFile) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string examples = TORVI_EXAMPLES_DIR "/";
   const std::vector<CommitCase> cases = {
@@ -129,12 +184,14 @@ TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
     const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
 
     // A clean run names the outputs; a run beside earlier files gives the
-    // calls of the commit, the ones that name a temporary file.
+    // calls of the commit: the renames and links that name a temporary
+    // file, and the calls that write or remove the journal (strace -y shows
+    // the path of a descriptor).
     ASSERT_EQ(run_traced(std::string("-o trace.txt -e trace=") + kCalls), 0);
     const std::vector<std::string> outputs = outputs_of(test::read_file("trace.txt"));
     ASSERT_GE(outputs.size(), 3u) << test::read_file("trace.txt");
     prepare(inputs, outputs);
-    ASSERT_EQ(run_traced(std::string("-o trace.txt -e trace=") + kCalls), 0);
+    ASSERT_EQ(run_traced(std::string("-y -o trace.txt -e trace=") + kCalls + "," + kJournalCalls), 0);
     // strace counts the calls of each system call apart: a call of the
     // commit is its system call and its number among those.
     struct Call {
@@ -143,21 +200,26 @@ TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
     };
     std::vector<Call> commit;
     std::map<std::string, int> seen;
+    std::size_t renames_and_links = 0;
     for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
       const std::string syscall = line.substr(0, line.find('('));
       const int number = ++seen[syscall];
-      if (line.find(".tmp\"") != std::string::npos) commit.push_back({line, syscall, number});
+      const bool names_output = std::string(kCalls).find(syscall) != std::string::npos && line.find(".tmp\"") != std::string::npos;
+      if (names_output && line.find(".torvi.journal") == std::string::npos) ++renames_and_links;
+      if (names_output || line.find(".torvi.journal") != std::string::npos) commit.push_back({line, syscall, number});
     }
     // Per output with an earlier file a link, a rename and a backup rename;
-    // the first output a rename.
-    ASSERT_EQ(commit.size(), 3 * outputs.size() - 2) << test::read_file("trace.txt");
+    // the first output a rename. The journal: its opening, writing, sync,
+    // rename and removal.
+    ASSERT_EQ(renames_and_links, 3 * outputs.size() - 2) << test::read_file("trace.txt");
+    ASSERT_GE(commit.size(), renames_and_links + 5) << test::read_file("trace.txt");
 
     for (const std::string& injection : injections) {
       for (const Call& call : commit) {
         SCOPED_TRACE(injection + " at " + call.line);
         prepare(inputs, outputs);
-        const int status = run_traced(std::string("-o /dev/null -e trace=") + kCalls + " -e inject=" + call.syscall +
-                                      ":" + injection + ":when=" + std::to_string(call.number));
+        const int status = run_traced(std::string("-o /dev/null -e trace=") + kCalls + "," + kJournalCalls +
+                                      " -e inject=" + call.syscall + ":" + injection + ":when=" + std::to_string(call.number));
         const std::string errors = test::read_file("stderr.txt");
         std::size_t renewed = 0;
         for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -185,26 +247,33 @@ TEST(OutputCommitRun, FailuresAndKillsAtEachRenameAndLinkLoseNoFile) {
             EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
           }
         }
-        if (injection == "signal=KILL") continue;
-        if (status == 0) {
+        const bool journal = fs::exists(".torvi.journal");
+        if (injection != "signal=KILL" && status == 0) {
           // Only a link refused with EPERM, which a copy replaces.
           EXPECT_EQ(injection, "error=EPERM");
           EXPECT_EQ(call.syscall, "link");
           EXPECT_EQ(renewed, outputs.size());
           EXPECT_EQ(errors, "");
           for (std::size_t i = 1; i < outputs.size(); ++i) EXPECT_EQ(content(outputs[i] + ".bak"), earlier(outputs[i]));
-          continue;
+        } else if (injection != "signal=KILL") {
+          EXPECT_EQ(status, 1) << errors;
+          // All new (only a backup or the journal's removal failed) or all
+          // as they were.
+          EXPECT_TRUE(renewed == 0 || renewed == outputs.size()) << renewed << "\n" << errors;
+          if (renewed == 0) {
+            EXPECT_NE(errors.find("Error: Output files left unchanged: "), std::string::npos) << errors;
+            EXPECT_NE(errors.find("not written: " + outputs[0]), std::string::npos) << errors;
+            for (const std::string& name : outputs) EXPECT_TRUE(fs::exists(name + ".tmp")) << name;
+            EXPECT_FALSE(journal);
+          } else {
+            EXPECT_TRUE(errors.find(" replaced, but its earlier file is ") != std::string::npos ||
+                        errors.find(".torvi.journal could not be removed") != std::string::npos)
+                << errors;
+          }
         }
-        EXPECT_EQ(status, 1) << errors;
-        // All new (only a backup could not be named) or all as they were.
-        EXPECT_TRUE(renewed == 0 || renewed == outputs.size()) << renewed << "\n" << errors;
-        if (renewed == 0) {
-          EXPECT_NE(errors.find("Error: Output files left unchanged: "), std::string::npos) << errors;
-          EXPECT_NE(errors.find("not written: " + outputs[0]), std::string::npos) << errors;
-          for (const std::string& name : outputs) EXPECT_TRUE(fs::exists(name + ".tmp")) << name;
-        } else {
-          EXPECT_NE(errors.find(" replaced, but its earlier file is "), std::string::npos) << errors;
-        }
+        // The next run mends what the journal records and then runs as
+        // usual (after a failure that left none, there is nothing to mend).
+        if (injection == "signal=KILL" || journal) expect_one_run_after_the_next(outputs, journal);
       }
     }
   }
@@ -282,19 +351,6 @@ TEST(OutputCommitRun, AFolderThatCannotBeSyncedFailsTheRun) {
       }
     }
   }
-}
-
-// The input with the FWAV card putting the output files in the folder OUT.
-std::string with_outputs_in_out(std::string input) {
-  const std::string fwav = "FWAV      OUT\\";
-  return input.replace(input.find("FWAV"), fwav.size(), fwav);
-}
-
-// Runs the program in the current folder; its exit status.
-int run_program() {
-  const std::string command = std::string("'") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 // Runs the program by RUN while the test holds the lock of FOLDER (on its
@@ -507,6 +563,143 @@ TEST(OutputCommitRun, AFolderThatCannotBeLockedIsSaidInTheListing) {
           << listing;
     }
   }
+
+// Kills the program in the current folder on entering the rename of the
+// temporary file TEMPORARY to its name; the exit status (strace's, 137).
+int kill_at_rename_of(const std::string& temporary) {
+  return run_traced("-o /dev/null -P " + temporary + " -e trace=rename -e inject=rename:signal=KILL:when=1");
+}
+
+// A journal that does not read, or that names files outside its folder, is
+// left as it was and said in the listing and on standard error; the run
+// goes on but does not put its outputs in place over it, and changes none
+// of the files the journal names.
+TEST(OutputCommitRun, AJournalThatCannotBeTrustedIsLeftAloneAndReported) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
+  const std::vector<std::string> left = {"L1.FEM", "L1.FEM.bak.tmp", "S1.FEM", "S1.FEM.bak.tmp", "S1.FEM.tmp"};
+  auto edit_journal = [](const std::function<std::string(std::string)>& edit) {
+    test::write_file(".torvi.journal", edit(test::read_file(".torvi.journal")));
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"cut short", [&] { edit_journal([](std::string j) { return j.substr(0, j.rfind("END")); }); }},
+      {"not a journal", [&] { edit_journal([](std::string) { return std::string("NOTHING TO SEE\n"); }); }},
+      {"naming files outside its folder",
+       [&] {
+         // The files the journal records, moved to a folder beside, as
+         // they are: only the names tell that they are not the folder's.
+         for (const std::string& file : left) fs::rename(file, "../outside/" + file);
+         edit_journal([](std::string j) {
+           for (const std::string name : {" L1.FEM\n", " S1.FEM\n"}) j.replace(j.find(name), name.size(), " ../outside/" + name.substr(1));
+           return j;
+         });
+       }},
+  };
+  for (const auto& [what, spoil] : cases) {
+    SCOPED_TRACE(what);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    fs::create_directory("outside");
+    fs::create_directory("run");
+    fs::current_path("run");
+    copy_inputs("jacket");
+    for (const std::string& name : outputs) test::write_file(name, earlier(name));
+    // A run killed between its two renames leaves a journal.
+    ASSERT_EQ(kill_at_rename_of("S1.FEM.tmp"), 128 + SIGKILL);
+    ASSERT_TRUE(fs::exists(".torvi.journal"));
+    spoil();
+    std::map<std::string, std::string> before;
+    for (const fs::path& folder : {fs::path("."), fs::path("../outside")})
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder)) before[entry.path()] = test::read_file(entry.path());
+    before.erase("./TORVI.LIS");
+    before.erase("./stderr.txt");
+    before.erase("./stdout.txt");
+
+    EXPECT_EQ(run_program(), 1);
+    const std::string journal = fs::current_path().string() + "/.torvi.journal";
+    const std::string errors = test::read_file("stderr.txt");
+    EXPECT_NE(errors.find("Warning: The journal " + journal + " of a run stopped while its output files took their "
+                          "names was left as it was ("),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Error: L1.FEM not replaced (" + journal + " of an earlier run was left as it was)"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(test::read_file("TORVI.LIS").find(" *** THE JOURNAL " + journal), std::string::npos);
+    for (const auto& [file, bytes] : before) {
+      // The run's own temporary files are its to replace.
+      if (file.starts_with("./") && file.ends_with("1.FEM.tmp")) continue;
+      EXPECT_EQ(content(file), bytes) << file;
+    }
+    fs::current_path("..");
+  }
+}
+
+// Where FWAV puts the outputs in another folder, the journal is there, and
+// the run that takes that folder mends it: a commit killed before its last
+// name changed is undone, and the run then puts its own files in place.
+TEST(OutputCommitRun, AKilledCommitInTheFolderOfTheOutputsIsMendedThere) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_inputs("jacket_frequency");
+  test::write_file("TORVI.INP", with_outputs_in_out(test::read_file("TORVI.INP")));
+  fs::create_directory("OUT");
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file("OUT/" + name, earlier(name));
+
+  ASSERT_EQ(kill_at_rename_of("OUT/S1.FEM.tmp"), 128 + SIGKILL);
+  ASSERT_TRUE(fs::exists("OUT/.torvi.journal"));
+  ASSERT_EQ(content("OUT/L1.FEM.bak.tmp"), earlier("L1.FEM"));
+
+  EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+  EXPECT_EQ(test::read_file("stderr.txt"), "");
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+    EXPECT_EQ(content("OUT/" + name + ".bak"), earlier(name)) << name;
+    EXPECT_FALSE(fs::exists("OUT/" + name + ".bak.tmp")) << name;
+  }
+  EXPECT_FALSE(fs::exists("OUT/.torvi.journal"));
+  const std::string listing = test::read_file("TORVI.LIS");
+  EXPECT_NE(listing.find("(JOURNAL " + fs::current_path().string() + "/OUT/.torvi.journal)"), std::string::npos);
+  EXPECT_NE(listing.find("WAS UNDONE; THE EARLIER FILES ARE BACK UNDER THEIR NAMES: S1.FEM, L1.FEM"), std::string::npos);
+}
+
+// A commit that fails and then cannot give a name its earlier file back:
+// that name holds the run's file, so the line of the files left unchanged
+// names only the others; the journal stays, and the next run gives the name
+// its earlier file back before it runs.
+TEST(OutputCommitRun, ANameThatCannotBeGivenBackIsNotCalledUnchanged) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_inputs("jacket");
+  const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
+  for (const std::string& name : outputs) test::write_file(name, earlier(name));
+  ASSERT_EQ(run_traced("-o trace.txt -e trace=rename"), 0);
+  int number = 0, second = 0;
+  for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
+    if (line.starts_with("rename(")) ++number;
+    if (line.starts_with("rename(\"S1.FEM.tmp\", \"S1.FEM\")")) second = number;
+  }
+  ASSERT_GT(second, 0) << test::read_file("trace.txt");
+
+  // The rename of the second name fails, and so does the rename after it,
+  // which gives the first name its earlier file back.
+  for (const std::string& name : outputs) test::write_file(name, earlier(name));
+  fs::remove("L1.FEM.bak");
+  fs::remove("S1.FEM.bak");
+  EXPECT_EQ(run_traced("-o /dev/null -e trace=rename -e inject=rename:error=EIO:when=" + std::to_string(second) +
+                       ".." + std::to_string(second + 1)),
+            1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            (std::vector<std::string>{
+                "Error: S1.FEM not replaced (S1.FEM.tmp to S1.FEM: Input/output error)",
+                "Error: L1.FEM holds this run's file; its earlier file is L1.FEM.bak.tmp (Input/output error)",
+                "Error: Output files left unchanged: S1.FEM (this run's files: S1.FEM.tmp)"}));
+  EXPECT_TRUE(fs::exists(".torvi.journal"));
+
+  EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+  for (const std::string& name : outputs) EXPECT_EQ(content(name + ".bak"), earlier(name)) << name;
+  EXPECT_NE(test::read_file("TORVI.LIS").find("WAS UNDONE"), std::string::npos);
 }
 
 }  // namespace

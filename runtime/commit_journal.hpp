@@ -1,0 +1,82 @@
+// The journal of the commit that puts a run's output files under their names
+// (put_outputs_in_place), and the mending of a commit that a run left half
+// done, by the next run in the folder.
+//
+// Before the first name changes, the commit writes the journal `.torvi.journal`
+// in the outputs' folder (through `.torvi.journal.tmp`, synced, then renamed)
+// recording, for each output, its plain name and which files its earlier
+// file, the earlier file's held name (NAME.bak.tmp) and its new file
+// (NAME.tmp) are. The rename of the last name is the commit point. The
+// journal is removed once the held files are the backups NAME.bak.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvi {
+
+inline constexpr std::string_view kJournalName = ".torvi.journal";
+
+// Which file a name holds: its device, inode and size; not present for a
+// name that holds no regular file.
+struct FileIdentity {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file under a host path (not followed when it
+// is a symbolic link).
+FileIdentity identity_of(const std::string& path);
+
+// One output in a journal: its plain name in the journal's folder and its
+// earlier, held and new files (earlier and held absent where the name had
+// no file).
+struct JournalEntry {
+  std::string name;
+  FileIdentity earlier, held, fresh;
+};
+
+// The host path of the journal of FOLDER (a host folder name).
+std::string commit_journal_path(const std::string& folder);
+
+// The journal of FOLDER as messages name it: its absolute path where it can
+// be had.
+std::string shown_journal_path(const std::string& folder);
+
+// Writes the journal of ENTRIES (outputs of FOLDER, in the order their names
+// change) and syncs it; the folder itself is synced by the caller. 0 or the
+// host's error number (nothing is then left under the journal's name).
+int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries);
+
+// Removes the journal of FOLDER; 0 (also when there is none) or the host's
+// error number.
+int remove_commit_journal(const std::string& folder);
+
+// Called right after the run takes the lock of FOLDER, before it touches any
+// file there: a journal left there is read and the commit it records is
+// undone (before its commit point: each name gets its earlier file back, or
+// is removed where it had none) or finished (after it: the held files become
+// the backups), each file checked to be the one recorded before it is moved;
+// then the journal is removed. The listing says what was done; a journal
+// that does not read, names anything but outputs of its own folder, or
+// records files that are no longer there is left as it was and said in the
+// listing and on standard error.
+void mend_interrupted_commit(const std::string& folder);
+
+// Writes the listing lines of mending kept while the print file was not yet
+// open; does nothing until it is.
+void print_commit_mending();
+
+namespace detail {
+// Part of reset_runtime_state: forgets the listing lines kept for the print
+// file.
+void reset_commit_journal();
+}  // namespace detail
+
+}  // namespace torvi
