@@ -563,6 +563,7 @@ TEST(OutputCommitRun, AFolderThatCannotBeLockedIsSaidInTheListing) {
           << listing;
     }
   }
+}
 
 // Kills the program in the current folder on entering the rename of the
 // temporary file TEMPORARY to its name; the exit status (strace's, 137).
