@@ -4,20 +4,21 @@
 
 #include "platform/io_status.hpp"
 #include "runtime/files.hpp"
+#include "runtime/first_line.hpp"
 
 namespace torvi {
 
 namespace {
 
-std::optional<std::string>& first_failure() {
-  static std::optional<std::string> line;
+FirstLine& first_failure() {
+  static FirstLine line;
   return line;
 }
 
 }  // namespace
 
 void note_data_write_failure(std::string line) {
-  if (!first_failure()) first_failure() = std::move(line);
+  first_failure().note(std::move(line));
 }
 
 std::string note_output_write_failure(std::string_view file, std::int32_t iostat) {
@@ -28,7 +29,7 @@ std::string note_output_write_failure(std::string_view file, std::int32_t iostat
   return line;
 }
 
-const std::optional<std::string>& data_write_failure() { return first_failure(); }
+const std::optional<std::string>& data_write_failure() { return first_failure().line(); }
 
 namespace detail {
 void reset_data_write_failure() { first_failure().reset(); }

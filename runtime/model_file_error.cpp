@@ -2,22 +2,22 @@
 
 #include <utility>
 
+#include "runtime/first_line.hpp"
+
 namespace torvi {
 
 namespace {
 
-std::optional<std::string>& first_error() {
-  static std::optional<std::string> line;
+FirstLine& first_error() {
+  static FirstLine line;
   return line;
 }
 
 }  // namespace
 
-void note_model_file_error(std::string line) {
-  if (!first_error()) first_error() = std::move(line);
-}
+void note_model_file_error(std::string line) { first_error().note(std::move(line)); }
 
-const std::optional<std::string>& model_file_error() { return first_error(); }
+const std::optional<std::string>& model_file_error() { return first_error().line(); }
 
 namespace detail {
 void reset_model_file_error() { first_error().reset(); }
