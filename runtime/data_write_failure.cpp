@@ -21,12 +21,23 @@ void note_data_write_failure(std::string line) {
   first_failure().note(std::move(line));
 }
 
-std::string note_output_write_failure(std::string_view file, std::int32_t iostat) {
-  if (iostat == io::kOk || iostat == io::kOutputConversion) return {};
-  const std::string_view operation = iostat == io::kCloseError ? "closing" : "writing";
+namespace {
+
+std::string note_output_failure(std::string_view operation, std::string_view file, std::int32_t iostat) {
   std::string line = "Error " + std::string(operation) + " " + std::string(file) + ": " + iostat_text(iostat);
   note_data_write_failure(line);
   return line;
+}
+
+}  // namespace
+
+std::string note_output_write_failure(std::string_view file, std::int32_t iostat) {
+  if (iostat == io::kOk || iostat == io::kOutputConversion) return {};
+  return note_output_failure(iostat == io::kCloseError ? "closing" : "writing", file, iostat);
+}
+
+std::string note_output_open_failure(std::string_view file, std::int32_t iostat) {
+  return iostat == io::kOk ? std::string() : note_output_failure("opening", file, iostat);
 }
 
 const std::optional<std::string>& data_write_failure() { return first_failure().line(); }

@@ -23,6 +23,7 @@
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
 #include "runtime/commit_journal.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/identification.hpp"
 #include "runtime/print_pages.hpp"
@@ -553,12 +554,17 @@ void OPNFIL(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
   if (IOSTAT == io::kOk && !options.append) IOSTAT = io::rewind_unit(UNIT);
 }
 
-void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
-                      std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
-                      std::int32_t& IOSTAT) {
+namespace {
+
+// open_output_file without its report of a failure; TARGET the file it
+// opens (or tried to).
+void open_pending_output(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+                         std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+                         std::int32_t& IOSTAT, std::string& TARGET) {
   std::array<char, kFullNameLength> full_name;
   FILNAM(DIRECTORY, NAME, EXTENSION, full_name);
   const std::string name(trim_text(text_view(full_name)));
+  TARGET = name;
   const bool append = text_equal(STATUS, "APPEND");
   if (!append && !text_equal(STATUS, "NEW")) {
     IOSTAT = io::kKeywordValueError;
@@ -583,6 +589,7 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
     return;
   }
   const std::string temporary = name + std::string(kTemporarySuffix);
+  TARGET = temporary;
   if (!append) {
     IOSTAT = claim_temporary(UNIT, name, temporary);
     if (IOSTAT != io::kOk) return;
@@ -591,6 +598,27 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
   IOSTAT = io::open_unit(UNIT, options);
   if (IOSTAT == io::kOk && !append) IOSTAT = io::rewind_unit(UNIT);
   if (IOSTAT == io::kOk && known == nullptr) pending_list().push_back({name, temporary});
+}
+
+}  // namespace
+
+void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
+                      std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
+                      std::int32_t& IOSTAT) {
+  std::string target;
+  open_pending_output(UNIT, DIRECTORY, NAME, EXTENSION, STATUS, FORM, IOSTAT, target);
+  // A folder that refused the file has said so on standard error already.
+  if (IOSTAT == io::kOk || lock_reports().output_refused) return;
+  // The cause goes to the listing, before the opener's own lines, and ends
+  // the run with status 1 naming it first on standard error.
+  const std::string line = note_output_open_failure(io::host_path(target), IOSTAT);
+  std::int32_t input = 0, print = 0;
+  IOUNIT(2, input, print);
+  if (io::inquire_unit(print).opened) {
+    io::write_line(print, "");
+    io::write_line(print, "     " + line);
+    LINCNT(2);
+  }
 }
 
 const std::vector<PendingOutput>& pending_outputs() { return pending_list(); }

@@ -61,8 +61,11 @@ void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
 // FORM and IOSTAT as for OPNFIL. "NEW" locks the folder (lock_folder), and
 // the first output of a folder syncs it: a folder that another run holds
 // (52) or that cannot be synced (the open status of the cause) is refused,
-// said on standard error, and fails the run. put_outputs_in_place moves the
-// files under their names when the run ends without error.
+// said on standard error, and fails the run. Any other failure to open is
+// noted as the run's write failure (note_output_open_failure) and its line
+// printed in the listing: the run ends with status 1 and names the file and
+// the cause first on standard error. put_outputs_in_place moves the files
+// under their names when the run ends without error.
 void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
                       std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
                       std::int32_t& IOSTAT);

@@ -493,20 +493,23 @@ TEST(ProgramRun, JacketExampleOpensItsModelAndReachesTheDepthLoop) {
 
 // A loads file that cannot be opened (here its temporary name is taken by a
 // folder that is not empty, which cannot be replaced even by a superuser):
-// the open error, the abort banners and status 2, the older loads file left
-// as it was, and standard error saying how the run ended.
+// the open error, the abort banners and status 1, the older loads file left
+// as it was, and standard error naming the file and the cause (the status
+// text of an open failure), then how the run ended.
 TEST(ProgramRun, ALoadsFileThatCannotBeOpenedAbortsTheRunAndKeepsTheOlderFile) {
   const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
                                      {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
                                       {"L1.FEM", "OLDER LOADS\n"},
                                       {"L1.FEM.tmp/", ""},
                                       {"L1.FEM.tmp/kept", "x"}});
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.lines, "     Error opening L1.FEM.tmp: 30:OPEN FAILURE"));
   EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING LOADS INTERFACE FILE :"));
   EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));
   EXPECT_EQ(run.loads_file, "OLDER LOADS\n");
   EXPECT_EQ(lines_of(run.errors),
-            std::vector<std::string>{"Error: Execution errors detected, program aborted; see TORVI.LIS"});
+            (std::vector<std::string>{"Error: Error opening L1.FEM.tmp: 30:OPEN FAILURE",
+                                      "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
 }
 
 // A loads file that cannot take its name at the end of the run (its backup
@@ -853,7 +856,8 @@ TEST(ProgramRun, WindExamplePrintsTheWindDragOfItsDeckLegs) {
 
 // A card-image file that cannot be opened (its temporary name is a folder
 // that is not empty) ends the run with the error, the abort banners and
-// status 2; the loads file written before is not put in place either.
+// status 1, naming the file and the cause first on standard error; the loads
+// file written before is not put in place either.
 TEST(ProgramRun, ACardImageFileThatCannotBeOpenedAbortsTheRun) {
   const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
                                      {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
@@ -863,9 +867,11 @@ TEST(ProgramRun, ACardImageFileThatCannotBeOpenedAbortsTheRun) {
   EXPECT_EQ(run.loads_file, "");
   EXPECT_EQ(lines_of(run.errors),
             (std::vector<std::string>{
-                "Error: Execution errors detected, program aborted; see TORVI.LIS",
+                "Error: Error opening S1.FEM.tmp: 30:OPEN FAILURE",
+                "Error: Run stopped on an error (exit status 1); see TORVI.LIS",
                 "Error: Output files not written: L1.FEM (this run's partial files: L1.FEM.tmp)"}));
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.lines, "     Error opening S1.FEM.tmp: 30:OPEN FAILURE"));
   EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING ADM.DATA FILE :"));
   EXPECT_TRUE(contains(run.lines, " *** ERROR RETURN FROM ZEPINP"));
   EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));

@@ -89,8 +89,14 @@ TEST(SurfaceFileRun, AFolderThatRefusesTheFileAbortsTheRun) {
   std::filesystem::permissions("OUT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const int status = run_program();
   std::filesystem::permissions("OUT", std::filesystem::perms::owner_all);
-  EXPECT_EQ(status, 2);
+  EXPECT_EQ(status, 1);
   const auto lines = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
+  const auto errors = test::lines_of(test::read_file("stderr.txt"), TrailingBlanks::kRemoved);
+  // The file and the cause first, on standard error and in the listing.
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_TRUE(errors[0].starts_with("Error: Error opening OUT/S1030.SER.tmp: ")) << errors[0];
+  EXPECT_EQ(errors[1], "Error: Run stopped on an error (exit status 1); see TORVI.LIS");
+  EXPECT_TRUE(has_line(lines, "     " + errors[0].substr(7)));
   EXPECT_TRUE(has_line(lines, " *** ERROR OPENING TIME SERIES FILE :"));
   EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM SURORG"));
   EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM LOAD94"));
@@ -98,8 +104,6 @@ TEST(SurfaceFileRun, AFolderThatRefusesTheFileAbortsTheRun) {
   EXPECT_FALSE(has_line(lines, " RUN STOPPED AFTER HAVING GENERATED SURFACE"));
   EXPECT_FALSE(has_line(lines, " P R O G R A M   N O R M A L   E N D"));
   EXPECT_EQ(test::read_file("OUT/S1030.SER"), "OLDER SERIES\n");
-  EXPECT_EQ(test::lines_of(test::read_file("stderr.txt"), TrailingBlanks::kRemoved),
-            std::vector<std::string>{"Error: Execution errors detected, program aborted; see TORVI.LIS"});
 }
 
 // ------------------------------------------------------ a user spectrum

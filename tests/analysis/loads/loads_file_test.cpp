@@ -14,6 +14,7 @@
 #include "analysis/loads/loads_file.hpp"
 #include "analysis/loads/nodal_loads.hpp"
 #include "load_phase_fixture.hpp"
+#include "runtime/data_write_failure.hpp"
 
 namespace torvi {
 namespace {
@@ -302,13 +303,22 @@ TEST_F(LoadsFile, AFolderThatRefusesTheFileLeavesTheOlderFileUnchanged) {
   EXPECT_EQ(test::read_file("OUT/L1.FEM"), "AN OLDER LOADS FILE\n");
   const auto all = printed();
   const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[1], " *** ERROR OPENING LOADS INTERFACE FILE :");
-  EXPECT_TRUE(lines[2].starts_with("     FORTRAN STATUS : IOSTAT = ")) << lines[2];
-  EXPECT_EQ(lines[2].size(), 41u);
-  EXPECT_NE(lines[2].substr(31), "         0");
-  EXPECT_EQ(lines[4], " *** ERROR RETURN FROM NEWTYP");
-  EXPECT_EQ(lines[5], "     ERROR FLAG =    -2");
+  ASSERT_EQ(lines.size(), 8u);
+  // First the file and the cause, which the run keeps to end with status 1
+  // and name first on standard error; then the routine's own lines.
+  const std::string cause = "Error opening OUT/L1.FEM.tmp: ";
+  EXPECT_TRUE(lines[1].starts_with("     " + cause)) << lines[1];
+  EXPECT_EQ(lines[3], " *** ERROR OPENING LOADS INTERFACE FILE :");
+  EXPECT_TRUE(lines[4].starts_with("     FORTRAN STATUS : IOSTAT = ")) << lines[4];
+  EXPECT_EQ(lines[4].size(), 41u);
+  EXPECT_NE(lines[4].substr(31), "         0");
+  // The cause's status text begins with the status the routine prints.
+  const std::string printed_status = lines[4].substr(31);
+  const std::string status = printed_status.substr(printed_status.find_first_not_of(' '));
+  EXPECT_TRUE(lines[1].substr(5 + cause.size()).starts_with(status + ":")) << lines[1];
+  EXPECT_EQ(lines[6], " *** ERROR RETURN FROM NEWTYP");
+  EXPECT_EQ(lines[7], "     ERROR FLAG =    -2");
+  EXPECT_EQ(data_write_failure(), lines[1].substr(5));
 }
 
 }  // namespace
