@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/units.hpp"
 #include "runtime/frame_windows.hpp"
-#include "runtime/unit_register.hpp"
+#include "runtime/print_pages.hpp"
 
 namespace torvi {
 
@@ -285,12 +284,7 @@ void mend_interrupted_commit(const std::string& folder) {
 }
 
 void print_commit_mending() {
-  std::int32_t input = 0, print = 0;
-  IOUNIT(2, input, print);
-  if (kept_lines().empty() || !io::inquire_unit(print).opened) return;
-  io::write_line(print, "");
-  for (const std::string& line : kept_lines()) io::write_line(print, line);
-  kept_lines().clear();
+  if (!kept_lines().empty() && print_listing_block(kept_lines())) kept_lines().clear();
 }
 
 namespace detail {

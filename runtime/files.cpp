@@ -28,7 +28,6 @@
 #include "runtime/identification.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/strings.hpp"
-#include "runtime/unit_register.hpp"
 
 namespace torvi {
 
@@ -612,13 +611,7 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
   // The cause goes to the listing, before the opener's own lines, and ends
   // the run with status 1 naming it first on standard error.
   const std::string line = note_output_open_failure(io::host_path(target), IOSTAT);
-  std::int32_t input = 0, print = 0;
-  IOUNIT(2, input, print);
-  if (io::inquire_unit(print).opened) {
-    io::write_line(print, "");
-    io::write_line(print, "     " + line);
-    LINCNT(2);
-  }
+  print_listing_block(std::vector<std::string>{"     " + line});
 }
 
 const std::vector<PendingOutput>& pending_outputs() { return pending_list(); }
@@ -803,14 +796,8 @@ std::int32_t lock_folder(std::string_view FOLDER) {
 }
 
 void print_lock_notes() {
-  std::int32_t input = 0, print = 0;
-  IOUNIT(2, input, print);
-  if (!io::inquire_unit(print).opened) return;
-  for (const std::string& line : lock_reports().notes) {
-    io::write_line(print, "");
-    io::write_line(print, line);
-    LINCNT(2);
-  }
+  for (const std::string& line : lock_reports().notes)
+    if (!print_listing_block(std::span(&line, 1))) return;
   lock_reports().notes.clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
+#include "runtime/unit_register.hpp"
 
 namespace torvi {
 
@@ -65,6 +66,16 @@ void fill_page_header(std::span<char> HEADER, std::string_view DATE, std::string
   place(HEADER, 51, 8, "VERSION:");
   place(HEADER, 60, 8, VERSION);
   place(HEADER, 68, 11, RELEASE_DATE);
+}
+
+bool print_listing_block(std::span<const std::string> LINES) {
+  std::int32_t input = 0, print = 0;
+  IOUNIT(2, input, print);
+  if (!io::inquire_unit(print).opened) return false;
+  io::write_line(print, "");
+  for (const std::string& line : LINES) io::write_line(print, line);
+  LINCNT(static_cast<std::int32_t>(LINES.size()) + 1);
+  return true;
 }
 
 namespace detail {

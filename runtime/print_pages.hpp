@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace torvi {
@@ -25,6 +26,11 @@ extern struct PAGSTA PAGSTA;
 // new page). N < 0 only makes sure |N| more lines fit on the page, starting a
 // new page when they do not; it counts nothing.
 void LINCNT(const std::int32_t& N);
+
+// Writes a blank line and LINES to the print file and counts them on its
+// page (LINCNT); false, writing nothing, while the print file is not open
+// (lines kept for it from before it opened wait for a later call).
+bool print_listing_block(std::span<const std::string> LINES);
 
 // Starts a new page: next page number, then the header line
 // '1' + header text (117) + " PAGE :" + page number (I6) on the header unit;

@@ -54,17 +54,9 @@ NamedValue* find_value(std::string_view name) {
 
 constexpr std::int32_t kConfigUnit = 99;
 
-// The status text of an I/O status without its leading blanks.
-std::string status_text_of(std::int32_t iostat) {
-  std::array<char, 72> text{};
-  IOSTXT(iostat, text);
-  const std::string_view status = trim_text(text_view(text));
-  return std::string(status.substr(std::min(status.find_first_not_of(' '), status.size())));
-}
-
 // Shows the failure of a run-start opening and ends the process.
 [[noreturn]] void open_failed(std::string_view file, std::int32_t iostat) {
-  const std::string code = status_text_of(iostat);
+  const std::string code = iostat_text(iostat);
   // The first box names the status too, so that a batch run, which shows no
   // second box, still tells why the file did not open.
   state().end_reported = true;
@@ -198,7 +190,7 @@ bool close_print_unit() {
   CLSUNT(print, iostat);
   if (iostat == 0) return true;
   state().end_reported = true;
-  MSGBOX(102, "Error writing " + file + ": " + status_text_of(iostat));
+  MSGBOX(102, "Error writing " + file + ": " + iostat_text(iostat));
   return false;
 }
 
@@ -236,7 +228,7 @@ void OPNOUT(std::string_view PRGNAM_, std::int32_t IPUNIT) {
     state().end_reported = true;
     MSGBOX(102, "The backup of the print file could not be made: " + file + " to " +
                     last_failed_backup().backup + ": " + std::strerror(last_failed_backup().error));
-    if (!ISBTCH()) MSGBOX(102, "    " + status_text_of(iostat));
+    if (!ISBTCH()) MSGBOX(102, "    " + iostat_text(iostat));
     ExitProgram(1);
   }
   if (iostat != 0) open_failed(file, iostat);

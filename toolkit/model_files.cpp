@@ -136,9 +136,7 @@ std::string unreadable_model_file(std::int32_t ios, const OpenedFile& f) {
   if (ios == io::kEndOfFile)
     return file + ": the file is empty; a model file holds an IDENT record, the node and element records, "
                   "and ends with an IEND record";
-  std::array<char, 72> text{};
-  IOSTXT(ios, text);
-  const std::string status(trim_text(text_view(text)));
+  const std::string status = iostat_text(ios);
   std::error_code error;
   if (!std::filesystem::is_regular_file(io::host_path(file), error)) return file + " cannot be read: " + status;
   // The file is there, but its first record reads in neither form.
