@@ -153,7 +153,7 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   const TransferPosition& at = last_transfer_record();
   if (st == -7301)
     return model_file_place(file, formatted ? at.lines : 0) +
-           ": the file ends without an IEND record; the model data end with IEND 1.0";
+           ": the file ends without an IEND record; the model data end with IEND 0.0";
   // A line that does not read stops the reader on that line.
   if (formatted && at.unreadable > 0)
     return model_file_place(file, at.unreadable) + ": the line cannot be read as a record line; " + kRecordLine;

@@ -800,5 +800,32 @@ TEST(FilesDoc, AModelWrittenFromTheReadTablesIsTheModelWrittenByHand) {
       << "the loads files of the two models differ";
 }
 
+// The reference's example of a name line whose name starts in column 11:
+// with CODNAM 106 the set's name is columns 9-14 without their blanks, BRAC,
+// so a card naming BRACES stops the run and one naming BRAC leaves the brace
+// out.
+TEST(FilesDoc, ASetNameIsTheCharactersItsCodeWordCountsFromColumn9) {
+  const std::string as_written = formatted_record("TDSETNAM", {4, 1, 106, 0}, {"        BRACES"});
+  std::string frame = two_level_frame_by_hand();
+  const std::size_t at = frame.find(as_written);
+  ASSERT_NE(at, std::string::npos);
+  frame.replace(at, as_written.size(), formatted_record("TDSETNAM", {4, 1, 106, 0}, {"          BRACES"}));
+  const FileRun braces =
+      run_in({{"T3.FEM", frame}, {"T5.FEM", two_level_top_by_hand()}, {"TORVI.INP", kTwoLevelInput}});
+  EXPECT_EQ(braces.status, 2);
+  EXPECT_NE(braces.print.find("SETNAME BRACES   IS NOT DEFINED"), std::string::npos);
+
+  std::string input = kTwoLevelInput;
+  const std::string card = "ELIM      BRACES  ";
+  input.replace(input.find(card), card.size(), "ELIM      BRAC    ");
+  const FileRun brac = run_in({{"T3.FEM", frame}, {"T5.FEM", two_level_top_by_hand()}, {"TORVI.INP", input}});
+  ASSERT_EQ(brac.status, 0);
+  ASSERT_TRUE(brac.files.count("L3.FEM"));
+  std::set<std::pair<int, int>> loaded;  // (load case, element)
+  for (const Record& r : read_records(brac.files.at("L3.FEM")))
+    if (r.name == "BELOAD1") loaded.insert({static_cast<int>(r.words[0]), static_cast<int>(r.words[4])});
+  EXPECT_TRUE(loaded.count({1, 1}) && !loaded.count({1, 3}));
+}
+
 }  // namespace
 }  // namespace torvi

@@ -1133,7 +1133,7 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        frame_with(last_element + "          1.00000000E+00  4.00000000E+00\n", last_element),
        "Error: T1.FEM line 16: GELMNT1 of element 1004 holds 4 words; an element of type 15 needs 6"},
       {"no IEND", frame_with("IEND                1.00\n", ""),
-       "Error: T1.FEM line 32: the file ends without an IEND record"},
+       "Error: T1.FEM line 32: the file ends without an IEND record", "the model data end with IEND 0.0"},
       {"no IDENT", frame_with(first_line(kFrame) + "\n", ""), "Error: T1.FEM: no IDENT record"},
       {"IDENT level 2 without GELMNT2", frame_with("IDENT     1.00000000E+00", "IDENT     2.00000000E+00"),
        "Error: T1.FEM line 1: IDENT gives level 2, a superelement made of others, but the file holds no GELMNT2"},
