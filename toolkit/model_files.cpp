@@ -168,6 +168,36 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
          kRecordLine;
 }
 
+// "FILE lines A and B" (records of an unformatted file) for two records.
+std::string two_places(const std::string& file, const RepeatedRecord& r) {
+  if (r.first <= 0 || r.second <= 0) return file;
+  return file + (r.formatted ? " lines " : " records ") + std::to_string(r.first) + " and " + std::to_string(r.second);
+}
+
+// The error of a model file that gives a keyed record twice with other words
+// (empty when it does not): the database would keep the first and drop the
+// second, so that another program reading the same file may take the other.
+// Internal node and element numbers repeated name the two nodes or elements
+// and the number that no record then holds.
+std::string repeated_record_error(const std::string& file) {
+  const RepeatedRecord r = repeated_record(file);
+  if (r.name.empty()) return {};
+  const std::string place = two_places(file, r);
+  const std::string number = std::to_string(r.reference);
+  if (r.name == "GNODE" || r.name == "GELMNT1") {
+    const bool nodes = r.name == "GNODE";
+    std::string text = place + ": " + r.name + " of " + (nodes ? "nodes " : "elements ") +
+                       std::to_string(nint(r.word2_first)) + " and " + std::to_string(nint(r.word2_second)) +
+                       " both have internal number " + number;
+    if (r.missing > 0)
+      text += ", and no " + r.name + " has internal number " + std::to_string(r.missing);
+    return text + "; the internal " + (nodes ? "node" : "element") + " numbers run from 1 to " +
+           std::to_string(r.records) + ", each once";
+  }
+  return place + ": two " + r.name + " records with number " + number +
+         " and other words; a record of a number is given once (an exact repeat is passed over)";
+}
+
 // Counts the records left after the IEND record that ended the copy of the
 // formatted file on IFIN (lines that begin with a record name the results
 // interface knows) and says in the listing how many were not read.
@@ -233,7 +263,10 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
   if (ok) {
     MRES73(option, st);
     ok = transferred(st);
-    if (model && !ok) report_model_file_error(failed_transfer(st, f));
+    const std::string repeated = model ? repeated_record_error(std::string(trim_text(text_view(f.full_name)))) : "";
+    if (model && !repeated.empty()) report_model_file_error(repeated);
+    else if (model && !ok) report_model_file_error(failed_transfer(st, f));
+    if (!repeated.empty()) ok = false;
     if (model && ok) report_unread_records(IFIN, f);
   }
   if (ok) {
@@ -372,6 +405,13 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (IPRINT == 1) report_reading(text_view(f.full_name));
   std::int32_t st = 0;
   MRES73(2, st);
+  if (type == FileType::Fem) {
+    if (const std::string repeated = repeated_record_error(std::string(trim_text(text_view(f.full_name))));
+        !repeated.empty()) {
+      report_model_file_error(repeated);
+      return fail();
+    }
+  }
   if (!transferred(st)) {
     if (type == FileType::Fem) report_model_file_error(failed_transfer(st, f));
     return fail();
@@ -476,6 +516,13 @@ std::string model_file_name(std::string_view PREFIX, std::int32_t ISENUM) {
 
 std::string model_file_place(std::string_view file, std::int64_t line) {
   return line > 0 ? std::string(file) + " line " + std::to_string(line) : std::string(file);
+}
+
+std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference) {
+  bool formatted = true;
+  const std::int64_t at = transfer_record_place(file, name, reference, formatted);
+  if (at <= 0) return std::string(file);
+  return std::string(file) + (formatted ? " line " : " record ") + std::to_string(at);
 }
 
 void report_model_file_error(const std::string& text) {

@@ -61,6 +61,12 @@ std::string model_file_name(std::string_view PREFIX, std::int32_t ISENUM);
 // "FILE line LINE" for a line of a formatted file, FILE alone for line 0.
 std::string model_file_place(std::string_view file, std::int64_t line);
 
+// The place of record NAME with first reference value REFERENCE (for a group
+// without one, the value of its word 2; 0 its first record) in the model FILE
+// as the transfer read it: "FILE line N", "FILE record N" for the record
+// ordinal of an unformatted file, FILE alone when it is not known.
+std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference);
+
 // A model file that cannot serve: TEXT (which names the file, the record and
 // what the file needs) is printed in the listing and kept as the run's model
 // file error, which ends the run with status 2 and is named first on standard
