@@ -292,7 +292,15 @@ bool check_model_records(std::string_view PREFIX) {
     std::int32_t number = 0, occurrences = 0, elements = 0, nodes = 0, highest = 0;
     GEOSEL(t, number, occurrences, elements, nodes, highest);
     if (occurrences == 0) continue;
-    const std::string file = model_file_name(PREFIX, number);
+    // The file that the type's data were read from: its IDENT number may
+    // differ from the number in the file's name. A model of one superelement
+    // uses the top's data (reference 0 in GEOMOD, 1 in the hierarchy).
+    std::int32_t reference = 1;
+    const std::int32_t occurrences_read = std::min<std::int32_t>(GEOMOD.NSUPEL, kMaxFirstLevelSuperelements);
+    for (std::int32_t i = 0; i < occurrences_read; ++i)
+      if (GEOMOD.INDOCC[static_cast<std::size_t>(i)] / 1000 == t) reference = std::max(GEOMOD.IDATA1[static_cast<std::size_t>(i)], 1);
+    std::string file = model_file_of_reference(reference);
+    if (file.empty()) file = model_file_name(PREFIX, number);
     if (top.empty()) top = file;
     if (!TypeCheck(file, nodes, elements).run(beams)) return false;
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "dhs/control_area.hpp"
@@ -283,6 +284,12 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
   return ok;
 }
 
+// The model file read for each hierarchy reference, as opened.
+std::map<std::int32_t, std::string>& files_by_reference() {
+  static std::map<std::int32_t, std::string> files;
+  return files;
+}
+
 // The superelement number of reference IHREF in the working database: word 3
 // of its HIERARCH record or, for the top without one, of the first IDENT.
 bool superelement_number(std::int32_t IHREF, std::int32_t& number) {
@@ -403,6 +410,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   };
   if (!select_files(IFIN, form, IFKAQ, "QUELBA", print)) return fail();
   if (IPRINT == 1) report_reading(text_view(f.full_name));
+  if (type == FileType::Fem) files_by_reference()[1] = std::string(trim_text(text_view(f.full_name)));
   std::int32_t st = 0;
   MRES73(2, st);
   if (type == FileType::Fem) {
@@ -481,6 +489,7 @@ void KAFRET(std::string_view PREFIX, std::int32_t IHREF, std::int32_t ISENUM,
     IERR = -1;
     return;
   }
+  if (type == FileType::Fem) files_by_reference()[IHREF] = std::string(trim_text(text_view(f.full_name)));
   if (!copy_into_database(true, 1, IHREF, f, IPRINT > 0, IFKAQ, IFIN, print, type == FileType::Fem)) IERR = -1;
 }
 
@@ -512,6 +521,11 @@ std::string model_file_name(std::string_view PREFIX, std::int32_t ISENUM) {
   std::array<char, 512> full{};
   FILNAM(PREFIX, "T" + digits(ISENUM), extension_of("FEM"), full);
   return std::string(trim_text(text_view(full)));
+}
+
+std::string model_file_of_reference(std::int32_t IHREF) {
+  const auto f = files_by_reference().find(IHREF);
+  return f == files_by_reference().end() ? std::string() : f->second;
 }
 
 std::string model_file_place(std::string_view file, std::int64_t line) {

@@ -58,6 +58,11 @@ void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
 // open it ("T1.FEM").
 std::string model_file_name(std::string_view PREFIX, std::int32_t ISENUM);
 
+// The model file last read for hierarchy reference IHREF (the top is 1), as
+// opened; empty when none was. The file of a superelement is named by the
+// MODE card or by GELMNT2, and its IDENT may give another number.
+std::string model_file_of_reference(std::int32_t IHREF);
+
 // "FILE line LINE" for a line of a formatted file, FILE alone for line 0.
 std::string model_file_place(std::string_view file, std::int64_t line);
 

@@ -1249,6 +1249,13 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       {"GELMNT1 of an undefined type",
        frame_line(16, "GELMNT1   1.00400000E+03  4.00000000E+00  9.90000000E+01  0.00000000E+00\n"),
        "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99, which is not a defined element type"},
+      {"GELMNT1 of an undefined type in a T1.FEM whose IDENT gives superelement 2",
+       [] {
+         std::string model =
+             frame_line(16, "GELMNT1   1.00400000E+03  4.00000000E+00  9.90000000E+01  0.00000000E+00\n");
+         return model.replace(0, 40, "IDENT     1.00000000E+00  2.00000000E+00");
+       }(),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99"},
       {"a coordinate of 3E+38", frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  3.00000000E+38\n"),
        "Error: T1.FEM line 8: GCOORD of node 103 (internal number 3) gives z = 3e+38; a coordinate is a finite number "
        "of at most 1E+15 in size"},
