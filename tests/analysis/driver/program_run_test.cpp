@@ -1135,6 +1135,9 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
   const std::string input = test::read_file(kJacket + "TORVI.INP");
   const std::string leg1 = "          1.00000000E+00  3.00000000E+00\n";
   const std::string last_element = "GELMNT1   1.00400000E+03  4.00000000E+00  1.50000000E+01  0.00000000E+00\n";
+  const std::string type_99 = "GELMNT1   1.00400000E+03  4.00000000E+00  9.90000000E+01  0.00000000E+00\n";
+  const std::string coordinate_twice = frame_line(
+      9, lines_of(kFrame)[8] + "\nGCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  5.00000000E+01\n");
   const struct {
     const char* what;
     std::string model;
@@ -1191,12 +1194,9 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       // Keyed records given twice with other words, and values the loads
       // cannot take; the unformatted form names the record ordinal, each
       // line of the formatted form being one record.
-      {"GCOORD of node 103 twice",
-       frame_line(9, lines_of(kFrame)[8] + "\nGCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  5.00000000E+01\n"),
+      {"GCOORD of node 103 twice", coordinate_twice,
        "Error: T1.FEM lines 8 and 10: two GCOORD records with number 3 and other words"},
-      {"GCOORD of node 103 twice, unformatted",
-       unformatted(
-           frame_line(9, lines_of(kFrame)[8] + "\nGCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  5.00000000E+01\n")),
+      {"GCOORD of node 103 twice, unformatted", unformatted(coordinate_twice),
        "Error: T1.FEM records 8 and 10: two GCOORD records with number 3 and other words"},
       {"two GELMNT1 with internal number 2",
        frame_line(16, "GELMNT1   1.00400000E+03  2.00000000E+00  1.50000000E+01  0.00000000E+00\n"),
@@ -1246,15 +1246,10 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       {"a beam's GEONO -1",
        frame_line(29, "         -1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
        "Error: T1.FEM line 27: GELREF1 of element 1004 gives section number (GEONO) -1"},
-      {"GELMNT1 of an undefined type",
-       frame_line(16, "GELMNT1   1.00400000E+03  4.00000000E+00  9.90000000E+01  0.00000000E+00\n"),
+      {"GELMNT1 of an undefined type", frame_line(16, type_99),
        "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99, which is not a defined element type"},
       {"GELMNT1 of an undefined type in a T1.FEM whose IDENT gives superelement 2",
-       [] {
-         std::string model =
-             frame_line(16, "GELMNT1   1.00400000E+03  4.00000000E+00  9.90000000E+01  0.00000000E+00\n");
-         return model.replace(0, 40, "IDENT     1.00000000E+00  2.00000000E+00");
-       }(),
+       frame_line(16, type_99).replace(0, 40, "IDENT     1.00000000E+00  2.00000000E+00"),
        "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99"},
       {"a coordinate of 3E+38", frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  3.00000000E+38\n"),
        "Error: T1.FEM line 8: GCOORD of node 103 (internal number 3) gives z = 3e+38; a coordinate is a finite number "
