@@ -162,7 +162,8 @@ std::int64_t whole_word(std::span<const float> rec, std::int32_t n, std::int32_t
   return std::isfinite(v) && std::fabs(v) < 9.0e18F ? static_cast<std::int64_t>(std::llround(v)) : 0;
 }
 
-// A digest of the record's word count and words (FNV-1a over their bits).
+// A digest of the record's word count and words (FNV-1a over their bits; -0
+// is taken as 0, the same number).
 std::uint64_t digest_of(std::span<const float> rec, std::int32_t n, std::int32_t NWREC) {
   std::uint64_t h = 14695981039346656037ULL;
   auto mix = [&](std::uint32_t x) {
@@ -170,7 +171,7 @@ std::uint64_t digest_of(std::span<const float> rec, std::int32_t n, std::int32_t
   };
   mix(static_cast<std::uint32_t>(NWREC));
   for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(rec.size()); ++i)
-    mix(std::bit_cast<std::uint32_t>(rec[static_cast<std::size_t>(i)]));
+    mix(std::bit_cast<std::uint32_t>(rec[static_cast<std::size_t>(i)] + 0.0F));
   return h;
 }
 
