@@ -62,6 +62,7 @@ struct Unit {
 struct Refusals {
   std::int64_t count = 0;
   RefusedRecord first;
+  std::vector<RefusedRecord> files;  // the first refusal of each file
 };
 
 Refusals& refusals() {
@@ -73,6 +74,8 @@ Refusals& refusals() {
 std::int32_t refused(const std::string& file, std::int64_t record) {
   Refusals& r = refusals();
   if (r.count++ == 0) r.first = RefusedRecord{file, record};
+  if (std::none_of(r.files.begin(), r.files.end(), [&](const RefusedRecord& f) { return f.file == file; }))
+    r.files.push_back(RefusedRecord{file, record});
   return kOutputConversion;
 }
 
@@ -662,6 +665,8 @@ std::int32_t refuse_record(std::int32_t unit) {
 std::int64_t refused_records() { return refusals().count; }
 
 RefusedRecord first_refused_record() { return refusals().first; }
+
+std::vector<RefusedRecord> refused_files() { return refusals().files; }
 
 void clear_refused_records() { refusals() = Refusals(); }
 

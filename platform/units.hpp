@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/format.hpp"
 
@@ -115,6 +116,8 @@ std::int32_t refuse_record(std::int32_t unit);
 // The refusals noted since the last clear: how many, and the first.
 std::int64_t refused_records();
 RefusedRecord first_refused_record();
+// The first refusal of each file that had one, in the order of those.
+std::vector<RefusedRecord> refused_files();
 void clear_refused_records();
 
 }  // namespace torvi::io

@@ -56,15 +56,37 @@ struct InstanceState {
 InstanceState caller_state;    // the caller's read-ahead is the slot table's own
 InstanceState transfer_state;  // read-ahead and counters of the transfer
 
+// A keyed record as the transfer first read it: its place (line, or record
+// ordinal of an unformatted file), a digest of its words and its word 2.
+struct KeyedRecord {
+  std::int64_t place = 0;
+  std::uint64_t digest = 0;
+  float word2 = 0.0F;
+};
+using RecordKey = std::pair<std::string, std::array<std::int64_t, 3>>;
+
+// The keyed records of one file that the transfer read: each by name and
+// reference values, the records read of each name, and the first record
+// repeated with other words.
+struct KeyedRecords {
+  bool formatted = true;
+  std::map<RecordKey, KeyedRecord> first;
+  std::map<std::string, std::int64_t> count;
+  RepeatedRecord repeated;
+};
+
 // The lines of the formatted files that the transfer reads, for messages that
 // name a line: the lines read from each slot's file, the last named line, the
 // record last begun, and the first line of every record by file, name and
-// first reference value.
+// first reference value. In an unformatted file the records are counted as
+// the lines are, so that its keyed records are named by their ordinal.
 struct FormattedLines {
   std::array<std::int64_t, kResultSlots> read{};
   std::array<std::int64_t, kResultSlots> named{};
+  std::array<std::int64_t, kResultSlots> begun{};
   TransferPosition last;
   std::map<std::string, std::map<std::pair<std::string, std::int64_t>, std::int64_t>> records;
+  std::map<std::string, KeyedRecords> keyed;
 };
 FormattedLines formatted_lines;
 
@@ -121,26 +143,78 @@ std::int32_t usable_words(std::int32_t LENREC, std::size_t size) {
 // The file on the unit of SLOT, as it was opened.
 std::string file_of(std::int32_t slot) { return io::inquire_unit(unit_of(slot)).name; }
 
-// The transfer begins record NAME of the formatted file on slot K: its first
-// line is the named line read last.
+// The transfer begins record NAME of the sequential file on slot K: its first
+// line (record of an unformatted file) is the named one read last.
 void begin_record(std::int32_t k, std::string_view name) {
   TransferPosition& last = formatted_lines.last;
   last.file = file_of(k);
   last.name = std::string(name);
   last.line = formatted_lines.named[at(k)];
   last.lines = formatted_lines.read[at(k)];
+  // A file read again is indexed anew.
+  if (formatted_lines.begun[at(k)]++ == 0) formatted_lines.keyed.erase(last.file);
 }
 
-// The first line of the record just read (NAME, its N words in REC) kept under
-// its first reference value (0 for a group without one); a second record of
-// the same name and reference keeps the first one's line.
-void index_record(std::string_view name, std::span<const float> rec, std::int32_t n) {
+// Word W (from 1) of the N words of REC as a whole number, 0 beyond them.
+std::int64_t whole_word(std::span<const float> rec, std::int32_t n, std::int32_t w) {
+  if (w < 1 || w > n || w > static_cast<std::int32_t>(rec.size())) return 0;
+  const float v = rec[static_cast<std::size_t>(w - 1)];
+  return std::isfinite(v) && std::fabs(v) < 9.0e18F ? static_cast<std::int64_t>(std::llround(v)) : 0;
+}
+
+// A digest of the record's word count and words (FNV-1a over their bits; -0
+// is taken as 0, the same number).
+std::uint64_t digest_of(std::span<const float> rec, std::int32_t n, std::int32_t NWREC) {
+  std::uint64_t h = 14695981039346656037ULL;
+  auto mix = [&](std::uint32_t x) {
+    for (int b = 0; b < 4; ++b, x >>= 8) h = (h ^ (x & 0xFFU)) * 1099511628211ULL;
+  };
+  mix(static_cast<std::uint32_t>(NWREC));
+  for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(rec.size()); ++i)
+    mix(std::bit_cast<std::uint32_t>(rec[static_cast<std::size_t>(i)] + 0.0F));
+  return h;
+}
+
+// A record of a keyed group (one record per reference values: a group with
+// reference values, but the chained load groups of type 5) kept by its
+// reference values; a second one with other words is kept as the file's
+// repeated record, the first such.
+void index_keyed_record(const std::string& name, std::span<const float> rec, std::int32_t n, std::int32_t NWREC,
+                        std::int32_t nref, std::int32_t type, bool formatted) {
+  KeyedRecords& k = formatted_lines.keyed[formatted_lines.last.file];
+  k.formatted = formatted;
+  ++k.count[name];
+  if (nref < 1 || type == 5) return;
+  RecordKey key{name, {}};
+  for (std::int32_t i = 1; i <= std::min(nref, 3); ++i)
+    key.second[static_cast<std::size_t>(i - 1)] = whole_word(rec, n, reference_word(type, nref, i));
+  const KeyedRecord now{formatted_lines.last.line, digest_of(rec, n, NWREC), n >= 2 ? rec[1] : 0.0F};
+  const auto [it, fresh] = k.first.try_emplace(key, now);
+  if (fresh || it->second.digest == now.digest || !k.repeated.name.empty()) return;
+  k.repeated = RepeatedRecord{.name = name,
+                              .reference = key.second[0],
+                              .first = it->second.place,
+                              .second = now.place,
+                              .word2_first = it->second.word2,
+                              .word2_second = now.word2,
+                              .formatted = formatted};
+}
+
+// The first line (record ordinal of an unformatted file) of the record just
+// read (NAME, its N words in REC) kept under its first reference value (0 for a group without one; a group without one
+// is kept under its word 2 as well); a second record of the same name and
+// reference keeps the first one's line.
+void index_record(std::string_view name, std::span<const float> rec, std::int32_t n, std::int32_t NWREC,
+                  bool formatted) {
   std::int32_t nref = 0, type = 0;
-  look_up(name, nref, type);
-  const std::int32_t w = nref >= 1 ? reference_word(type, nref, 1) : 0;
-  const std::int64_t ref = w >= 1 && w <= n ? static_cast<std::int64_t>(std::llround(rec[static_cast<std::size_t>(w - 1)])) : 0;
+  const bool known = look_up(name, nref, type) != kUnknownDataGroup;
+  const std::string key(trim_text(name));
+  if (known) index_keyed_record(key, rec, n, NWREC, nref, type, formatted);
+  const std::int64_t ref = nref >= 1 ? whole_word(rec, n, reference_word(type, nref, 1)) : 0;
   const TransferPosition& last = formatted_lines.last;
-  formatted_lines.records[last.file].try_emplace({std::string(trim_text(name)), ref}, last.line);
+  auto& lines = formatted_lines.records[last.file];
+  lines.try_emplace({key, ref}, last.line);
+  if (nref == 0 && n >= 2) lines.try_emplace({key, whole_word(rec, n, 2)}, last.line);
 }
 
 // The words of an array the writers may use, copied.
@@ -292,13 +366,13 @@ struct Reader {
     v.fill(0.0F);
     blank_text(name);
     const std::int32_t unit = unit_of(k);
-    if (!formatted) return read_number_record(unit, name, v);
-    const std::int32_t st = read_number_line(unit, name, v, line_width(width));
+    const std::int32_t st =
+        formatted ? read_number_line(unit, name, v, line_width(width)) : read_number_record(unit, name, v);
     if (is_transfer(p) && st != io::kEndOfFile) count_line(!is_blank(name));
     return st;
   }
-  // A line of the formatted file read by the transfer; NAMED for a line that
-  // begins with a record name.
+  // A line of the formatted file (a record of the unformatted one) read by the
+  // transfer; NAMED for a line that begins with a record name.
   void count_line(bool named) {
     const std::int64_t line = ++formatted_lines.read[at(k)];
     if (named) formatted_lines.named[at(k)] = line;
@@ -321,7 +395,9 @@ struct Reader {
       assign_text(out, std::string_view(text).substr(from, out.size()));
       return io::kOk;
     }
-    return io::read_unformatted(unit, {std::as_writable_bytes(out)});
+    const std::int32_t st = io::read_unformatted(unit, {std::as_writable_bytes(out)});
+    if (is_transfer(p) && st != io::kEndOfFile) count_line(false);
+    return st;
   }
 
   // Packs a text line into the record from word `pos`; the words used, 0 when
@@ -484,6 +560,7 @@ struct Reader {
     }
     const std::int32_t st = io::read_unformatted(
         unit_of(k), {std::as_writable_bytes(rec.subspan(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(n)))});
+    if (is_transfer(p) && st != io::kEndOfFile) count_line(false);
     if (st != io::kOk) {
       read_error(st);
       return false;
@@ -639,9 +716,16 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
                       std::span<float> RREC, const std::string& name, std::int32_t& NWREC, std::int32_t& IERR) {
   std::int32_t NREF = 0, ITYPE = 0;
   const std::int32_t lst = look_up(name, NREF, ITYPE);
-  const bool declaration = !(p.declare_only_new_groups && r.formatted) ||
-                           ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
-                            ITYPE != 4);
+  // Unformatted, a word 1 of -1 to -3 in a known group of type 2 or 3 is the
+  // first data word of a record (an IDENT of level -1), as it is in the
+  // formatted form: the declaration of such a group gives its code and
+  // dimensions, 4 words or more.
+  const bool short_record = is_transfer(p) && !r.formatted && NWREC > -4 && lst != kUnknownDataGroup &&
+                            (ITYPE == 2 || ITYPE == 3);
+  const bool declaration = !short_record &&
+                           (!(p.declare_only_new_groups && r.formatted) ||
+                            ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
+                             ITYPE != 4));
   if (declaration) {
     // The most negative word 1 has no positive counterpart: take it as
     // the largest length, which no array holds.
@@ -911,7 +995,7 @@ void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t&
     }
     assign_text(CNAME, text_view(nm));
     const std::string name(trim_text(text_view(nm)));
-    if (r.formatted && is_transfer(p)) begin_record(k, name);
+    if (is_transfer(p)) begin_record(k, name);
     for (std::int32_t i = 0; i < 4; ++i) r.put(i + 1, v[static_cast<std::size_t>(i)]);
     if (RFPTAB.IPRINT > 1) print(std::string(p.trace) + name);
     if (RFPTAB.IPRINT > 2) {
@@ -948,8 +1032,10 @@ void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t&
 void read_sequential_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t& NWREC,
                             std::span<float> RREC, std::int32_t& LENREC, std::int32_t& IERR) {
   read_record(p, CNAME, NWREC, RREC, LENREC, IERR);
-  if (is_transfer(p) && IERR >= 0 && IERR != 7301 && IERR != 7302 && slot_medium(RFPTAB.INSEL) == Medium::Formatted)
-    index_record(text_view(CNAME), RREC, std::min(NWREC, usable_words(LENREC, RREC.size())));
+  const Medium medium = slot_medium(RFPTAB.INSEL);
+  if (is_transfer(p) && IERR >= 0 && IERR != 7301 && IERR != 7302 && sequential_medium(medium))
+    index_record(text_view(CNAME), RREC, std::min(NWREC, usable_words(LENREC, RREC.size())), NWREC,
+                 medium == Medium::Formatted);
 }
 
 void read_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std::int32_t& NWREC,
@@ -1301,11 +1387,32 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
 
 const TransferPosition& last_transfer_record() { return formatted_lines.last; }
 
-std::int64_t formatted_record_line(std::string_view file, std::string_view name, std::int64_t reference) {
+std::int64_t transfer_record_place(std::string_view file, std::string_view name, std::int64_t reference,
+                                   bool& formatted) {
+  const auto k = formatted_lines.keyed.find(std::string(file));
+  formatted = k == formatted_lines.keyed.end() || k->second.formatted;
   const auto f = formatted_lines.records.find(std::string(file));
   if (f == formatted_lines.records.end()) return 0;
   const auto r = f->second.find({std::string(trim_text(name)), reference});
   return r == f->second.end() ? 0 : r->second;
+}
+
+std::int64_t formatted_record_line(std::string_view file, std::string_view name, std::int64_t reference) {
+  bool formatted = true;
+  const std::int64_t line = transfer_record_place(file, name, reference, formatted);
+  return formatted ? line : 0;
+}
+
+RepeatedRecord repeated_record(std::string_view file) {
+  const auto f = formatted_lines.keyed.find(std::string(file));
+  if (f == formatted_lines.keyed.end() || f->second.repeated.name.empty()) return {};
+  const KeyedRecords& k = f->second;
+  RepeatedRecord r = k.repeated;
+  const auto n = k.count.find(r.name);
+  r.records = n == k.count.end() ? 0 : n->second;
+  for (std::int64_t i = 1; i <= r.records && r.missing == 0; ++i)
+    if (!k.first.contains({r.name, {i, 0, 0}})) r.missing = i;
+  return r;
 }
 
 namespace detail {
@@ -1316,6 +1423,7 @@ void clear_sequential_slot(std::int32_t slot) {
   RFPTAB.SLVAL[at(slot)].fill(0.0F);
   formatted_lines.read[at(slot)] = 0;
   formatted_lines.named[at(slot)] = 0;
+  formatted_lines.begun[at(slot)] = 0;
   formatted_lines.last = TransferPosition{};
   for (InstanceState* s : {&caller_state, &transfer_state}) {
     blank_text(s->names[at(slot)]);

@@ -70,10 +70,11 @@ void write_sequential_part(const SequentialPolicy& policy, std::string_view CNAM
 // write error.
 bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITAB, std::int32_t ICODE);
 
-// Where the transfer's reader of a formatted file stands: the file (as
+// Where the transfer's reader of a sequential file stands: the file (as
 // opened), the record it began last with the line that record begins on, and
 // the lines it has read of the file, and the line it could not read, if any.
-// Line numbers count from 1; 0 for none.
+// Line numbers count from 1; 0 for none. In an unformatted file the lines are
+// its records.
 struct TransferPosition {
   std::string file;
   std::string name;
@@ -84,9 +85,35 @@ struct TransferPosition {
 const TransferPosition& last_transfer_record();
 
 // The first line of the record NAME whose first reference value is REFERENCE
-// (0 for a group without one) in the formatted FILE that the transfer read;
-// 0 when no such record was read from a formatted file.
+// (for a group without one: 0, or the value of its word 2) in the formatted
+// FILE that the transfer read; 0 when no such record was read from a
+// formatted file.
 std::int64_t formatted_record_line(std::string_view file, std::string_view name, std::int64_t reference);
+// The same place in a formatted or an unformatted FILE: a line, or a record
+// ordinal when FORMATTED returns false.
+std::int64_t transfer_record_place(std::string_view file, std::string_view name, std::int64_t reference,
+                                   bool& formatted);
+
+// The first keyed record of a sequential FILE that the transfer read that
+// repeats the name and reference values of an earlier one with other words
+// (an exact repeat is not kept): NAME is blank when there is none. FIRST and
+// SECOND are the places of the two records, lines of a formatted file or
+// record ordinals of an unformatted one (each line of four words, and each
+// text line, is a record); WORD2_* their word 2. RECORDS counts the records
+// of that name in the file, MISSING is the smallest number of 1..RECORDS that
+// no record of that name has as its first reference value (0 for none).
+struct RepeatedRecord {
+  std::string name;
+  std::int64_t reference = 0;
+  std::int64_t first = 0;
+  std::int64_t second = 0;
+  float word2_first = 0.0F;
+  float word2_second = 0.0F;
+  bool formatted = true;
+  std::int64_t records = 0;
+  std::int64_t missing = 0;
+};
+RepeatedRecord repeated_record(std::string_view file);
 
 namespace detail {
 // A slot taken for a new sequential file: no width, record size, read-ahead

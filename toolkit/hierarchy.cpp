@@ -99,10 +99,40 @@ void report_top_without_hierarchy(const std::string& file) {
   }
   const std::int32_t level = word(ident, 2);
   if (level < 2 || (count_records("GELMNT2", connections) == 0 && connections > 0)) return;
-  report_model_file_error(model_file_place(file, formatted_record_line(file, "IDENT", 0)) + ": IDENT gives level " +
+  report_model_file_error(model_record_place(file, "IDENT", 0) + ": IDENT gives level " +
                           std::to_string(level) +
                           ", a superelement made of others, but the file holds no GELMNT2 record; a model of beam "
                           "elements has level 1.0");
+}
+
+// The IDENT record of the data under reference IHREF, read from FILE: a
+// level of 0 or less has no meaning, and a superelement number of 0 or less
+// names no loads file that a structural program reads. False after such an
+// IDENT is reported as the model file's error; a missing IDENT is left to
+// the hierarchy's own message.
+bool ident_accepted(const std::string& file, std::int32_t IHREF) {
+  release();
+  if (select(IHREF) < 0) return true;
+  std::array<float, 5> ident{};
+  std::int32_t st = 0, nwr = 0;
+  RWND73("IDENT", 0, st);
+  st = next_record("IDENT", ident, nwr);
+  release();
+  if (!fetched(st) || nwr < 3) return true;
+  const std::int32_t level = word(ident, 2), number = word(ident, 3);
+  const std::string place = model_record_place(file, "IDENT", 0) + ": IDENT gives ";
+  if (level <= 0) {
+    report_model_file_error(place + "level " + std::to_string(level) +
+                            "; the level is 1.0 for a model of beam elements, 2.0 or more for a superelement made "
+                            "of others (GELMNT2)");
+    return false;
+  }
+  if (number <= 0) {
+    report_model_file_error(place + "superelement number " + std::to_string(number) +
+                            "; the superelement number is 1 or more, the n of the loads file L<n>.FEM");
+    return false;
+  }
+  return true;
 }
 
 std::int32_t store(std::string_view name, std::span<const float> record) {
@@ -535,6 +565,8 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
   std::int32_t st = 0;
   KAFREH(PREFIX, FNAME, ISENUM, "FEM", LFORM, IFKAQ, IFIN, IPRINT, st);
   if (st < 0) return fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
+  const std::string top_file = ISENUM > 0 ? model_file_name(PREFIX, ISENUM) : std::string(trim_text(FNAME));
+  if (!ident_accepted(top_file, 1)) return fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
 
   std::int32_t nrec = 0;
   select(1);
@@ -546,7 +578,7 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
   std::int32_t n = 0;
   CREHIR(1, 1, 2, n, kBufferWords, rbuf, st);
   if (st != 0) {
-    report_top_without_hierarchy(ISENUM > 0 ? model_file_name(PREFIX, ISENUM) : std::string(trim_text(FNAME)));
+    report_top_without_hierarchy(top_file);
     MSGPUT("ERROR CREATING TOP LEVEL HIERARCH CARD");
     MSGUSE(-1);
     IERR = -1;
@@ -618,6 +650,8 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
     }
     KAFRET(PREFIX, e.reference, e.number, "FEM", IFKAQ, IFIN, IPRINT, st);
     if (st < 0) return fail("ERROR FROM READING SUPERELEMENT", e.number);
+    if (!ident_accepted(model_file_name(PREFIX, e.number), e.reference))
+      return fail("ERROR FROM READING SUPERELEMENT", e.number);
     std::int32_t m = 0;
     CREHIR(e.assembly, e.reference, next, m, kBufferWords, rbuf, st);
     if (st == 0) CREHSU(e.assembly, e.reference, e.number, occurrence, st);

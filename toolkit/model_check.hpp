@@ -10,14 +10,19 @@ namespace torvi {
 
 // Walks the superelement types of the model that GEOSET selected (model files
 // under PREFIX) and checks: every GNODE's internal number lies in 1..N (N the
-// number of GNODE records) and has its GCOORD; every GELMNT1's internal number
-// lies in 1..M (M the number of GELMNT1 records) and the record holds the node
-// numbers of its element type; both nodes of a beam (type 15) are internal
-// node numbers of the GNODE records; the GUNIVEC that a beam's GELREF1 names is
-// there; and the model holds at least one beam. A section that a beam's
-// GELREF1 names and the file does not hold is named in a listing line (the
-// member is a general beam, as the load pass says). False after the first
-// error, which is reported as the run's model file error.
+// number of GNODE records kept; a number given twice with other words was
+// refused when the file was read, so the N numbers are 1..N, each once) and
+// has its GCOORD, whose coordinates are finite and within 1E+15; every
+// GELMNT1's internal number lies in 1..M in the same way, its element type is
+// a defined one and the record holds the node numbers of that type; both node
+// words of a beam (type 15) lie in 1..N, so that they name GNODE records;
+// every GPIPE has DY above 0 and DI and T of 0 or more; a beam has a GELREF1
+// of 12 words or more whose section number (GEONO) is 1 or more, and the
+// GUNIVEC that it names is there; and the model holds at least one beam. A
+// section that a beam's GELREF1 names and the file does not hold is named in
+// a listing line (the member is a general beam, as the load pass says). A
+// read of the database that fails is an error naming its status. False after
+// the first error, which is reported as the run's model file error.
 bool check_model_records(std::string_view PREFIX);
 
 }  // namespace torvi

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "dhs/control_area.hpp"
@@ -168,6 +169,36 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
          kRecordLine;
 }
 
+// "FILE lines A and B" (records of an unformatted file) for two records.
+std::string two_places(const std::string& file, const RepeatedRecord& r) {
+  if (r.first <= 0 || r.second <= 0) return file;
+  return file + (r.formatted ? " lines " : " records ") + std::to_string(r.first) + " and " + std::to_string(r.second);
+}
+
+// The error of a model file that gives a keyed record twice with other words
+// (empty when it does not): the database would keep the first and drop the
+// second, so that another program reading the same file may take the other.
+// Internal node and element numbers repeated name the two nodes or elements
+// and the number that no record then holds.
+std::string repeated_record_error(const std::string& file) {
+  const RepeatedRecord r = repeated_record(file);
+  if (r.name.empty()) return {};
+  const std::string place = two_places(file, r);
+  const std::string number = std::to_string(r.reference);
+  if (r.name == "GNODE" || r.name == "GELMNT1") {
+    const bool nodes = r.name == "GNODE";
+    std::string text = place + ": " + r.name + " of " + (nodes ? "nodes " : "elements ") +
+                       std::to_string(nint(r.word2_first)) + " and " + std::to_string(nint(r.word2_second)) +
+                       " both have internal number " + number;
+    if (r.missing > 0)
+      text += ", and no " + r.name + " has internal number " + std::to_string(r.missing);
+    return text + "; the internal " + (nodes ? "node" : "element") + " numbers run from 1 to " +
+           std::to_string(r.records) + ", each once";
+  }
+  return place + ": two " + r.name + " records with number " + number +
+         " and other words; a record of a number is given once (an exact repeat is passed over)";
+}
+
 // Counts the records left after the IEND record that ended the copy of the
 // formatted file on IFIN (lines that begin with a record name the results
 // interface knows) and says in the listing how many were not read.
@@ -233,7 +264,10 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
   if (ok) {
     MRES73(option, st);
     ok = transferred(st);
-    if (model && !ok) report_model_file_error(failed_transfer(st, f));
+    const std::string repeated = model ? repeated_record_error(std::string(trim_text(text_view(f.full_name)))) : "";
+    if (model && !repeated.empty()) report_model_file_error(repeated);
+    else if (model && !ok) report_model_file_error(failed_transfer(st, f));
+    if (!repeated.empty()) ok = false;
     if (model && ok) report_unread_records(IFIN, f);
   }
   if (ok) {
@@ -248,6 +282,12 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
   release_input(IFIN, form, print);
   if (!select_database(IFKAQ, print)) ok = false;
   return ok;
+}
+
+// The model file read for each hierarchy reference, as opened.
+std::map<std::int32_t, std::string>& files_by_reference() {
+  static std::map<std::int32_t, std::string> files;
+  return files;
 }
 
 // The superelement number of reference IHREF in the working database: word 3
@@ -370,8 +410,16 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   };
   if (!select_files(IFIN, form, IFKAQ, "QUELBA", print)) return fail();
   if (IPRINT == 1) report_reading(text_view(f.full_name));
+  if (type == FileType::Fem) files_by_reference()[1] = std::string(trim_text(text_view(f.full_name)));
   std::int32_t st = 0;
   MRES73(2, st);
+  if (type == FileType::Fem) {
+    if (const std::string repeated = repeated_record_error(std::string(trim_text(text_view(f.full_name))));
+        !repeated.empty()) {
+      report_model_file_error(repeated);
+      return fail();
+    }
+  }
   if (!transferred(st)) {
     if (type == FileType::Fem) report_model_file_error(failed_transfer(st, f));
     return fail();
@@ -441,6 +489,7 @@ void KAFRET(std::string_view PREFIX, std::int32_t IHREF, std::int32_t ISENUM,
     IERR = -1;
     return;
   }
+  if (type == FileType::Fem) files_by_reference()[IHREF] = std::string(trim_text(text_view(f.full_name)));
   if (!copy_into_database(true, 1, IHREF, f, IPRINT > 0, IFKAQ, IFIN, print, type == FileType::Fem)) IERR = -1;
 }
 
@@ -474,8 +523,20 @@ std::string model_file_name(std::string_view PREFIX, std::int32_t ISENUM) {
   return std::string(trim_text(text_view(full)));
 }
 
+std::string model_file_of_reference(std::int32_t IHREF) {
+  const auto f = files_by_reference().find(IHREF);
+  return f == files_by_reference().end() ? std::string() : f->second;
+}
+
 std::string model_file_place(std::string_view file, std::int64_t line) {
   return line > 0 ? std::string(file) + " line " + std::to_string(line) : std::string(file);
+}
+
+std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference) {
+  bool formatted = true;
+  const std::int64_t at = transfer_record_place(file, name, reference, formatted);
+  if (at <= 0) return std::string(file);
+  return std::string(file) + (formatted ? " line " : " record ") + std::to_string(at);
 }
 
 void report_model_file_error(const std::string& text) {

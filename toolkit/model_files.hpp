@@ -58,8 +58,19 @@ void KAFREL(std::string_view PREFIX, std::int32_t IHREF, std::string_view LFORM,
 // open it ("T1.FEM").
 std::string model_file_name(std::string_view PREFIX, std::int32_t ISENUM);
 
+// The model file last read for hierarchy reference IHREF (the top is 1), as
+// opened; empty when none was. The file of a superelement is named by the
+// MODE card or by GELMNT2, and its IDENT may give another number.
+std::string model_file_of_reference(std::int32_t IHREF);
+
 // "FILE line LINE" for a line of a formatted file, FILE alone for line 0.
 std::string model_file_place(std::string_view file, std::int64_t line);
+
+// The place of record NAME with first reference value REFERENCE (for a group
+// without one, the value of its word 2; 0 its first record) in the model FILE
+// as the transfer read it: "FILE line N", "FILE record N" for the record
+// ordinal of an unformatted file, FILE alone when it is not known.
+std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference);
 
 // A model file that cannot serve: TEXT (which names the file, the record and
 // what the file needs) is printed in the listing and kept as the run's model

@@ -1,6 +1,7 @@
 #include "analysis/driver/analysis_driver.hpp"
 
 #include <string>
+#include <vector>
 
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/common/print_forms.hpp"
@@ -53,18 +54,21 @@ void print_abort() {
 }
 
 // A record that a writer refused for a value that was NaN or Infinity fails
-// the run: the print file names the first such record and its file.
+// the run: the print file names the first such record of each file that
+// refused one (a loads file as well as the print file itself).
 bool report_refused_output() {
   const std::int64_t refused = io::refused_records();
   if (refused == 0) return false;
-  const io::RefusedRecord first = io::first_refused_record();
-  const std::string file = first.file.empty() ? std::string("(A FILE WITHOUT A NAME)") : first.file;
-  LINCNT(-3);
+  const std::vector<io::RefusedRecord> files = io::refused_files();
+  LINCNT(-2 - static_cast<std::int32_t>(files.size()));
   print_line("");
-  print_line(edit_line("(' *** ERROR: A VALUE THAT IS NOT A FINITE NUMBER WAS REFUSED IN RECORD',I9,' OF FILE ',A)",
-                       {first.record, file}));
+  for (const io::RefusedRecord& r : files) {
+    const std::string file = r.file.empty() ? std::string("(A FILE WITHOUT A NAME)") : r.file;
+    print_line(edit_line("(' *** ERROR: A VALUE THAT IS NOT A FINITE NUMBER WAS REFUSED IN RECORD',I9,' OF FILE ',A)",
+                         {r.record, file}));
+  }
   print_line(edit_line("('     RECORDS REFUSED IN ALL:',I9)", {refused}));
-  LINCNT(3);
+  LINCNT(2 + static_cast<std::int32_t>(files.size()));
   return true;
 }
 

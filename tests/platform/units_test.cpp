@@ -253,6 +253,34 @@ TEST_F(UnitsTest, RecordsHoldingANonFiniteValueAreRefusedAndNoted) {
   EXPECT_EQ(refused_records(), 0);
 }
 
+// A refusal in the print file does not hide one in a loads file: the first
+// refused record of each file is kept, in the order of the files' first
+// refusals.
+TEST_F(UnitsTest, TheFirstRefusalOfEachFileIsKept) {
+  clear_refused_records();
+  ASSERT_EQ(open_unit(6, formatted("print.out", OpenStatus::New)), kOk);
+  ASSERT_EQ(open_unit(9, unformatted("loads.bin", OpenStatus::New)), kOk);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ASSERT_EQ(write_line(6, "one"), kOk);
+  EXPECT_EQ(write_formatted(6, "(F10.2)", {nan}), kOutputConversion);
+  const std::array<float, 1> word{1.0f};
+  ASSERT_EQ(write_unformatted(9, {std::as_bytes(std::span<const float>(word))}), kOk);
+  EXPECT_EQ(refuse_record(9), kOutputConversion);
+  EXPECT_EQ(refuse_record(9), kOutputConversion);
+  EXPECT_EQ(write_formatted(6, "(F10.2)", {nan}), kOutputConversion);
+  const std::vector<RefusedRecord> files = refused_files();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].file, "print.out");
+  EXPECT_EQ(files[0].record, 2);
+  EXPECT_EQ(files[1].file, "loads.bin");
+  EXPECT_EQ(files[1].record, 2);
+  EXPECT_EQ(refused_records(), 4);
+  EXPECT_EQ(close_unit(6), kOk);
+  EXPECT_EQ(close_unit(9), kOk);
+  clear_refused_records();
+  EXPECT_TRUE(refused_files().empty());
+}
+
 TEST_F(UnitsTest, AppendWritesAfterTheLastRecord) {
   for (const std::string before : {"one\ntwo\n", "one\ntwo", ""}) {
     write_file("log.out", before);

@@ -1098,6 +1098,35 @@ std::string frame_lines(Edit edit) {
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// The frame with its line N (from 1) replaced by TEXT: lines, or nothing.
+std::string frame_line(std::size_t n, const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  for (const std::string& line : lines_of(kFrame)) out += ++i == n ? text : line + "\n";
+  return out;
+}
+
+// A formatted model file in the unformatted form: each line a record of 24
+// bytes (the name and four 4-byte reals, a blank field 0) framed by its length.
+std::string unformatted(const std::string& formatted) {
+  std::string out;
+  auto put = [&out](const void* bytes, std::size_t n) { out.append(static_cast<const char*>(bytes), n); };
+  for (const std::string& line : lines_of(formatted)) {
+    const std::int32_t length = 24;
+    std::string name = line.substr(0, std::min<std::size_t>(line.size(), 8));
+    name.resize(8, ' ');
+    put(&length, 4);
+    put(name.data(), 8);
+    for (std::size_t f = 0; f < 4; ++f) {
+      const std::string field = 8 + 16 * f < line.size() ? line.substr(8 + 16 * f, 16) : "";
+      const float v = field.find_first_not_of(' ') == std::string::npos ? 0.0F : std::strtof(field.c_str(), nullptr);
+      put(&v, 4);
+    }
+    put(&length, 4);
+  }
+  return out;
+}
+
 // Each mistake of a model file ends the run with status 2 before the load
 // pass, with no loads file, and names the file, the line and the record on the
 // first line of standard error; the listing repeats that line and keeps the
@@ -1106,6 +1135,9 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
   const std::string input = test::read_file(kJacket + "TORVI.INP");
   const std::string leg1 = "          1.00000000E+00  3.00000000E+00\n";
   const std::string last_element = "GELMNT1   1.00400000E+03  4.00000000E+00  1.50000000E+01  0.00000000E+00\n";
+  const std::string type_99 = "GELMNT1   1.00400000E+03  4.00000000E+00  9.90000000E+01  0.00000000E+00\n";
+  const std::string coordinate_twice = frame_line(
+      9, lines_of(kFrame)[8] + "\nGCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  5.00000000E+01\n");
   const struct {
     const char* what;
     std::string model;
@@ -1159,6 +1191,78 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        }),
        "Error: T1.FEM line ", "is not in capitals; record names are written in capitals"},
       {"an empty file", "", "Error: T1.FEM: the file is empty"},
+      // Keyed records given twice with other words, and values the loads
+      // cannot take; the unformatted form names the record ordinal, each
+      // line of the formatted form being one record.
+      {"GCOORD of node 103 twice", coordinate_twice,
+       "Error: T1.FEM lines 8 and 10: two GCOORD records with number 3 and other words"},
+      {"GCOORD of node 103 twice, unformatted", unformatted(coordinate_twice),
+       "Error: T1.FEM records 8 and 10: two GCOORD records with number 3 and other words"},
+      {"two GELMNT1 with internal number 2",
+       frame_line(16, "GELMNT1   1.00400000E+03  2.00000000E+00  1.50000000E+01  0.00000000E+00\n"),
+       "Error: T1.FEM lines 12 and 16: GELMNT1 of elements 1002 and 1004 both have internal number 2, and no GELMNT1 "
+       "has internal number 4; the internal element numbers run from 1 to 4, each once"},
+      {"two GELMNT1 with internal number 2, unformatted",
+       unformatted(frame_line(16, "GELMNT1   1.00400000E+03  2.00000000E+00  1.50000000E+01  0.00000000E+00\n")),
+       "Error: T1.FEM records 12 and 16: GELMNT1 of elements 1002 and 1004 both have internal number 2"},
+      {"two GNODE with internal number 3",
+       frame_line(5, "GNODE     1.04000000E+02  3.00000000E+00  6.00000000E+00  1.23456000E+05\n"),
+       "Error: T1.FEM lines 4 and 5: GNODE of nodes 103 and 104 both have internal number 3, and no GNODE has "
+       "internal number 4; the internal node numbers run from 1 to 4, each once"},
+      {"GELMNT1 internal number past the count",
+       frame_line(16, "GELMNT1   1.00400000E+03  5.00000000E+00  1.50000000E+01  0.00000000E+00\n"),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 has internal number 5; the internal element numbers run from "
+       "1 to 4"},
+      {"GPIPE with DY 0", frame_with("1.40000000E+00  1.50000000E+00", "1.40000000E+00  0.00000000E+00"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives outer diameter DY = 0; a pipe's DY is above 0, its DI and T "
+       "are 0 or more"},
+      {"GPIPE with DY below 0", frame_with("1.40000000E+00  1.50000000E+00", "1.40000000E+00 -1.50000000E+00"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives outer diameter DY = -1.5"},
+      {"GPIPE with DI below 0", frame_with(" 1.40000000E+00  1.50000000E+00", "-1.40000000E+00  1.50000000E+00"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives inner diameter DI = -1.4"},
+      {"GPIPE with T below 0", frame_with(" 5.00000000E-02", "-5.00000000E-02"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives wall thickness T = -0.05"},
+      {"IDENT superelement number 0", frame_line(1, "IDENT     1.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 1: IDENT gives superelement number 0; the superelement number is 1 or more"},
+      {"IDENT superelement number -1", frame_line(1, "IDENT     1.00000000E+00 -1.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 1: IDENT gives superelement number -1"},
+      {"IDENT level 0", frame_line(1, "IDENT     0.00000000E+00  1.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 1: IDENT gives level 0; the level is 1.0 for a model of beam elements"},
+      {"IDENT level -1", frame_line(1, "IDENT    -1.00000000E+00  1.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 1: IDENT gives level -1"},
+      {"IDENT level -1, unformatted",
+       unformatted(frame_line(1, "IDENT    -1.00000000E+00  1.00000000E+00  1.00000000E+00\n")),
+       "Error: T1.FEM record 1: IDENT gives level -1"},
+      {"a beam's GELREF1 cut short", frame_line(29, ""),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 holds 8 words; a GELREF1 holds 12 words and its lists"},
+      {"a beam's GELREF1 cut short, unformatted", unformatted(frame_line(29, "")),
+       "Error: T1.FEM record 27: GELREF1 of element 1004 holds 8 words"},
+      {"a beam's GELREF1 misspelt", frame_line(27, "GELREF    4.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"),
+       "Error: T1.FEM line 16: beam element 1004 (internal number 4) has no GELREF1 record"},
+      {"a beam's GEONO 0",
+       frame_line(29, "          0.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 gives section number (GEONO) 0; a beam's GEONO is the number "
+       "of its section record, 1 or more"},
+      {"a beam's GEONO -1",
+       frame_line(29, "         -1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 gives section number (GEONO) -1"},
+      {"GELMNT1 of an undefined type", frame_line(16, type_99),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99, which is not a defined element type"},
+      {"GELMNT1 of an undefined type in a T1.FEM whose IDENT gives superelement 2",
+       frame_line(16, type_99).replace(0, 40, "IDENT     1.00000000E+00  2.00000000E+00"),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99"},
+      {"a coordinate of 3E+38", frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  3.00000000E+38\n"),
+       "Error: T1.FEM line 8: GCOORD of node 103 (internal number 3) gives z = 3e+38; a coordinate is a finite number "
+       "of at most 1E+15 in size"},
+      {"a coordinate of 3E+38, unformatted",
+       unformatted(frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  3.00000000E+38\n")),
+       "Error: T1.FEM record 8: GCOORD of node 103 (internal number 3) gives z = 3e+38"},
+      {"a NaN coordinate, unformatted",
+       unformatted(frame_line(8, "GCOORD    3.00000000E+00             NaN  0.00000000E+00  6.00000000E+01\n")),
+       "Error: T1.FEM record 8: GCOORD of node 103 (internal number 3) gives x = NaN"},
+      {"an infinite coordinate, unformatted",
+       unformatted(frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00            -Inf  6.00000000E+01\n")),
+       "Error: T1.FEM record 8: GCOORD of node 103 (internal number 3) gives y = -Infinity"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1177,7 +1281,8 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
 
 // What files written by other programs rely on still runs to the normal end
 // with the same loads: records in any order, CR-LF line ends, blank fields for
-// zeros with the trailing blanks cut, and records after IEND (counted in the
+// zeros with the trailing blanks cut, records after IEND (counted in the
+// listing), and records given twice with the same words (noted in the
 // listing). A section the file does not hold leaves its members general
 // beams, named in the listing, and the run ends normally.
 TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
@@ -1212,6 +1317,13 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
       {"a record after IEND",
        kFrame + "GNODE     1.05000000E+02  5.00000000E+00  6.00000000E+00  1.23456000E+05\n",
        "     1 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"records given twice exactly", frame_line(17, lines_of(kFrame)[16] + "\n" + lines_of(kFrame)[15] + "\n" +
+                                                         lines_of(kFrame)[16] + "\n" + lines_of(kFrame)[7] + "\n"),
+       "     Record is already established. IDGR: GCOORD         1       3"},
+      {"records given twice exactly, unformatted",
+       unformatted(frame_line(17, lines_of(kFrame)[16] + "\n" + lines_of(kFrame)[15] + "\n" + lines_of(kFrame)[16] +
+                                      "\n" + lines_of(kFrame)[7] + "\n")),
+       "     Record is already established. IDGR: GELMNT1        1       4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
