@@ -91,13 +91,13 @@ bool is_output_name(std::string_view name) {
 // Reads the journal at PATH into ENTRIES; an empty text, or why it does not
 // read. Never follows a link nor waits on a FIFO under the name.
 std::string read_journal(const std::string& path, std::vector<JournalEntry>& entries) {
-  if (const std::string kind = not_a_regular_file(path); !kind.empty()) return "it is " + kind;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kLargestJournal) {
+  const bool known = ::fstat(fd, &status) == 0;
+  if (!known || !S_ISREG(status.st_mode) || status.st_size > kLargestJournal) {
     ::close(fd);
-    return "not a journal file";
+    return known && !S_ISREG(status.st_mode) ? "it is " + kind_of(status.st_mode) : "not a journal file";
   }
   std::string text(static_cast<std::size_t>(status.st_size), '\0');
   const ssize_t got = ::read(fd, text.data(), text.size());
@@ -175,7 +175,8 @@ std::vector<std::string> plan_mending(const std::string& folder, const std::vect
     if (committed) {
       if (!e.earlier.present) continue;
       if (held == e.held) steps[i] = Step::NameBackup;
-      else if (identity_of(p.backup) != e.held) trouble.push_back(e.name + ".bak is not the earlier file recorded");
+      else if (identity_of(p.backup) != e.held)
+        trouble.push_back("neither " + held_name + " nor " + e.name + ".bak is the earlier file recorded");
       continue;
     }
     if (fresh[i] && past_new) {
