@@ -1060,7 +1060,9 @@ TEST(OutputCommitRun, ALeftoverHeldFileThatMayBeTheOnlyCopyIsKept) {
       continue;
     }
     EXPECT_EQ(run_program(), 1);
-    EXPECT_EQ(lines_of(test::read_file("stderr.txt")).at(0),
+    const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0],
               "Error: L1.FEM not replaced (L1.FEM.bak.tmp was left by an earlier run and may be the only copy of an "
               "earlier L1.FEM: keep it as the backup (mv -f L1.FEM.bak.tmp L1.FEM.bak) or remove it once it is not "
               "needed)");
