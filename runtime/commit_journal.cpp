@@ -1,5 +1,6 @@
 #include "runtime/commit_journal.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +21,11 @@ namespace torvi {
 
 namespace {
 
-constexpr std::string_view kHeader = "TORVI OUTPUT COMMIT JOURNAL 1";
-constexpr std::string_view kWrittenSuffix = ".tmp";   // the journal while it is written
-constexpr std::string_view kHeldSuffix = ".bak.tmp";  // an earlier file kept during a commit
+// The journal's first line. The identities of the first form lacked the
+// modification time; a journal of that form is left alone and reported.
+constexpr std::string_view kHeader = "TORVI OUTPUT COMMIT JOURNAL 2";
+constexpr std::string_view kOlderHeader = "TORVI OUTPUT COMMIT JOURNAL 1";
+constexpr std::string_view kWrittenSuffix = ".tmp";  // the journal while it is written; an output's new file
 constexpr off_t kLargestJournal = 1 << 20;
 
 // The listing lines of mending, kept until the print file is open.
@@ -33,25 +36,25 @@ std::vector<std::string>& kept_lines() {
 
 std::string path_in(const std::string& folder, std::string_view name) { return folder + "/" + std::string(name); }
 
-
 bool exists(const std::string& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
 }
 
-// Syncs a folder; 0 or the host's error number (none for a file system that
-// cannot sync a folder, which says so with EINVAL).
-int sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  ::close(fd);
-  return error;
+std::string kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
 }
 
 std::string identity_text(const FileIdentity& id) {
   if (!id.present) return "-";
-  return std::to_string(id.device) + ":" + std::to_string(id.inode) + ":" + std::to_string(id.size);
+  return std::to_string(id.device) + ":" + std::to_string(id.inode) + ":" + std::to_string(id.size) + ":" +
+         std::to_string(id.modified_ns);
 }
 
 // Reads an identity written by identity_text; false for anything else.
@@ -59,13 +62,13 @@ bool read_identity(const std::string& word, FileIdentity& id) {
   id = {};
   if (word == "-") return true;
   unsigned long long device = 0, inode = 0;
-  long long size = 0;
+  long long size = 0, modified = 0;
   int used = 0;
-  if (std::sscanf(word.c_str(), "%llu:%llu:%lld%n", &device, &inode, &size, &used) != 3 ||
+  if (std::sscanf(word.c_str(), "%llu:%llu:%lld:%lld%n", &device, &inode, &size, &modified, &used) != 4 ||
       used != static_cast<int>(word.size()) || size < 0 || word.find_first_of("+- ") != std::string::npos) {
     return false;
   }
-  id = {true, static_cast<dev_t>(device), static_cast<ino_t>(inode), static_cast<off_t>(size)};
+  id = {true, static_cast<dev_t>(device), static_cast<ino_t>(inode), static_cast<off_t>(size), modified};
   return true;
 }
 
@@ -86,14 +89,15 @@ bool is_output_name(std::string_view name) {
 }
 
 // Reads the journal at PATH into ENTRIES; an empty text, or why it does not
-// read.
+// read. Never follows a link nor waits on a FIFO under the name.
 std::string read_journal(const std::string& path, std::vector<JournalEntry>& entries) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kLargestJournal) {
+  const bool known = ::fstat(fd, &status) == 0;
+  if (!known || !S_ISREG(status.st_mode) || status.st_size > kLargestJournal) {
     ::close(fd);
-    return "not a journal file";
+    return known && !S_ISREG(status.st_mode) ? "it is " + kind_of(status.st_mode) : "not a journal file";
   }
   std::string text(static_cast<std::size_t>(status.st_size), '\0');
   const ssize_t got = ::read(fd, text.data(), text.size());
@@ -101,7 +105,9 @@ std::string read_journal(const std::string& path, std::vector<JournalEntry>& ent
   if (got != static_cast<ssize_t>(text.size())) return "cut short";
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != kHeader) return "not a journal of this program";
+  if (!std::getline(in, line)) return "cut short";
+  if (line == kOlderHeader) return "written by an earlier version of this program";
+  if (line != kHeader) return "not a journal of this program";
   entries.clear();
   while (std::getline(in, line) && line.starts_with("OUTPUT ")) {
     std::istringstream words(line.substr(7));
@@ -115,6 +121,8 @@ std::string read_journal(const std::string& path, std::vector<JournalEntry>& ent
       return "an unreadable line";
     }
     if (!is_output_name(entry.name)) return "it names " + entry.name + ", which is not an output of its folder";
+    if (std::any_of(entries.begin(), entries.end(), [&](const JournalEntry& e) { return e.name == entry.name; }))
+      return "it names " + entry.name + " twice";
     entries.push_back(entry);
   }
   if (entries.empty() || line != "END " + std::to_string(entries.size()) || std::getline(in, line)) return "cut short";
@@ -127,89 +135,250 @@ void tell_listing(std::vector<std::string> lines) {
   print_commit_mending();
 }
 
-// What mending one output did, or why it could not.
-struct Mended {
-  std::string trouble;
-  bool removed = false;  // undone: the name had no earlier file and is gone
+// The host paths of one output of a journal.
+struct OutputPaths {
+  std::string name, temporary, held, backup;
+  OutputPaths(const std::string& folder, const std::string& plain)
+      : name(path_in(folder, plain)),
+        temporary(name + std::string(kWrittenSuffix)),
+        held(name + std::string(kHeldSuffix)),
+        backup(name + ".bak") {}
 };
 
-// Gives one name of a commit killed before its commit point its earlier file
-// back (removes it where it had none); the new file goes back to its
-// temporary name. A step already done is skipped, so that mending again
-// after a kill in the middle of a mending finishes it.
-Mended undo(const std::string& folder, const JournalEntry& e) {
-  const std::string name = path_in(folder, e.name), temporary = name + std::string(kWrittenSuffix);
-  const std::string held = name + std::string(kHeldSuffix);
-  const FileIdentity now = identity_of(name);
-  if (now.present && now == e.fresh) {
-    if (!e.earlier.present) {
-      const int moved = exists(temporary) ? ::unlink(name.c_str()) : ::rename(name.c_str(), temporary.c_str());
-      if (moved != 0) return {e.name + " could not be removed (" + std::strerror(errno) + ")"};
-      return {{}, true};
+// Whether a name holds its earlier file: the file recorded as earlier or
+// held (the held file given back), or nothing where it had none.
+bool holds_earlier(const JournalEntry& e, const FileIdentity& now, const std::string& path) {
+  if (!e.earlier.present) return !exists(path);
+  return now.present && (now == e.earlier || now == e.held);
+}
+
+// What one output of a whole journal needs, once every entry is checked.
+enum class Step { None, GiveBack, RemoveNew, DropHeldCopy, NameBackup };
+
+// Checks every entry of a journal against the folder and decides what each
+// needs; empty trouble when all agree. After the commit point every name
+// holds its new file; before it, the names that do are the first ones (the
+// names change in the journal's order, and are given back newest first).
+std::vector<std::string> plan_mending(const std::string& folder, const std::vector<JournalEntry>& entries,
+                                      bool& committed, std::vector<Step>& steps) {
+  std::vector<std::string> trouble;
+  std::vector<bool> fresh;
+  for (const JournalEntry& e : entries) fresh.push_back(identity_of(OutputPaths(folder, e.name).name) == e.fresh);
+  committed = std::all_of(fresh.begin(), fresh.end(), [](bool b) { return b; });
+  steps.assign(entries.size(), Step::None);
+  bool past_new = false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const JournalEntry& e = entries[i];
+    const OutputPaths p(folder, e.name);
+    const FileIdentity now = identity_of(p.name), held = identity_of(p.held);
+    const std::string held_name = e.name + std::string(kHeldSuffix);
+    if (committed) {
+      if (!e.earlier.present) continue;
+      if (held == e.held) steps[i] = Step::NameBackup;
+      else if (identity_of(p.backup) != e.held)
+        trouble.push_back("neither " + held_name + " nor " + e.name + ".bak is the earlier file recorded");
+      continue;
     }
-    if (identity_of(held) != e.held) return {e.name + std::string(kHeldSuffix) + " is not the earlier file recorded"};
-    if (!exists(temporary)) ::link(name.c_str(), temporary.c_str());  // the new file, where it can be kept
-    if (::rename(held.c_str(), name.c_str()) != 0) {
-      return {e.name + std::string(kHeldSuffix) + " could not be renamed to " + e.name + " (" + std::strerror(errno) +
-              ")"};
+    if (fresh[i] && past_new) {
+      trouble.push_back(e.name + " holds its new file after an output that does not (not the journal's order)");
+    } else if (fresh[i]) {
+      if (!e.earlier.present) steps[i] = Step::RemoveNew;
+      else if (held == e.held) steps[i] = Step::GiveBack;
+      else trouble.push_back(held_name + " is not the earlier file recorded");
+    } else if (holds_earlier(e, now, p.name)) {
+      past_new = true;
+      // A held link to (or copy of) the earlier file is left over.
+      if (e.earlier.present && held == e.held) steps[i] = Step::DropHeldCopy;
+    } else {
+      trouble.push_back(e.name + " is neither the new nor the earlier file recorded");
     }
-    return {};
   }
-  if (!e.earlier.present) {
-    if (now.present || exists(name)) return {e.name + " is not the file recorded"};
-    return {{}, true};
+  return trouble;
+}
+
+// Carries out one step of a checked plan; empty, or what failed.
+std::string carry_out(const std::string& folder, const JournalEntry& e, Step step) {
+  const OutputPaths p(folder, e.name);
+  auto failed = [&](const std::string& what) { return what + " (" + std::strerror(errno) + ")"; };
+  switch (step) {
+    case Step::None:
+      return {};
+    case Step::GiveBack:
+      if (!exists(p.temporary)) ::link(p.name.c_str(), p.temporary.c_str());  // the new file, where it can be kept
+      if (::rename(p.held.c_str(), p.name.c_str()) != 0)
+        return failed(e.name + std::string(kHeldSuffix) + " could not be renamed to " + e.name);
+      return {};
+    case Step::RemoveNew:
+      if ((exists(p.temporary) ? ::unlink(p.name.c_str()) : ::rename(p.name.c_str(), p.temporary.c_str())) != 0)
+        return failed(e.name + " could not be removed");
+      return {};
+    case Step::DropHeldCopy:
+      if (::unlink(p.held.c_str()) != 0 && errno != ENOENT)
+        return failed(e.name + std::string(kHeldSuffix) + " could not be removed");
+      return {};
+    case Step::NameBackup:
+      if (::rename(p.held.c_str(), p.backup.c_str()) != 0)
+        return failed(e.name + std::string(kHeldSuffix) + " could not be renamed to " + e.name + ".bak");
+      return {};
   }
-  if (!now.present && !exists(name) && identity_of(held) == e.held) {
-    if (::rename(held.c_str(), name.c_str()) != 0) return {e.name + " could not be given back (" + std::strerror(errno) + ")"};
-    return {};
-  }
-  if (now != e.earlier && now != e.held) return {e.name + " is not the file recorded"};
-  // The name holds its earlier file: a held link to it (or copy of it) is
-  // left over.
-  if (exists(held) && identity_of(held) == e.held) ::unlink(held.c_str());
   return {};
 }
 
-// Makes the held file of one name of a commit killed after its commit point
-// its backup; a step already done is skipped.
-Mended finish(const std::string& folder, const JournalEntry& e) {
-  const std::string name = path_in(folder, e.name), held = name + std::string(kHeldSuffix), backup = name + ".bak";
-  if (identity_of(name) != e.fresh) return {e.name + " is not the file recorded"};
-  if (!e.earlier.present) return {};
-  if (identity_of(held) == e.held) {
-    if (::rename(held.c_str(), backup.c_str()) != 0) {
-      return {e.name + std::string(kHeldSuffix) + " could not be renamed to " + e.name + ".bak (" +
-              std::strerror(errno) + ")"};
-    }
-    return {};
-  }
-  if (identity_of(backup) != e.held) return {e.name + ".bak is not the earlier file recorded"};
-  return {};
+// A host path in single quotes for a shell command line.
+std::string quoted(const std::string& path) {
+  std::string text = "'";
+  for (const char c : path) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return text + "'";
 }
 
-// Says in the listing and on standard error that the journal at PATH was
-// left as it was, and why.
-void leave_journal(const std::string& path, const std::string& why) {
-  tell_listing({" *** THE JOURNAL " + path + " OF A RUN STOPPED WHILE ITS OUTPUT FILES TOOK THEIR NAMES",
-                "     WAS LEFT AS IT WAS: " + why});
+// What the file under PATH is to entry E.
+std::string held_as(const JournalEntry& e, const std::string& path) {
+  const FileIdentity id = identity_of(path);
+  if (!id.present) return exists(path) ? "a folder" : "";
+  if (id == e.fresh) return "the new file";
+  if (e.earlier.present && (id == e.earlier || id == e.held)) return "the earlier file";
+  return "a file the journal does not record";
+}
+
+// The lines of a journal left alone whose entries read: what each recorded
+// name holds now, where the earlier complete output is, and the commands
+// that undo or finish the commit by hand.
+std::vector<std::string> state_lines(const std::string& folder, const std::vector<JournalEntry>& entries) {
+  std::vector<std::string> lines;
+  std::string undo, finish;
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    const OutputPaths p(folder, e->name);
+    const std::string name = held_as(*e, p.name);
+    if (name == "the new file" && e->earlier.present && held_as(*e, p.held) == "the earlier file")
+      undo += " && mv -f " + e->name + std::string(kHeldSuffix) + " " + e->name;
+    else if (name == "the new file" && !e->earlier.present)
+      undo += " && mv -f " + e->name + " " + e->name + std::string(kWrittenSuffix);
+  }
+  for (const JournalEntry& e : entries) {
+    const OutputPaths p(folder, e.name);
+    std::string line;
+    std::string earlier_at;
+    for (const auto& [path, plain] : {std::pair{p.name, e.name}, std::pair{p.held, e.name + std::string(kHeldSuffix)},
+                                      std::pair{p.backup, e.name + ".bak"}}) {
+      const std::string what = held_as(e, path);
+      if (what.empty() && path != p.name) continue;
+      line += (line.empty() ? "" : "; ") + plain + " holds " + (what.empty() ? "nothing" : what);
+      if (what == "the earlier file" && earlier_at.empty()) earlier_at = plain;
+    }
+    if (!e.earlier.present) line += "; " + e.name + " had no earlier file";
+    else if (!earlier_at.empty()) line += "; the earlier complete " + e.name + " is " + earlier_at;
+    else line += "; the earlier " + e.name + " is not among these files";
+    lines.push_back(line);
+    if (held_as(e, p.held) == "the earlier file" && held_as(e, p.name) == "the new file")
+      finish += " && mv -f " + e.name + std::string(kHeldSuffix) + " " + e.name + ".bak";
+  }
+  const std::string cd = "cd " + quoted(shown_folder(folder)), rm = " && rm -f " + std::string(kJournalName);
+  lines.push_back("To undo that run's commit by hand (earlier files back): " + cd + undo + rm);
+  lines.push_back("To finish it by hand (new files kept, earlier files as backups): " + cd + finish + rm);
+  return lines;
+}
+
+// The lines of a journal left alone that does not read: the held files in
+// its folder, which may be the only copies of earlier outputs.
+std::vector<std::string> leftover_lines(const std::string& folder) {
+  std::vector<std::string> lines;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return lines;
+  std::vector<std::string> held;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.ends_with(kHeldSuffix) && is_output_name(name.substr(0, name.size() - kHeldSuffix.size())))
+      held.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(held.begin(), held.end());
+  for (const std::string& file : held) {
+    const std::string output = file.substr(0, file.size() - kHeldSuffix.size());
+    if (same_file(path_in(folder, file), path_in(folder, output))) {
+      lines.push_back(file + " is the same file as " + output);
+    } else {
+      lines.push_back(leftover_held_file_line(output));
+    }
+  }
+  lines.push_back("Once the files are as they should be: cd " + quoted(shown_folder(folder)) + " && rm -f " +
+                  std::string(kJournalName));
+  return lines;
+}
+
+// Says in the listing and on standard error that the journal of FOLDER was
+// left as it was, why, and what each name it records holds (ENTRIES, empty
+// for a journal that does not read).
+void leave_journal(const std::string& folder, const std::string& why, const std::vector<JournalEntry>& entries) {
+  const std::string path = shown_journal_path(folder);
+  const std::vector<std::string> details = entries.empty() ? leftover_lines(folder) : state_lines(folder, entries);
+  std::vector<std::string> listing = {
+      " *** THE JOURNAL " + path + " OF A RUN STOPPED WHILE ITS OUTPUT FILES TOOK THEIR NAMES",
+      "     WAS LEFT AS IT WAS: " + why};
+  for (const std::string& line : details) listing.push_back("     " + line);
+  tell_listing(std::move(listing));
   MSGBOX(101, "The journal " + path + " of a run stopped while its output files took their names was left as it was (" +
                   why + "); output files in that folder are not replaced while it is there");
+  for (const std::string& line : details) MSGBOX(101, line);
 }
 
 }  // namespace
 
 FileIdentity identity_of(const std::string& path) {
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
-  return {true, status.st_dev, status.st_ino, status.st_size};
+  if (::lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return {};
+  return {true, status.st_dev, status.st_ino, status.st_size,
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+std::string not_a_regular_file(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return {};
+  return kind_of(status.st_mode);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+int sync_path(const std::string& path, bool folder) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : O_NOFOLLOW));
+  if (fd < 0) return errno;
+  int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (folder && error == EINVAL) error = 0;
+  return error;
+}
+
+int write_whole(int fd, const char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+std::string shown_folder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  if (error) return folder;
+  // "/work/." is "/work/" once normal: the folder without the separator.
+  const std::filesystem::path normal = absolute.lexically_normal();
+  return (normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal).string();
 }
 
 std::string commit_journal_path(const std::string& folder) { return path_in(folder, kJournalName); }
 
 std::string shown_journal_path(const std::string& folder) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-  return error ? commit_journal_path(folder) : (absolute / kJournalName).lexically_normal().string();
+  const std::string shown = shown_folder(folder);
+  return shown + (shown.ends_with('/') ? "" : "/") + std::string(kJournalName);
+}
+
+std::string written_journal_path(const std::string& folder) {
+  return commit_journal_path(folder) + std::string(kWrittenSuffix);
 }
 
 int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries) {
@@ -220,17 +389,16 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
   }
   text += "END " + std::to_string(entries.size()) + "\n";
   // Written aside and renamed, so that a journal cut by a kill is never
-  // under the name the next run reads.
-  const std::string journal = commit_journal_path(folder), written = journal + std::string(kWrittenSuffix);
-  const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // under the name the next run reads. Created new, so that nothing planted
+  // under that name is written through; a journal a killed run left there
+  // being written is replaced.
+  const std::string journal = commit_journal_path(folder), written = written_journal_path(folder);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(written.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST && not_a_regular_file(written).empty() && ::unlink(written.c_str()) == 0)
+    fd = ::open(written.c_str(), kFlags, 0644);
   if (fd < 0) return errno;
-  int error = 0;
-  for (std::size_t done = 0; done < text.size() && error == 0;) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) error = errno;
-    else done += static_cast<std::size_t>(put);
-  }
+  int error = write_whole(fd, text.data(), text.size());
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(written.c_str(), journal.c_str()) != 0) error = errno;
@@ -243,42 +411,47 @@ int remove_commit_journal(const std::string& folder) {
   return 0;
 }
 
+std::string leftover_held_file_line(const std::string& name) {
+  const std::string held = name + std::string(kHeldSuffix);
+  return held + " was left by an earlier run and may be the only copy of an earlier " + name +
+         ": keep it as the backup (mv -f " + held + " " + name + ".bak) or remove it once it is not needed";
+}
+
 void mend_interrupted_commit(const std::string& folder) {
   const std::string journal = commit_journal_path(folder);
   if (!exists(journal) && errno == ENOENT) return;
-  const std::string path = shown_journal_path(folder);
   std::vector<JournalEntry> entries;
   if (const std::string why = read_journal(journal, entries); !why.empty()) {
-    leave_journal(path, why);
+    leave_journal(folder, why, {});
     return;
   }
-  // The commit point is the rename of the last name: before it, every name
-  // gets its earlier file back (newest first); after it, the held files
-  // become the backups.
-  const bool committed = identity_of(path_in(folder, entries.back().name)) == entries.back().fresh;
-  std::vector<std::string> done, trouble;
-  auto mend = [&](const JournalEntry& e) {
-    const Mended m = committed ? finish(folder, e) : undo(folder, e);
-    if (!m.trouble.empty()) trouble.push_back(m.trouble);
-    else done.push_back(e.name + (m.removed ? " (REMOVED, IT HAD NO EARLIER FILE)" : ""));
-  };
-  if (committed) std::for_each(entries.begin(), entries.end(), mend);
-  else std::for_each(entries.rbegin(), entries.rend(), mend);
+  // Every entry is checked before anything moves: before the commit point
+  // every name gets its earlier file back (newest first); after it, the
+  // held files become the backups.
+  bool committed = false;
+  std::vector<Step> steps;
+  std::vector<std::string> trouble = plan_mending(folder, entries, committed, steps);
+  std::vector<std::string> done;
+  for (std::size_t k = 0; k < entries.size() && trouble.empty(); ++k) {
+    const std::size_t i = committed ? k : entries.size() - 1 - k;
+    if (const std::string failed = carry_out(folder, entries[i], steps[i]); !failed.empty()) trouble.push_back(failed);
+    else done.push_back(entries[i].name + (steps[i] == Step::RemoveNew ? " (REMOVED, IT HAD NO EARLIER FILE)" : ""));
+  }
   if (trouble.empty()) {
     if (const int error = remove_commit_journal(folder); error != 0) trouble.push_back(std::strerror(error));
   }
   if (trouble.empty()) {
-    if (const int error = sync_folder(folder); error != 0) trouble.push_back(std::strerror(error));
+    if (const int error = sync_path(folder, true); error != 0) trouble.push_back(std::strerror(error));
   }
   if (!trouble.empty()) {
     std::string why;
     for (const std::string& t : trouble) why += (why.empty() ? "" : "; ") + t;
-    leave_journal(path, why);
+    leave_journal(folder, why, entries);
     return;
   }
   std::string names;
   for (const std::string& n : done) names += (names.empty() ? "" : ", ") + n;
-  tell_listing({" *** A RUN STOPPED WHILE ITS OUTPUT FILES TOOK THEIR NAMES (JOURNAL " + path + ")",
+  tell_listing({" *** A RUN STOPPED WHILE ITS OUTPUT FILES TOOK THEIR NAMES (JOURNAL " + shown_journal_path(folder) + ")",
                 committed ? "     WAS COMPLETED; THE EARLIER FILES ARE THE BACKUPS: " + names
                           : "     WAS UNDONE; THE EARLIER FILES ARE BACK UNDER THEIR NAMES: " + names});
 }

@@ -23,8 +23,10 @@ void note_data_write_failure(std::string line) {
 
 namespace {
 
-std::string note_output_failure(std::string_view operation, std::string_view file, std::int32_t iostat) {
+std::string note_output_failure(std::string_view operation, std::string_view file, std::int32_t iostat,
+                                std::string_view cause = {}) {
   std::string line = "Error " + std::string(operation) + " " + std::string(file) + ": " + iostat_text(iostat);
+  if (!cause.empty()) line += " (" + std::string(cause) + ")";
   note_data_write_failure(line);
   return line;
 }
@@ -36,8 +38,8 @@ std::string note_output_write_failure(std::string_view file, std::int32_t iostat
   return note_output_failure(iostat == io::kCloseError ? "closing" : "writing", file, iostat);
 }
 
-std::string note_output_open_failure(std::string_view file, std::int32_t iostat) {
-  return iostat == io::kOk ? std::string() : note_output_failure("opening", file, iostat);
+std::string note_output_open_failure(std::string_view file, std::int32_t iostat, std::string_view cause) {
+  return iostat == io::kOk ? std::string() : note_output_failure("opening", file, iostat, cause);
 }
 
 const std::optional<std::string>& data_write_failure() { return first_failure().line(); }

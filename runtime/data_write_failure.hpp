@@ -29,9 +29,11 @@ void note_data_write_failure(std::string line);
 std::string note_output_write_failure(std::string_view file, std::int32_t iostat);
 
 // An output file FILE that could not be opened with the I/O status IOSTAT:
-// keeps and returns the line "Error opening FILE: " with the status text, as
-// note_output_write_failure does.
-std::string note_output_open_failure(std::string_view file, std::int32_t iostat);
+// keeps and returns the line "Error opening FILE: " with the status text and
+// the host's CAUSE in parentheses where it is known ("Error opening
+// L1.FEM.tmp: 30:OPEN FAILURE (it is a folder)"), as note_output_write_failure
+// does.
+std::string note_output_open_failure(std::string_view file, std::int32_t iostat, std::string_view cause = {});
 
 // The line of the first write error noted in this run, if any.
 const std::optional<std::string>& data_write_failure();

@@ -249,41 +249,47 @@ PendingOutput* find_pending(std::string_view name) {
   return nullptr;
 }
 
+std::string host_message(int error) {
+  char buffer[256] = {};
+  return std::string(error_message(strerror_r(error, buffer, sizeof buffer), buffer));
+}
+
+// The host's cause of the last output that could not be opened, where it is
+// known better than its I/O status says ("it is a folder"); empty otherwise.
+std::string& open_failure_cause() {
+  static std::string cause;
+  return cause;
+}
+
 // Removes what an earlier run left under the temporary name, so that the new
-// file starts empty. 0, or the status of a file that cannot be removed (34
-// when another unit holds it).
+// file starts empty (it is then created new). Anything but a regular file
+// under the name (a symbolic link, a folder, a FIFO) is refused and left as
+// it is. 0, or the status of a file that cannot be removed (34 when another
+// unit holds it, 30 for one that is not a regular file), its cause kept in
+// open_failure_cause.
 std::int32_t clear_temporary(std::int32_t unit, const std::string& temporary) {
   const std::int32_t holder = io::inquire_file(temporary);
   if (holder != 0 && holder != unit) return io::kUnitAlreadyOpen;
   if (holder != 0) io::close_unit(unit);
   const std::string path = io::host_path(temporary);
   if (path.empty()) return io::kFileNameError;
-  if (std::remove(path.c_str()) != 0 && errno != ENOENT) return io::open_error_status(errno);
+  if (const std::string kind = not_a_regular_file(path); !kind.empty()) {
+    open_failure_cause() = "it is " + kind;
+    return io::kOpenFailure;
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    const int error = errno;
+    open_failure_cause() = host_message(error);
+    return io::open_error_status(error);
+  }
   return io::kOk;
 }
-
-std::string host_message(int error) {
-  char buffer[256] = {};
-  return std::string(error_message(strerror_r(error, buffer, sizeof buffer), buffer));
-}
-
-constexpr std::string_view kHeldSuffix = ".bak.tmp";
 
 // The folder of a host path, "." for a name without one.
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A folder as a message names it: its absolute path where it can be had.
-std::string shown_folder(const std::string& folder) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-  if (error) return folder;
-  // "/work/." is "/work/" once normal: the folder without the separator.
-  const std::filesystem::path normal = absolute.lexically_normal();
-  return (normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal).string();
 }
 
 // The folders that the run has tried to lock, by device and inode, with the
@@ -356,30 +362,20 @@ bool may_write_in(const std::string& folder, int error) {
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-// Syncs a file or folder by its host path; 0 or the host's error number.
-int sync_path(const std::string& path, bool folder) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-  if (fd < 0) return errno;
-  int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  // A file system that cannot sync a folder says so with EINVAL: there is
-  // nothing to wait for.
-  if (folder && error == EINVAL) error = 0;
-  return error;
-}
-
-// A synced copy of FROM under the new name TO, with FROM's permissions; 0 or
-// the host's error number (a partial copy is removed).
+// A synced copy of the regular file FROM under the new name TO, with FROM's
+// permissions; 0 or the host's error number (a partial copy is removed).
+// Neither name is followed when it is a symbolic link.
 int copy_synced(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return errno;
   struct stat status {};
-  if (::fstat(in, &status) != 0) {
-    const int error = errno;
+  if (const bool read = ::fstat(in, &status) == 0; !read || !S_ISREG(status.st_mode)) {
+    const int error = read ? EINVAL : errno;
     ::close(in);
     return error;
   }
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777);
+  const int out =
+      ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 07777);
   if (out < 0) {
     const int error = errno;
     ::close(in);
@@ -394,13 +390,7 @@ int copy_synced(const std::string& from, const std::string& to) {
       if (got < 0) error = errno;
       break;
     }
-    for (ssize_t done = 0; done < got && error == 0;) {
-      const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) error = errno;
-      else done += put;
-    }
-    if (error != 0) break;
+    if ((error = write_whole(out, buffer.data(), static_cast<std::size_t>(got))) != 0) break;
   }
   if (error == 0 && ::fsync(out) != 0) error = errno;
   if (::close(out) != 0 && error == 0) error = errno;
@@ -490,6 +480,80 @@ void remove_journals(const std::vector<std::string>& folders, std::vector<std::s
       trouble->push_back("Output files replaced, but " + shown_journal_path(folder) +
                          " could not be removed (" + host_message(error) + ")");
     }
+  }
+}
+
+// Whether a host path names anything (not followed).
+bool name_taken(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// Why the names of one output (STEP, its earlier file found) cannot take
+// part in the commit; empty when they can. None is followed: an earlier
+// file that is a folder, a held or backup name that holds anything but a
+// regular file, and a held file left over that may be the only copy of an
+// earlier output (not the same file as the name or its backup) refuse it.
+std::string names_refused(const CommitStep& step, bool folder_under_name) {
+  const std::string& name = step.output->name;
+  const std::string held = name + std::string(kHeldSuffix), backup = name + ".bak";
+  if (folder_under_name) return name + " is a folder";
+  if (const std::string kind = not_a_regular_file(step.held); !kind.empty()) return held + " is " + kind;
+  if (const std::string kind = not_a_regular_file(step.backup); step.earlier && !kind.empty())
+    return backup + " is " + kind;
+  if (name_taken(step.held) && !same_file(step.held, step.name) && !same_file(step.held, step.backup))
+    return leftover_held_file_line(name);
+  return {};
+}
+
+// The first part of put_outputs_in_place: every pending output's unit
+// closed, its temporary file synced and its names checked, and the folder
+// of each checked for a journal left there (lstat: a journal that is a
+// dangling link is there too) and for anything but a regular file under the
+// journal's temporary name. STEPS and FOLDERS get the outputs and their
+// folders, TROUBLE a line for each output that is refused.
+void check_outputs(std::vector<CommitStep>& steps, std::vector<std::string>& folders,
+                   std::vector<std::string>& trouble) {
+  for (PendingOutput& p : pending_list()) {
+    const std::string not_replaced = p.name + " not replaced (";
+    if (const std::int32_t unit = io::inquire_file(p.temporary); unit != 0) {
+      if (const std::int32_t status = io::close_unit(unit); status != io::kOk) {
+        trouble.push_back(not_replaced + "writing " + p.temporary + ": " + iostat_text(status) + ")");
+        continue;
+      }
+    }
+    const std::string backup = p.name + ".bak";
+    if (io::inquire_file(p.name) != 0 || io::inquire_file(backup) != 0) {
+      trouble.push_back(not_replaced + (io::inquire_file(p.name) != 0 ? p.name : backup) + " is in use)");
+      continue;
+    }
+    CommitStep step{&p, io::host_path(p.name), io::host_path(p.temporary),
+                    io::host_path(p.name + std::string(kHeldSuffix)), io::host_path(backup)};
+    if (const int error = sync_path(step.temporary, false); error != 0) {
+      trouble.push_back(not_replaced + p.temporary + ": " + host_message(error) + ")");
+      continue;
+    }
+    const std::string folder = folder_of(step.name);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+      // A journal that the run could not mend when it took the folder
+      // would be overwritten by this commit's own.
+      if (name_taken(commit_journal_path(folder))) {
+        trouble.push_back(not_replaced + shown_journal_path(folder) + " of an earlier run was left as it was)");
+        continue;
+      }
+      if (const std::string kind = not_a_regular_file(written_journal_path(folder)); !kind.empty()) {
+        trouble.push_back(not_replaced + shown_journal_path(folder) + ".tmp is " + kind + ")");
+        continue;
+      }
+    }
+    struct stat status {};
+    step.earlier = ::lstat(step.name.c_str(), &status) == 0;
+    if (const std::string why = names_refused(step, step.earlier && S_ISDIR(status.st_mode)); !why.empty()) {
+      trouble.push_back(not_replaced + why + ")");
+      continue;
+    }
+    steps.push_back(std::move(step));
   }
 }
 
@@ -595,8 +659,21 @@ void open_pending_output(std::int32_t UNIT, std::string_view DIRECTORY, std::str
   }
   options.file = temporary;
   IOSTAT = io::open_unit(UNIT, options);
+  // The host's cause, where the status is the one of the open's error.
+  if (const int error = errno; IOSTAT != io::kOk && error != 0 && IOSTAT == io::open_error_status(error))
+    open_failure_cause() = host_message(error);
   if (IOSTAT == io::kOk && !append) IOSTAT = io::rewind_unit(UNIT);
   if (IOSTAT == io::kOk && known == nullptr) pending_list().push_back({name, temporary});
+}
+
+// Notes the output TARGET that could not be opened with IOSTAT as the run's
+// write failure, with the host's cause where it is known, and prints its
+// line in the listing: the run ends with status 1 and names it first on
+// standard error. A folder that refused the file has said so already.
+void report_output_open_failure(const std::string& target, std::int32_t IOSTAT) {
+  if (IOSTAT == io::kOk || lock_reports().output_refused) return;
+  const std::string line = note_output_open_failure(io::host_path(target), IOSTAT, open_failure_cause());
+  print_listing_block(std::vector<std::string>{"     " + line});
 }
 
 }  // namespace
@@ -605,13 +682,11 @@ void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string
                       std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
                       std::int32_t& IOSTAT) {
   std::string target;
+  open_failure_cause().clear();
+  errno = 0;
   open_pending_output(UNIT, DIRECTORY, NAME, EXTENSION, STATUS, FORM, IOSTAT, target);
-  // A folder that refused the file has said so on standard error already.
-  if (IOSTAT == io::kOk || lock_reports().output_refused) return;
-  // The cause goes to the listing, before the opener's own lines, and ends
-  // the run with status 1 naming it first on standard error.
-  const std::string line = note_output_open_failure(io::host_path(target), IOSTAT);
-  print_listing_block(std::vector<std::string>{"     " + line});
+  // The cause goes to the listing, before the opener's own lines.
+  report_output_open_failure(target, IOSTAT);
 }
 
 const std::vector<PendingOutput>& pending_outputs() { return pending_list(); }
@@ -622,52 +697,15 @@ std::vector<std::string> put_outputs_in_place() {
   std::vector<std::string> folders;
   // Every file closed and synced, and every name checked, before any name
   // changes: a failure here changes nothing.
-  for (PendingOutput& p : pending_list()) {
-    const std::string not_replaced = p.name + " not replaced (";
-    if (const std::int32_t unit = io::inquire_file(p.temporary); unit != 0) {
-      if (const std::int32_t status = io::close_unit(unit); status != io::kOk) {
-        trouble.push_back(not_replaced + "writing " + p.temporary + ": " + iostat_text(status) + ")");
-        continue;
-      }
-    }
-    const std::string backup = p.name + ".bak";
-    if (io::inquire_file(p.name) != 0 || io::inquire_file(backup) != 0) {
-      trouble.push_back(not_replaced + (io::inquire_file(p.name) != 0 ? p.name : backup) + " is in use)");
-      continue;
-    }
-    CommitStep step{&p, io::host_path(p.name), io::host_path(p.temporary),
-                    io::host_path(p.name + std::string(kHeldSuffix)), io::host_path(backup)};
-    if (const int error = sync_path(step.temporary, false); error != 0) {
-      trouble.push_back(not_replaced + p.temporary + ": " + host_message(error) + ")");
-      continue;
-    }
-    struct stat status {};
-    step.earlier = ::lstat(step.name.c_str(), &status) == 0;
-    if (step.earlier && S_ISDIR(status.st_mode)) {
-      trouble.push_back(not_replaced + p.name + " is a folder)");
-      continue;
-    }
-    if (step.earlier && ::stat(step.backup.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      trouble.push_back(not_replaced + backup + " is a folder)");
-      continue;
-    }
-    const std::string folder = folder_of(step.name);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      folders.push_back(folder);
-      // A journal that the run could not mend when it took the folder
-      // would be overwritten by this commit's own.
-      if (::access(commit_journal_path(folder).c_str(), F_OK) == 0) {
-        trouble.push_back(not_replaced + shown_journal_path(folder) + " of an earlier run was left as it was)");
-      }
-    }
-    steps.push_back(std::move(step));
-  }
+  check_outputs(steps, folders, trouble);
   if (!trouble.empty()) return trouble;
 
   // The earlier files kept under their held names, still under their own.
   for (CommitStep& step : steps) {
     if (!step.earlier) continue;
-    ::unlink(step.held.c_str());  // left by a run killed in its commit before its journal was written
+    // Left by a run killed in its commit before its journal was written: a
+    // second name of the earlier file or of its backup (checked above).
+    if (same_file(step.held, step.name) || same_file(step.held, step.backup)) ::unlink(step.held.c_str());
     if (const int error = keep_earlier(step.name, step.held); error != 0) {
       trouble.push_back(step.output->name + " not replaced (keeping " + step.output->name + " as " +
                         step.output->name + std::string(kHeldSuffix) + ": " + host_message(error) + ")");
@@ -742,7 +780,11 @@ std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY) {
   const std::string name(trim_text(NAME));
   if (name.empty() || name.size() + kTemporarySuffix.size() > kFullNameLength) return io::kFileNameError;
   const std::string temporary = name + std::string(kTemporarySuffix);
-  if (const std::int32_t status = claim_temporary(0, name, temporary); status != io::kOk) return status;
+  open_failure_cause().clear();
+  if (const std::int32_t status = claim_temporary(0, name, temporary); status != io::kOk) {
+    report_output_open_failure(temporary, status);
+    return status;
+  }
   if (find_pending(name) == nullptr) pending_list().push_back({name, temporary});
   TEMPORARY = temporary;
   return io::kOk;
@@ -936,6 +978,7 @@ void reset_file_routines() {
   locked_folders().clear();
   lock_reports() = LockReports();
   failed_backup = {};
+  open_failure_cause().clear();
 }
 
 }  // namespace detail

@@ -86,9 +86,12 @@ const std::vector<PendingOutput>& pending_outputs();
 // itself (the database layer) under TEMPORARY, the name followed by ".tmp":
 // what an earlier run left under it is removed, the folder is locked as for
 // open_output_file, and the file is put in place with the others. 0, or the
-// status of a temporary file that cannot be removed, 43 for an empty or too
-// long name, 52 when another run holds the folder, or the open status of
-// the cause when the folder cannot be synced (both said on standard error).
+// status of a temporary file that cannot be removed (30 for a name that
+// holds anything but a regular file, which is left as it is), 43 for an
+// empty or too long name, 52 when another run holds the folder, or the open
+// status of the cause when the folder cannot be synced (both said on
+// standard error). A temporary file that cannot be made is noted as the
+// run's write failure with its cause, as open_output_file does.
 std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
 
 // The temporary name of the pending output NAME, empty when NAME is none.
@@ -107,8 +110,12 @@ std::string output_temporary_of(std::string_view NAME);
 // so far get their earlier files back (a name that had none is removed, its
 // file going back to the temporary name), nothing else is changed, and the
 // outputs stay pending; a name that cannot be given back is marked replaced
-// and the journal kept for the next run. A folder that holds a journal this
-// run left as it was is not written. Returns the lines that say what
+// and the journal kept for the next run. Nothing changes when a folder
+// holds a journal (even a dangling link under its name) or anything but a
+// regular file under the journal's temporary name, when a held or backup
+// name holds anything but a regular file, or when a held file left there is
+// not the same file as its output or backup (it may be the only copy of an
+// earlier output); a held file that is the same file is removed. Returns the lines that say what
 // failed, none when all went well; when every name is new but a backup
 // could not be named, the lines say where the earlier file is, the journal
 // stays and nothing is pending.

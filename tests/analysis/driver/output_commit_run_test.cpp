@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -701,6 +702,375 @@ TEST(OutputCommitRun, ANameThatCannotBeGivenBackIsNotCalledUnchanged) {
   EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
   for (const std::string& name : outputs) EXPECT_EQ(content(name + ".bak"), earlier(name)) << name;
   EXPECT_NE(test::read_file("TORVI.LIS").find("WAS UNDONE"), std::string::npos);
+}
+
+
+// What a name holds, not followed: a regular file's bytes, a link's target,
+// or its kind; "(none)" for nothing.
+std::string held_by(const fs::path& name) {
+  const fs::file_status status = fs::symlink_status(name);
+  switch (status.type()) {
+    case fs::file_type::not_found: return "(none)";
+    case fs::file_type::symlink: return "link to " + fs::read_symlink(name).string();
+    case fs::file_type::fifo: return "(FIFO)";
+    case fs::file_type::directory: return "(folder)";
+    case fs::file_type::regular: return test::read_file(name);
+    default: return "(other)";
+  }
+}
+
+// Every name in the current folder and in ../outside with what it holds,
+// but the run's own files: its listing and the standard output and error.
+std::map<std::string, std::string> folder_snapshot() {
+  std::map<std::string, std::string> names;
+  for (const fs::path& folder : {fs::path("."), fs::path("../outside")})
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names[entry.path().string()] = held_by(entry.path());
+  for (const char* own : {"./TORVI.LIS", "./TORVI.LIS.bak", "./stdout.txt", "./stderr.txt", "./.torvi.lock"}) names.erase(own);
+  return names;
+}
+
+// Runs the program in the current folder, ended after 120 s so that a run
+// that waits for ever fails the test instead of holding it; its exit status
+// (124 when it had to be ended).
+int run_bounded() {
+  const std::string command = std::string("timeout 120 '") + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A scratch folder "run" beside a folder "outside", the current folder while
+// the object lives, with the inputs of EXAMPLE (its input changed by EDIT).
+class RunBesideOutside {
+ public:
+  explicit RunBesideOutside(const std::string& example, const std::function<std::string(std::string)>& edit = {}) {
+    fs::create_directory("outside");
+    fs::create_directory("run");
+    fs::current_path("run");
+    copy_inputs(example);
+    if (edit) test::write_file("TORVI.INP", edit(test::read_file("TORVI.INP")));
+  }
+  ~RunBesideOutside() { fs::current_path(".."); }
+  RunBesideOutside(const RunBesideOutside&) = delete;
+  RunBesideOutside& operator=(const RunBesideOutside&) = delete;
+
+ private:
+  test::ScratchDir dir_;
+  test::ScopedEnv home_{"HOME", dir_.path().string()};
+};
+
+// A name the run writes, creates, renames or removes in its outputs'
+// folder that holds anything but a regular file (a link to a file outside,
+// a dangling link, a FIFO, a folder) is never followed, written through or
+// waited on: the run ends with status 1, its first line on standard error
+// names the file and what it is, and no file changes, in the folder or
+// outside it.
+TEST(OutputCommitRun, ANameOfTheCommitThatIsNotARegularFileIsRefusedAndNothingChanges) {
+  struct Plant {
+    const char* kind;
+    std::function<void(const std::string&)> make;
+  };
+  const std::vector<Plant> plants = {
+      {"a symbolic link", [](const std::string& name) { fs::create_symlink("../outside/target", name); }},
+      {"a symbolic link", [](const std::string& name) { fs::create_symlink("../outside/missing", name); }},
+      {"a FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0); }},
+      {"a folder",
+       [](const std::string& name) {
+         fs::create_directory(name);
+         test::write_file(name + "/inside", "INSIDE\n");
+       }},
+  };
+  struct NameCase {
+    const char* name;
+    const char* example;
+    std::function<std::string(std::string)> edit;
+    // The first line on standard error, from the folder's absolute path and
+    // the kind of the planted name.
+    std::function<std::string(const std::string&, const std::string&)> first_line;
+  };
+  const std::vector<NameCase> cases = {
+      {".torvi.journal.tmp", "jacket", {},
+       [](const std::string& folder, const std::string& kind) {
+         return "Error: L1.FEM not replaced (" + folder + "/.torvi.journal.tmp is " + kind + ")";
+       }},
+      {".torvi.journal", "jacket", {},
+       [](const std::string& folder, const std::string& kind) {
+         return "Warning: The journal " + folder + "/.torvi.journal of a run stopped while its output files took their "
+                "names was left as it was (it is " + kind + "); output files in that folder are not replaced while it is there";
+       }},
+      {"L1.FEM.tmp", "jacket", {},
+       [](const std::string&, const std::string& kind) {
+         return "Error: Error opening L1.FEM.tmp: 30:OPEN FAILURE (it is " + kind + ")";
+       }},
+      {"L1.FEM.bak.tmp", "jacket", {},
+       [](const std::string&, const std::string& kind) { return "Error: L1.FEM not replaced (L1.FEM.bak.tmp is " + kind + ")"; }},
+      {"L1.FEM.bak", "jacket", {},
+       [](const std::string&, const std::string& kind) { return "Error: L1.FEM not replaced (L1.FEM.bak is " + kind + ")"; }},
+      {"G1.KAQ.tmp", "jacket_frequency", [](std::string s) { return with_global_response(s, 4); },
+       [](const std::string&, const std::string& kind) {
+         return "Error: Error opening G1.KAQ.tmp: 30:OPEN FAILURE (it is " + kind + ")";
+       }},
+  };
+  for (const NameCase& c : cases) {
+    for (const Plant& plant : plants) {
+      SCOPED_TRACE(std::string(c.name) + " is " + plant.kind);
+      RunBesideOutside folder(c.example, c.edit);
+      test::write_file("../outside/target", "OUTSIDE\n");
+      for (const std::string name : {"L1.FEM", "S1.FEM", "L1.FEM.bak"})
+        if (name != c.name) test::write_file(name, earlier(name));
+      plant.make(c.name);
+      const std::map<std::string, std::string> before = folder_snapshot();
+
+      EXPECT_EQ(run_bounded(), 1) << test::read_file("stderr.txt");
+      const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors[0], c.first_line(fs::current_path().string(), plant.kind));
+      std::map<std::string, std::string> after = folder_snapshot();
+      // What the run wrote under its other temporary names is its own.
+      for (const char* own : {"./L1.FEM.tmp", "./S1.FEM.tmp", "./G1.KAQ.tmp"})
+        if (std::string("./") + c.name != own) after.erase(own);
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// The folder of a commit test: L1.FEM without an earlier file, S1.FEM with
+// one and an older backup, or (BOTH_EARLIER) both with an earlier file and
+// no backup.
+void prepare_pair(bool both_earlier) {
+  if (both_earlier) {
+    test::write_file("L1.FEM", earlier("L1.FEM"));
+  }
+  test::write_file("S1.FEM", earlier("S1.FEM"));
+  if (!both_earlier) test::write_file("S1.FEM.bak", older("S1.FEM"));
+}
+
+// Kills the first run in the current folder before its commit point (on
+// entering the rename of S1.FEM.tmp, the second name) or after it (on
+// entering the rename of S1.FEM.bak.tmp to its backup): a journal is left.
+void kill_in_commit(bool after_commit_point) {
+  if (after_commit_point) {
+    ASSERT_EQ(run_traced("-o /dev/null -P S1.FEM.bak.tmp -e trace=rename -e inject=rename:signal=KILL:when=1"),
+              128 + SIGKILL);
+  } else {
+    ASSERT_EQ(kill_at_rename_of("S1.FEM.tmp"), 128 + SIGKILL);
+  }
+  ASSERT_TRUE(fs::exists(".torvi.journal"));
+}
+
+// The next run mends a killed commit before it changes any file, a data
+// check (which writes no output) too: right after it the folder holds the
+// earlier files under their names (undone) or the new ones with the earlier
+// as backups (finished), no held file and no journal.
+TEST(OutputCommitRun, ADataCheckRunMendsAKilledCommitWhole) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  for (const bool after_commit_point : {false, true}) {
+    SCOPED_TRACE(after_commit_point ? "killed after the commit point" : "killed before it");
+    RunBesideOutside folder("jacket");
+    const std::string input = test::read_file("TORVI.INP");
+    prepare_pair(false);
+    kill_in_commit(after_commit_point);
+    const std::string first_loads = content("L1.FEM");
+
+    test::write_file("TORVI.INP", input.substr(0, input.find('\n') + 1) + "CHCK\n" + input.substr(input.find('\n') + 1));
+    EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+    EXPECT_EQ(test::read_file("stderr.txt"), "");
+    EXPECT_NE(test::read_file("TORVI.LIS").find(" E N D   O F   D A T A   C H E C K"), std::string::npos);
+    EXPECT_FALSE(fs::exists(".torvi.journal"));
+    EXPECT_FALSE(fs::exists("L1.FEM.bak.tmp"));
+    EXPECT_FALSE(fs::exists("S1.FEM.bak.tmp"));
+    EXPECT_FALSE(fs::exists("L1.FEM.bak"));
+    if (after_commit_point) {
+      EXPECT_TRUE(content("L1.FEM") == first_loads);
+      EXPECT_TRUE(written_by_a_run("S1.FEM"));
+      EXPECT_EQ(content("S1.FEM.bak"), earlier("S1.FEM"));
+      EXPECT_NE(test::read_file("TORVI.LIS").find("WAS COMPLETED; THE EARLIER FILES ARE THE BACKUPS: L1.FEM, S1.FEM"),
+                std::string::npos);
+    } else {
+      EXPECT_FALSE(fs::exists("L1.FEM"));
+      EXPECT_TRUE(content("L1.FEM.tmp") == first_loads);
+      EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
+      EXPECT_EQ(content("S1.FEM.bak"), older("S1.FEM"));
+      EXPECT_NE(test::read_file("TORVI.LIS").find("WAS UNDONE; THE EARLIER FILES ARE BACK UNDER THEIR NAMES: S1.FEM, "
+                                                  "L1.FEM (REMOVED, IT HAD NO EARLIER FILE)"),
+                std::string::npos);
+    }
+  }
+}
+
+// A run killed while it mends a killed commit (at each step of the mending,
+// up to the removal of the journal) leaves the journal; a third run mends
+// what is left and then runs as usual.
+TEST(OutputCommitRun, AKillDuringTheMendingIsMendedByTheNextRun) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  struct KillCase {
+    const char* what;
+    bool after_commit_point;
+    // Where the second run is killed: the mending names the files with the
+    // folder "./" before them, the commit of the run without.
+    const char* strace;
+  };
+  const std::vector<KillCase> cases = {
+      {"undoing: L1.FEM going back to its temporary name", false, "-P ./L1.FEM -e trace=rename -e inject=rename:signal=KILL:when=1"},
+      {"undoing: the held S1.FEM removed", false, "-P ./S1.FEM.bak.tmp -e trace=unlink -e inject=unlink:signal=KILL:when=1"},
+      {"undoing: the journal removed", false, "-P ./.torvi.journal -e trace=unlink -e inject=unlink:signal=KILL:when=1"},
+      {"finishing: S1.FEM.bak.tmp renamed to its backup", true, "-P ./S1.FEM.bak.tmp -e trace=rename -e inject=rename:signal=KILL:when=1"},
+      {"finishing: the journal removed", true, "-P ./.torvi.journal -e trace=unlink -e inject=unlink:signal=KILL:when=1"},
+  };
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunBesideOutside folder("jacket");
+    prepare_pair(false);
+    kill_in_commit(c.after_commit_point);
+    ASSERT_EQ(run_traced(std::string("-o /dev/null ") + c.strace), 128 + SIGKILL);
+    ASSERT_TRUE(fs::exists(".torvi.journal"));
+    expect_one_run_after_the_next({"L1.FEM", "S1.FEM"}, true);
+  }
+}
+
+// A journal is checked whole against the folder before anything moves:
+// where any recorded file is not as the journal says (a file replaced by
+// another of the same size, which may have the inode just freed; the
+// journal's lines out of order; a journal under a link; one of an earlier
+// form) the journal is left, nothing moves, and the lines say what each name
+// holds, where the earlier complete file is and how to undo or finish by
+// hand.
+TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  // Another file of the same size under NAME (the old one removed first,
+  // so that its inode may be given to the new one).
+  auto same_size_other = [](const std::string& name) {
+    const std::size_t size = test::read_file(name).size();
+    fs::remove(name);
+    test::write_file(name, std::string(size, 'X'));
+  };
+  struct DisagreeCase {
+    const char* what;
+    bool after_commit_point;
+    std::function<void()> spoil;
+    const char* why;   // the reason given on standard error
+    const char* line;  // a line of what the names hold
+    bool reads = true;  // the journal reads (its lines are checked)
+  };
+  const std::vector<DisagreeCase> cases = {
+      {"undoing, the held file of a replaced name is another", false, [&] { same_size_other("L1.FEM.bak.tmp"); },
+       "L1.FEM.bak.tmp is not the earlier file recorded",
+       "L1.FEM holds the new file; L1.FEM.bak.tmp holds a file the journal does not record; the earlier L1.FEM is not "
+       "among these files"},
+      {"undoing, a name not yet replaced holds another file", false, [&] { same_size_other("S1.FEM"); },
+       "S1.FEM is neither the new nor the earlier file recorded",
+       "S1.FEM holds a file the journal does not record; S1.FEM.bak.tmp holds the earlier file; the earlier complete "
+       "S1.FEM is S1.FEM.bak.tmp"},
+      {"undoing, a replaced name holds another file", false, [&] { same_size_other("L1.FEM"); },
+       "L1.FEM is neither the new nor the earlier file recorded",
+       "L1.FEM holds a file the journal does not record; L1.FEM.bak.tmp holds the earlier file; the earlier complete "
+       "L1.FEM is L1.FEM.bak.tmp"},
+      {"finishing, a held file is another", true, [&] { same_size_other("S1.FEM.bak.tmp"); },
+       "neither S1.FEM.bak.tmp nor S1.FEM.bak is the earlier file recorded",
+       "S1.FEM holds the new file; S1.FEM.bak.tmp holds a file the journal does not record; the earlier S1.FEM is not "
+       "among these files"},
+      {"finishing, a name holds another file", true, [&] { same_size_other("S1.FEM"); },
+       "L1.FEM.bak.tmp is not the earlier file recorded; S1.FEM is neither the new nor the earlier file recorded",
+       "L1.FEM holds the new file; L1.FEM.bak holds the earlier file; the earlier complete L1.FEM is L1.FEM.bak"},
+      {"the journal's lines out of order", false,
+       [] {
+         std::vector<std::string> lines = lines_of(test::read_file(".torvi.journal"));
+         std::swap(lines[1], lines[2]);
+         std::string text;
+         for (const std::string& line : lines) text += line + "\n";
+         test::write_file(".torvi.journal", text);
+       },
+       "L1.FEM holds its new file after an output that does not (not the journal's order)",
+       "S1.FEM holds the earlier file; S1.FEM.bak.tmp holds the earlier file; the earlier complete S1.FEM is S1.FEM"},
+      {"the journal a link to itself kept outside", false,
+       [] {
+         fs::rename(".torvi.journal", "../outside/journal");
+         fs::create_symlink("../outside/journal", ".torvi.journal");
+       },
+       "it is a symbolic link", "L1.FEM.bak.tmp was left by an earlier run and may be the only copy of an earlier L1.FEM: "
+       "keep it as the backup (mv -f L1.FEM.bak.tmp L1.FEM.bak) or remove it once it is not needed", false},
+      {"a journal of the earlier form", false,
+       [] {
+         std::string journal = test::read_file(".torvi.journal");
+         journal.replace(0, journal.find('\n'), "TORVI OUTPUT COMMIT JOURNAL 1");
+         test::write_file(".torvi.journal", journal);
+       },
+       "written by an earlier version of this program", "S1.FEM.bak.tmp is the same file as S1.FEM", false},
+  };
+  for (const DisagreeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunBesideOutside folder("jacket");
+    prepare_pair(true);
+    kill_in_commit(c.after_commit_point);
+    c.spoil();
+    const std::map<std::string, std::string> before = folder_snapshot();
+
+    EXPECT_EQ(run_program(), 1);
+    const std::string errors = test::read_file("stderr.txt");
+    const std::string folder_path = fs::current_path().string();
+    EXPECT_NE(errors.find("Warning: The journal " + folder_path + "/.torvi.journal of a run stopped while its output "
+                          "files took their names was left as it was (" + c.why + ")"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("\nWarning: " + std::string(c.line) + "\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Warning: " + std::string(c.reads ? "To undo that run's commit by hand (earlier files back): cd '"
+                                                            : "Once the files are as they should be: cd '") +
+                          folder_path + "'"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(test::read_file("TORVI.LIS").find("     WAS LEFT AS IT WAS: " + std::string(c.why)), std::string::npos);
+    std::map<std::string, std::string> after = folder_snapshot();
+    after.erase("./L1.FEM.tmp");  // the run's own, as the next run's
+    std::map<std::string, std::string> expected = before;
+    expected.erase("./L1.FEM.tmp");
+    if (!after.contains("./S1.FEM.tmp")) expected.erase("./S1.FEM.tmp");
+    else after["./S1.FEM.tmp"] = expected["./S1.FEM.tmp"];
+    EXPECT_EQ(after, expected);
+  }
+}
+
+// A held file that a run killed before its journal was written left beside
+// an output is removed only where it is a second name of the output or of
+// its backup; one that may be the only copy of an earlier output (a copy,
+// as a file system without links makes it, or one whose journal was
+// removed) stops the commit before any name changes, with a line that says
+// what it may hold and what to do.
+TEST(OutputCommitRun, ALeftoverHeldFileThatMayBeTheOnlyCopyIsKept) {
+  struct LeftoverCase {
+    const char* what;
+    std::function<void()> leave;
+    bool removed;
+  };
+  const std::vector<LeftoverCase> cases = {
+      {"a second name of L1.FEM", [] { fs::create_hard_link("L1.FEM", "L1.FEM.bak.tmp"); }, true},
+      {"a second name of L1.FEM.bak", [] { fs::create_hard_link("L1.FEM.bak", "L1.FEM.bak.tmp"); }, true},
+      {"a copy of the earlier L1.FEM", [] { test::write_file("L1.FEM.bak.tmp", earlier("L1.FEM")); }, false},
+      {"the only copy of an earlier L1.FEM", [] { test::write_file("L1.FEM.bak.tmp", "EARLIER THAN ALL\n"); }, false},
+  };
+  for (const LeftoverCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunBesideOutside folder("jacket");
+    test::write_file("L1.FEM", earlier("L1.FEM"));
+    test::write_file("L1.FEM.bak", older("L1.FEM"));
+    c.leave();
+    const std::string left = content("L1.FEM.bak.tmp");
+    if (c.removed) {
+      EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+      EXPECT_FALSE(fs::exists("L1.FEM.bak.tmp"));
+      EXPECT_EQ(content("L1.FEM.bak"), earlier("L1.FEM"));
+      continue;
+    }
+    EXPECT_EQ(run_program(), 1);
+    const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0],
+              "Error: L1.FEM not replaced (L1.FEM.bak.tmp was left by an earlier run and may be the only copy of an "
+              "earlier L1.FEM: keep it as the backup (mv -f L1.FEM.bak.tmp L1.FEM.bak) or remove it once it is not "
+              "needed)");
+    EXPECT_EQ(content("L1.FEM.bak.tmp"), left);
+    EXPECT_EQ(content("L1.FEM"), earlier("L1.FEM"));
+    EXPECT_EQ(content("L1.FEM.bak"), older("L1.FEM"));
+    EXPECT_EQ(content("S1.FEM"), "(none)");
+  }
 }
 
 }  // namespace

@@ -495,7 +495,7 @@ TEST(ProgramRun, JacketExampleOpensItsModelAndReachesTheDepthLoop) {
 // folder that is not empty, which cannot be replaced even by a superuser):
 // the open error, the abort banners and status 1, the older loads file left
 // as it was, and standard error naming the file and the cause (the status
-// text of an open failure), then how the run ended.
+// text of an open failure and what the name holds), then how the run ended.
 TEST(ProgramRun, ALoadsFileThatCannotBeOpenedAbortsTheRunAndKeepsTheOlderFile) {
   const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
                                      {{"T1.FEM", test::read_file(kJacket + "T1.FEM")},
@@ -503,12 +503,12 @@ TEST(ProgramRun, ALoadsFileThatCannotBeOpenedAbortsTheRunAndKeepsTheOlderFile) {
                                       {"L1.FEM.tmp/", ""},
                                       {"L1.FEM.tmp/kept", "x"}});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(contains(run.lines, "     Error opening L1.FEM.tmp: 30:OPEN FAILURE"));
+  EXPECT_TRUE(contains(run.lines, "     Error opening L1.FEM.tmp: 30:OPEN FAILURE (it is a folder)"));
   EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING LOADS INTERFACE FILE :"));
   EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));
   EXPECT_EQ(run.loads_file, "OLDER LOADS\n");
   EXPECT_EQ(lines_of(run.errors),
-            (std::vector<std::string>{"Error: Error opening L1.FEM.tmp: 30:OPEN FAILURE",
+            (std::vector<std::string>{"Error: Error opening L1.FEM.tmp: 30:OPEN FAILURE (it is a folder)",
                                       "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
 }
 
@@ -867,11 +867,11 @@ TEST(ProgramRun, ACardImageFileThatCannotBeOpenedAbortsTheRun) {
   EXPECT_EQ(run.loads_file, "");
   EXPECT_EQ(lines_of(run.errors),
             (std::vector<std::string>{
-                "Error: Error opening S1.FEM.tmp: 30:OPEN FAILURE",
+                "Error: Error opening S1.FEM.tmp: 30:OPEN FAILURE (it is a folder)",
                 "Error: Run stopped on an error (exit status 1); see TORVI.LIS",
                 "Error: Output files not written: L1.FEM (this run's partial files: L1.FEM.tmp)"}));
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(contains(run.lines, "     Error opening S1.FEM.tmp: 30:OPEN FAILURE"));
+  EXPECT_TRUE(contains(run.lines, "     Error opening S1.FEM.tmp: 30:OPEN FAILURE (it is a folder)"));
   EXPECT_TRUE(contains(run.lines, " *** ERROR OPENING ADM.DATA FILE :"));
   EXPECT_TRUE(contains(run.lines, " *** ERROR RETURN FROM ZEPINP"));
   EXPECT_TRUE(contains(run.lines, " P R O G R A M   A B O R T"));
