@@ -1296,6 +1296,30 @@ TEST(ProgramRun, AnInputFileThatIsNoRegularFileIsRefusedNamingWhatItIs) {
             "ORGANIZATION)");
 }
 
+// Memory the run cannot take (here a card file of 2 GB without a line end,
+// read under a limit of 512 MB of address space) ends the run through its
+// one exit with status 1 and says so, instead of an abort. A sanitizer build
+// needs more address space than the limit leaves and skips.
+TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot run under a limit of the address space";
+#else
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  write_sparse("TORVI.INP", "", off_t{2} << 30);
+  const int status = test::run_in_child([] {
+    const rlimit memory{rlim_t{512} << 20, rlim_t{512} << 20};
+    setrlimit(RLIMIT_AS, &memory);
+    execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            (std::vector<std::string>{"Error: OUT OF MEMORY", "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
+  EXPECT_TRUE(contains(lines_of(test::read_file("TORVI.LIS"), test::TrailingBlanks::kRemoved), " *** OUT OF MEMORY"));
+#endif
+}
+
 // What files written by other programs rely on still runs to the normal end
 // with the same loads: records in any order, CR-LF line ends, blank fields for
 // zeros with the trailing blanks cut, and records after IEND (counted in the
