@@ -36,7 +36,7 @@ constexpr std::int32_t kStatusNoRecord = 7306;
 constexpr char kRecordLine[] =
     "a record line holds the name in capitals in columns 1-8 and four numbers in 16-column fields";
 
-// The longest line a formatted model or loads file may hold. A record line
+// The longest line a formatted model, loads or results file may hold. A record line
 // takes at most 104 columns (the name and four numbers in 24-column fields);
 // the limit leaves ample room for trailing blanks or remarks, and stops a file
 // without line ends (a run of NUL bytes, a device) from being read into
@@ -271,6 +271,7 @@ std::int32_t open_superelement_file(std::string_view PREFIX, std::string_view FN
   FILREG("PUT-IDENT", type == FileType::Kaf ? "RESULT-FILE+KAF" : "RESULT-FILE+KAU", trim_text(text_view(name)),
          trim_text(text_view(f.full_name)));
   OPNRED(IFIN, PREFIX, text_view(name), ext, "OLD", trim_text(text_view(f.form)), ios);
+  if (ios == 0 && type == FileType::Kaf) io::limit_line_length(IFIN, kLongestLine);
   return ios;
 }
 
