@@ -463,9 +463,14 @@ std::int32_t open_unit(std::int32_t unit, const OpenOptions& options) {
     close(fd);
     return kOpenFailure;
   }
-  if (options.read_only && (!S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+  if (options.read_only && !S_ISREG(info.st_mode)) {
     close(fd);
     return kNotRegularFile;
+  }
+  if (options.read_only && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    last_error = errno;
+    close(fd);
+    return kOpenFailure;
   }
   if (S_ISDIR(info.st_mode)) {
     close(fd);

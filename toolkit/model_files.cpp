@@ -36,11 +36,11 @@ constexpr std::int32_t kStatusNoRecord = 7306;
 constexpr char kRecordLine[] =
     "a record line holds the name in capitals in columns 1-8 and four numbers in 16-column fields";
 
-// The longest line a formatted model, loads or results file may hold. A record line
-// takes at most 104 columns (the name and four numbers in 24-column fields);
-// the limit leaves ample room for trailing blanks or remarks, and stops a file
-// without line ends (a run of NUL bytes, a device) from being read into
-// memory as one line.
+// The longest line a formatted model, loads or results file may hold. A
+// record line takes at most 104 columns (the name and four numbers in
+// 24-column fields); the limit leaves ample room for trailing blanks or
+// remarks, and stops a file without line ends (a run of NUL bytes) from being
+// read into memory as one line.
 constexpr std::size_t kLongestLine = 4096;
 
 // The status of the formatted test read of the file KAFOPF opened last, 0 when
@@ -223,9 +223,8 @@ bool report_unread_records(std::int32_t IFIN, const OpenedFile& f) {
   if (!text_equal(trim_text(text_view(f.form)), "FORMATTED")) return true;
   std::int64_t count = 0;
   std::int64_t number = last_transfer_record().lines;
-  std::string line;
-  for (std::int32_t ios = io::kOk;; ++number) {
-    ios = io::read_line(IFIN, line);
+  for (std::string line;; ++number) {
+    const std::int32_t ios = io::read_line(IFIN, line);
     if (ios == io::kEndOfFile) break;
     if (ios != io::kOk) {
       report_model_file_error(unreadable_line(std::string(trim_text(text_view(f.full_name))), number + 1, ios));
