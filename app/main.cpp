@@ -1,6 +1,8 @@
 // The process entry of the program: the one place that wires the libraries
 // together. The command line is the program's arguments joined by single
 // blanks, absent when there are none.
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -23,6 +25,13 @@ int main(int argc, char** argv) {
       command_line = std::string(argv[i]);
     }
   }
-  return torvi::ProgramEntry(1, 0, command_line ? torvi::OptionalText(*command_line) : std::nullopt,
-                             0);
+  // An exception that no routine caught ends the run through its one exit,
+  // with the cause named and status 1, never as an abort.
+  try {
+    return torvi::ProgramEntry(1, 0, command_line ? torvi::OptionalText(*command_line) : std::nullopt, 0);
+  } catch (const std::bad_alloc&) {
+    torvi::ExitOnUncaughtException(true, "");
+  } catch (const std::exception& error) {
+    torvi::ExitOnUncaughtException(false, error.what());
+  }
 }

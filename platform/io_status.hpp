@@ -10,6 +10,7 @@ namespace torvi::io {
 inline constexpr std::int32_t kOk = 0;
 inline constexpr std::int32_t kEndOfFile = -1;
 
+inline constexpr std::int32_t kRecordTooLong = 22;         // a line longer than the unit's line limit
 inline constexpr std::int32_t kBackspaceError = 23;
 inline constexpr std::int32_t kOpenRequired = 26;          // unit not connected
 inline constexpr std::int32_t kCloseError = 28;
@@ -24,6 +25,7 @@ inline constexpr std::int32_t kFileNameError = 43;
 inline constexpr std::int32_t kKeywordValueError = 45;
 inline constexpr std::int32_t kWriteToReadOnly = 47;
 inline constexpr std::int32_t kInvalidArgument = 48;
+inline constexpr std::int32_t kNotRegularFile = 51;        // a file opened for reading that is not a regular file
 inline constexpr std::int32_t kInfiniteFormatLoop = 60;    // items left but the format has no data descriptor
 inline constexpr std::int32_t kFormatTypeMismatch = 61;
 inline constexpr std::int32_t kFormatSyntax = 62;

@@ -40,6 +40,7 @@ struct Unit {
   Form form = Form::Formatted;
   bool read_only = false;
   std::int32_t record_length = 0;
+  std::size_t longest_line = 0;  // > 0: the longest line a formatted read takes
   bool regular = true;  // a regular file, which can be cut
   dev_t device = 0;
   ino_t inode = 0;
@@ -87,6 +88,9 @@ std::array<Unit, kLastUnit + 1>& units() {
 
 bool valid_unit(std::int32_t unit) { return unit >= kFirstUnit && unit <= kLastUnit; }
 
+// The host's error number of the last open or read that failed.
+int last_error = 0;
+
 }  // namespace
 
 std::int32_t open_error_status(int error) {
@@ -133,6 +137,7 @@ ssize_t read_at(int fd, char* data, std::size_t size, off_t at) {
     const ssize_t n = pread(fd, data + done, size - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
+      last_error = errno;
       return -1;
     }
     if (n == 0) break;
@@ -267,7 +272,17 @@ std::int32_t next_line(Unit& u, std::string& record) {
   record.clear();
   u.after_end = false;
   bool any = false;
+  const off_t line_start = u.pos;
+  // A line that passes the unit's limit (a CR before its LF aside) is
+  // refused as soon as it does, so that a file without line ends is never
+  // taken into memory whole.
+  const std::size_t longest = u.longest_line > 0 ? u.longest_line + 1 : 0;
   for (;;) {
+    if (longest > 0 && record.size() > longest) {
+      u.pos = line_start;
+      record.clear();
+      return kRecordTooLong;
+    }
     const ssize_t available = fill_window(u, u.pos);
     if (available < 0) return kReadError;
     if (available == 0) {
@@ -289,6 +304,11 @@ std::int32_t next_line(Unit& u, std::string& record) {
     u.pos += available;
   }
   if (!record.empty() && record.back() == '\r') record.pop_back();
+  if (longest > 0 && record.size() > u.longest_line) {
+    u.pos = line_start;
+    record.clear();
+    return kRecordTooLong;
+  }
   return kOk;
 }
 
@@ -405,6 +425,7 @@ std::int32_t open_unit(std::int32_t unit, const OpenOptions& options) {
   if (!valid_unit(unit)) return kInvalidUnit;
   Unit& u = units()[static_cast<std::size_t>(unit)];
   const bool scratch = options.status == OpenStatus::Scratch;
+  last_error = 0;
 
   std::string path;
   if (!scratch) {
@@ -426,15 +447,35 @@ std::int32_t open_unit(std::int32_t unit, const OpenOptions& options) {
   if (scratch) {
     fd = open_scratch();
   } else {
-    int flags = (options.read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    // A file opened only for reading is opened without blocking, so that a
+    // FIFO or a device under its name cannot hold the run, and is then
+    // refused unless it is a regular file (a symbolic link to one is taken).
+    int flags = (options.read_only ? O_RDONLY | O_NONBLOCK : O_RDWR) | O_CLOEXEC;
     if (options.status == OpenStatus::New) flags |= O_CREAT | O_EXCL;
     if (options.status == OpenStatus::Unknown) flags |= O_CREAT;
     fd = open(path.c_str(), flags, 0666);
   }
-  if (fd < 0) return open_error_status(errno);
+  if (fd < 0) {
+    last_error = errno;
+    return open_error_status(errno);
+  }
 
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    last_error = errno;
+    close(fd);
+    return kOpenFailure;
+  }
+  if (options.read_only && !S_ISREG(info.st_mode)) {
+    close(fd);
+    return kNotRegularFile;
+  }
+  if (options.read_only && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    last_error = errno;
+    close(fd);
+    return kOpenFailure;
+  }
+  if (S_ISDIR(info.st_mode)) {
     close(fd);
     return kOpenFailure;
   }
@@ -460,6 +501,31 @@ std::int32_t open_unit(std::int32_t unit, const OpenOptions& options) {
   u.inode = info.st_ino;
   u.pos = position;
   return kOk;
+}
+
+std::int32_t limit_line_length(std::int32_t unit, std::size_t longest) {
+  Unit* u = nullptr;
+  if (const std::int32_t status = connected_unit(unit, u); status != kOk) return status;
+  u->longest_line = longest;
+  return kOk;
+}
+
+int last_host_error() { return last_error; }
+
+std::string file_kind(std::string_view file) {
+  const std::string path = host_path(file);
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0) return "missing";
+  std::string kind = S_ISREG(info.st_mode)    ? "a regular file"
+                     : S_ISDIR(info.st_mode)  ? "a folder"
+                     : S_ISFIFO(info.st_mode) ? "a FIFO (named pipe)"
+                     : S_ISCHR(info.st_mode)  ? "a character device"
+                     : S_ISBLK(info.st_mode)  ? "a block device"
+                     : S_ISSOCK(info.st_mode) ? "a socket"
+                                              : "a special file";
+  struct stat link {};
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) kind = "a symbolic link to " + kind;
+  return kind;
 }
 
 std::int32_t close_unit(std::int32_t unit) {

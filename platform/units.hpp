@@ -40,8 +40,26 @@ struct OpenOptions {
 // nameless file in $TMPDIR (or /tmp), removed when closed or when the process
 // ends. A unit already connected is closed first. A file already connected to
 // another unit gives 34. The unit is positioned at its first record, or after
-// its last with append.
+// its last with append. A file opened read-only is opened without blocking
+// and must be a regular file (or a symbolic link to one): a FIFO, a device, a
+// socket or a folder gives 51 at once.
 std::int32_t open_unit(std::int32_t unit, const OpenOptions& options);
+
+// Makes formatted reads on the unit refuse a line longer than LONGEST
+// characters (its CR and LF not counted) with 22, without holding more of it
+// than that; the unit stays before the refused line. 0 lifts the limit.
+std::int32_t limit_line_length(std::int32_t unit, std::size_t longest);
+
+// The host's error number of the last open or read of a unit that failed on
+// the operating system's side (0 when none has), for messages that name the
+// cause: a failed open gives the status of open_error_status, a failed read 39.
+int last_host_error();
+
+// What the named file is, for messages about a file that is not a regular
+// one: "a regular file", "a folder", "a FIFO (named pipe)", "a character
+// device", "a block device", "a socket", "a special file", each after "a
+// symbolic link to " when the name is a link, or "missing".
+std::string file_kind(std::string_view file);
 
 // The status of an operating-system error met while opening a file (or moving
 // it aside before an open): ENOENT 29 (file not found), EEXIST 601 (file

@@ -286,6 +286,7 @@ struct Reader {
   // A read failure: status, messages and the error line.
   void read_error(std::int32_t status) {
     const std::int32_t unit = unit_of(k);
+    if (is_transfer(p)) formatted_lines.last.status = status;
     if (formatted) {
       IERR = -7326;
       if (is_transfer(p)) formatted_lines.last.unreadable = formatted_lines.read[at(k)];

@@ -81,6 +81,7 @@ struct TransferPosition {
   std::int64_t line = 0;
   std::int64_t lines = 0;
   std::int64_t unreadable = 0;
+  std::int32_t status = 0;  // the I/O status of the read that failed, 0 when none did
 };
 const TransferPosition& last_transfer_record();
 

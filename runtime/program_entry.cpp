@@ -11,6 +11,7 @@
 #include "platform/clock.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/units.hpp"
 #include "runtime/data_write_failure.hpp"
 #include "runtime/files.hpp"
 #include "runtime/frame_windows.hpp"
@@ -171,6 +172,13 @@ void ExitProgram(const std::int32_t& STATUS) {
     if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line(false));
   }
   io::exit_process(status);
+}
+
+void ExitOnUncaughtException(bool out_of_memory, std::string_view what) {
+  const std::string line = out_of_memory ? std::string("OUT OF MEMORY") : "Internal error: " + std::string(what);
+  io::write_line(RUNDEF.print_unit, " *** " + line);
+  MSGBOX(102, line);
+  ExitProgram(1);
 }
 
 std::string argument_text_for(OptionalText command_line) {

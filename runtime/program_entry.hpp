@@ -78,6 +78,12 @@ RunOutcome last_run_outcome();
 // closed.
 [[noreturn]] void ExitProgram(const std::int32_t& STATUS);
 
+// Ends the run on an exception that no routine caught (memory the run could
+// not take, or another failure of the standard library): the listing and
+// standard error name it, " *** OUT OF MEMORY" for an allocation that
+// failed, and the run ends through ExitProgram with status 1.
+[[noreturn]] void ExitOnUncaughtException(bool out_of_memory, std::string_view what);
+
 // The process entry. With a previous instance it returns 1 at once;
 // otherwise it files the identification routine and AppMain in the named
 // routine registry, hands "/NOHEADER /NAME=TORVI" with the command line

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fixed_text.hpp"
+#include "platform/io_status.hpp"
 #include "platform/units.hpp"
 #include "runtime/arguments.hpp"
 #include "runtime/banner.hpp"
@@ -60,7 +61,10 @@ constexpr std::int32_t kConfigUnit = 99;
   // The first box names the status too, so that a batch run, which shows no
   // second box, still tells why the file did not open.
   state().end_reported = true;
-  MSGBOX(102, "Error opening " + std::string(trim_text(file)) + ": " + code);
+  // A name that is there but not a regular file says what it is instead.
+  const std::string what =
+      iostat == io::kNotRegularFile ? "it is " + io::file_kind(file) + ", not a regular file (" + code + ")" : code;
+  MSGBOX(102, "Error opening " + std::string(trim_text(file)) + ": " + what);
   if (!ISBTCH()) {
     std::array<char, 72> status_text{};
     IOSTXT(iostat, status_text);

@@ -38,6 +38,17 @@ constexpr std::int32_t kStatusNoRecord = 7306;
 constexpr char kRecordLine[] =
     "a record line holds the name in capitals in columns 1-8 and four numbers in 16-column fields";
 
+// The longest line a formatted model, loads or results file may hold. A
+// record line takes at most 104 columns (the name and four numbers in
+// 24-column fields); the limit leaves ample room for trailing blanks or
+// remarks, and stops a file without line ends (a run of NUL bytes) from being
+// read into memory as one line.
+constexpr std::size_t kLongestLine = 4096;
+
+// The status of the formatted test read of the file KAFOPF opened last, 0 when
+// it read or was not tried.
+std::int32_t formatted_test_status = 0;
+
 // The integer as left-justified digits.
 std::string digits(std::int32_t value) {
   std::array<char, 12> text{};
@@ -130,17 +141,51 @@ void cannot_read(std::int32_t IFIN, std::int32_t ios, const OpenedFile& f, bool 
   MSGUSE(2);
 }
 
-// The error of a model file that could not be read: empty, or the status text
-// of its open or first read.
+// The host's text of the error that failed the last open or read of a unit.
+std::string host_cause() {
+  std::array<char, 256> text{};
+  SysErrText(io::last_host_error(), text, static_cast<std::int32_t>(text.size()));
+  return std::string(trim_text(text_view(text)));
+}
+
+// The error of a line of FILE that could not be read: a read that failed, or
+// one longer than any record line (ALSO is said after that).
+std::string unreadable_line(const std::string& file, std::int64_t line, std::int32_t ios,
+                            std::string_view also = "") {
+  if (ios == io::kReadError)
+    return model_file_place(file, line) + " cannot be read: " + host_cause() + " (" + iostat_text(ios) + ")";
+  return model_file_place(file, line) + ": the line is longer than any record line (more than " +
+         std::to_string(kLongestLine) + " characters; the file may be damaged)" + std::string(also) + "; " +
+         kRecordLine;
+}
+
+// Statuses of a first record that was read but is not a record in the form
+// tried: the content, not the file, is at fault.
+bool content_status(std::int32_t ios) {
+  return ios == io::kIllegalUnformatted || ios == io::kTooMuchData || ios == io::kInputConversion ||
+         ios == io::kOverflowUnderflow || ios == io::kFormatSyntax || ios == io::kFormatTypeMismatch;
+}
+
+// The error of a model file that could not be read: empty, not a regular
+// file, an open or a first read that failed (with the host's cause), or a
+// first record that reads in neither form.
 std::string unreadable_model_file(std::int32_t ios, const OpenedFile& f) {
   const std::string file(trim_text(text_view(f.full_name)));
   if (ios == io::kEndOfFile)
     return file + ": the file is empty; a model file holds an IDENT record, the node and element records, "
                   "and ends with an IEND record";
-  const std::string status = iostat_text(ios);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(io::host_path(file), error)) return file + " cannot be read: " + status;
+  if (ios == io::kNotRegularFile)
+    return file + " is " + io::file_kind(file) + ", not a regular file; a model file is a regular file or a " +
+           "symbolic link to one";
+  if (ios == io::kReadError || ios == io::kRecordTooLong) return unreadable_line(file, 1, ios);
+  if (!content_status(ios)) {
+    const std::string status = iostat_text(ios);
+    const bool host = ios != io::kUnitAlreadyOpen && ios != io::kFileNameError && io::last_host_error() != 0;
+    return file + " cannot be opened: " + (host ? host_cause() + " (" + status + ")" : status);
+  }
   // The file is there, but its first record reads in neither form.
+  if (formatted_test_status == io::kRecordTooLong)
+    return unreadable_line(file, 1, io::kRecordTooLong, ", and the file does not read as an unformatted file either");
   return model_file_place(file, 1) + ": the first record reads neither as a formatted nor as an unformatted "
                                      "record; " + kRecordLine;
 }
@@ -152,6 +197,8 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   const std::string file(trim_text(text_view(f.full_name)));
   const bool formatted = text_equal(trim_text(text_view(f.form)), "FORMATTED");
   const TransferPosition& at = last_transfer_record();
+  if (at.status == io::kReadError || at.status == io::kRecordTooLong)
+    return unreadable_line(file, formatted ? at.unreadable : 0, at.status);
   if (st == -7301)
     return model_file_place(file, formatted ? at.lines : 0) +
            ": the file ends without an IEND record; the model data end with IEND 0.0";
@@ -201,20 +248,30 @@ std::string repeated_record_error(const std::string& file) {
 
 // Counts the records left after the IEND record that ended the copy of the
 // formatted file on IFIN (lines that begin with a record name the results
-// interface knows) and says in the listing how many were not read.
-void report_unread_records(std::int32_t IFIN, const OpenedFile& f) {
-  if (!text_equal(trim_text(text_view(f.form)), "FORMATTED")) return;
+// interface knows) and says in the listing how many were not read. A line
+// there that cannot be read (a failed read, a line longer than any record
+// line) is reported as the run's model file error: false.
+bool report_unread_records(std::int32_t IFIN, const OpenedFile& f) {
+  if (!text_equal(trim_text(text_view(f.form)), "FORMATTED")) return true;
   std::int64_t count = 0;
-  for (std::string line; io::read_line(IFIN, line) == io::kOk;) {
+  std::int64_t number = last_transfer_record().lines;
+  for (std::string line;; ++number) {
+    const std::int32_t ios = io::read_line(IFIN, line);
+    if (ios == io::kEndOfFile) break;
+    if (ios != io::kOk) {
+      report_model_file_error(unreadable_line(std::string(trim_text(text_view(f.full_name))), number + 1, ios));
+      return false;
+    }
     const std::string_view name = trim_text(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8)));
     if (name.empty()) continue;
     std::int32_t ind = 0, nref = 0, type = 0, st = 0;
     IDGI73(name, ind, nref, type, st);
     if (st != kUnknownDataGroup || name == "IEND") ++count;
   }
-  if (count == 0) return;
+  if (count == 0) return true;
   io::write_line(KELE.IW, "     " + std::to_string(count) + " RECORDS AFTER THE IEND RECORD OF " +
                               std::string(trim_text(text_view(f.full_name))) + " WERE NOT READ");
+  return true;
 }
 
 // Opens the file of a superelement, as the top and lower reads do first.
@@ -245,6 +302,7 @@ std::int32_t open_superelement_file(std::string_view PREFIX, std::string_view FN
   FILREG("PUT-IDENT", type == FileType::Kaf ? "RESULT-FILE+KAF" : "RESULT-FILE+KAU", trim_text(text_view(name)),
          trim_text(text_view(f.full_name)));
   OPNRED(IFIN, PREFIX, text_view(name), ext, "OLD", trim_text(text_view(f.form)), ios);
+  if (ios == 0 && type == FileType::Kaf) io::limit_line_length(IFIN, kLongestLine);
   return ios;
 }
 
@@ -268,7 +326,7 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
     if (model && !repeated.empty()) report_model_file_error(repeated);
     else if (model && !ok) report_model_file_error(failed_transfer(st, f));
     if (!repeated.empty()) ok = false;
-    if (model && ok) report_unread_records(IFIN, f);
+    if (model && ok) ok = report_unread_records(IFIN, f);
   }
   if (ok) {
     PSEL73(IHREF, st);
@@ -349,11 +407,13 @@ void KAFOPF(std::string_view PREFIX, std::string_view FLETTER, std::int32_t ISEN
   FILREG("PUT-IDENT", "FEM-FILES", name, trim_text(text_view(FULLNM)));
 
   bool formatted = !text_equal(trim_text(text_view(FFORM)), "UNFORMATTED");
+  formatted_test_status = 0;
   for (bool retried = false;; retried = true) {
     // Model and loads files are only read: opened for reading, so that a file
     // the run may not write (read-only storage, a shared model) still opens.
     OPNRED(IUNIT, PREFIX, name, ext, "OLD", formatted ? "FORMATTED" : "UNFORMATTED", IOS);
     if (IOS != 0) return;
+    if (formatted) io::limit_line_length(IUNIT, kLongestLine);
     // Test read of the first record: a name of 8 characters and four reals.
     std::array<char, 8> head{};
     std::array<float, 4> values{};
@@ -368,9 +428,11 @@ void KAFOPF(std::string_view PREFIX, std::string_view FLETTER, std::int32_t ISEN
       assign_text(FFORM, formatted ? "FORMATTED" : "UNFORMATTED");
       return;
     }
+    if (formatted) formatted_test_status = IOS;
     std::int32_t ignored = 0;
     CLSFIL(IUNIT, ignored);
-    if (retried) return;
+    // A read that failed says nothing of the file's form.
+    if (retried || IOS == io::kReadError) return;
     if (IPRINT > 0) {
       MSGPUT(trim_text(text_view(FULLNM)));
       MSGADD(1, "is not a");
@@ -428,7 +490,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (st < 0) return fail();
 
   if (type == FileType::Fem) {
-    report_unread_records(IFIN, f);
+    if (!report_unread_records(IFIN, f)) return fail();
     close_input(IFIN);
     release_input(IFIN, form, print);
     if (!text_equal(trim_text(LFORM), "NONE")) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstddef>
@@ -196,6 +197,65 @@ TEST_F(UnitsTest, ReadLineStripsLfAndOneCrAndKeepsAnUnterminatedLastLine) {
   std::string line;
   EXPECT_EQ(read_line(2, line), kEndOfFile);
   EXPECT_EQ(read_line(2, line), kEndOfFile);
+}
+
+// A line limit refuses a longer line with 22 and leaves the unit before it,
+// however long the line is; a CR before the LF is not counted. A line at the
+// limit reads, and lifting the limit reads the refused line.
+TEST_F(UnitsTest, ALineLongerThanTheUnitsLimitIsRefusedWithoutReadingItWhole) {
+  const std::string at_limit(10, 'a');
+  const std::string longer(300'000, 'b');  // longer than any read block, no LF
+  write_file("in.txt", at_limit + "\r\n" + at_limit + "b\n" + longer);
+  ASSERT_EQ(open_unit(2, formatted("in.txt", OpenStatus::Old)), kOk);
+  ASSERT_EQ(limit_line_length(2, 10), kOk);
+  std::string line;
+  ASSERT_EQ(read_line(2, line), kOk);
+  EXPECT_EQ(line, at_limit);
+  EXPECT_EQ(read_line(2, line), kRecordTooLong);
+  EXPECT_EQ(read_line(2, line), kRecordTooLong);  // still before the same line
+  ASSERT_EQ(limit_line_length(2, 11), kOk);
+  ASSERT_EQ(read_line(2, line), kOk);
+  EXPECT_EQ(line, at_limit + "b");
+  EXPECT_EQ(read_line(2, line), kRecordTooLong);
+  ASSERT_EQ(limit_line_length(2, 0), kOk);
+  ASSERT_EQ(read_line(2, line), kOk);
+  EXPECT_EQ(line, longer);
+  EXPECT_EQ(limit_line_length(3, 10), kOpenRequired);
+}
+
+// A file opened only for reading must be a regular file or a link to one: a
+// FIFO (which a blocking open would wait on for ever), a device and a folder
+// give 51 at once; a file opened for writing is opened as before.
+TEST_F(UnitsTest, AReadOnlyOpenRefusesWhatIsNotARegularFile) {
+  write_file("model.txt", "LINE\n");
+  std::filesystem::create_symlink("model.txt", "linked.txt");
+  std::filesystem::create_symlink("/dev/zero", "zero.txt");
+  std::filesystem::create_directory("folder.txt");
+  ASSERT_EQ(mkfifo("fifo.txt", 0644), 0);
+  OpenOptions options = formatted("linked.txt", OpenStatus::Old);
+  options.read_only = true;
+  ASSERT_EQ(open_unit(2, options), kOk);
+  std::string line;
+  EXPECT_EQ(read_line(2, line), kOk);
+  EXPECT_EQ(line, "LINE");
+  const struct {
+    const char* file;
+    const char* kind;
+  } refused[] = {
+      {"fifo.txt", "a FIFO (named pipe)"},
+      {"zero.txt", "a symbolic link to a character device"},
+      {"folder.txt", "a folder"},
+  };
+  for (const auto& r : refused) {
+    options.file = r.file;
+    EXPECT_EQ(open_unit(3, options), kNotRegularFile) << r.file;
+    EXPECT_FALSE(inquire_unit(3).opened) << r.file;
+    EXPECT_EQ(file_kind(r.file), r.kind);
+  }
+  EXPECT_EQ(file_kind("linked.txt"), "a symbolic link to a regular file");
+  EXPECT_EQ(file_kind("none.txt"), "missing");
+  // Opened for writing, the folder is refused as before.
+  EXPECT_EQ(open_unit(3, formatted("folder.txt", OpenStatus::Old)), kOpenFailure);
 }
 
 TEST_F(UnitsTest, WriteLineWritesBytesAsTheyAre) {

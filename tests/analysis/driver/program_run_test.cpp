@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -1271,12 +1272,156 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
     const std::string error = first_line(run.errors);
     EXPECT_TRUE(error.starts_with(c.error)) << error;
     EXPECT_NE(error.find(c.detail), std::string::npos) << error;
-    EXPECT_EQ(count_containing(run.lines, " *** ERROR IN A MODEL FILE: " + error.substr(7)), 1u);
+    EXPECT_EQ(count_containing(run.lines, " *** ERROR IN A MODEL FILE: " + error.substr(std::min<std::size_t>(7, error.size()))), 1u);
     EXPECT_EQ(count_containing(run.lines, "ERROR FROM OPENING KAQ MODEL DATABASES"), 1u);
     EXPECT_EQ(count_containing(run.lines, "NMEMB1="), 0u);  // no load pass
     EXPECT_EQ(run.loads_file, "");
     EXPECT_FALSE(std::filesystem::exists("L1.FEM.tmp"));
   }
+}
+
+// Runs the program as run_program does, after PREPARE has made the files
+// beside TORVI.INP (a FIFO, a link, a sparse file), under TRACER when one is
+// given (an strace command that injects a failed system call; its notes are
+// left out of the standard error kept). A run that
+// has not ended after five minutes is killed, so that a run that blocks
+// fails its test instead of holding the suite.
+ProgramRun run_prepared(const std::string& input, const std::function<void()>& prepare,
+                        const std::string& tracer = "") {
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  test::write_file("TORVI.INP", input);
+  prepare();
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout -s KILL 300 " +
+                              tracer + " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  ProgramRun run = read_run(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1);
+  std::string errors;  // without the tracer's own notes
+  for (const std::string& line : lines_of(run.errors))
+    if (!line.starts_with("strace: ")) errors += line + "\n";
+  run.errors = errors;
+  return run;
+}
+
+// A file of SIZE bytes that holds TEXT and then a hole (NUL bytes taking no
+// disk space).
+void write_sparse(const std::string& name, const std::string& text, off_t size) {
+  test::write_file(name, text);
+  ASSERT_EQ(truncate(name.c_str(), size), 0) << name;
+}
+
+// The jacket model with every line padded with blanks to 120 columns: the
+// same model, read in more than one block.
+std::string padded_jacket_model() {
+  std::string model;
+  for (const std::string& line : lines_of(test::read_file(kJacket + "T1.FEM"))) model += test::padded(line, 120) + "\n";
+  return model;
+}
+
+// A model file that is not a regular file (a FIFO must not hold the run), that
+// has no line end where a record line must end (a sparse file, whole or after
+// a real model), or that cannot be opened or read ends the run with status 2
+// and names the file and what it is, or the operation and the host's cause,
+// on the first line of standard error and in the listing.
+TEST(ProgramRun, AModelFileThatIsNoRegularFileOrCannotBeReadIsRefusedNamingTheCause) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string model = test::read_file(kJacket + "T1.FEM");
+  constexpr off_t kHole = off_t{3} << 30;
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::string error;  // the first line on standard error begins so
+  } cases[] = {
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("T1.FEM", 0644), 0); },
+       "Error: T1.FEM is a FIFO (named pipe), not a regular file"},
+      {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "T1.FEM"); },
+       "Error: T1.FEM is a symbolic link to a character device, not a regular file"},
+      {"a folder", [] { std::filesystem::create_directory("T1.FEM"); }, "Error: T1.FEM is a folder, not a regular file"},
+      {"a sparse file of 3 GB", [] { write_sparse("T1.FEM", "", kHole); },
+       "Error: T1.FEM line 1: the line is longer than any record line (more than 4096 characters"},
+      {"a model followed by a hole of 3 GB", [&] { write_sparse("T1.FEM", model, kHole); },
+       "Error: T1.FEM line 612: the line is longer than any record line (more than 4096 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_prepared(input, c.prepare);
+    EXPECT_EQ(run.status, 2);
+    const std::string error = first_line(run.errors);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_EQ(count_containing(run.lines, " *** ERROR IN A MODEL FILE: " + error.substr(std::min<std::size_t>(7, error.size()))), 1u);
+    EXPECT_EQ(count_containing(run.lines, "ERROR FROM OPENING KAQ MODEL DATABASES"), 1u);
+    EXPECT_EQ(run.loads_file, "");
+  }
+  // Failures of the host injected by strace: the open refused, the first read
+  // of the file failed, a read in the middle of the file failed (the padded
+  // model takes more than one block).
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const struct {
+    const char* what;
+    std::string model;
+    std::string inject;
+    std::string error;   // the first line on standard error begins so
+    std::string ending;  // and ends so
+  } injected[] = {
+      {"open refused", model, "-e trace=openat -e inject=openat:error=EACCES",
+       "Error: T1.FEM cannot be opened: Permission denied (600:ACCESS NOT ALLOWED)", ""},
+      {"first read failed", model, "-e trace=pread64 -e inject=pread64:error=EIO:when=1",
+       "Error: T1.FEM line 1 cannot be read: Input/output error (39:ERROR DURING READ)", ""},
+      {"later read failed", padded_jacket_model(), "-e trace=pread64 -e inject=pread64:error=EIO:when=2",
+       "Error: T1.FEM line ", " cannot be read: Input/output error (39:ERROR DURING READ)"},
+  };
+  for (const auto& c : injected) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run =
+        run_prepared(input, [&] { test::write_file("T1.FEM", c.model); },
+                     "strace -qq -o /dev/null -P T1.FEM " + c.inject);
+    EXPECT_EQ(run.status, 2);
+    const std::string error = first_line(run.errors);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_TRUE(error.ends_with(c.ending)) << error;
+    if (!c.ending.empty()) {  // a line after the first, within the model's 611
+      const long line = std::atol(error.substr(c.error.size()).c_str());
+      EXPECT_TRUE(line > 1 && line <= 611) << error;
+    }
+    EXPECT_EQ(count_containing(run.lines, " *** ERROR IN A MODEL FILE: " + error.substr(std::min<std::size_t>(7, error.size()))), 1u);
+  }
+}
+
+// An input file that is not a regular file is refused at once, naming what
+// it is, with status 1: a FIFO does not hold the run.
+TEST(ProgramRun, AnInputFileThatIsNoRegularFileIsRefusedNamingWhatItIs) {
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  ASSERT_EQ(mkfifo("TORVI.INP", 0644), 0);
+  const int raw = std::system(("timeout -s KILL 300 '" + std::string(TORVI_PROGRAM) + "' > stdout.txt 2> stderr.txt").c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_EQ(first_line(test::read_file("stderr.txt")),
+            "Error: Error opening TORVI.INP: it is a FIFO (named pipe), not a regular file (51:INCONSISTENT FILE "
+            "ORGANIZATION)");
+}
+
+// Memory the run cannot take (here a card file of 2 GB without a line end,
+// read under a limit of 512 MB of address space) ends the run through its
+// one exit with status 1 and says so, instead of an abort. A sanitizer build
+// needs more address space than the limit leaves and skips.
+TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot run under a limit of the address space";
+#else
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  write_sparse("TORVI.INP", "", off_t{2} << 30);
+  const int status = test::run_in_child([] {
+    const rlimit memory{rlim_t{512} << 20, rlim_t{512} << 20};
+    setrlimit(RLIMIT_AS, &memory);
+    execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            (std::vector<std::string>{"Error: OUT OF MEMORY", "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
+  EXPECT_TRUE(contains(lines_of(test::read_file("TORVI.LIS"), test::TrailingBlanks::kRemoved), " *** OUT OF MEMORY"));
+#endif
 }
 
 // What files written by other programs rely on still runs to the normal end
@@ -1314,6 +1459,8 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
          return line.erase(line.find_last_not_of(' ') + 1);
        }),
        ""},
+      {"lines padded with blanks to 120 columns", frame_lines([](const std::string& line) { return test::padded(line, 120); }),
+       ""},
       {"a record after IEND",
        kFrame + "GNODE     1.05000000E+02  5.00000000E+00  6.00000000E+00  1.23456000E+05\n",
        "     1 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
@@ -1335,6 +1482,14 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
       EXPECT_TRUE(contains(run.lines, c.listed));
     }
   }
+  // A model kept in one place and linked to, as some examples are, is read.
+  const ProgramRun linked = run_prepared(input, [] {
+    std::filesystem::create_directory("models");
+    test::write_file("models/T1.FEM", kFrame);
+    std::filesystem::create_symlink("models/T1.FEM", "T1.FEM");
+  });
+  EXPECT_EQ(linked.status, 0) << linked.errors;
+  EXPECT_EQ(test::without_run_date(linked.loads_file), test::without_run_date(good.loads_file));
   const ProgramRun missing = run_program(input, {{"T1.FEM", frame_with("GPIPE     1.00000000E+00", "GPIPE     7.00000000E+00")}});
   EXPECT_EQ(missing.status, 0);
   EXPECT_TRUE(contains(missing.lines,
