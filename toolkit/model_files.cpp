@@ -1,6 +1,7 @@
 #include "toolkit/model_files.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -36,6 +37,17 @@ constexpr std::int32_t kStatusNoRecord = 7306;
 // What a line of a formatted model file holds, for the errors that name one.
 constexpr char kRecordLine[] =
     "a record line holds the name in capitals in columns 1-8 and four numbers in 16-column fields";
+// What a line of an unformatted model file is, for the errors that name one.
+constexpr char kUnformattedLine[] =
+    "an unformatted model file holds each line as one file record of 24 bytes between its two length words: "
+    "the record name in capitals in 8 characters (blanks for a continuation line) and four 4-byte reals";
+// How the lines of a record hold its words, for the errors of a word count.
+constexpr char kWordCount[] =
+    "word 1 of a record is the number of its words, and its lines hold exactly those, four to a line, the last "
+    "line filled up with zeros";
+// Records of unknown names named one by one on standard error; the listing
+// names them all.
+constexpr std::size_t kUnknownNamed = 10;
 
 // The integer as left-justified digits.
 std::string digits(std::int32_t value) {
@@ -144,42 +156,176 @@ std::string unreadable_model_file(std::int32_t ios, const OpenedFile& f) {
                                      "record; " + kRecordLine;
 }
 
+bool is_formatted(const OpenedFile& f) { return text_equal(trim_text(text_view(f.form)), "FORMATTED"); }
+
+// A line of the file: "line N" of a formatted file, "record N (byte offset
+// B)" of an unformatted one.
+std::string line_of(bool formatted, std::int64_t line, std::int64_t offset) {
+  return formatted ? "line " + std::to_string(line)
+                   : "record " + std::to_string(line) + " (byte offset " + std::to_string(offset) + ")";
+}
+
+// "FILE line N" or "FILE record N (byte offset B)"; FILE alone for line 0.
+std::string place_in(const std::string& file, bool formatted, std::int64_t line, std::int64_t offset) {
+  return line > 0 ? file + " " + line_of(formatted, line, offset) : file;
+}
+
+// The error of a record whose lines disagree with its word 1, the record
+// begun last AT.
+std::string word_count_error(const std::string& file, bool formatted, const TransferPosition& at) {
+  const WordCountFault& fault = at.fault;
+  const std::string where = (formatted ? "on " : "in ") + line_of(formatted, fault.place, fault.offset);
+  std::string text = place_in(file, formatted, at.line, at.offset) + ": " + fault.record + " with word 1 = " +
+                     std::to_string(fault.word1);
+  const std::string read = " is cut short after " + std::to_string(fault.words) + " words by ";
+  switch (fault.kind) {
+    case WordCountFault::Kind::more_lines:
+      text += " is followed by more of its words under a blank name " + where;
+      break;
+    case WordCountFault::Kind::past_last_word:
+      text += " holds a non-zero word past word " + std::to_string(std::max(fault.word1, 1)) + " " + where;
+      break;
+    case WordCountFault::Kind::cut_by_record:
+      text += read + fault.next + " " + where;
+      break;
+    case WordCountFault::Kind::cut_by_end:
+    case WordCountFault::Kind::none:
+      text += read + "the end of the file";
+      break;
+  }
+  return text + "; " + kWordCount;
+}
+
+bool has_lower_case(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The error of a record name in lower case among the records that the copy
+// skipped for their names, or empty: the reader knows names in capitals only.
+std::string lower_case_name(const std::string& file, bool formatted, const TransferPosition& at) {
+  for (const UnknownRecord& r : at.unknown)
+    if (has_lower_case(r.name))
+      return place_in(file, formatted, r.place, r.offset) + ": record name " + r.name +
+             " is not in capitals; record names are written in capitals";
+  return {};
+}
+
 // The error of a model file whose copy into the database stopped with status
-// ST: the end of the file before an IEND record, or the record the reader
-// began last (with its line in a formatted file) and why it was refused.
+// ST: the end of the file before an IEND record, a line that does not read, a
+// record whose lines disagree with its word 1, or the record the reader began
+// last (with its line, or its record number and byte offset in an
+// unformatted file) and why it was refused.
 std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   const std::string file(trim_text(text_view(f.full_name)));
-  const bool formatted = text_equal(trim_text(text_view(f.form)), "FORMATTED");
+  const bool formatted = is_formatted(f);
   const TransferPosition& at = last_transfer_record();
+  const std::string_view line_form = formatted ? kRecordLine : kUnformattedLine;
+  if (std::string lower = lower_case_name(file, formatted, at); !lower.empty()) return lower;
   if (st == -7301)
-    return model_file_place(file, formatted ? at.lines : 0) +
+    return place_in(file, formatted, at.lines, at.lines_offset) +
            ": the file ends without an IEND record; the model data end with IEND 1.0";
   // A line that does not read stops the reader on that line.
-  if (formatted && at.unreadable > 0)
-    return model_file_place(file, at.unreadable) + ": the line cannot be read as a record line; " + kRecordLine;
-  const std::string place = model_file_place(file, formatted ? at.line : 0);
-  if (at.name.empty()) return place + ": the file cannot be read as a model file; " + kRecordLine;
-  const bool lower = std::any_of(at.name.begin(), at.name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  if (lower)
+  if (at.unreadable > 0)
+    return place_in(file, formatted, at.unreadable, at.unreadable_offset) +
+           ": the line cannot be read as a record line; " + std::string(line_form);
+  if (at.fault.kind != WordCountFault::Kind::none) return word_count_error(file, formatted, at);
+  const std::string place = place_in(file, formatted, at.line, at.offset);
+  if (at.name.empty()) return place + ": the file cannot be read as a model file; " + std::string(line_form);
+  if (has_lower_case(at.name))
     return place + ": record name " + at.name + " is not in capitals; record names are written in capitals";
   std::array<char, 60> text{};
   EMSG73(st, text);
   return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) + "); " +
-         kRecordLine;
+         std::string(line_form);
+}
+
+// Names in the listing each record of a name that no data group has, which
+// the copy of the model file skipped, and keeps one warning naming them for
+// standard error (the first few, then how many more), so that a misspelt
+// name is seen. A name in lower case is the run's model file error instead:
+// false then.
+bool report_unknown_records(const OpenedFile& f) {
+  const TransferPosition& at = last_transfer_record();
+  if (at.unknown.empty()) return true;
+  const std::string file(trim_text(text_view(f.full_name)));
+  const bool formatted = is_formatted(f);
+  if (std::string lower = lower_case_name(file, formatted, at); !lower.empty()) {
+    report_model_file_error(lower);
+    return false;
+  }
+  std::string names;
+  for (std::size_t i = 0; i < at.unknown.size(); ++i) {
+    const UnknownRecord& r = at.unknown[i];
+    const std::string where = line_of(formatted, r.place, r.offset);
+    std::string upper = where;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    io::write_line(KELE.IW, "     " + file + " " + upper + ": " + r.name +
+                                " IS NOT A RECORD THIS PROGRAM READS; IT WAS SKIPPED");
+    const std::string brief = formatted ? where
+                                        : "record " + std::to_string(r.place) + ", byte offset " + std::to_string(r.offset);
+    if (i < kUnknownNamed) names += (i > 0 ? ", " : "") + r.name + " (" + brief + ")";
+  }
+  if (at.unknown.size() > kUnknownNamed)
+    names += ", and " + std::to_string(at.unknown.size() - kUnknownNamed) + " more named in the listing";
+  note_model_file_warning(file + " holds records this program does not read: " + names);
+  return true;
+}
+
+// A record name: a letter, then letters, digits or blanks (the bytes of a
+// continuation line's or a body record's reals are none).
+bool record_name(std::string_view name) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return !name.empty() && letter(name[0]) &&
+         std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == ' '; });
+}
+
+// The next line of the sequential file on IFIN as a name and four numbers;
+// false at its end or on a read error. A line that holds no such numbers
+// (a text line) gives its first 8 characters and zeros.
+bool next_line(std::int32_t IFIN, bool formatted, std::array<char, 8>& name, std::array<float, 4>& v) {
+  blank_text(name);
+  v.fill(0.0F);
+  if (formatted) {
+    std::string line;
+    if (io::read_line(IFIN, line) != io::kOk) return false;
+    if (io::read_text(line, "(A8,4E16.8)", {std::span<char>(name), v[0], v[1], v[2], v[3]}) != io::kOk) {
+      v.fill(0.0F);
+      assign_text(name, std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8)));
+    }
+    return true;
+  }
+  const std::int32_t st = io::read_unformatted(IFIN, {std::as_writable_bytes(std::span<char>(name)),
+                                                      std::as_writable_bytes(std::span<float>(v))});
+  if (st == io::kTooMuchData) blank_text(name);  // a body record of fewer than six reals
+  return st == io::kOk || st == io::kTooMuchData;
 }
 
 // Counts the records left after the IEND record that ended the copy of the
-// formatted file on IFIN (lines that begin with a record name the results
-// interface knows) and says in the listing how many were not read.
+// model file on IFIN (lines that begin with a record name, of any name, but
+// for the text lines of a text record) and says in the listing how many were
+// not read.
 void report_unread_records(std::int32_t IFIN, const OpenedFile& f) {
-  if (!text_equal(trim_text(text_view(f.form)), "FORMATTED")) return;
-  std::int64_t count = 0;
-  for (std::string line; io::read_line(IFIN, line) == io::kOk;) {
-    const std::string_view name = trim_text(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8)));
-    if (name.empty()) continue;
+  const bool formatted = is_formatted(f);
+  std::int64_t count = 0, text_lines = 0;
+  std::array<char, 8> name{};
+  std::array<float, 4> v{};
+  while (next_line(IFIN, formatted, name, v)) {
+    if (text_lines > 0) {
+      --text_lines;
+      continue;
+    }
+    const std::string_view trimmed = trim_text(text_view(name));
+    if (!record_name(trimmed)) continue;
+    ++count;
     std::int32_t ind = 0, nref = 0, type = 0, st = 0;
-    IDGI73(name, ind, nref, type, st);
-    if (st != kUnknownDataGroup || name == "IEND") ++count;
+    IDGI73(trimmed, ind, nref, type, st);
+    // TEXT and DATE give their lines in word 4, a text description its name
+    // and text lines in words 3 and 4 (hundreds); the header holds words 2-5
+    // of the former and words 1-4 of the latter.
+    if (st != kUnknownDataGroup && type == 4 && nref == 0) text_lines = std::clamp<std::int64_t>(nint(v[2]), 0, 1 << 20);
+    if (st != kUnknownDataGroup && type == 4 && nref == 1)
+      text_lines = std::clamp<std::int64_t>(nint(v[2]) / 100 + nint(v[3]) / 100, 0, 1 << 20);
   }
   if (count == 0) return;
   io::write_line(KELE.IW, "     " + std::to_string(count) + " RECORDS AFTER THE IEND RECORD OF " +
@@ -234,6 +380,7 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
     MRES73(option, st);
     ok = transferred(st);
     if (model && !ok) report_model_file_error(failed_transfer(st, f));
+    if (model && ok) ok = report_unknown_records(f);
     if (model && ok) report_unread_records(IFIN, f);
   }
   if (ok) {
@@ -380,6 +527,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (st < 0) return fail();
 
   if (type == FileType::Fem) {
+    if (!report_unknown_records(f)) return fail();
     report_unread_records(IFIN, f);
     close_input(IFIN);
     release_input(IFIN, form, print);
