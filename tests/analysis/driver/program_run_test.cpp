@@ -1296,6 +1296,9 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "     2 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
       {"records after IEND, unformatted", unformatted(kFrame + after_iend),
        "     2 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"records after IEND, a TEXT record counted once with its lines",
+       kFrame + test::text_record(0, {"WRITTEN BY HAND", "GNODE IN A TEXT LINE"}) + after_iend,
+       "     3 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
       {"the last line of a record padded with zeros", frame_with_set("  9.00000000E+00"), ""},
       {"the last line padded with zeros, unformatted", unformatted(frame_with_set("  9.00000000E+00")), ""},
       {"an unknown record between known ones", frame_with(gelref1, unknown + gelref1),
@@ -1306,6 +1309,19 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "     T1.FEM RECORD 20 (BYTE OFFSET 608): XELEM" + skipped,
        "Warning: T1.FEM holds records this program does not read: GELMT1 (record 18, byte offset 544), XELEM (record "
        "20, byte offset 608)\n"},
+      {"eleven unknown records: the warning names ten", [&] {
+         std::string records;
+         for (int i = 1; i <= 11; ++i) {
+           std::string name = "X" + std::to_string(i);
+           name.resize(8, ' ');
+           records += test::record(name, {1.0f, static_cast<float>(i)});
+         }
+         return frame_with(gelref1, records + gelref1);
+       }(),
+       "     T1.FEM LINE 28: X11" + skipped,
+       "Warning: T1.FEM holds records this program does not read: X1 (line 18), X2 (line 19), X3 (line 20), X4 (line "
+       "21), X5 (line 22), X6 (line 23), X7 (line 24), X8 (line 25), X9 (line 26), X10 (line 27), and 1 more named in "
+       "the listing\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
