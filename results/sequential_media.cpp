@@ -93,6 +93,8 @@ struct FormattedLines {
 };
 FormattedLines formatted_lines;
 
+bool skipping_unknown = false;  // the transfer skips records of unknown names
+
 // A name of blanks (or NULs) only.
 bool is_blank(const std::array<char, 8>& name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; });
@@ -566,6 +568,24 @@ struct Reader {
     }
   }
 
+  // The lines under a blank name up to the next named line (kept as the line
+  // read ahead) or the end of the file, their words dropped. False after a
+  // read error (IERR set).
+  bool skip_lines() {
+    for (;;) {
+      std::array<char, 8> nm{};
+      std::array<float, 4> v{};
+      const std::int32_t st = line(nm, v);
+      if (st == io::kEndOfFile) return true;
+      if (st != io::kOk) return read_error(st), false;
+      if (!is_blank(nm)) {
+        ahead_name(p, k) = nm;
+        ahead_values(p, k) = v;
+        return true;
+      }
+    }
+  }
+
   // n reals of one unformatted record into record word `from` on.
   bool body_record(std::int32_t from, std::int32_t n) {
     if (n <= 0) return true;
@@ -910,14 +930,15 @@ Step read_control_record(const SequentialPolicy& p, Reader& r, std::int32_t k, s
 }
 
 // An ordinary data record of NAME with header words V, read by its type.
-void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std::int32_t room,
+// False when the record was skipped: the reader goes on with the next one.
+bool read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std::int32_t room,
                       const std::array<float, 4>& v, const std::string& name, std::int32_t& NWREC, std::int32_t& LENREC,
                       std::int32_t& IERR, std::array<float, 4>& ahead_val) {
   std::int32_t NREF = 0, ITYPE = 0;
   const std::int32_t note = look_up(name, NREF, ITYPE);
   IERR = note > 0 ? note : 0;
   const bool header_first = ITYPE == 0 || ITYPE == 1 || (ITYPE == 4 && NREF <= 1);
-  if (header_first && !r.references_held(name, ITYPE, NREF)) return;
+  if (header_first && !r.references_held(name, ITYPE, NREF)) return true;
   if (ITYPE == 4 && NREF <= 1) {
     // Text description: name lines then text lines, C characters each.
     if (RFPTAB.IPRINT > 2) print(std::string(p.trace) + name);
@@ -925,9 +946,9 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     const std::int32_t L1 = w3 / 100, C1 = std::clamp(w3 % 100, 0, kTdLineMax);
     const std::int32_t L2 = w4 / 100, C2 = std::clamp(w4 % 100, 0, kTdLineMax);
     std::int32_t pos = 5;
-    if (r.text_lines(name, 1, L1, C1, 8, pos, 3, false) < 0) return;
+    if (r.text_lines(name, 1, L1, C1, 8, pos, 3, false) < 0) return true;
     const std::int32_t next = r.text_lines(name, 1, L2, C2, 8, pos, 3, true);
-    if (next < 0) return;
+    if (next < 0) return true;
     NWREC = pos - 1;
     if (next > 0) {
       // Word 1 keeps the value read; the rest follows through GREM73.
@@ -935,10 +956,10 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
       ahead_val[1] = static_cast<float>(C2);
       ahead_val[2] = static_cast<float>(next);
       ahead_val[3] = static_cast<float>(L2);
-      return;
+      return true;
     }
     r.put(1, static_cast<float>(NWREC));
-    return;
+    return true;
   }
   if (ITYPE == 0 || ITYPE == 1) {
     const std::int32_t NW = NWREC;
@@ -951,9 +972,11 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     const bool known = note != kUnknownDataGroup;
     const Count count = known ? Count::exact : Count::open;
     r.seen().after = known ? After::exact : After::open;
-    if (!known && is_transfer(p)) note_unknown_record(name);
-    if (known && !r.padded(name, v, static_cast<std::size_t>(std::clamp(NW, 1, 4)))) return;
     const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
+    if (!known && is_transfer(p)) note_unknown_record(name);
+    // Skipped, lines and all, where the transfer is asked to.
+    if (!known && is_transfer(p) && skipping_unknown && (r.formatted || RECSIZE <= 0)) return !r.skip_lines();
+    if (known && !r.padded(name, v, static_cast<std::size_t>(std::clamp(NW, 1, 4)))) return true;
     if (r.formatted || RECSIZE <= 0) {
       if (NW > room) {
         IERR = 7304;
@@ -961,7 +984,7 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
         ahead_val[0] = static_cast<float>(NW - n);
       }
       NWREC = n;
-      if (n <= 4) return;
+      if (n <= 4) return true;
       // Unformatted without "IRECSIZE": lines of 4 words under a blank name.
       const std::int32_t got = r.formatted ? r.continuation_lines(name, 5, n - 4, RFPTAB.FWIDTH[at(k)], count)
                                            : r.lines_of_four(name, 5, n, count);
@@ -970,18 +993,19 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
         NWREC = 4 + got;
         IERR = note > 0 ? note : 0;
       }
-      return;
+      return true;
     }
     std::int32_t pos = 5;
     if (r.body_records(name, p.trace, RECSIZE, pos, NW - 4) && IERR == 7304) NWREC = pos - 1;
-    return;
+    return true;
   }
   // Types 2, 3, 5 (and type 4 with two or more reference values).
   r.shift_header(v);
   NWREC = 5;
-  if (r.open_lines(6, 0, NWREC, LENREC) < 0) return;
+  if (r.open_lines(6, 0, NWREC, LENREC) < 0) return true;
   r.put(1, static_cast<float>(NWREC));
   r.references_held(name, ITYPE, NREF);
+  return true;
 }
 
 }  // namespace
@@ -1059,7 +1083,8 @@ void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t&
     if (step == Step::done) return;
 
     // An ordinary data record, read by its type.
-    return read_data_record(p, r, k, room, v, name, NWREC, LENREC, IERR, ahead_val);
+    if (read_data_record(p, r, k, room, v, name, NWREC, LENREC, IERR, ahead_val)) return;
+    IERR = 0;
   }
 }
 
@@ -1425,6 +1450,8 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
 
 const TransferPosition& last_transfer_record() { return formatted_lines.last; }
 
+void skip_unknown_records(bool skip) { skipping_unknown = skip; }
+
 std::int64_t formatted_record_line(std::string_view file, std::string_view name, std::int64_t reference) {
   const auto f = formatted_lines.records.find(std::string(file));
   if (f == formatted_lines.records.end()) return 0;
@@ -1454,6 +1481,7 @@ void clear_sequential_slot(std::int32_t slot) {
 
 void reset_sequential_media() {
   formatted_lines = FormattedLines{};
+  skipping_unknown = false;
   caller_state = InstanceState{};
   transfer_state = InstanceState{};
   for (auto& n : caller_state.names) blank_text(n);

@@ -116,6 +116,11 @@ struct TransferPosition {
 };
 const TransferPosition& last_transfer_record();
 
+// Whether the transfer's reader skips the records of names that no data group
+// has (in a model file, where nothing reads them and their words need not make
+// a record the database can store) instead of delivering them; off until set.
+void skip_unknown_records(bool skip);
+
 // The first line of the record NAME whose first reference value is REFERENCE
 // (0 for a group without one) in the formatted FILE that the transfer read;
 // 0 when no such record was read from a formatted file.

@@ -63,6 +63,16 @@ std::string extension_of(std::string_view type) {
   return std::string(trim_text(text_view(ext)));
 }
 
+// The whole-file transfer of a model file, which skips the records of names
+// that no data group has (each one noted for the listing).
+std::int32_t transfer_model_file(std::int32_t option) {
+  std::int32_t st = 0;
+  skip_unknown_records(true);
+  MRES73(option, st);
+  skip_unknown_records(false);
+  return st;
+}
+
 // A whole-file transfer from a sequential file ended at the end of the file's
 // data (7301) or of the superelement (7302); any other non-zero status ended it
 // early.
@@ -377,7 +387,8 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
   bool ok = ready && select_files(IFIN, form, IFKAQ, "QUELBA", print);
   if (ok && announce) report_reading(text_view(f.full_name));
   if (ok) {
-    MRES73(option, st);
+    if (model) st = transfer_model_file(option);
+    else MRES73(option, st);
     ok = transferred(st);
     if (model && !ok) report_model_file_error(failed_transfer(st, f));
     if (model && ok) ok = report_unknown_records(f);
@@ -518,7 +529,8 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (!select_files(IFIN, form, IFKAQ, "QUELBA", print)) return fail();
   if (IPRINT == 1) report_reading(text_view(f.full_name));
   std::int32_t st = 0;
-  MRES73(2, st);
+  if (type == FileType::Fem) st = transfer_model_file(2);
+  else MRES73(2, st);
   if (!transferred(st)) {
     if (type == FileType::Fem) report_model_file_error(failed_transfer(st, f));
     return fail();

@@ -1309,12 +1309,12 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "     T1.FEM RECORD 20 (BYTE OFFSET 608): XELEM" + skipped,
        "Warning: T1.FEM holds records this program does not read: GELMT1 (record 18, byte offset 544), XELEM (record "
        "20, byte offset 608)\n"},
-      {"eleven unknown records: the warning names ten", [&] {
+      {"eleven unknown records, not keyed: the warning names ten", [&] {
          std::string records;
          for (int i = 1; i <= 11; ++i) {
            std::string name = "X" + std::to_string(i);
            name.resize(8, ' ');
-           records += test::record(name, {1.0f, static_cast<float>(i)});
+           records += test::record(name, {1.0f});  // word 2, a key of 0, is no key the database takes
          }
          return frame_with(gelref1, records + gelref1);
        }(),
