@@ -68,9 +68,10 @@ std::int32_t write_number_record(std::int32_t unit, std::string_view name,
 }
 
 std::int32_t read_number_record(std::int32_t unit, std::span<char, 8> name,
-                                std::span<float, 4> values) {
+                                std::span<float, 4> values, std::size_t* record_bytes) {
   return io::read_unformatted(unit, {std::as_writable_bytes(std::span<char>(name)),
-                                     std::as_writable_bytes(values)});
+                                     std::as_writable_bytes(values)},
+                              record_bytes);
 }
 
 }  // namespace torvi

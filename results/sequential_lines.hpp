@@ -4,6 +4,7 @@
 // unformatted medium; text lines of 72 columns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -33,8 +34,9 @@ std::int32_t read_number_line(std::int32_t unit, std::span<char, 8> name,
 std::int32_t write_number_record(std::int32_t unit, std::string_view name,
                                  std::span<const float, 4> values);
 
-// Reads one unformatted line: the name and four reals.
+// Reads one unformatted line: the name and four reals; RECORD_BYTES, when
+// given, receives the length of the record in bytes.
 std::int32_t read_number_record(std::int32_t unit, std::span<char, 8> name,
-                                std::span<float, 4> values);
+                                std::span<float, 4> values, std::size_t* record_bytes = nullptr);
 
 }  // namespace torvi

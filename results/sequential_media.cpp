@@ -47,10 +47,30 @@ struct TextCounters {
   bool indented = false;
 };
 
+// How the lines of a record meet its word 1. A record of a data group of
+// type 0 or 1 holds exactly word 1's words (a cut, or a non-zero word past the
+// last one on its last line, is refused); a declaration or a record of a count
+// of its own is refused when cut; a record of a name no data group has ends at
+// the next named line.
+enum class Count { exact, whole, open };
+
+// What a line under a blank name where a record begins means after the record
+// read last: a note (no record, or one that ends by its own rule), a line of
+// more words than that record's word 1 counts, or a further line of a record
+// of an unknown name.
+enum class After { note, exact, open };
+
+struct RecordSeen {
+  After after = After::note;
+  std::string name;
+  std::int32_t word1 = 0;
+};
+
 struct InstanceState {
   std::array<std::array<char, 8>, kResultSlots> names{};
   std::array<std::array<float, 4>, kResultSlots> values{};
   std::array<TextCounters, kResultSlots> writing{};
+  std::array<RecordSeen, kResultSlots> seen{};
 };
 
 InstanceState caller_state;    // the caller's read-ahead is the slot table's own
@@ -75,20 +95,26 @@ struct KeyedRecords {
   RepeatedRecord repeated;
 };
 
-// The lines of the formatted files that the transfer reads, for messages that
+// The lines of the sequential files that the transfer reads, for messages that
 // name a line: the lines read from each slot's file, the last named line, the
 // record last begun, and the first line of every record by file, name and
-// first reference value. In an unformatted file the records are counted as
-// the lines are, so that its keyed records are named by their ordinal.
+// first reference value. A line of an unformatted file is one file record; the
+// bytes read and the offsets where the line read last and the last named line
+// begin are kept for it, and its keyed records are named by their ordinal.
 struct FormattedLines {
   std::array<std::int64_t, kResultSlots> read{};
   std::array<std::int64_t, kResultSlots> named{};
   std::array<std::int64_t, kResultSlots> begun{};
+  std::array<std::int64_t, kResultSlots> bytes{};
+  std::array<std::int64_t, kResultSlots> start{};
+  std::array<std::int64_t, kResultSlots> named_start{};
   TransferPosition last;
   std::map<std::string, std::map<std::pair<std::string, std::int64_t>, std::int64_t>> records;
   std::map<std::string, KeyedRecords> keyed;
 };
 FormattedLines formatted_lines;
+
+bool skipping_unknown = false;  // the transfer skips records of unknown names
 
 // A name of blanks (or NULs) only.
 bool is_blank(const std::array<char, 8>& name) {
@@ -143,14 +169,17 @@ std::int32_t usable_words(std::int32_t LENREC, std::size_t size) {
 // The file on the unit of SLOT, as it was opened.
 std::string file_of(std::int32_t slot) { return io::inquire_unit(unit_of(slot)).name; }
 
-// The transfer begins record NAME of the sequential file on slot K: its first
-// line (record of an unformatted file) is the named one read last.
-void begin_record(std::int32_t k, std::string_view name) {
+// The transfer begins record NAME of the file on slot K: its first line is
+// the named line read last.
+void begin_record(std::int32_t k, std::string_view name, bool formatted) {
   TransferPosition& last = formatted_lines.last;
   last.file = file_of(k);
+  last.formatted = formatted;
   last.name = std::string(name);
   last.line = formatted_lines.named[at(k)];
+  last.offset = formatted_lines.named_start[at(k)];
   last.lines = formatted_lines.read[at(k)];
+  last.lines_offset = formatted_lines.start[at(k)];
   // A file read again is indexed anew.
   if (formatted_lines.begun[at(k)]++ == 0) formatted_lines.keyed.erase(last.file);
 }
@@ -286,10 +315,13 @@ struct Reader {
   // A read failure: status, messages and the error line.
   void read_error(std::int32_t status) {
     const std::int32_t unit = unit_of(k);
-    if (is_transfer(p)) formatted_lines.last.status = status;
+    if (is_transfer(p)) {
+      formatted_lines.last.status = status;
+      formatted_lines.last.unreadable = formatted_lines.read[at(k)];
+      formatted_lines.last.unreadable_offset = formatted_lines.start[at(k)];
+    }
     if (formatted) {
       IERR = -7326;
-      if (is_transfer(p)) formatted_lines.last.unreadable = formatted_lines.read[at(k)];
       print("     Error reading formatted results file.");
       std::string line = "     I/O Status value:" + field(status, 6);
       if (p.unit_in_read_error && routine == p.reader) line += " Unit" + field(unit, 4);
@@ -316,6 +348,58 @@ struct Reader {
     print("     Record cut short in the file. IDGR: " + std::string(name) + " NWREC:" + field(expected, 8) +
           " READ:" + field(got, 8));
     error_line(routine, IERR);
+  }
+
+  // Record positions of the array words of this call: 0 for a record's first
+  // part, the words delivered before for a further part.
+  std::int32_t shift = 0;
+
+  RecordSeen& seen() { return state(p).seen[at(k)]; }
+
+  // The record whose lines disagree with its word 1, noted for the transfer's
+  // messages: the line read last is the one at fault.
+  void note_fault(WordCountFault::Kind kind, std::string_view name, std::int32_t words, std::string_view next = {}) {
+    if (!is_transfer(p)) return;
+    formatted_lines.last.fault = {kind,          std::string(trim_text(name)), seen().word1,
+                                  words,         std::string(trim_text(next)), formatted_lines.read[at(k)],
+                                  formatted_lines.start[at(k)]};
+  }
+
+  // A record refused for words that its word 1 does not count.
+  void refuse_words(WordCountFault::Kind kind, std::string_view text, std::string_view name) {
+    note_fault(kind, name, 0);
+    IERR = formatted ? -7326 : -7327;
+    print("     " + std::string(text) + " IDGR: " + std::string(name) + " NWREC:" + field(seen().word1, 8));
+    error_line(routine, IERR);
+  }
+
+  // The words V of a record's last line from index FIRST on are the padding
+  // after its last word: zeros. False after a refusal.
+  bool padded(std::string_view name, const std::array<float, 4>& v, std::size_t first) {
+    for (std::size_t i = first; i < v.size(); ++i)
+      if (v[i] != 0.0F) return refuse_words(WordCountFault::Kind::past_last_word, "Record holds a word past its length.", name), false;
+    return true;
+  }
+
+  // A named line NM (values V) met before the last word of record NAME, of
+  // which WORDS words were read: kept as the line read ahead. It ends a record
+  // of the open count (true) and cuts short any other, which is refused.
+  bool named_before_end(const std::array<char, 8>& nm, const std::array<float, 4>& v, std::string_view name,
+                        std::int32_t words, Count count) {
+    ahead_name(p, k) = nm;
+    ahead_values(p, k) = v;
+    if (count == Count::open) return true;
+    note_fault(WordCountFault::Kind::cut_by_record, name, words, text_view(nm));
+    cut_by_end(name, seen().word1, words);
+    return false;
+  }
+
+  // The end of the file met before the last word of record NAME, of which
+  // WORDS words were read: the file is cut, and the record refused, whatever
+  // its name.
+  void end_before_end(std::string_view name, std::int32_t words) {
+    note_fault(WordCountFault::Kind::cut_by_end, name, words);
+    cut_by_end(name, seen().word1, words);
   }
 
   // A value from the file beyond what the file can hold: refused with the
@@ -367,17 +451,26 @@ struct Reader {
     v.fill(0.0F);
     blank_text(name);
     const std::int32_t unit = unit_of(k);
-    const std::int32_t st =
-        formatted ? read_number_line(unit, name, v, line_width(width)) : read_number_record(unit, name, v);
-    if (is_transfer(p) && st != io::kEndOfFile) count_line(!is_blank(name));
+    std::size_t bytes = 0;
+    const std::int32_t st = formatted ? read_number_line(unit, name, v, line_width(width))
+                                      : read_number_record(unit, name, v, &bytes);
+    if (is_transfer(p) && st != io::kEndOfFile) count_line(!is_blank(name), bytes);
     return st;
   }
-  // A line of the formatted file (a record of the unformatted one) read by the
-  // transfer; NAMED for a line that begins with a record name.
-  void count_line(bool named) {
-    const std::int64_t line = ++formatted_lines.read[at(k)];
-    if (named) formatted_lines.named[at(k)] = line;
+  // A line of the file read by the transfer (an unformatted one of BYTES
+  // bytes between its two length words); NAMED for a line that begins with a
+  // record name.
+  void count_line(bool named, std::size_t bytes = 0) {
+    const std::size_t i = at(k);
+    const std::int64_t line = ++formatted_lines.read[i];
+    formatted_lines.start[i] = formatted_lines.bytes[i];
+    if (!formatted) formatted_lines.bytes[i] += static_cast<std::int64_t>(bytes) + 8;
+    if (named) {
+      formatted_lines.named[i] = line;
+      formatted_lines.named_start[i] = formatted_lines.start[i];
+    }
     formatted_lines.last.lines = line;
+    formatted_lines.last.lines_offset = formatted_lines.start[i];
   }
   std::int32_t line(std::array<char, 8>& name, std::array<float, 4>& v) {
     return line(name, v, RFPTAB.FWIDTH[at(k)]);
@@ -396,8 +489,9 @@ struct Reader {
       assign_text(out, std::string_view(text).substr(from, out.size()));
       return io::kOk;
     }
-    const std::int32_t st = io::read_unformatted(unit, {std::as_writable_bytes(out)});
-    if (is_transfer(p) && st != io::kEndOfFile) count_line(false);
+    std::size_t bytes = 0;
+    const std::int32_t st = io::read_unformatted(unit, {std::as_writable_bytes(out)}, &bytes);
+    if (is_transfer(p) && st != io::kEndOfFile) count_line(false, bytes);
     return st;
   }
 
@@ -412,24 +506,24 @@ struct Reader {
     return nw;
   }
 
-  // n words from record word `from` on as continuation lines of four; false
-  // after a failure (IERR set). Words past n on the last line are dropped.
-  bool continuation_lines(std::string_view name, std::int32_t from, std::int32_t n, std::int32_t width) {
+  // n words from array word `from` on as continuation lines of four, ending
+  // as COUNT says at a named line; the end of the file before the last word
+  // is refused. Words past n on the
+  // last line are dropped (with the exact count they must be zeros). The
+  // words read, -1 after a failure (IERR set).
+  std::int32_t continuation_lines(std::string_view name, std::int32_t from, std::int32_t n, std::int32_t width,
+                                  Count count) {
     for (std::int32_t done = 0; done < n; done += 4) {
       std::array<char, 8> nm{};
       std::array<float, 4> v{};
       const std::int32_t st = line(nm, v, width);
-      if (st == io::kEndOfFile) {
-        cut_by_end(name, n, done);
-        return false;
-      }
-      if (st != io::kOk) {
-        read_error(st);
-        return false;
-      }
+      if (st == io::kEndOfFile) return end_before_end(name, shift + from - 1 + done), -1;
+      if (st != io::kOk) return read_error(st), -1;
+      if (!is_blank(nm)) return named_before_end(nm, v, name, shift + from - 1 + done, count) ? done : -1;
       for (std::int32_t i = 0; i < 4 && done + i < n; ++i) put(from + done + i, v[static_cast<std::size_t>(i)]);
+      if (count == Count::exact && done + 4 > n && !padded(name, v, static_cast<std::size_t>(n - done))) return -1;
     }
-    return true;
+    return std::max(n, 0);
   }
 
   // Words 1-4 of the header line moved to words 2-5 (the length word of the
@@ -468,30 +562,26 @@ struct Reader {
   }
 
   // Words from..to of a type 0 or 1 record in unformatted lines of four under
-  // a blank name. A named line (kept as the line read ahead) or the end of the
-  // file ("ENDFILE" read ahead) before the last word is refused: the record is
-  // shorter than its length word. False after a failure.
-  bool lines_of_four(std::string_view name, std::int32_t from, std::int32_t to, std::int32_t expected) {
-    std::array<char, 8>& ahead = ahead_name(p, k);
-    std::array<float, 4>& val = ahead_values(p, k);
+  // a blank name. A named line (kept as the line read ahead) before the last
+  // word ends the record as COUNT says; the end of the file ("ENDFILE" read
+  // ahead) is refused. With the exact count the words past `to` on the last
+  // line must be zeros. The words read, -1 after a failure.
+  std::int32_t lines_of_four(std::string_view name, std::int32_t from, std::int32_t to, Count count) {
     for (std::int32_t pos = from; pos <= to; pos += 4) {
       std::array<char, 8> cn{};
       std::array<float, 4> cv{};
       const std::int32_t st = line(cn, cv);
       if (st == io::kEndOfFile) {
-        assign_text(ahead, "ENDFILE");
-        val = {};
-        return cut_by_end(name, expected, pos - 1), false;
+        assign_text(ahead_name(p, k), "ENDFILE");
+        ahead_values(p, k) = {};
+        return end_before_end(name, shift + pos - 1), -1;
       }
-      if (st != io::kOk) return read_error(st), false;
-      if (!is_blank(cn)) {
-        ahead = cn;
-        val = cv;
-        return cut_by_end(name, expected, pos - 1), false;
-      }
+      if (st != io::kOk) return read_error(st), -1;
+      if (!is_blank(cn)) return named_before_end(cn, cv, name, shift + pos - 1, count) ? pos - from : -1;
       for (std::int32_t i = 0; i < 4 && pos + i <= to; ++i) put(pos + i, cv[static_cast<std::size_t>(i)]);
+      if (count == Count::exact && pos + 3 > to && !padded(name, cv, static_cast<std::size_t>(to - pos + 1))) return -1;
     }
-    return true;
+    return std::max(to - from + 1, 0);
   }
 
   // The words left of a type 0 or 1 record in body records of the smaller of
@@ -552,6 +642,24 @@ struct Reader {
     }
   }
 
+  // The lines under a blank name up to the next named line (kept as the line
+  // read ahead) or the end of the file, their words dropped. False after a
+  // read error (IERR set).
+  bool skip_lines() {
+    for (;;) {
+      std::array<char, 8> nm{};
+      std::array<float, 4> v{};
+      const std::int32_t st = line(nm, v);
+      if (st == io::kEndOfFile) return true;
+      if (st != io::kOk) return read_error(st), false;
+      if (!is_blank(nm)) {
+        ahead_name(p, k) = nm;
+        ahead_values(p, k) = v;
+        return true;
+      }
+    }
+  }
+
   // n reals of one unformatted record into record word `from` on.
   bool body_record(std::int32_t from, std::int32_t n) {
     if (n <= 0) return true;
@@ -559,9 +667,11 @@ struct Reader {
       read_error(io::kInvalidArgument);
       return false;
     }
+    std::size_t bytes = 0;
     const std::int32_t st = io::read_unformatted(
-        unit_of(k), {std::as_writable_bytes(rec.subspan(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(n)))});
-    if (is_transfer(p) && st != io::kEndOfFile) count_line(false);
+        unit_of(k), {std::as_writable_bytes(rec.subspan(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(n)))},
+        &bytes);
+    if (is_transfer(p) && st != io::kEndOfFile) count_line(false, bytes);
     if (st != io::kOk) {
       read_error(st);
       return false;
@@ -690,6 +800,13 @@ struct Writer {
 
 bool sequential_medium(Medium m) { return m == Medium::Formatted || m == Medium::Unformatted; }
 
+// The transfer skips the record NAME, of a name that no data group has, which
+// it began last.
+void note_unknown_record(std::string_view name) {
+  TransferPosition& last = formatted_lines.last;
+  last.unknown.push_back({std::string(name), last.line, last.offset});
+}
+
 }  // namespace
 
 const SequentialPolicy& caller_policy() { return kCallerPolicy; }
@@ -739,7 +856,8 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
       return error_line(p.reader, IERR), Step::done;
     }
     if (L >= 5) {
-      const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField) : r.body_record(5, L - 4);
+      const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField, Count::whole) >= 0
+                                  : r.body_record(5, L - 4);
       if (!ok) return Step::done;
     }
     auto word = [&](std::int32_t i) { return i <= room ? RREC[static_cast<std::size_t>(i - 1)] : 0.0F; };
@@ -882,7 +1000,7 @@ Step read_control_record(const SequentialPolicy& p, Reader& r, std::int32_t k, s
     }
     // Formatted at the file's width, as the writer writes any type-2 record
     // and as GREM73 reads the rest of a cut one.
-    const bool ok = r.formatted ? r.continuation_lines(name, 6, NWREC - 5, RFPTAB.FWIDTH[at(k)])
+    const bool ok = r.formatted ? r.continuation_lines(name, 6, NWREC - 5, RFPTAB.FWIDTH[at(k)], Count::whole) >= 0
                                 : r.body_record(6, NWREC - 5);
     if (!ok) return Step::done;
     if (IERR != 7304) IERR = 0;
@@ -893,14 +1011,15 @@ Step read_control_record(const SequentialPolicy& p, Reader& r, std::int32_t k, s
 }
 
 // An ordinary data record of NAME with header words V, read by its type.
-void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std::int32_t room,
-                      std::array<float, 4>& v, const std::string& name, std::int32_t& NWREC, std::int32_t& LENREC,
+// False when the record was skipped: the reader goes on with the next one.
+bool read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std::int32_t room,
+                      const std::array<float, 4>& v, const std::string& name, std::int32_t& NWREC, std::int32_t& LENREC,
                       std::int32_t& IERR, std::array<float, 4>& ahead_val) {
   std::int32_t NREF = 0, ITYPE = 0;
   const std::int32_t note = look_up(name, NREF, ITYPE);
   IERR = note > 0 ? note : 0;
   const bool header_first = ITYPE == 0 || ITYPE == 1 || (ITYPE == 4 && NREF <= 1);
-  if (header_first && !r.references_held(name, ITYPE, NREF)) return;
+  if (header_first && !r.references_held(name, ITYPE, NREF)) return true;
   if (ITYPE == 4 && NREF <= 1) {
     // Text description: name lines then text lines, C characters each.
     if (RFPTAB.IPRINT > 2) print(std::string(p.trace) + name);
@@ -908,9 +1027,9 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     const std::int32_t L1 = w3 / 100, C1 = std::clamp(w3 % 100, 0, kTdLineMax);
     const std::int32_t L2 = w4 / 100, C2 = std::clamp(w4 % 100, 0, kTdLineMax);
     std::int32_t pos = 5;
-    if (r.text_lines(name, 1, L1, C1, 8, pos, 3, false) < 0) return;
+    if (r.text_lines(name, 1, L1, C1, 8, pos, 3, false) < 0) return true;
     const std::int32_t next = r.text_lines(name, 1, L2, C2, 8, pos, 3, true);
-    if (next < 0) return;
+    if (next < 0) return true;
     NWREC = pos - 1;
     if (next > 0) {
       // Word 1 keeps the value read; the rest follows through GREM73.
@@ -918,16 +1037,27 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
       ahead_val[1] = static_cast<float>(C2);
       ahead_val[2] = static_cast<float>(next);
       ahead_val[3] = static_cast<float>(L2);
-      return;
+      return true;
     }
     r.put(1, static_cast<float>(NWREC));
-    return;
+    return true;
   }
   if (ITYPE == 0 || ITYPE == 1) {
     const std::int32_t NW = NWREC;
     std::int32_t n = NW;
     ahead_val[0] = 0.0F;
+    // A record of a data group holds exactly word 1's words; one of a name
+    // that no data group has (a record of another program, or a misspelt
+    // name) ends at the next named line, so that it never takes another
+    // record's lines.
+    const bool known = note != kUnknownDataGroup;
+    const Count count = known ? Count::exact : Count::open;
+    r.seen().after = known ? After::exact : After::open;
     const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
+    if (!known && is_transfer(p)) note_unknown_record(name);
+    // Skipped, lines and all, where the transfer is asked to.
+    if (!known && is_transfer(p) && skipping_unknown && (r.formatted || RECSIZE <= 0)) return !r.skip_lines();
+    if (known && !r.padded(name, v, static_cast<std::size_t>(std::clamp(NW, 1, 4)))) return true;
     if (r.formatted || RECSIZE <= 0) {
       if (NW > room) {
         IERR = 7304;
@@ -935,25 +1065,28 @@ void read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
         ahead_val[0] = static_cast<float>(NW - n);
       }
       NWREC = n;
-      if (n <= 4) return;
-      if (r.formatted) {
-        r.continuation_lines(name, 5, n - 4, RFPTAB.FWIDTH[at(k)]);
-      } else {
-        // Unformatted without "IRECSIZE": lines of 4 words under a blank name.
-        r.lines_of_four(name, 5, n, NW);
+      if (n <= 4) return true;
+      // Unformatted without "IRECSIZE": lines of 4 words under a blank name.
+      const std::int32_t got = r.formatted ? r.continuation_lines(name, 5, n - 4, RFPTAB.FWIDTH[at(k)], count)
+                                           : r.lines_of_four(name, 5, n, count);
+      if (got >= 0 && got < n - 4) {
+        // Ended by the next named line, which is read ahead.
+        NWREC = 4 + got;
+        IERR = note > 0 ? note : 0;
       }
-      return;
+      return true;
     }
     std::int32_t pos = 5;
     if (r.body_records(name, p.trace, RECSIZE, pos, NW - 4) && IERR == 7304) NWREC = pos - 1;
-    return;
+    return true;
   }
   // Types 2, 3, 5 (and type 4 with two or more reference values).
   r.shift_header(v);
   NWREC = 5;
-  if (r.open_lines(6, 0, NWREC, LENREC) < 0) return;
+  if (r.open_lines(6, 0, NWREC, LENREC) < 0) return true;
   r.put(1, static_cast<float>(NWREC));
   r.references_held(name, ITYPE, NREF);
+  return true;
 }
 
 }  // namespace
@@ -996,7 +1129,14 @@ void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t&
     }
     assign_text(CNAME, text_view(nm));
     const std::string name(trim_text(text_view(nm)));
-    if (is_transfer(p)) begin_record(k, name);
+    RecordSeen& seen = r.seen();
+    if (name.empty() && seen.after == After::open) continue;  // a further line of a record of an unknown name
+    if (name.empty() && seen.after == After::exact &&
+        std::any_of(v.begin(), v.end(), [](float x) { return x != 0.0F; }))
+      return r.refuse_words(WordCountFault::Kind::more_lines, "Record followed by a line of words past its length.",
+                            seen.name);
+    if (!name.empty()) seen = RecordSeen{After::note, name, nint(v[0])};
+    if (is_transfer(p)) begin_record(k, name, r.formatted);
     for (std::int32_t i = 0; i < 4; ++i) r.put(i + 1, v[static_cast<std::size_t>(i)]);
     if (RFPTAB.IPRINT > 1) print(std::string(p.trace) + name);
     if (RFPTAB.IPRINT > 2) {
@@ -1024,7 +1164,8 @@ void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t&
     if (step == Step::done) return;
 
     // An ordinary data record, read by its type.
-    return read_data_record(p, r, k, room, v, name, NWREC, LENREC, IERR, ahead_val);
+    if (read_data_record(p, r, k, room, v, name, NWREC, LENREC, IERR, ahead_val)) return;
+    IERR = 0;
   }
 }
 
@@ -1092,10 +1233,14 @@ void read_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std
         val[0] = 0.0F;
       }
       NWREC = std::max(n, 0);
-      if (r.formatted) {
-        r.continuation_lines(name, 1, NWREC, RFPTAB.FWIDTH[at(k)]);
-      } else {
-        r.lines_of_four(name, 1, NWREC, NWREC);
+      r.shift = IPREC - 1;
+      const Count count = note == kUnknownDataGroup ? Count::open : Count::exact;
+      const std::int32_t got = r.formatted ? r.continuation_lines(name, 1, NWREC, RFPTAB.FWIDTH[at(k)], count)
+                                           : r.lines_of_four(name, 1, NWREC, count);
+      if (got >= 0 && got < NWREC) {
+        // Ended by the next named line, which is read ahead.
+        NWREC = got;
+        IERR = note > 0 ? note : 0;
       }
       return;
     }
@@ -1388,6 +1533,8 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
 
 const TransferPosition& last_transfer_record() { return formatted_lines.last; }
 
+void skip_unknown_records(bool skip) { skipping_unknown = skip; }
+
 std::int64_t transfer_record_place(std::string_view file, std::string_view name, std::int64_t reference,
                                    bool& formatted) {
   const auto k = formatted_lines.keyed.find(std::string(file));
@@ -1425,16 +1572,21 @@ void clear_sequential_slot(std::int32_t slot) {
   formatted_lines.read[at(slot)] = 0;
   formatted_lines.named[at(slot)] = 0;
   formatted_lines.begun[at(slot)] = 0;
+  formatted_lines.bytes[at(slot)] = 0;
+  formatted_lines.start[at(slot)] = 0;
+  formatted_lines.named_start[at(slot)] = 0;
   formatted_lines.last = TransferPosition{};
   for (InstanceState* s : {&caller_state, &transfer_state}) {
     blank_text(s->names[at(slot)]);
     s->values[at(slot)].fill(0.0F);
     s->writing[at(slot)] = TextCounters{};
+    s->seen[at(slot)] = RecordSeen{};
   }
 }
 
 void reset_sequential_media() {
   formatted_lines = FormattedLines{};
+  skipping_unknown = false;
   caller_state = InstanceState{};
   transfer_state = InstanceState{};
   for (auto& n : caller_state.names) blank_text(n);

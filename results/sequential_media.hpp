@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvi {
 
@@ -70,20 +71,56 @@ void write_sequential_part(const SequentialPolicy& policy, std::string_view CNAM
 // write error.
 bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITAB, std::int32_t ICODE);
 
+// A record whose lines disagree with its word 1 (the number of its words), as
+// the transfer's reader refused it: a further continuation line holding
+// words, a non-zero word past the last one on its last line, or a cut by the
+// next record or the end of the file before its last word.
+struct WordCountFault {
+  enum class Kind { none, more_lines, past_last_word, cut_by_record, cut_by_end };
+  Kind kind = Kind::none;
+  std::string record;        // the record at fault
+  std::int32_t word1 = 0;    // its word 1
+  std::int32_t words = 0;    // a cut: the words read before it
+  std::string next;          // cut_by_record: the record that cut it short
+  std::int64_t place = 0;    // the line at fault (the next record's first line for a cut)
+  std::int64_t offset = 0;   // unformatted: byte offset of that line
+};
+
+// A record of a name that no data group has, which the reader skipped: its
+// name, its first line and (unformatted) that line's byte offset.
+struct UnknownRecord {
+  std::string name;
+  std::int64_t place = 0;
+  std::int64_t offset = 0;
+};
+
 // Where the transfer's reader of a sequential file stands: the file (as
-// opened), the record it began last with the line that record begins on, and
-// the lines it has read of the file, and the line it could not read, if any.
-// Line numbers count from 1; 0 for none. In an unformatted file the lines are
-// its records.
+// opened) and its form, the record it began last with the line that record
+// begins on, the lines it has read of the file, and the line it could not
+// read, if any. A line of an unformatted file is one file record, counted in
+// the same way, with the byte offset where it begins. Line numbers count from
+// 1; 0 for none. Then the record it refused for its word count, if any, and
+// the records of unknown names it skipped.
 struct TransferPosition {
   std::string file;
+  bool formatted = true;
   std::string name;
   std::int64_t line = 0;
+  std::int64_t offset = 0;
   std::int64_t lines = 0;
+  std::int64_t lines_offset = 0;
   std::int64_t unreadable = 0;
   std::int32_t status = 0;  // the I/O status of the read that failed, 0 when none did
+  std::int64_t unreadable_offset = 0;
+  WordCountFault fault;
+  std::vector<UnknownRecord> unknown;
 };
 const TransferPosition& last_transfer_record();
+
+// Whether the transfer's reader skips the records of names that no data group
+// has (in a model file, where nothing reads them and their words need not make
+// a record the database can store) instead of delivering them; off until set.
+void skip_unknown_records(bool skip);
 
 // The first line of the record NAME whose first reference value is REFERENCE
 // (for a group without one: 0, or the value of its word 2) in the formatted

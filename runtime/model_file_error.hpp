@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace torvi {
 
@@ -18,8 +19,16 @@ void note_model_file_error(std::string line);
 // The line of the first model file error noted in this run, if any.
 const std::optional<std::string>& model_file_error();
 
+// Keeps LINE, a warning about a model file that the run reads on (records it
+// skips), for standard error when the run ends: after the model file error,
+// if any, so that the error stays the first line.
+void note_model_file_warning(std::string line);
+
+// The model file warnings noted in this run, in their order.
+const std::vector<std::string>& model_file_warnings();
+
 namespace detail {
-// Part of reset_runtime_state: no model file error noted.
+// Part of reset_runtime_state: no model file error or warning noted.
 void reset_model_file_error();
 }  // namespace detail
 

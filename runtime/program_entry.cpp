@@ -156,6 +156,7 @@ void ExitProgram(const std::int32_t& STATUS) {
   // or it cannot be synced), whatever the run made of the refusal.
   if (output_refused_by_folder()) status = 1;
   if (status == 0) {
+    for (const std::string& line : model_file_warnings()) MSGBOX(101, line);
     // The output files take their names only now, so that a run that fails
     // or is killed before never leaves a cut file under one of them.
     const std::vector<std::string> trouble = put_outputs_in_place();
@@ -168,6 +169,7 @@ void ExitProgram(const std::int32_t& STATUS) {
   } else {
     // A wrong model file is named first, in the words of the listing.
     if (const auto& error = model_file_error()) MSGBOX(102, *error);
+    for (const std::string& line : model_file_warnings()) MSGBOX(101, line);
     if (!run_end_reported()) MSGBOX(102, failed_end_line(status));
     if (!pending_outputs().empty()) MSGBOX(102, unchanged_outputs_line(false));
   }

@@ -1,6 +1,7 @@
 #include "toolkit/model_files.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -37,6 +38,17 @@ constexpr std::int32_t kStatusNoRecord = 7306;
 // What a line of a formatted model file holds, for the errors that name one.
 constexpr char kRecordLine[] =
     "a record line holds the name in capitals in columns 1-8 and four numbers in 16-column fields";
+// What a line of an unformatted model file is, for the errors that name one.
+constexpr char kUnformattedLine[] =
+    "an unformatted model file holds each line as one file record of 24 bytes between its two length words: "
+    "the record name in capitals in 8 characters (blanks for a continuation line) and four 4-byte reals";
+// How the lines of a record hold its words, for the errors of a word count.
+constexpr char kWordCount[] =
+    "word 1 of a record is the number of its words, and its lines hold exactly those, four to a line, the last "
+    "line filled up with zeros";
+// Records of unknown names named one by one on standard error; the listing
+// names them all.
+constexpr std::size_t kUnknownNamed = 10;
 
 // The longest line a formatted model, loads or results file may hold. A
 // record line takes at most 104 columns (the name and four numbers in
@@ -61,6 +73,16 @@ std::string extension_of(std::string_view type) {
   std::array<char, 20> ext{};
   KAFEXT(type, ext);
   return std::string(trim_text(text_view(ext)));
+}
+
+// The whole-file transfer of a model file, which skips the records of names
+// that no data group has (each one noted for the listing).
+std::int32_t transfer_model_file(std::int32_t option) {
+  std::int32_t st = 0;
+  skip_unknown_records(true);
+  MRES73(option, st);
+  skip_unknown_records(false);
+  return st;
 }
 
 // A whole-file transfer from a sequential file ended at the end of the file's
@@ -150,11 +172,9 @@ std::string host_cause() {
 
 // The error of a line of FILE that could not be read: a read that failed, or
 // one longer than any record line (ALSO is said after that).
-std::string unreadable_line(const std::string& file, std::int64_t line, std::int32_t ios,
-                            std::string_view also = "") {
-  if (ios == io::kReadError)
-    return model_file_place(file, line) + " cannot be read: " + host_cause() + " (" + iostat_text(ios) + ")";
-  return model_file_place(file, line) + ": the line is longer than any record line (more than " +
+std::string unreadable_line(const std::string& place, std::int32_t ios, std::string_view also = "") {
+  if (ios == io::kReadError) return place + " cannot be read: " + host_cause() + " (" + iostat_text(ios) + ")";
+  return place + ": the line is longer than any record line (more than " +
          std::to_string(kLongestLine) + " characters; the file may be damaged)" + std::string(also) + "; " +
          kRecordLine;
 }
@@ -177,7 +197,7 @@ std::string unreadable_model_file(std::int32_t ios, const OpenedFile& f) {
   if (ios == io::kNotRegularFile)
     return file + " is " + io::file_kind(file) + ", not a regular file; a model file is a regular file or a " +
            "symbolic link to one";
-  if (ios == io::kReadError || ios == io::kRecordTooLong) return unreadable_line(file, 1, ios);
+  if (ios == io::kReadError || ios == io::kRecordTooLong) return unreadable_line(model_file_place(file, 1), ios);
   if (!content_status(ios)) {
     const std::string status = iostat_text(ios);
     const bool host = ios != io::kUnitAlreadyOpen && ios != io::kFileNameError && io::last_host_error() != 0;
@@ -185,35 +205,157 @@ std::string unreadable_model_file(std::int32_t ios, const OpenedFile& f) {
   }
   // The file is there, but its first record reads in neither form.
   if (formatted_test_status == io::kRecordTooLong)
-    return unreadable_line(file, 1, io::kRecordTooLong, ", and the file does not read as an unformatted file either");
+    return unreadable_line(model_file_place(file, 1), io::kRecordTooLong,
+                           ", and the file does not read as an unformatted file either");
   return model_file_place(file, 1) + ": the first record reads neither as a formatted nor as an unformatted "
                                      "record; " + kRecordLine;
 }
 
+bool is_formatted(const OpenedFile& f) { return text_equal(trim_text(text_view(f.form)), "FORMATTED"); }
+
+// A line of the file: "line N" of a formatted file, "record N (byte offset
+// B)" of an unformatted one.
+std::string line_of(bool formatted, std::int64_t line, std::int64_t offset) {
+  return formatted ? "line " + std::to_string(line)
+                   : "record " + std::to_string(line) + " (byte offset " + std::to_string(offset) + ")";
+}
+
+// "FILE line N" or "FILE record N (byte offset B)"; FILE alone for line 0.
+std::string place_in(const std::string& file, bool formatted, std::int64_t line, std::int64_t offset) {
+  return line > 0 ? file + " " + line_of(formatted, line, offset) : file;
+}
+
+// The error of a record whose lines disagree with its word 1, the record
+// begun last AT.
+std::string word_count_error(const std::string& file, bool formatted, const TransferPosition& at) {
+  const WordCountFault& fault = at.fault;
+  const std::string where = (formatted ? "on " : "in ") + line_of(formatted, fault.place, fault.offset);
+  std::string text = place_in(file, formatted, at.line, at.offset) + ": " + fault.record + " with word 1 = " +
+                     std::to_string(fault.word1);
+  const std::string read = " is cut short after " + std::to_string(fault.words) + " words by ";
+  switch (fault.kind) {
+    case WordCountFault::Kind::more_lines:
+      text += " is followed by more of its words under a blank name " + where;
+      break;
+    case WordCountFault::Kind::past_last_word:
+      text += " holds a non-zero word past word " + std::to_string(std::max(fault.word1, 1)) + " " + where;
+      break;
+    case WordCountFault::Kind::cut_by_record:
+      text += read + fault.next + " " + where;
+      break;
+    case WordCountFault::Kind::cut_by_end:
+    case WordCountFault::Kind::none:
+      text += read + "the end of the file";
+      break;
+  }
+  return text + "; " + kWordCount;
+}
+
+bool has_lower_case(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The error of a record name in lower case among the records that the copy
+// skipped for their names, or empty: the reader knows names in capitals only.
+std::string lower_case_name(const std::string& file, bool formatted, const TransferPosition& at) {
+  for (const UnknownRecord& r : at.unknown)
+    if (has_lower_case(r.name))
+      return place_in(file, formatted, r.place, r.offset) + ": record name " + r.name +
+             " is not in capitals; record names are written in capitals";
+  return {};
+}
+
 // The error of a model file whose copy into the database stopped with status
-// ST: the end of the file before an IEND record, or the record the reader
-// began last (with its line in a formatted file) and why it was refused.
+// ST: the end of the file before an IEND record, a line that does not read, a
+// record whose lines disagree with its word 1, or the record the reader began
+// last (with its line, or its record number and byte offset in an
+// unformatted file) and why it was refused.
 std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   const std::string file(trim_text(text_view(f.full_name)));
-  const bool formatted = text_equal(trim_text(text_view(f.form)), "FORMATTED");
+  const bool formatted = is_formatted(f);
   const TransferPosition& at = last_transfer_record();
+  const std::string_view line_form = formatted ? kRecordLine : kUnformattedLine;
   if (at.status == io::kReadError || at.status == io::kRecordTooLong)
-    return unreadable_line(file, formatted ? at.unreadable : 0, at.status);
+    return unreadable_line(place_in(file, formatted, at.unreadable, at.unreadable_offset), at.status);
+  if (std::string lower = lower_case_name(file, formatted, at); !lower.empty()) return lower;
   if (st == -7301)
-    return model_file_place(file, formatted ? at.lines : 0) +
+    return place_in(file, formatted, at.lines, at.lines_offset) +
            ": the file ends without an IEND record; the model data end with IEND 0.0";
   // A line that does not read stops the reader on that line.
-  if (formatted && at.unreadable > 0)
-    return model_file_place(file, at.unreadable) + ": the line cannot be read as a record line; " + kRecordLine;
-  const std::string place = model_file_place(file, formatted ? at.line : 0);
-  if (at.name.empty()) return place + ": the file cannot be read as a model file; " + kRecordLine;
-  const bool lower = std::any_of(at.name.begin(), at.name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  if (lower)
+  if (at.unreadable > 0)
+    return place_in(file, formatted, at.unreadable, at.unreadable_offset) +
+           ": the line cannot be read as a record line; " + std::string(line_form);
+  if (at.fault.kind != WordCountFault::Kind::none) return word_count_error(file, formatted, at);
+  const std::string place = place_in(file, formatted, at.line, at.offset);
+  if (at.name.empty()) return place + ": the file cannot be read as a model file; " + std::string(line_form);
+  if (has_lower_case(at.name))
     return place + ": record name " + at.name + " is not in capitals; record names are written in capitals";
   std::array<char, 60> text{};
   EMSG73(st, text);
   return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) + "); " +
-         kRecordLine;
+         std::string(line_form);
+}
+
+// Names in the listing each record of a name that no data group has, which
+// the copy of the model file skipped, and keeps one warning naming them for
+// standard error (the first few, then how many more), so that a misspelt
+// name is seen. A name in lower case is the run's model file error instead:
+// false then.
+bool report_unknown_records(const OpenedFile& f) {
+  const TransferPosition& at = last_transfer_record();
+  if (at.unknown.empty()) return true;
+  const std::string file(trim_text(text_view(f.full_name)));
+  const bool formatted = is_formatted(f);
+  if (std::string lower = lower_case_name(file, formatted, at); !lower.empty()) {
+    report_model_file_error(lower);
+    return false;
+  }
+  std::string names;
+  for (std::size_t i = 0; i < at.unknown.size(); ++i) {
+    const UnknownRecord& r = at.unknown[i];
+    const std::string where = line_of(formatted, r.place, r.offset);
+    std::string upper = where;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    io::write_line(KELE.IW, "     " + file + " " + upper + ": " + r.name +
+                                " IS NOT A RECORD THIS PROGRAM READS; IT WAS SKIPPED");
+    const std::string brief = formatted ? where
+                                        : "record " + std::to_string(r.place) + ", byte offset " + std::to_string(r.offset);
+    if (i < kUnknownNamed) names += (i > 0 ? ", " : "") + r.name + " (" + brief + ")";
+  }
+  if (at.unknown.size() > kUnknownNamed)
+    names += ", and " + std::to_string(at.unknown.size() - kUnknownNamed) + " more named in the listing";
+  note_model_file_warning(file + " holds records this program does not read: " + names);
+  return true;
+}
+
+// A record name: a letter, then letters, digits or blanks (the bytes of a
+// continuation line's or a body record's reals are none).
+bool record_name(std::string_view name) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return !name.empty() && letter(name[0]) &&
+         std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == ' '; });
+}
+
+// The next line of the sequential file on IFIN as a name and four numbers:
+// io::kOk, or the status of its end or of a failed read. A line that holds no such numbers
+// (a text line) gives its first 8 characters and zeros.
+std::int32_t next_line(std::int32_t IFIN, bool formatted, std::array<char, 8>& name, std::array<float, 4>& v) {
+  blank_text(name);
+  v.fill(0.0F);
+  if (formatted) {
+    std::string line;
+    if (const std::int32_t ios = io::read_line(IFIN, line); ios != io::kOk) return ios;
+    if (io::read_text(line, "(A8,4E16.8)", {std::span<char>(name), v[0], v[1], v[2], v[3]}) != io::kOk) {
+      v.fill(0.0F);
+      assign_text(name, std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8)));
+    }
+    return io::kOk;
+  }
+  const std::int32_t st = io::read_unformatted(IFIN, {std::as_writable_bytes(std::span<char>(name)),
+                                                      std::as_writable_bytes(std::span<float>(v))});
+  if (st == io::kTooMuchData) blank_text(name);  // a body record of fewer than six reals
+  return st == io::kTooMuchData ? io::kOk : st;
 }
 
 // "FILE lines A and B" (records of an unformatted file) for two records.
@@ -247,26 +389,40 @@ std::string repeated_record_error(const std::string& file) {
 }
 
 // Counts the records left after the IEND record that ended the copy of the
-// formatted file on IFIN (lines that begin with a record name the results
-// interface knows) and says in the listing how many were not read. A line
-// there that cannot be read (a failed read, a line longer than any record
-// line) is reported as the run's model file error: false.
+// model file on IFIN (lines that begin with a record name, of any name, but
+// for the text lines of a text record) and says in the listing how many were
+// not read. A line of a formatted file there that cannot be read (a failed
+// read, a line longer than any record line) is reported as the run's model
+// file error: false.
 bool report_unread_records(std::int32_t IFIN, const OpenedFile& f) {
-  if (!text_equal(trim_text(text_view(f.form)), "FORMATTED")) return true;
-  std::int64_t count = 0;
+  const bool formatted = is_formatted(f);
+  std::int64_t count = 0, text_lines = 0;
   std::int64_t number = last_transfer_record().lines;
-  for (std::string line;; ++number) {
-    const std::int32_t ios = io::read_line(IFIN, line);
-    if (ios == io::kEndOfFile) break;
+  std::array<char, 8> name{};
+  std::array<float, 4> v{};
+  for (;; ++number) {
+    const std::int32_t ios = next_line(IFIN, formatted, name, v);
+    if (ios == io::kEndOfFile || (ios != io::kOk && !formatted)) break;
     if (ios != io::kOk) {
-      report_model_file_error(unreadable_line(std::string(trim_text(text_view(f.full_name))), number + 1, ios));
+      const std::string file(trim_text(text_view(f.full_name)));
+      report_model_file_error(unreadable_line(model_file_place(file, number + 1), ios));
       return false;
     }
-    const std::string_view name = trim_text(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8)));
-    if (name.empty()) continue;
+    if (text_lines > 0) {
+      --text_lines;
+      continue;
+    }
+    const std::string_view trimmed = trim_text(text_view(name));
+    if (!record_name(trimmed)) continue;
+    ++count;
     std::int32_t ind = 0, nref = 0, type = 0, st = 0;
-    IDGI73(name, ind, nref, type, st);
-    if (st != kUnknownDataGroup || name == "IEND") ++count;
+    IDGI73(trimmed, ind, nref, type, st);
+    // TEXT and DATE give their lines in word 4, a text description its name
+    // and text lines in words 3 and 4 (hundreds); the header holds words 2-5
+    // of the former and words 1-4 of the latter.
+    if (st != kUnknownDataGroup && type == 4 && nref == 0) text_lines = std::clamp<std::int64_t>(nint(v[2]), 0, 1 << 20);
+    if (st != kUnknownDataGroup && type == 4 && nref == 1)
+      text_lines = std::clamp<std::int64_t>(nint(v[2]) / 100 + nint(v[3]) / 100, 0, 1 << 20);
   }
   if (count == 0) return true;
   io::write_line(KELE.IW, "     " + std::to_string(count) + " RECORDS AFTER THE IEND RECORD OF " +
@@ -320,12 +476,14 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
   bool ok = ready && select_files(IFIN, form, IFKAQ, "QUELBA", print);
   if (ok && announce) report_reading(text_view(f.full_name));
   if (ok) {
-    MRES73(option, st);
+    if (model) st = transfer_model_file(option);
+    else MRES73(option, st);
     ok = transferred(st);
     const std::string repeated = model ? repeated_record_error(std::string(trim_text(text_view(f.full_name)))) : "";
     if (model && !repeated.empty()) report_model_file_error(repeated);
     else if (model && !ok) report_model_file_error(failed_transfer(st, f));
     if (!repeated.empty()) ok = false;
+    if (model && ok) ok = report_unknown_records(f);
     if (model && ok) ok = report_unread_records(IFIN, f);
   }
   if (ok) {
@@ -474,13 +632,15 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (IPRINT == 1) report_reading(text_view(f.full_name));
   if (type == FileType::Fem) files_by_reference()[1] = std::string(trim_text(text_view(f.full_name)));
   std::int32_t st = 0;
-  MRES73(2, st);
   if (type == FileType::Fem) {
+    st = transfer_model_file(2);
     if (const std::string repeated = repeated_record_error(std::string(trim_text(text_view(f.full_name))));
         !repeated.empty()) {
       report_model_file_error(repeated);
       return fail();
     }
+  } else {
+    MRES73(2, st);
   }
   if (!transferred(st)) {
     if (type == FileType::Fem) report_model_file_error(failed_transfer(st, f));
@@ -490,6 +650,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (st < 0) return fail();
 
   if (type == FileType::Fem) {
+    if (!report_unknown_records(f)) return fail();
     if (!report_unread_records(IFIN, f)) return fail();
     close_input(IFIN);
     release_input(IFIN, form, print);

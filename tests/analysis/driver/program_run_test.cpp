@@ -1107,25 +1107,36 @@ std::string frame_line(std::size_t n, const std::string& text) {
   return out;
 }
 
-// A formatted model file in the unformatted form: each line a record of 24
-// bytes (the name and four 4-byte reals, a blank field 0) framed by its length.
-std::string unformatted(const std::string& formatted) {
+// The formatted model TEXT in the unformatted form: each line one file record
+// of its name (columns 1-8) and the numbers of its four 16-column fields as
+// 4-byte reals, between two length words of 24. Line n is record n at byte
+// offset 32 (n - 1).
+std::string unformatted(const std::string& text) {
   std::string out;
-  auto put = [&out](const void* bytes, std::size_t n) { out.append(static_cast<const char*>(bytes), n); };
-  for (const std::string& line : lines_of(formatted)) {
-    const std::int32_t length = 24;
+  for (const std::string& line : lines_of(text)) {
     std::string name = line.substr(0, std::min<std::size_t>(line.size(), 8));
     name.resize(8, ' ');
-    put(&length, 4);
-    put(name.data(), 8);
-    for (std::size_t f = 0; f < 4; ++f) {
-      const std::string field = 8 + 16 * f < line.size() ? line.substr(8 + 16 * f, 16) : "";
-      const float v = field.find_first_not_of(' ') == std::string::npos ? 0.0F : std::strtof(field.c_str(), nullptr);
-      put(&v, 4);
-    }
-    put(&length, 4);
+    std::array<float, 4> v{};
+    for (std::size_t i = 0; i < v.size() && 8 + 16 * i < line.size(); ++i)
+      v[i] = std::strtof(line.substr(8 + 16 * i, 16).c_str(), nullptr);
+    const std::uint32_t length = 24;
+    out.append(reinterpret_cast<const char*>(&length), 4);
+    out += name;
+    out.append(reinterpret_cast<const char*>(v.data()), 16);
+    out.append(reinterpret_cast<const char*>(&length), 4);
   }
   return out;
+}
+
+// The frame with a set of its four members before its GUNIVEC: a GSETMEMB of
+// 9 words (set 1, record 1, a set of elements, then internal element numbers
+// 1-4) on lines 32-34, written with word 1 = WORD1; the GUNIVEC then on line
+// 35 and IEND on line 36.
+std::string frame_with_set(const std::string& word1) {
+  return frame_with("GUNIVEC", "GSETMEMB" + word1 + "  1.00000000E+00  1.00000000E+00  2.00000000E+00\n" +
+                                   "          0.00000000E+00  1.00000000E+00  2.00000000E+00  3.00000000E+00\n" +
+                                   "          4.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n" +
+                                   "GUNIVEC");
 }
 
 // Each mistake of a model file ends the run with status 2 before the load
@@ -1264,6 +1275,40 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       {"an infinite coordinate, unformatted",
        unformatted(frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00            -Inf  6.00000000E+01\n")),
        "Error: T1.FEM record 8: GCOORD of node 103 (internal number 3) gives y = -Infinity"},
+      // A record's lines against its word 1, formatted and unformatted.
+      {"word 1 smaller: a further line of words", frame_with_set("  8.00000000E+00"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = 8 is followed by more of its words under a blank name on line "
+       "34; word 1 of a record is the number of its words"},
+      {"word 1 smaller, unformatted", unformatted(frame_with_set("  8.00000000E+00")),
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = 8 is followed by more of its words under a "
+       "blank name in record 34 (byte offset 1056); word 1 of a record"},
+      {"non-zero words past word 1 on the last line", frame_with_set("  6.00000000E+00"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = 6 holds a non-zero word past word 6 on line 33; word 1"},
+      {"non-zero words past word 1, unformatted", unformatted(frame_with_set("  6.00000000E+00")),
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = 6 holds a non-zero word past word 6 in "
+       "record 33 (byte offset 1024); word 1"},
+      {"word 1 larger: cut short by the next record", frame_with_set("  1.40000000E+01"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = 14 is cut short after 12 words by GUNIVEC on line 35; word 1"},
+      {"word 1 larger, unformatted", unformatted(frame_with_set("  1.40000000E+01")),
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = 14 is cut short after 12 words by GUNIVEC "
+       "in record 35 (byte offset 1088); word 1"},
+      {"word 1 larger than the rest of the file", [] {
+         const std::string model = frame_with_set("  1.40000000E+01");
+         return model.substr(0, model.find("GUNIVEC"));
+       }(),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = 14 is cut short after 12 words by the end of the file; word 1"},
+      {"a declaration longer than the record array", frame_with_set(" -1.00000000E+06"),
+       "Error: T1.FEM line 32: the GSETMEMB record cannot be read ("},
+      // The unformatted form named by record and byte offset.
+      {"unformatted, cut inside record 17", unformatted(kFrame).substr(0, 16 * 32 + 10),
+       "Error: T1.FEM record 17 (byte offset 512): the line cannot be read as a record line; an unformatted model file "
+       "holds each line as one file record"},
+      {"unformatted, no IEND", unformatted(frame_with("IEND                1.00\n", "")),
+       "Error: T1.FEM record 32 (byte offset 992): the file ends without an IEND record"},
+      {"unformatted, record names in lower case", unformatted(frame_with("IDENT   ", "ident   ")),
+       "Error: T1.FEM record 1 (byte offset 0): record name ident is not in capitals"},
+      {"a record name in lower case", frame_with("GPIPE   ", "gpipe   "),
+       "Error: T1.FEM line 30: record name gpipe is not in capitals"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1427,8 +1472,11 @@ TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
 // What files written by other programs rely on still runs to the normal end
 // with the same loads: records in any order, CR-LF line ends, blank fields for
 // zeros with the trailing blanks cut, records after IEND (counted in the
-// listing), and records given twice with the same words (noted in the
-// listing). A section the file does not hold leaves its members general
+// listing, whatever their names), records given twice with the same words
+// (noted in the listing), the unformatted form, a record's last line padded
+// with zeros, and records of names this program does not know (each named in
+// the listing, all in one warning on standard error). A section the file does
+// not hold leaves its members general
 // beams, named in the listing, and the run ends normally.
 TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
   const std::string input = test::read_file(kJacket + "TORVI.INP");
@@ -1445,10 +1493,21 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
   std::string reversed;
   for (std::size_t i = records.size() - 1; i-- > 0;) reversed += records[i];
   reversed += records.back();
+  // A record of a name this program does not know, GELMT1 (word 1 = 2, two
+  // lines), and one of word 1 = 1005, before the first GELREF1 (line 18).
+  const std::string gelref1 = "GELREF1   1.00000000E+00";
+  const std::string unknown = "GELMT1    2.00000000E+00  1.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+                              "          1.00000000E+00  3.00000000E+00\n";
+  const std::string long_unknown = "XELEM     1.00500000E+03  1.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+                                   "          1.00000000E+00  3.00000000E+00\n";
+  const std::string skipped = " IS NOT A RECORD THIS PROGRAM READS; IT WAS SKIPPED";
+  const std::string after_iend =
+      "GNODE     1.05000000E+02  5.00000000E+00  6.00000000E+00  1.23456000E+05\n" + unknown;
   const struct {
     const char* what;
     std::string model;
     std::string listed;  // a line the listing holds, or empty
+    std::string errors = "";  // what standard error holds
   } cases[] = {
       {"records in reverse order", reversed, ""},
       {"CR-LF line ends", frame_with("\n", "\r\n"), ""},
@@ -1471,12 +1530,43 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        unformatted(frame_line(17, lines_of(kFrame)[16] + "\n" + lines_of(kFrame)[15] + "\n" + lines_of(kFrame)[16] +
                                       "\n" + lines_of(kFrame)[7] + "\n")),
        "     Record is already established. IDGR: GELMNT1        1       4"},
+      {"the unformatted form", unformatted(kFrame), ""},
+      {"records after IEND, one of an unknown name", kFrame + after_iend,
+       "     2 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"records after IEND, unformatted", unformatted(kFrame + after_iend),
+       "     2 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"records after IEND, a TEXT record counted once with its lines",
+       kFrame + test::text_record(0, {"WRITTEN BY HAND", "GNODE IN A TEXT LINE"}) + after_iend,
+       "     3 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"the last line of a record padded with zeros", frame_with_set("  9.00000000E+00"), ""},
+      {"the last line padded with zeros, unformatted", unformatted(frame_with_set("  9.00000000E+00")), ""},
+      {"an unknown record between known ones", frame_with(gelref1, unknown + gelref1),
+       "     T1.FEM LINE 18: GELMT1" + skipped,
+       "Warning: T1.FEM holds records this program does not read: GELMT1 (line 18)\n"},
+      {"unknown records of a small and a large word 1, unformatted",
+       unformatted(frame_with(gelref1, unknown + long_unknown + gelref1)),
+       "     T1.FEM RECORD 20 (BYTE OFFSET 608): XELEM" + skipped,
+       "Warning: T1.FEM holds records this program does not read: GELMT1 (record 18, byte offset 544), XELEM (record "
+       "20, byte offset 608)\n"},
+      {"eleven unknown records, not keyed: the warning names ten", [&] {
+         std::string records;
+         for (int i = 1; i <= 11; ++i) {
+           std::string name = "X" + std::to_string(i);
+           name.resize(8, ' ');
+           records += test::record(name, {1.0f});  // word 2, a key of 0, is no key the database takes
+         }
+         return frame_with(gelref1, records + gelref1);
+       }(),
+       "     T1.FEM LINE 28: X11" + skipped,
+       "Warning: T1.FEM holds records this program does not read: X1 (line 18), X2 (line 19), X3 (line 20), X4 (line "
+       "21), X5 (line 22), X6 (line 23), X7 (line 24), X8 (line 25), X9 (line 26), X10 (line 27), and 1 more named in "
+       "the listing\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const ProgramRun run = run_program(input, {{"T1.FEM", c.model}});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(good.loads_file));
     if (!c.listed.empty()) {
       EXPECT_TRUE(contains(run.lines, c.listed));
