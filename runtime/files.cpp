@@ -1,6 +1,7 @@
 #include "runtime/files.hpp"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -316,8 +317,9 @@ constexpr std::string_view kLockFile = ".torvi.lock";
 // output was refused because of its folder (another run holds it, or it
 // cannot be synced), which fails the run.
 struct LockReports {
-  std::vector<std::string> notes;
+  std::vector<std::vector<std::string>> notes;  // blocks of lines
   bool output_refused = false;
+  std::string refusal;  // why lock_folder last refused a folder whose lock file the run cannot use
 };
 
 LockReports& lock_reports() {
@@ -354,12 +356,114 @@ std::string lock_file_of(const std::string& folder) {
 }
 
 // Whether the run may make files in FOLDER, whose lock file could not be
-// opened for ERROR: false for a read-only file system and for a folder the
-// run has no right to write in.
+// used (ERROR the cause of a failed open, 0 for a lock file that is not a
+// regular file): false for a read-only file system and for a folder the run
+// has no right to write in.
 bool may_write_in(const std::string& folder, int error) {
   if (error == EROFS) return false;
-  if (error != EACCES && error != EPERM) return true;
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// The mode of a lock file the run makes, whatever the umask: readable by
+// every user, which is all that an exclusive flock needs (the file is opened
+// for reading), so that every user who may write in the folder can lock it.
+constexpr mode_t kLockFileMode = 0644;
+
+// Opens the lock file LOCK_FILE for reading, without following a link and
+// without blocking (a FIFO under its name must not hold the run up): the
+// file there, or, where there is none, a new one made with kLockFileMode.
+// One of the run's user that not every user can read gets the read rights;
+// one of another user is never changed. The descriptor, or -1 with the
+// host's error number in ERROR and CREATING set when making the file failed.
+int open_lock_file(const std::string& lock_file, int& error, bool& creating) {
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  creating = false;
+  error = 0;
+  // Made new only where it is missing: an open with O_CREAT of a file of
+  // another user in a shared sticky folder is refused on hosts that protect
+  // such files, and a file made new is the run's own to set the mode of.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (const int fd = ::open(lock_file.c_str(), kFlags); fd >= 0) {
+      struct stat status {};
+      if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+          (status.st_mode & 0444) != 0444)
+        ::fchmod(fd, (status.st_mode & 07777) | 0444);
+      return fd;
+    }
+    if (errno != ENOENT) {
+      error = errno;
+      return -1;
+    }
+    if (const int fd = ::open(lock_file.c_str(), kFlags | O_CREAT | O_EXCL, kLockFileMode); fd >= 0) {
+      ::fchmod(fd, kLockFileMode);
+      return fd;
+    }
+    error = errno;
+    creating = true;
+    if (error != EEXIST) return -1;  // else another run made it in between: that one is opened
+  }
+  return -1;
+}
+
+// The owner of a file as a message names it: the user name with the number.
+std::string owner_of(uid_t uid) {
+  std::array<char, 1024> buffer;
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return std::string(found->pw_name) + " (uid " + std::to_string(uid) + ")";
+  return "uid " + std::to_string(uid);
+}
+
+// What the lock file LOCK_FILE (SHOWN as messages name it) is and what to do,
+// for one the run cannot use: ERROR the cause of a failed open (CREATING when
+// it could not be made), 0 for one that opened but is not a regular file.
+std::string unusable_lock_file(const std::string& lock_file, const std::string& shown, int error,
+                               bool creating) {
+  struct stat status {};
+  const bool there = ::lstat(lock_file.c_str(), &status) == 0;
+  if (there && S_ISLNK(status.st_mode)) {
+    std::array<char, 4096> target{};
+    const ssize_t length = ::readlink(lock_file.c_str(), target.data(), target.size() - 1);
+    return "the lock file " + shown + " is a symbolic link" +
+           (length > 0 ? " to " + std::string(target.data(), static_cast<std::size_t>(length)) : std::string()) +
+           ", which is not followed; remove the link and run again";
+  }
+  if (there && !S_ISREG(status.st_mode)) {
+    const char* kind = S_ISDIR(status.st_mode)    ? "a folder"
+                       : S_ISFIFO(status.st_mode) ? "a FIFO"
+                       : S_ISSOCK(status.st_mode) ? "a socket"
+                       : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+                                                                             : "not a regular file";
+    return "the lock file " + shown + " is " + kind + "; remove it and run again";
+  }
+  if (error == 0) return "the lock file " + shown + " is not a regular file; remove it and run again";
+  if (creating)
+    return "the lock file " + shown + " cannot be made (" + host_message(error) + "); mend that and run again";
+  std::string text = "the lock file " + shown + " cannot be opened (" + host_message(error);
+  if (there) {
+    std::array<char, 8> mode{};
+    std::snprintf(mode.data(), mode.size(), "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    text += "; it belongs to " + owner_of(status.st_uid) + " and has mode " + mode.data();
+  }
+  if (error != EACCES && error != EPERM) return text + "); mend that and run again";
+  return text + "); its owner can make it readable to all users (chmod a+r " + shown +
+         "), or remove it once no run is using the folder, and run again";
+}
+
+// On a file system that cannot lock, a journal in FOLDER may be that of a
+// run still putting its outputs in place: it is left as it is (the commit
+// of this run then does not replace outputs there) and said.
+void leave_unlocked_journal(const std::string& folder) {
+  struct stat status {};
+  if (::lstat(commit_journal_path(folder).c_str(), &status) != 0) return;
+  const std::string path = shown_journal_path(folder);
+  lock_reports().notes.push_back({" *** THE JOURNAL " + path + " OF A RUN PUTTING ITS OUTPUT FILES IN PLACE",
+                                  "     WAS LEFT AS IT WAS: the folder is not locked, so that run may still be going on"});
+  MSGBOX(101, "The journal " + path + " was left as it was (the folder cannot be locked, so the run that wrote it " +
+                  "may still be putting its output files in place); output files in that folder are not replaced " +
+                  "while it is there: once no run is using the folder, finish or undo that commit by hand and " +
+                  "remove the journal");
 }
 
 // A synced copy of the regular file FROM under the new name TO, with FROM's
@@ -561,13 +665,15 @@ void check_outputs(std::vector<CommitStep>& steps, std::vector<std::string>& fol
 // folder locked against another run writing the same outputs (which would
 // remove this run's files or put its own beside them), and what an earlier
 // run left under the name removed. 0, 52 (said on standard error) when
-// another run holds the folder, or the status of clear_temporary.
+// another run holds the folder, the status of lock_folder (said too) for a
+// lock file the run cannot use, or the status of clear_temporary.
 std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary) {
   const std::string folder = folder_of(io::host_path(temporary));
-  if (lock_folder(folder) != io::kOk) {
+  if (const std::int32_t status = lock_folder(folder); status != io::kOk) {
     lock_reports().output_refused = true;
-    MSGBOX(102, "Another run is using the folder " + folder + " (" + io::host_path(name) + " not written)");
-    return kFolderInUse;
+    MSGBOX(102, (lock_refusal().empty() ? "Another run is using the folder " + folder : lock_refusal()) + " (" +
+                    io::host_path(name) + " not written)");
+    return status;
   }
   // The folder is synced when the outputs take their names; one that cannot
   // be synced fails the run now, before it writes the outputs, instead of at
@@ -797,50 +903,64 @@ std::string output_temporary_of(std::string_view NAME) {
 
 std::int32_t lock_folder(std::string_view FOLDER) {
   const std::string folder = FOLDER.empty() ? std::string(".") : std::string(FOLDER);
+  lock_reports().refusal.clear();
   struct stat status {};
   if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return io::kOk;
   if (locked_entry(folder) != nullptr) return io::kOk;
   LockedFolder entry{status.st_dev, status.st_ino, -1};
   const std::string lock_file = lock_file_of(folder);
-  // Opening the lock file needs no right to read the folder. O_NONBLOCK: a
-  // FIFO under its name must not hold the run up (it is refused below).
-  const int fd = ::open(lock_file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  // Opening the lock file needs no right to read the folder.
+  int error = 0;
+  bool creating = false;
+  const int fd = open_lock_file(lock_file, error, creating);
+  struct stat lock_status {};
+  if (fd >= 0 && ::fstat(fd, &lock_status) != 0) error = errno;
+  const bool usable = fd >= 0 && error == 0 && S_ISREG(lock_status.st_mode);
   std::string unlocked;  // why the folder is left unlocked
-  if (fd < 0) {
-    const int error = errno;
+  if (!usable) {
+    if (fd >= 0) ::close(fd);
     // In a folder the run may not write in it changes no file, so there is
-    // nothing to keep other runs from; opening a file there tells why not.
-    if (may_write_in(folder, error)) unlocked = "opening " + lock_file + ": " + host_message(error);
-  } else if (struct stat lock_status {}; ::fstat(fd, &lock_status) != 0 || !S_ISREG(lock_status.st_mode)) {
-    unlocked = lock_file + " is not a file";
-  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    if (error == EWOULDBLOCK) {
-      ::close(fd);
-      return kFolderInUse;
+    // nothing to keep other runs from. Anywhere else a lock file that cannot
+    // be used stops the run: going on would let two runs write there at once.
+    if (may_write_in(folder, error)) {
+      const std::string shown = shown_folder(folder);
+      const std::string why = unusable_lock_file(lock_file, shown + (shown.ends_with('/') ? "" : "/") +
+                                                                std::string(kLockFile), error, creating);
+      lock_reports().refusal = "The folder " + shown + " cannot be locked against other runs: " + why;
+      const std::string line = " *** ERROR: THE FOLDER " + shown + " CANNOT BE LOCKED AGAINST OTHER RUNS (" + why + ")";
+      print_listing_block(std::span(&line, 1));
+      return fd >= 0 && error == 0 ? io::kOpenFailure : io::open_error_status(error);
     }
-    unlocked = "locking " + lock_file + ": " + host_message(error);
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int lock_error = errno;
+    ::close(fd);
+    if (lock_error == EWOULDBLOCK) return kFolderInUse;
+    // The lock file is there and open, but the file system cannot lock it.
+    unlocked = "locking " + lock_file + ": " + host_message(lock_error);
   } else {
     entry.fd = out_of_the_way(fd);
   }
-  if (fd >= 0 && entry.fd < 0) ::close(fd);
   locked_folders().push_back(entry);
   if (!unlocked.empty()) {
     // A file system without locks: the run goes on, and its listing says so.
-    lock_reports().notes.push_back(" *** WARNING: THE FOLDER " + shown_folder(folder) +
-                                   " IS NOT LOCKED AGAINST OTHER RUNS (" + unlocked + ")");
-    print_lock_notes();
+    lock_reports().notes.push_back({" *** WARNING: THE FOLDER " + shown_folder(folder) +
+                                    " IS NOT LOCKED AGAINST OTHER RUNS (" + unlocked + ")"});
   }
   // A commit that a killed run left half done is mended before the run
-  // touches any file; a folder the run may not write in is left as it is.
-  if (entry.fd >= 0 || !unlocked.empty()) mend_interrupted_commit(folder);
+  // touches any file; a folder the run may not write in is left as it is,
+  // and so is one it could not lock, where the commit may be another run's
+  // still going on.
+  if (entry.fd >= 0) mend_interrupted_commit(folder);
+  else if (!unlocked.empty()) leave_unlocked_journal(folder);
+  print_lock_notes();
   return io::kOk;
 }
 
+const std::string& lock_refusal() { return lock_reports().refusal; }
+
 void print_lock_notes() {
-  for (const std::string& line : lock_reports().notes)
-    if (!print_listing_block(std::span(&line, 1))) return;
-  lock_reports().notes.clear();
+  std::vector<std::vector<std::string>>& notes = lock_reports().notes;
+  while (!notes.empty() && print_listing_block(notes.front())) notes.erase(notes.begin());
 }
 
 bool output_refused_by_folder() { return lock_reports().output_refused; }

@@ -122,18 +122,33 @@ std::string output_temporary_of(std::string_view NAME);
 std::vector<std::string> put_outputs_in_place();
 
 // Takes the run's lock on FOLDER (a host folder name; empty for the current
-// folder): an exclusive lock on the lock file ".torvi.lock" in the folder
-// (made when missing), held until the process ends, so that two runs never
-// write the same outputs; it needs no right to read the folder. A folder
-// that the run locked, or left unlocked, before is not tried again. 0, or
-// 52 when another run holds it. A folder the run may not write in is left unlocked without a
-// word (the run can change no file there); one that cannot be locked for
-// another reason (a file system without locks) is left unlocked, and a
-// warning line goes to the print file (kept until it is open).
-// Right after it takes a folder's lock (or leaves a folder it may write in
-// unlocked with a warning), a commit interrupted there is mended
-// (mend_interrupted_commit).
+// folder): an exclusive lock on the lock file ".torvi.lock" in the folder,
+// held until the process ends, so that two runs never write the same
+// outputs; it needs no right to read the folder. The lock file is opened
+// without following a link and without blocking; where it is missing it is
+// made new, readable by every user (mode 0644 whatever the umask), which is
+// all a lock needs. A folder that the run locked, or left unlocked, before
+// is not tried again. 0; 52 when another run holds it; or, for a lock file
+// the run cannot use (one it cannot open or make, or one that is not a
+// regular file: a symbolic link, a FIFO, a folder), the open status of the
+// cause (30 for a file that is not a regular one), with lock_refusal()
+// naming the file, what it is and what to do, and a line in the listing when
+// the print file is open. A folder the run may not write in is left
+// unlocked without a word (the run can change no file there); one on a
+// file system that cannot lock is left unlocked, and a warning line goes to
+// the print file (kept until it is open).
+// Right after it takes a folder's lock, a commit interrupted there is
+// mended (mend_interrupted_commit); a folder left unlocked on a file system
+// that cannot lock is not mended, as its journal may be that of a run still
+// going on: the journal is left and said on standard error and in the
+// listing.
 std::int32_t lock_folder(std::string_view FOLDER);
+
+// The line that says why lock_folder last refused a folder whose lock file
+// the run cannot use ("The folder ... cannot be locked against other runs:
+// the lock file ... is a symbolic link to ...; remove the link and run
+// again"); empty when its last call refused none.
+const std::string& lock_refusal();
 
 // Prints the warnings of lock_folder that wait for the print file, when it
 // is open.

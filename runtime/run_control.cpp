@@ -155,8 +155,12 @@ void PRGBGN(std::string_view PRGNAM_, std::string_view DESCR, std::string_view V
     state().end_reported = true;
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    MSGBOX(102, "Another run is using the folder " + (error ? std::string(".") : folder) +
-                    "; this run stopped without changing any file");
+    if (!lock_refusal().empty()) {
+      MSGBOX(102, lock_refusal() + " (this run stopped without changing any file)");
+    } else {
+      MSGBOX(102, "Another run is using the folder " + (error ? std::string(".") : folder) +
+                      "; this run stopped without changing any file");
+    }
     ExitProgram(1);
   }
   OPNOUT(PRGNAM_, print);

@@ -6,6 +6,7 @@
 // Also runs in folders that cannot be read, synced or locked.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -519,11 +520,11 @@ TEST(OutputCommitRun, AFolderThatCannotBeReadIsLockedAndStopsARunAtItsFirstOutpu
   EXPECT_NE(test::read_file("TORVI.LIS").find(" E N D   O F   D A T A   C H E C K"), std::string::npos);
 }
 
-// A lock that cannot be taken for another reason than another run holding
-// it (a file system without locks, a lock file that cannot be opened) leaves
-// the run going on, and its listing says that the folder is not locked; a
-// folder the run may not write in (a read-only file system) needs no lock,
-// since the run can change no file there, and nothing is said.
+// A lock that a file system without locks cannot take leaves the run going
+// on, and its listing says that the folder is not locked; a folder the run
+// may not write in (a read-only file system) needs no lock, since the run
+// can change no file there, and nothing is said. A lock file that cannot be
+// opened in a folder the run may write in stops the run.
 TEST(OutputCommitRun, AFolderThatCannotBeLockedIsSaidInTheListing) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   struct LockCase {
@@ -531,15 +532,18 @@ TEST(OutputCommitRun, AFolderThatCannotBeLockedIsSaidInTheListing) {
     bool outputs_in_out;  // FWAV puts the outputs in the folder OUT
     std::string injection;
     std::string why;  // why the listing says the folder is not locked, empty for no line
+    bool refused = false;  // the run stops instead, WHY the cause its first line on standard error gives
   };
   const std::vector<LockCase> cases = {
       {"a file system without locks", false, "-e trace=flock -e inject=flock:error=ENOLCK",
        "locking .torvi.lock: No locks available"},
       {"the outputs' folder on a file system without locks", true, "-e trace=flock -e inject=flock:error=ENOLCK:when=2",
        "locking OUT/.torvi.lock: No locks available"},
-      {"a lock file that cannot be opened", false, "-P .torvi.lock -e trace=openat -e inject=openat:error=EACCES",
-       "opening .torvi.lock: Permission denied"},
       {"a read-only file system", false, "-P .torvi.lock -e trace=openat -e inject=openat:error=EROFS", ""},
+      {"a lock file that cannot be opened", false, "-P .torvi.lock -e trace=openat -e inject=openat:error=EACCES",
+       "cannot be opened (Permission denied); its owner can make it readable to all users (chmod a+r LOCK), or "
+       "remove it once no run is using the folder, and run again",
+       true},
   };
   for (const LockCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -551,10 +555,21 @@ TEST(OutputCommitRun, AFolderThatCannotBeLockedIsSaidInTheListing) {
       test::write_file("TORVI.INP", with_outputs_in_out(test::read_file("TORVI.INP")));
       fs::create_directory("OUT");
     }
+    const std::string folder = fs::current_path().string() + (c.outputs_in_out ? "/OUT" : "");
+    if (c.refused) {
+      const std::string lock = folder + "/.torvi.lock";
+      std::string why = c.why;
+      why.replace(why.find("LOCK"), 4, lock);
+      EXPECT_EQ(run_traced("-o /dev/null " + c.injection), 1);
+      EXPECT_EQ(program_errors(), std::vector<std::string>{"Error: The folder " + folder +
+                                                           " cannot be locked against other runs: the lock file " +
+                                                           lock + " " + why + " (this run stopped without changing any file)"});
+      EXPECT_FALSE(fs::exists("TORVI.LIS"));
+      continue;
+    }
     EXPECT_EQ(run_traced("-o /dev/null " + c.injection), 0) << test::read_file("stderr.txt");
     EXPECT_EQ(program_errors(), std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(out + "L1.FEM"));
-    const std::string folder = fs::current_path().string() + (c.outputs_in_out ? "/OUT" : "");
     const std::string warning = " *** WARNING: THE FOLDER ";
     const std::string listing = test::read_file("TORVI.LIS");
     if (c.why.empty()) {
@@ -564,6 +579,227 @@ TEST(OutputCommitRun, AFolderThatCannotBeLockedIsSaidInTheListing) {
           << listing;
     }
   }
+}
+
+// On a file system that cannot lock, a journal in the folder may be that of
+// a run still putting its outputs in place: the run does not mend it, says
+// so, and changes none of the files it names; a run that can lock the
+// folder mends it.
+TEST(OutputCommitRun, ARunThatCannotLockLeavesAJournalAsItIs) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_inputs("jacket");
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  // A run stopped between its two renames leaves a journal, as one still
+  // going on would.
+  ASSERT_EQ(run_traced("-o /dev/null -P S1.FEM.tmp -e trace=rename -e inject=rename:signal=KILL:when=1"),
+            128 + SIGKILL);
+  ASSERT_TRUE(fs::exists(".torvi.journal"));
+  std::map<std::string, std::string> before;
+  for (const fs::directory_entry& entry : fs::directory_iterator("."))
+    if (entry.path().filename().string().find(".FEM") != std::string::npos || entry.path().filename() == ".torvi.journal")
+      before[entry.path().filename()] = test::read_file(entry.path());
+
+  EXPECT_EQ(run_traced("-o /dev/null -e trace=flock -e inject=flock:error=ENOLCK"), 1);
+  const std::string journal = fs::current_path().string() + "/.torvi.journal";
+  const std::vector<std::string> errors = program_errors();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "Warning: The journal " + journal + " was left as it was (the folder cannot be locked, so "
+                            "the run that wrote it may still be putting its output files in place); output files in "
+                            "that folder are not replaced while it is there: once no run is using the folder, finish "
+                            "or undo that commit by hand and remove the journal");
+  const std::string listing = test::read_file("TORVI.LIS");
+  EXPECT_NE(listing.find(" *** THE JOURNAL " + journal + " OF A RUN PUTTING ITS OUTPUT FILES IN PLACE\n"
+                         "     WAS LEFT AS IT WAS: the folder is not locked, so that run may still be going on\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_EQ(listing.find("WAS UNDONE"), std::string::npos);
+  for (const auto& [file, bytes] : before) {
+    // The run's own temporary files are its to replace.
+    if (file.ends_with("1.FEM.tmp")) continue;
+    EXPECT_EQ(content(file), bytes) << file;
+  }
+
+  EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+  EXPECT_NE(test::read_file("TORVI.LIS").find("WAS UNDONE"), std::string::npos);
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name)) << name;
+}
+
+// Runs the program in the current folder as RUN_AS does (empty for as it
+// is; a command such as "setpriv ..." to run it as another user), killed
+// after two minutes should it hang; its exit status (137 when killed).
+int run_program_as(const std::string& run_as, const std::string& umask = "") {
+  const std::string command = (umask.empty() ? "" : "umask " + umask + "; ") + "timeout -s KILL 120 " + run_as +
+                              " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The user name and number of the test's user, as the program names the
+// owner of a file.
+std::string this_user() {
+  const passwd* user = ::getpwuid(::geteuid());
+  return (user != nullptr ? std::string(user->pw_name) + " (uid " : "(uid ") + std::to_string(::geteuid()) + ")";
+}
+
+// A lock file that the run cannot use (one that is not a regular file, or
+// that it may not open) stops the run with status 1 and a first line on
+// standard error that names it, says what it is and what to do: in the
+// run's own folder before any file changes, in the folder of the outputs
+// (FWAV) at the first output there, with a line in the listing too. Nothing
+// under the lock file's name is followed, blocked on or changed, and a file
+// a link names outside the folder is left as it was.
+TEST(OutputCommitRun, ALockFileThatCannotBeUsedStopsTheRunAndChangesNothing) {
+  struct PlantedLock {
+    const char* what;
+    std::function<void(const std::string& lock_file, const std::string& outside)> plant;
+    std::function<std::string(const std::string& outside)> said;  // after "the lock file NAME "
+  };
+  std::vector<PlantedLock> cases = {
+      {"a symbolic link to a file outside the folder",
+       [](const std::string& lock, const std::string& outside) { fs::create_symlink(outside, lock); },
+       [](const std::string& outside) {
+         return "is a symbolic link to " + outside + ", which is not followed; remove the link and run again";
+       }},
+      {"a dangling symbolic link",
+       [](const std::string& lock, const std::string&) { fs::create_symlink("nowhere/.torvi.lock", lock); },
+       [](const std::string&) {
+         return std::string("is a symbolic link to nowhere/.torvi.lock, which is not followed; remove the link and run again");
+       }},
+      {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); },
+       [](const std::string&) { return std::string("is a FIFO; remove it and run again"); }},
+      {"a folder", [](const std::string& lock, const std::string&) { fs::create_directory(lock); },
+       [](const std::string&) { return std::string("is a folder; remove it and run again"); }},
+  };
+  // Permissions do not bind root, which opens any file.
+  if (::geteuid() != 0) {
+    cases.push_back({"a file the run may not open",
+                     [](const std::string& lock, const std::string&) {
+                       test::write_file(lock, "");
+                       fs::permissions(lock, fs::perms::none);
+                     },
+                     [](const std::string&) {
+                       return "cannot be opened (Permission denied; it belongs to " + this_user() +
+                              " and has mode 0000); its owner can make it readable to all users (chmod a+r LOCK), "
+                              "or remove it once no run is using the folder, and run again";
+                     }});
+  }
+  for (const PlantedLock& c : cases) {
+    for (const bool outputs_in_out : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (outputs_in_out ? " in the outputs' folder" : " in the run's folder"));
+      test::ScratchDir dir;
+      test::ScopedEnv home("HOME", dir.path().string());
+      fs::create_directory("elsewhere");
+      const std::string outside = fs::current_path().string() + "/elsewhere/kept";
+      test::write_file(outside, "A FILE OUTSIDE THE FOLDER\n");
+      fs::create_directory("run");
+      fs::current_path("run");
+      copy_inputs("jacket");
+      test::write_file("TORVI.LIS", "EARLIER LISTING\n");
+      const std::string out = outputs_in_out ? "OUT/" : "";
+      if (outputs_in_out) {
+        test::write_file("TORVI.INP", with_outputs_in_out(test::read_file("TORVI.INP")));
+        fs::create_directory("OUT");
+      }
+      test::write_file(out + "L1.FEM", "EARLIER LOADS\n");
+      const std::string folder = fs::current_path().string() + (outputs_in_out ? "/OUT" : "");
+      const std::string lock = folder + "/.torvi.lock";
+      c.plant(out + ".torvi.lock", outside);
+      const fs::file_status planted = fs::symlink_status(out + ".torvi.lock");
+      std::string said = c.said(outside);
+      if (const std::size_t at = said.find("LOCK"); at != std::string::npos) said.replace(at, 4, lock);
+      const std::string first = "Error: The folder " + folder + " cannot be locked against other runs: the lock file " +
+                                lock + " " + said;
+
+      EXPECT_EQ(run_program_as(""), 1);
+      const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+      if (outputs_in_out) {
+        EXPECT_EQ(errors, (std::vector<std::string>{first + " (OUT/L1.FEM not written)",
+                                                    "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
+        EXPECT_NE(test::read_file("TORVI.LIS").find(" *** ERROR: THE FOLDER " + folder +
+                                                    " CANNOT BE LOCKED AGAINST OTHER RUNS (the lock file " + lock +
+                                                    " " + said + ")\n"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists("OUT/L1.FEM.tmp"));
+      } else {
+        EXPECT_EQ(errors, std::vector<std::string>{first + " (this run stopped without changing any file)"});
+        EXPECT_EQ(test::read_file("TORVI.LIS"), "EARLIER LISTING\n");
+        EXPECT_FALSE(fs::exists("TORVI.LIS.bak"));
+      }
+      EXPECT_EQ(test::read_file(out + "L1.FEM"), "EARLIER LOADS\n");
+      EXPECT_FALSE(fs::exists(out + "L1.FEM.bak"));
+      EXPECT_EQ(fs::symlink_status(out + ".torvi.lock").type(), planted.type());
+      EXPECT_EQ(fs::symlink_status(out + ".torvi.lock").permissions(), planted.permissions());
+      EXPECT_EQ(test::read_file(outside), "A FILE OUTSIDE THE FOLDER\n");
+      EXPECT_EQ(fs::directory_iterator("../elsewhere")->path().filename(), "kept");
+      if (fs::exists(out + ".torvi.lock") && !fs::is_symlink(out + ".torvi.lock"))
+        fs::permissions(out + ".torvi.lock", fs::perms::owner_all);
+      fs::current_path("..");
+    }
+  }
+}
+
+// The lock file is made readable to every user whatever the umask, as a
+// lock needs no more: after a run under umask 077 a run of another user in
+// the folder locks it. A lock file of another user is locked as it is, and
+// never changed; one of the run's own user that others cannot read (left by
+// an earlier version) is made readable. As root, the runs of another user
+// (uid 65534) are made with setpriv; elsewhere, or where that user cannot
+// reach the folder, only the modes are checked.
+TEST(OutputCommitRun, EveryUserWhoMayWriteInTheFolderCanLockIt) {
+  const std::string other = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  auto mode_of = [](const std::string& file) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(file.c_str(), &status), 0);
+    return status.st_mode & 07777;
+  };
+  auto expect_locked = [](int status) {
+    EXPECT_EQ(status, 0) << test::read_file("stderr.txt");
+    EXPECT_EQ(test::read_file("TORVI.LIS").find("NOT LOCKED AGAINST OTHER RUNS"), std::string::npos);
+  };
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  fs::permissions(".", fs::perms::all);
+  // The other user must be able to reach the folder and run the program.
+  const bool root = ::geteuid() == 0;
+  const std::string reaches = other + " sh -c 'test -w . && test -x \"" + TORVI_PROGRAM + "\"' 2>/dev/null";
+  const bool other_user = root && std::system(reaches.c_str()) == 0;
+  copy_inputs("jacket");
+  const std::string input = test::read_file("TORVI.INP");
+  // A data check writes only its listing, which any user may move aside.
+  test::write_file("TORVI.INP", input.substr(0, input.find('\n') + 1) + "CHCK\n" + input.substr(input.find('\n') + 1));
+
+  expect_locked(run_program_as("", "077"));
+  EXPECT_EQ(mode_of(".torvi.lock"), 0644u);
+  if (other_user) expect_locked(run_program_as(other));
+
+  // One of the run's own user that others cannot read is given the read rights.
+  fs::permissions(".torvi.lock", fs::perms::owner_read | fs::perms::owner_write);
+  if (other_user) {
+    EXPECT_EQ(run_program_as(other), 1);
+    const std::string lock = fs::current_path().string() + "/.torvi.lock";
+    EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+              std::vector<std::string>{"Error: The folder " + fs::current_path().string() +
+                                       " cannot be locked against other runs: the lock file " + lock +
+                                       " cannot be opened (Permission denied; it belongs to " + this_user() +
+                                       " and has mode 0600); its owner can make it readable to all users (chmod a+r " +
+                                       lock + "), or remove it once no run is using the folder, and run again "
+                                       "(this run stopped without changing any file)"});
+  }
+  expect_locked(run_program_as("", "077"));
+  EXPECT_EQ(mode_of(".torvi.lock"), 0644u);
+  if (other_user) expect_locked(run_program_as(other));
+  if (!root) return;
+
+  // One of another user, that the run's user may open, is locked as it is.
+  ASSERT_EQ(::chown(".torvi.lock", 65534, 65534), 0);
+  fs::permissions(".torvi.lock", fs::perms::owner_read | fs::perms::owner_write);
+  expect_locked(run_program_as(""));
+  struct stat status {};
+  ASSERT_EQ(::stat(".torvi.lock", &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
 // Kills the program in the current folder on entering the rename of the

@@ -6,9 +6,11 @@
 #include "analysis/waves/stream_function_wave.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -175,6 +177,22 @@ TEST(StreamFunctionNumerics, LinearLengthFailsOnAStepThatIsNotANumber) {
     EXPECT_EQ(SFWLEN(c.T, c.d, 9.81f, ierr), 0.0f) << c.T << " " << c.d;
     EXPECT_EQ(ierr, -1) << c.T << " " << c.d;
   }
+}
+
+// Where no length exists the steps may stay finite and never settle: with a
+// gravity that is not positive the length and L0 tanh(2 pi d / L) have
+// opposite signs, so no step is smaller than the length and the iteration
+// swings between two lengths. Only the step limit ends it (in a child
+// process, which an alarm stops should it go on for ever).
+TEST(StreamFunctionNumericsDeathTest, LinearLengthGivesUpOnStepsThatNeverSettle) {
+  EXPECT_EXIT(
+      {
+        ::alarm(60);
+        std::int32_t ierr = 0;
+        const float length = SFWLEN(10.0f, 20.0f, -9.81f, ierr);
+        std::_Exit(length == 0.0f && ierr == -1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StreamFunctionNumerics, EliminationWithRowExchangesAndSingularMatrix) {
@@ -373,6 +391,19 @@ TEST_F(StreamFunction, WaveAboveTheBreakingHeightIsRefused) {
   EXPECT_TRUE(has_line(lines, wave));
   EXPECT_TRUE(has_line(lines, breaking));
   EXPECT_TRUE(has_line(lines, "     CHECK YOUR INPUT PARAMETERS"));
+}
+
+// A wave below the breaking height whose linear length cannot be found (a
+// period of 10000 s in 1 m of water: the first step of the linear solver
+// lands on a length of 0) is refused with its own flag and line, and no fit
+// is tried from a start length of 0.
+TEST_F(StreamFunction, WaveWithoutALinearLengthIsRefused) {
+  EXPECT_EQ(set_up(0.1f, 10000.0f, 1.0f, 8), -3);
+  EXPECT_EQ(SEADEF.WACO(1, 1), 0.0f);  // no row written
+  const auto lines = printed();
+  EXPECT_TRUE(has_line(lines, " *** ERROR RETURN FROM SSFN83"));
+  EXPECT_TRUE(has_line(lines, "     ERROR FLAG =    -3"));
+  EXPECT_TRUE(has_line(lines, "     NO LINEAR WAVE LENGTH FOR PERIOD  0.1000E+05 IN DEPTH   1.000"));
 }
 
 TEST_F(StreamFunction, DivergingFitRestartsUntilTheDampingIsExhausted) {
