@@ -19,6 +19,7 @@
 #include "platform/units.hpp"
 #include "runtime/data_write_failure.hpp"
 #include "runtime/files.hpp"
+#include "runtime/output_commit.hpp"
 #include "runtime/strings.hpp"
 #include "runtime/walkback.hpp"
 

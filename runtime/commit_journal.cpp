@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,7 +23,6 @@ namespace {
 // modification time; a journal of that form is left alone and reported.
 constexpr std::string_view kHeader = "TORVI OUTPUT COMMIT JOURNAL 2";
 constexpr std::string_view kOlderHeader = "TORVI OUTPUT COMMIT JOURNAL 1";
-constexpr std::string_view kWrittenSuffix = ".tmp";  // the journal while it is written; an output's new file
 constexpr off_t kLargestJournal = 1 << 20;
 
 // The listing lines of mending, kept until the print file is open.
@@ -35,21 +32,6 @@ std::vector<std::string>& kept_lines() {
 }
 
 std::string path_in(const std::string& folder, std::string_view name) { return folder + "/" + std::string(name); }
-
-bool exists(const std::string& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
-std::string kind_of(mode_t mode) {
-  if (S_ISREG(mode)) return {};
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
 
 std::string identity_text(const FileIdentity& id) {
   if (!id.present) return "-";
@@ -92,12 +74,12 @@ bool is_output_name(std::string_view name) {
 // read. Never follows a link nor waits on a FIFO under the name.
 std::string read_journal(const std::string& path, std::vector<JournalEntry>& entries) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+  if (fd < 0) return errno == ELOOP ? "it is a symbolic link" : host_message(errno);
   struct stat status {};
   const bool known = ::fstat(fd, &status) == 0;
   if (!known || !S_ISREG(status.st_mode) || status.st_size > kLargestJournal) {
     ::close(fd);
-    return known && !S_ISREG(status.st_mode) ? "it is " + kind_of(status.st_mode) : "not a journal file";
+    return known && !S_ISREG(status.st_mode) ? "it is " + file_kind_text(status.st_mode) : "not a journal file";
   }
   std::string text(static_cast<std::size_t>(status.st_size), '\0');
   const ssize_t got = ::read(fd, text.data(), text.size());
@@ -140,7 +122,7 @@ struct OutputPaths {
   std::string name, temporary, held, backup;
   OutputPaths(const std::string& folder, const std::string& plain)
       : name(path_in(folder, plain)),
-        temporary(name + std::string(kWrittenSuffix)),
+        temporary(name + std::string(kTemporarySuffix)),
         held(name + std::string(kHeldSuffix)),
         backup(name + ".bak") {}
 };
@@ -148,7 +130,7 @@ struct OutputPaths {
 // Whether a name holds its earlier file: the file recorded as earlier or
 // held (the held file given back), or nothing where it had none.
 bool holds_earlier(const JournalEntry& e, const FileIdentity& now, const std::string& path) {
-  if (!e.earlier.present) return !exists(path);
+  if (!e.earlier.present) return !name_taken(path);
   return now.present && (now == e.earlier || now == e.held);
 }
 
@@ -199,17 +181,17 @@ std::vector<std::string> plan_mending(const std::string& folder, const std::vect
 // Carries out one step of a checked plan; empty, or what failed.
 std::string carry_out(const std::string& folder, const JournalEntry& e, Step step) {
   const OutputPaths p(folder, e.name);
-  auto failed = [&](const std::string& what) { return what + " (" + std::strerror(errno) + ")"; };
+  auto failed = [&](const std::string& what) { return what + " (" + host_message(errno) + ")"; };
   switch (step) {
     case Step::None:
       return {};
     case Step::GiveBack:
-      if (!exists(p.temporary)) ::link(p.name.c_str(), p.temporary.c_str());  // the new file, where it can be kept
+      if (!name_taken(p.temporary)) ::link(p.name.c_str(), p.temporary.c_str());  // the new file, where it can be kept
       if (::rename(p.held.c_str(), p.name.c_str()) != 0)
         return failed(e.name + std::string(kHeldSuffix) + " could not be renamed to " + e.name);
       return {};
     case Step::RemoveNew:
-      if ((exists(p.temporary) ? ::unlink(p.name.c_str()) : ::rename(p.name.c_str(), p.temporary.c_str())) != 0)
+      if ((name_taken(p.temporary) ? ::unlink(p.name.c_str()) : ::rename(p.name.c_str(), p.temporary.c_str())) != 0)
         return failed(e.name + " could not be removed");
       return {};
     case Step::DropHeldCopy:
@@ -234,7 +216,7 @@ std::string quoted(const std::string& path) {
 // What the file under PATH is to entry E.
 std::string held_as(const JournalEntry& e, const std::string& path) {
   const FileIdentity id = identity_of(path);
-  if (!id.present) return exists(path) ? "a folder" : "";
+  if (!id.present) return name_taken(path) ? "a folder" : "";
   if (id == e.fresh) return "the new file";
   if (e.earlier.present && (id == e.earlier || id == e.held)) return "the earlier file";
   return "a file the journal does not record";
@@ -252,7 +234,7 @@ std::vector<std::string> state_lines(const std::string& folder, const std::vecto
     if (name == "the new file" && e->earlier.present && held_as(*e, p.held) == "the earlier file")
       undo += " && mv -f " + e->name + std::string(kHeldSuffix) + " " + e->name;
     else if (name == "the new file" && !e->earlier.present)
-      undo += " && mv -f " + e->name + " " + e->name + std::string(kWrittenSuffix);
+      undo += " && mv -f " + e->name + " " + e->name + std::string(kTemporarySuffix);
   }
   for (const JournalEntry& e : entries) {
     const OutputPaths p(folder, e.name);
@@ -323,53 +305,6 @@ void leave_journal(const std::string& folder, const std::string& why, const std:
 
 }  // namespace
 
-FileIdentity identity_of(const std::string& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return {};
-  return {true, status.st_dev, status.st_ino, status.st_size,
-          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-}
-
-std::string not_a_regular_file(const std::string& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return {};
-  return kind_of(status.st_mode);
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-int sync_path(const std::string& path, bool folder) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : O_NOFOLLOW));
-  if (fd < 0) return errno;
-  int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  if (folder && error == EINVAL) error = 0;
-  return error;
-}
-
-int write_whole(int fd, const char* data, std::size_t size) {
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t put = ::write(fd, data + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    done += static_cast<std::size_t>(put);
-  }
-  return 0;
-}
-
-std::string shown_folder(const std::string& folder) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-  if (error) return folder;
-  // "/work/." is "/work/" once normal: the folder without the separator.
-  const std::filesystem::path normal = absolute.lexically_normal();
-  return (normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal).string();
-}
-
 std::string commit_journal_path(const std::string& folder) { return path_in(folder, kJournalName); }
 
 std::string shown_journal_path(const std::string& folder) {
@@ -378,7 +313,7 @@ std::string shown_journal_path(const std::string& folder) {
 }
 
 std::string written_journal_path(const std::string& folder) {
-  return commit_journal_path(folder) + std::string(kWrittenSuffix);
+  return commit_journal_path(folder) + std::string(kTemporarySuffix);
 }
 
 int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries) {
@@ -419,7 +354,7 @@ std::string leftover_held_file_line(const std::string& name) {
 
 void mend_interrupted_commit(const std::string& folder) {
   const std::string journal = commit_journal_path(folder);
-  if (!exists(journal) && errno == ENOENT) return;
+  if (!name_taken(journal) && errno == ENOENT) return;
   std::vector<JournalEntry> entries;
   if (const std::string why = read_journal(journal, entries); !why.empty()) {
     leave_journal(folder, why, {});
@@ -438,10 +373,10 @@ void mend_interrupted_commit(const std::string& folder) {
     else done.push_back(entries[i].name + (steps[i] == Step::RemoveNew ? " (REMOVED, IT HAD NO EARLIER FILE)" : ""));
   }
   if (trouble.empty()) {
-    if (const int error = remove_commit_journal(folder); error != 0) trouble.push_back(std::strerror(error));
+    if (const int error = remove_commit_journal(folder); error != 0) trouble.push_back(host_message(error));
   }
   if (trouble.empty()) {
-    if (const int error = sync_path(folder, true); error != 0) trouble.push_back(std::strerror(error));
+    if (const int error = sync_path(folder, true); error != 0) trouble.push_back(host_message(error));
   }
   if (!trouble.empty()) {
     std::string why;

@@ -8,61 +8,17 @@
 // its earlier file, the earlier file's held name (NAME.bak.tmp) and its new
 // file (NAME.tmp) are. The rename of the last name is the commit point. The
 // journal is removed once the held files are the backups NAME.bak.
-//
-// Also the helpers that the commit and the journal share: the names they use
-// in a folder, what a name holds (never followed), syncing and writing.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/commit_files.hpp"
+
 namespace torvi {
 
 inline constexpr std::string_view kJournalName = ".torvi.journal";
-// The suffix of an earlier output kept beside its name during a commit.
-inline constexpr std::string_view kHeldSuffix = ".bak.tmp";
-
-// Which file a name holds: its device, inode, size and modification time in
-// nanoseconds (so that a new file given an inode just freed, of the same
-// size, is not taken for it); not present for a name that holds nothing or
-// a folder.
-struct FileIdentity {
-  bool present = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modified_ns = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of what a host path names, not followed when it is a
-// symbolic link.
-FileIdentity identity_of(const std::string& path);
-
-// What a host path names when it is neither missing nor a regular file ("a
-// symbolic link", "a folder", "a FIFO", ...), never followed; empty for a
-// regular file or nothing.
-std::string not_a_regular_file(const std::string& path);
-
-// Whether two host paths name the same file (device and inode, not
-// followed).
-bool same_file(const std::string& a, const std::string& b);
-
-// Syncs a file or folder by its host path; 0 or the host's error number
-// (none for a file system that cannot sync a folder, which says so with
-// EINVAL).
-int sync_path(const std::string& path, bool folder);
-
-// Writes SIZE bytes of DATA to FD whole; 0 or the host's error number.
-int write_whole(int fd, const char* data, std::size_t size);
-
-// A folder as a message names it: its absolute path where it can be had.
-std::string shown_folder(const std::string& folder);
 
 // One output in a journal: its plain name in the journal's folder and its
 // earlier, held and new files (earlier and held absent where the name had

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace torvi {
 
@@ -58,106 +57,19 @@ void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
 //             by an earlier run is replaced); the earlier file stays as it is
 //   "APPEND"  the temporary file that "NEW" made earlier in the run is
 //             reopened after its last record; without one, OPNFIL "APPEND"
-// FORM and IOSTAT as for OPNFIL. "NEW" locks the folder (lock_folder), and
-// the first output of a folder syncs it: a folder that another run holds
-// (52) or that cannot be synced (the open status of the cause) is refused,
+// FORM and IOSTAT as for OPNFIL. "NEW" locks the folder (lock_folder,
+// runtime/folder_lock.hpp), and the first output of a folder syncs it: a
+// folder that another run holds (52) or that cannot be synced (the open
+// status of the cause) is refused,
 // said on standard error, and fails the run. Any other failure to open is
 // noted as the run's write failure (note_output_open_failure) and its line
 // printed in the listing: the run ends with status 1 and names the file and
-// the cause first on standard error. put_outputs_in_place moves the files
-// under their names when the run ends without error.
+// the cause first on standard error. put_outputs_in_place
+// (runtime/output_commit.hpp) moves the files under their names when the
+// run ends without error.
 void open_output_file(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME,
                       std::string_view EXTENSION, std::string_view STATUS, std::string_view FORM,
                       std::int32_t& IOSTAT);
-
-// An output file of the run that is not yet in place: its full name and the
-// temporary name it is written under.
-struct PendingOutput {
-  std::string name;
-  std::string temporary;
-  bool replaced = false;  // the name holds this run's file: a failed commit could not give it back
-};
-
-// The output files opened through open_output_file and not yet put in place,
-// in the order of their first opening.
-const std::vector<PendingOutput>& pending_outputs();
-
-// Makes NAME (a full name) an output of the run that another layer writes
-// itself (the database layer) under TEMPORARY, the name followed by ".tmp":
-// what an earlier run left under it is removed, the folder is locked as for
-// open_output_file, and the file is put in place with the others. 0, or the
-// status of a temporary file that cannot be removed (30 for a name that
-// holds anything but a regular file, which is left as it is), 43 for an
-// empty or too long name, 52 when another run holds the folder, or the open
-// status of the cause when the folder cannot be synced (both said on
-// standard error). A temporary file that cannot be made is noted as the
-// run's write failure with its cause, as open_output_file does.
-std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
-
-// The temporary name of the pending output NAME, empty when NAME is none.
-std::string output_temporary_of(std::string_view NAME);
-
-// Puts every pending output in place, all of them or none. Each unit still
-// connected to a temporary file is closed and every temporary file synced;
-// each earlier file is kept under the name followed by ".bak.tmp" (a hard
-// link, or a synced copy where the file system has none) while it stays
-// under its name; the journal of the commit is written in each outputs'
-// folder (runtime/commit_journal.hpp) and the folders synced; then each
-// temporary file replaces its name in one step. Only when every name holds
-// its new file do the kept files become the names with ".bak" (an older
-// ".bak" replaced); the journals are removed and the folders synced.
-// When a step fails before the last output is in place, the names replaced
-// so far get their earlier files back (a name that had none is removed, its
-// file going back to the temporary name), nothing else is changed, and the
-// outputs stay pending; a name that cannot be given back is marked replaced
-// and the journal kept for the next run. Nothing changes when a folder
-// holds a journal (even a dangling link under its name) or anything but a
-// regular file under the journal's temporary name, when a held or backup
-// name holds anything but a regular file, or when a held file left there is
-// not the same file as its output or backup (it may be the only copy of an
-// earlier output); a held file that is the same file is removed. Returns the lines that say what
-// failed, none when all went well; when every name is new but a backup
-// could not be named, the lines say where the earlier file is, the journal
-// stays and nothing is pending.
-std::vector<std::string> put_outputs_in_place();
-
-// Takes the run's lock on FOLDER (a host folder name; empty for the current
-// folder): an exclusive lock on the lock file ".torvi.lock" in the folder,
-// held until the process ends, so that two runs never write the same
-// outputs; it needs no right to read the folder. The lock file is opened
-// without following a link and without blocking; where it is missing it is
-// made new, readable by every user (mode 0644 whatever the umask), which is
-// all a lock needs. A folder that the run locked, or left unlocked, before
-// is not tried again. 0; 52 when another run holds it; or, for a lock file
-// the run cannot use (one it cannot open or make, or one that is not a
-// regular file: a symbolic link, a FIFO, a folder), the open status of the
-// cause (30 for a file that is not a regular one), with lock_refusal()
-// naming the file, what it is and what to do, and a line in the listing when
-// the print file is open. A folder the run may not write in is left
-// unlocked without a word (the run can change no file there); one on a
-// file system that cannot lock is left unlocked, and a warning line goes to
-// the print file (kept until it is open).
-// Right after it takes a folder's lock, a commit interrupted there is
-// mended (mend_interrupted_commit); a folder left unlocked on a file system
-// that cannot lock is not mended, as its journal may be that of a run still
-// going on: the journal is left and said on standard error and in the
-// listing.
-std::int32_t lock_folder(std::string_view FOLDER);
-
-// The line that says why lock_folder last refused a folder whose lock file
-// the run cannot use ("The folder ... cannot be locked against other runs:
-// the lock file ... is a symbolic link to ...; remove the link and run
-// again"); empty when its last call refused none.
-const std::string& lock_refusal();
-
-// Prints the warnings of lock_folder that wait for the print file, when it
-// is open.
-void print_lock_notes();
-
-// Whether an output file was refused because of its folder: another run
-// holds it, or it cannot be synced (the outputs could not be made safe when
-// they take their names). The run then ends with status 1.
-bool output_refused_by_folder();
 
 // The backup name and host error number of the last "NEW" or "PRINT" open
 // whose earlier file could not be moved to its backup; empty and 0 after one

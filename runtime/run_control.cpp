@@ -15,6 +15,7 @@
 #include "runtime/commit_journal.hpp"
 #include "runtime/configuration.hpp"
 #include "runtime/files.hpp"
+#include "runtime/folder_lock.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/named_routines.hpp"
 #include "runtime/program_entry.hpp"

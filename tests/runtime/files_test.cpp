@@ -19,7 +19,9 @@
 #include "platform/host_facts.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
+#include "runtime/folder_lock.hpp"
 #include "runtime/identification.hpp"
+#include "runtime/output_commit.hpp"
 
 namespace torvi {
 namespace {
@@ -35,14 +37,19 @@ std::string filled(std::size_t n, char c = '#') { return std::string(n, c); }
 
 using test::padded;
 
-// Every test works in a fresh directory, with a fresh scratch prefix, and
-// leaves no unit connected.
+// Every test works in a fresh directory, with a fresh scratch prefix, no
+// pending output and no folder lock, and leaves no unit connected.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override { detail::reset_file_routines(); }
+  void SetUp() override { reset(); }
   void TearDown() override {
     io::close_all_units();
+    reset();
+  }
+  static void reset() {
     detail::reset_file_routines();
+    detail::reset_output_commit();
+    detail::reset_folder_lock();
   }
 
   test::ScratchDir dir_;

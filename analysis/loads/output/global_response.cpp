@@ -25,6 +25,7 @@
 #include "results/superelements.hpp"
 #include "runtime/files.hpp"
 #include "runtime/identification.hpp"
+#include "runtime/output_commit.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/program_entry.hpp"
 #include "toolkit/sequential_records.hpp"

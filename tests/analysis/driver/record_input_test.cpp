@@ -19,7 +19,7 @@
 #include "card_run.hpp"
 #include "platform/fixed_text.hpp"
 #include "record_text.hpp"
-#include "runtime/files.hpp"
+#include "runtime/output_commit.hpp"
 #include "runtime/program_entry.hpp"
 
 namespace torvi {

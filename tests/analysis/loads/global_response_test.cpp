@@ -26,6 +26,7 @@
 #include "toolkit/toolkit_start.hpp"
 #include "results/results_files.hpp"
 #include "runtime/files.hpp"
+#include "runtime/output_commit.hpp"
 
 namespace torvi {
 namespace {

@@ -21,7 +21,7 @@
 #include "dhs/control_area.hpp"
 #include "dhs/md_files.hpp"
 #include "platform/fixed_text.hpp"
-#include "runtime/files.hpp"
+#include "runtime/output_commit.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/program_entry.hpp"
 #include "toolkit/model_fixture.hpp"

@@ -1,0 +1,76 @@
+// The helpers that the output commit (runtime/output_commit.hpp), its
+// journal (runtime/commit_journal.hpp) and the folder lock
+// (runtime/folder_lock.hpp) share: the names they use in a folder, what a
+// name holds (never followed), syncing, writing and the host's messages.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torvi {
+
+// The suffix of the name an output (and the commit's journal) is written
+// under until it takes its own.
+inline constexpr std::string_view kTemporarySuffix = ".tmp";
+// The suffix of an earlier output kept beside its name during a commit.
+inline constexpr std::string_view kHeldSuffix = ".bak.tmp";
+
+// Which file a name holds: its device, inode, size and modification time in
+// nanoseconds (so that a new file given an inode just freed, of the same
+// size, is not taken for it); not present for a name that holds nothing or
+// a folder.
+struct FileIdentity {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what a host path names, not followed when it is a
+// symbolic link.
+FileIdentity identity_of(const std::string& path);
+
+// What a file of MODE is when it is not a regular file: "a symbolic link",
+// "a folder", "a FIFO", "a socket", "a device" or "not a regular file";
+// empty for a regular file.
+std::string file_kind_text(mode_t mode);
+
+// What a host path names when it is neither missing nor a regular file
+// (file_kind_text), never followed; empty for a regular file or nothing.
+std::string not_a_regular_file(const std::string& path);
+
+// Whether a host path names anything (not followed); errno says why not.
+bool name_taken(const std::string& path);
+
+// Whether two host paths name the same file (device and inode, not
+// followed).
+bool same_file(const std::string& a, const std::string& b);
+
+// Syncs a file or folder by its host path; 0 or the host's error number
+// (none for a file system that cannot sync a folder, which says so with
+// EINVAL).
+int sync_path(const std::string& path, bool folder);
+
+// Writes SIZE bytes of DATA to FD whole; 0 or the host's error number.
+int write_whole(int fd, const char* data, std::size_t size);
+
+// Renames a file by its host paths, replacing a file of the new name in one
+// step. 0, or the host's error number.
+int rename_error(const std::string& old_path, const std::string& new_path);
+
+// The host's message for an error number ("No such file or directory").
+std::string host_message(int error);
+
+// The folder of a host path, "." for a name without one.
+std::string folder_of(const std::string& path);
+
+// A folder as a message names it: its absolute path where it can be had.
+std::string shown_folder(const std::string& folder);
+
+}  // namespace torvi

@@ -1,0 +1,423 @@
+#include "runtime/output_commit.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_names.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "runtime/commit_files.hpp"
+#include "runtime/commit_journal.hpp"
+#include "runtime/data_write_failure.hpp"
+#include "runtime/files.hpp"
+#include "runtime/folder_lock.hpp"
+#include "runtime/frame_windows.hpp"
+#include "runtime/print_pages.hpp"
+#include "runtime/strings.hpp"
+
+namespace torvi {
+
+namespace {
+
+// The longest full name of a file, as OPNFIL takes it.
+constexpr std::size_t kFullNameLength = 255;
+
+std::vector<PendingOutput>& pending_list() {
+  static std::vector<PendingOutput> list;
+  return list;
+}
+
+PendingOutput* find_pending(std::string_view name) {
+  for (PendingOutput& p : pending_list())
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+// What opening the outputs leaves for the rest of the run: whether an output
+// was refused because of its folder (another run holds it, or it cannot be
+// synced), which fails the run, and the host's cause of the last output that
+// could not be opened.
+struct OpenReports {
+  bool refused_by_folder = false;
+  std::string failure_cause;
+};
+
+OpenReports& open_reports() {
+  static OpenReports reports;
+  return reports;
+}
+
+// Removes what an earlier run left under the temporary name, so that the new
+// file starts empty (it is then created new). Anything but a regular file
+// under the name (a symbolic link, a folder, a FIFO) is refused and left as
+// it is. 0, or the status of a file that cannot be removed (34 when another
+// unit holds it, 30 for one that is not a regular file), its cause kept in
+// open_failure_cause.
+std::int32_t clear_temporary(std::int32_t unit, const std::string& temporary) {
+  const std::int32_t holder = io::inquire_file(temporary);
+  if (holder != 0 && holder != unit) return io::kUnitAlreadyOpen;
+  if (holder != 0) io::close_unit(unit);
+  const std::string path = io::host_path(temporary);
+  if (path.empty()) return io::kFileNameError;
+  if (const std::string kind = not_a_regular_file(path); !kind.empty()) {
+    open_failure_cause() = "it is " + kind;
+    return io::kOpenFailure;
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    const int error = errno;
+    open_failure_cause() = host_message(error);
+    return io::open_error_status(error);
+  }
+  return io::kOk;
+}
+
+// A synced copy of the regular file FROM under the new name TO, with FROM's
+// permissions; 0 or the host's error number (a partial copy is removed).
+// Neither name is followed when it is a symbolic link.
+int copy_synced(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat status {};
+  if (const bool read = ::fstat(in, &status) == 0; !read || !S_ISREG(status.st_mode)) {
+    const int error = read ? EINVAL : errno;
+    ::close(in);
+    return error;
+  }
+  const int out =
+      ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 07777);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return error;
+  }
+  int error = 0;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    if ((error = write_whole(out, buffer.data(), static_cast<std::size_t>(got))) != 0) break;
+  }
+  if (error == 0 && ::fsync(out) != 0) error = errno;
+  if (::close(out) != 0 && error == 0) error = errno;
+  ::close(in);
+  if (error != 0) ::unlink(to.c_str());
+  return error;
+}
+
+// Keeps the earlier file FROM also under HELD without taking it away: a hard
+// link, or a synced copy where the file system refuses links. 0 or the
+// host's error number.
+int keep_earlier(const std::string& from, const std::string& held) {
+  if (::link(from.c_str(), held.c_str()) == 0) return 0;
+  const int error = errno;
+  if (error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
+      error == ENOSYS) {
+    return copy_synced(from, held);
+  }
+  return error;
+}
+
+// One output in a commit: its host paths and how far it got.
+struct CommitStep {
+  PendingOutput* output;
+  std::string name, temporary, held, backup;
+  bool earlier = false;   // the name held a file before
+  bool kept = false;      // the earlier file is also under the held name
+  bool replaced = false;  // the name holds this run's file
+};
+
+// Gives the names replaced so far their earlier files back, newest first:
+// this run's file goes back to its temporary name (a link where the name
+// had a file, so that the name is never without one). Lines for the names
+// that could not be given back.
+void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble) {
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    if (!step->replaced) continue;
+    if (step->earlier) {
+      ::link(step->name.c_str(), step->temporary.c_str());  // this run's file, when it can be kept
+      if (const int error = rename_error(step->held, step->name); error != 0) {
+        trouble.push_back(step->output->name + " holds this run's file; its earlier file is " +
+                          step->output->name + std::string(kHeldSuffix) + " (" + host_message(error) + ")");
+        continue;
+      }
+      step->kept = false;
+    } else if (rename_error(step->name, step->temporary) != 0 && ::unlink(step->name.c_str()) != 0) {
+      trouble.push_back(step->output->name + " could not be removed again (" + host_message(errno) + ")");
+      continue;
+    }
+    step->replaced = false;
+  }
+  for (CommitStep& step : steps) step.output->replaced = step.replaced;
+  // The held names of the files that were never replaced are links to (or
+  // copies of) files still under their names.
+  for (const CommitStep& step : steps)
+    if (step.kept && !step.replaced) ::unlink(step.held.c_str());
+}
+
+// Writes the journal of each folder's outputs (their plain names and which
+// files their earlier, held and new files are); false, with a line in
+// TROUBLE and no journal left, when one cannot be written.
+bool write_journals(const std::vector<CommitStep>& steps, const std::vector<std::string>& folders,
+                    std::vector<std::string>& trouble) {
+  for (std::size_t f = 0; f < folders.size(); ++f) {
+    std::vector<JournalEntry> entries;
+    for (const CommitStep& step : steps) {
+      if (folder_of(step.name) != folders[f]) continue;
+      const std::string plain = step.name.substr(step.name.find_last_of('/') + 1);
+      entries.push_back({plain, step.earlier ? identity_of(step.name) : FileIdentity{},
+                         step.kept ? identity_of(step.held) : FileIdentity{}, identity_of(step.temporary)});
+    }
+    if (const int error = write_commit_journal(folders[f], entries); error != 0) {
+      trouble.push_back(steps.front().output->name + " not replaced (writing " +
+                        shown_journal_path(folders[f]) + ": " + host_message(error) + ")");
+      for (std::size_t g = 0; g < f; ++g) remove_commit_journal(folders[g]);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Removes the journals of the commit; a line in TROUBLE (when given) for
+// one that stays.
+void remove_journals(const std::vector<std::string>& folders, std::vector<std::string>* trouble = nullptr) {
+  for (const std::string& folder : folders) {
+    if (const int error = remove_commit_journal(folder); error != 0 && trouble != nullptr) {
+      trouble->push_back("Output files replaced, but " + shown_journal_path(folder) +
+                         " could not be removed (" + host_message(error) + ")");
+    }
+  }
+}
+
+// Why the names of one output (STEP, its earlier file found) cannot take
+// part in the commit; empty when they can. None is followed: an earlier
+// file that is a folder, a held or backup name that holds anything but a
+// regular file, and a held file left over that may be the only copy of an
+// earlier output (not the same file as the name or its backup) refuse it.
+std::string names_refused(const CommitStep& step, bool folder_under_name) {
+  const std::string& name = step.output->name;
+  const std::string held = name + std::string(kHeldSuffix), backup = name + ".bak";
+  if (folder_under_name) return name + " is a folder";
+  if (const std::string kind = not_a_regular_file(step.held); !kind.empty()) return held + " is " + kind;
+  if (const std::string kind = not_a_regular_file(step.backup); step.earlier && !kind.empty())
+    return backup + " is " + kind;
+  if (name_taken(step.held) && !same_file(step.held, step.name) && !same_file(step.held, step.backup))
+    return leftover_held_file_line(name);
+  return {};
+}
+
+// The first part of put_outputs_in_place: every pending output's unit
+// closed, its temporary file synced and its names checked, and the folder
+// of each checked for a journal left there (lstat: a journal that is a
+// dangling link is there too) and for anything but a regular file under the
+// journal's temporary name. STEPS and FOLDERS get the outputs and their
+// folders, TROUBLE a line for each output that is refused.
+void check_outputs(std::vector<CommitStep>& steps, std::vector<std::string>& folders,
+                   std::vector<std::string>& trouble) {
+  for (PendingOutput& p : pending_list()) {
+    const std::string not_replaced = p.name + " not replaced (";
+    if (const std::int32_t unit = io::inquire_file(p.temporary); unit != 0) {
+      if (const std::int32_t status = io::close_unit(unit); status != io::kOk) {
+        trouble.push_back(not_replaced + "writing " + p.temporary + ": " + iostat_text(status) + ")");
+        continue;
+      }
+    }
+    const std::string backup = p.name + ".bak";
+    if (io::inquire_file(p.name) != 0 || io::inquire_file(backup) != 0) {
+      trouble.push_back(not_replaced + (io::inquire_file(p.name) != 0 ? p.name : backup) + " is in use)");
+      continue;
+    }
+    CommitStep step{&p, io::host_path(p.name), io::host_path(p.temporary),
+                    io::host_path(p.name + std::string(kHeldSuffix)), io::host_path(backup)};
+    if (const int error = sync_path(step.temporary, false); error != 0) {
+      trouble.push_back(not_replaced + p.temporary + ": " + host_message(error) + ")");
+      continue;
+    }
+    const std::string folder = folder_of(step.name);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+      // A journal that the run could not mend when it took the folder
+      // would be overwritten by this commit's own.
+      if (name_taken(commit_journal_path(folder))) {
+        trouble.push_back(not_replaced + shown_journal_path(folder) + " of an earlier run was left as it was)");
+        continue;
+      }
+      if (const std::string kind = not_a_regular_file(written_journal_path(folder)); !kind.empty()) {
+        trouble.push_back(not_replaced + shown_journal_path(folder) + ".tmp is " + kind + ")");
+        continue;
+      }
+    }
+    struct stat status {};
+    step.earlier = ::lstat(step.name.c_str(), &status) == 0;
+    if (const std::string why = names_refused(step, step.earlier && S_ISDIR(status.st_mode)); !why.empty()) {
+      trouble.push_back(not_replaced + why + ")");
+      continue;
+    }
+    steps.push_back(std::move(step));
+  }
+}
+
+}  // namespace
+
+std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary) {
+  const std::string folder = folder_of(io::host_path(temporary));
+  if (const std::int32_t status = lock_folder(folder); status != io::kOk) {
+    open_reports().refused_by_folder = true;
+    MSGBOX(102, (lock_refusal().empty() ? "Another run is using the folder " + folder : lock_refusal()) + " (" +
+                    io::host_path(name) + " not written)");
+    return status;
+  }
+  // The folder is synced when the outputs take their names; one that cannot
+  // be synced fails the run now, before it writes the outputs, instead of at
+  // its end.
+  if (const int error = sync_folder_once(folder); error != 0) {
+    open_reports().refused_by_folder = true;
+    MSGBOX(102, "The folder " + shown_folder(folder) + " cannot be synced: " + host_message(error) + " (" +
+                    io::host_path(name) + " not written)");
+    return io::open_error_status(error);
+  }
+  return clear_temporary(unit, temporary);
+}
+
+void add_pending_output(const std::string& name, const std::string& temporary) {
+  if (find_pending(name) == nullptr) pending_list().push_back({name, temporary});
+}
+
+std::string& open_failure_cause() { return open_reports().failure_cause; }
+
+void report_output_open_failure(const std::string& target, std::int32_t IOSTAT) {
+  if (IOSTAT == io::kOk || open_reports().refused_by_folder) return;
+  const std::string line = note_output_open_failure(io::host_path(target), IOSTAT, open_failure_cause());
+  print_listing_block(std::vector<std::string>{"     " + line});
+}
+
+const std::vector<PendingOutput>& pending_outputs() { return pending_list(); }
+
+std::vector<std::string> put_outputs_in_place() {
+  std::vector<std::string> trouble;
+  std::vector<CommitStep> steps;
+  std::vector<std::string> folders;
+  // Every file closed and synced, and every name checked, before any name
+  // changes: a failure here changes nothing.
+  check_outputs(steps, folders, trouble);
+  if (!trouble.empty()) return trouble;
+
+  // The earlier files kept under their held names, still under their own.
+  for (CommitStep& step : steps) {
+    if (!step.earlier) continue;
+    // Left by a run killed in its commit before its journal was written: a
+    // second name of the earlier file or of its backup (checked above).
+    if (same_file(step.held, step.name) || same_file(step.held, step.backup)) ::unlink(step.held.c_str());
+    if (const int error = keep_earlier(step.name, step.held); error != 0) {
+      trouble.push_back(step.output->name + " not replaced (keeping " + step.output->name + " as " +
+                        step.output->name + std::string(kHeldSuffix) + ": " + host_message(error) + ")");
+      put_back(steps, trouble);
+      return trouble;
+    }
+    step.kept = true;
+  }
+  // The journal of what follows, then the backups and the journal on disk
+  // before any name changes; a journal or a folder that cannot be synced
+  // fails the commit while nothing is replaced yet.
+  if (!write_journals(steps, folders, trouble)) {
+    put_back(steps, trouble);
+    return trouble;
+  }
+  for (const std::string& folder : folders) {
+    if (const int error = sync_path(folder, true); error != 0) {
+      trouble.push_back(steps.front().output->name + " not replaced (syncing the folder " + shown_folder(folder) + ": " +
+                        host_message(error) + ")");
+      put_back(steps, trouble);
+      remove_journals(folders);
+      return trouble;
+    }
+  }
+
+  // Each name replaced in one step; a failure puts back what was replaced.
+  // The rename of the last name is the commit point.
+  for (CommitStep& step : steps) {
+    if (const int error = rename_error(step.temporary, step.name); error != 0) {
+      trouble.push_back(step.output->name + " not replaced (" + step.output->temporary + " to " +
+                        step.output->name + ": " + host_message(error) + ")");
+      put_back(steps, trouble);
+      // A name that could not be given back keeps the journal, from which
+      // the next run in the folder undoes the commit.
+      if (std::none_of(steps.begin(), steps.end(), [](const CommitStep& s) { return s.replaced; }))
+        remove_journals(folders);
+      return trouble;
+    }
+    step.replaced = true;
+  }
+
+  // Every name holds its new file: the earlier files become the backups.
+  // A held file that cannot be renamed keeps the journal, from which the
+  // next run in the folder makes it the backup.
+  bool backups_named = true;
+  for (const CommitStep& step : steps) {
+    if (!step.kept) continue;
+    if (const int error = rename_error(step.held, step.backup); error != 0) {
+      backups_named = false;
+      trouble.push_back(step.output->name + " replaced, but its earlier file is " + step.output->name +
+                        std::string(kHeldSuffix) + " (not renamed to " + step.output->name + ".bak: " +
+                        host_message(error) + ")");
+    }
+  }
+  if (backups_named) remove_journals(folders, &trouble);
+  // The new names are in place but may not survive a power loss: the run
+  // says so and does not end as a success.
+  for (const std::string& folder : folders) {
+    if (const int error = sync_path(folder, true); error != 0) {
+      std::string names;
+      for (const CommitStep& step : steps) names += (names.empty() ? "" : ", ") + step.output->name;
+      trouble.push_back(names + " replaced, but the folder " + shown_folder(folder) + " could not be synced (" +
+                        host_message(error) + ")");
+    }
+  }
+  pending_list().clear();
+  return trouble;
+}
+
+std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY) {
+  TEMPORARY.clear();
+  const std::string name(trim_text(NAME));
+  if (name.empty() || name.size() + kTemporarySuffix.size() > kFullNameLength) return io::kFileNameError;
+  const std::string temporary = name + std::string(kTemporarySuffix);
+  open_failure_cause().clear();
+  if (const std::int32_t status = claim_temporary(0, name, temporary); status != io::kOk) {
+    report_output_open_failure(temporary, status);
+    return status;
+  }
+  if (find_pending(name) == nullptr) pending_list().push_back({name, temporary});
+  TEMPORARY = temporary;
+  return io::kOk;
+}
+
+std::string output_temporary_of(std::string_view NAME) {
+  const PendingOutput* p = find_pending(trim_text(NAME));
+  return p == nullptr ? std::string() : p->temporary;
+}
+
+bool output_refused_by_folder() { return open_reports().refused_by_folder; }
+
+namespace detail {
+
+void reset_output_commit() {
+  pending_list().clear();
+  open_reports() = OpenReports();
+}
+
+}  // namespace detail
+
+}  // namespace torvi

@@ -1,0 +1,104 @@
+// The output files of a run, written under temporary names and put in place
+// all or none when the run ends without error (the commit; its journal is
+// runtime/commit_journal.hpp, the folders' lock runtime/folder_lock.hpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvi {
+
+// An output file of the run that is not yet in place: its full name and the
+// temporary name it is written under.
+struct PendingOutput {
+  std::string name;
+  std::string temporary;
+  bool replaced = false;  // the name holds this run's file: a failed commit could not give it back
+};
+
+// The output files opened through open_output_file and not yet put in place,
+// in the order of their first opening.
+const std::vector<PendingOutput>& pending_outputs();
+
+// Makes NAME (a full name) an output of the run that another layer writes
+// itself (the database layer) under TEMPORARY, the name followed by ".tmp":
+// what an earlier run left under it is removed, the folder is locked as for
+// open_output_file, and the file is put in place with the others. 0, or the
+// status of a temporary file that cannot be removed (30 for a name that
+// holds anything but a regular file, which is left as it is), 43 for an
+// empty or too long name, 52 when another run holds the folder, or the open
+// status of the cause when the folder cannot be synced (both said on
+// standard error). A temporary file that cannot be made is noted as the
+// run's write failure with its cause, as open_output_file does.
+std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
+
+// The temporary name of the pending output NAME, empty when NAME is none.
+std::string output_temporary_of(std::string_view NAME);
+
+// Puts every pending output in place, all of them or none. Each unit still
+// connected to a temporary file is closed and every temporary file synced;
+// each earlier file is kept under the name followed by ".bak.tmp" (a hard
+// link, or a synced copy where the file system has none) while it stays
+// under its name; the journal of the commit is written in each outputs'
+// folder (runtime/commit_journal.hpp) and the folders synced; then each
+// temporary file replaces its name in one step. Only when every name holds
+// its new file do the kept files become the names with ".bak" (an older
+// ".bak" replaced); the journals are removed and the folders synced.
+// When a step fails before the last output is in place, the names replaced
+// so far get their earlier files back (a name that had none is removed, its
+// file going back to the temporary name), nothing else is changed, and the
+// outputs stay pending; a name that cannot be given back is marked replaced
+// and the journal kept for the next run. Nothing changes when a folder
+// holds a journal (even a dangling link under its name) or anything but a
+// regular file under the journal's temporary name, when a held or backup
+// name holds anything but a regular file, or when a held file left there is
+// not the same file as its output or backup (it may be the only copy of an
+// earlier output); a held file that is the same file is removed. Returns the lines that say what
+// failed, none when all went well; when every name is new but a backup
+// could not be named, the lines say where the earlier file is, the journal
+// stays and nothing is pending.
+std::vector<std::string> put_outputs_in_place();
+
+// Whether an output file was refused because of its folder: another run
+// holds it, or it cannot be synced (the outputs could not be made safe when
+// they take their names). The run then ends with status 1.
+bool output_refused_by_folder();
+
+// For open_output_file (runtime/files.hpp), which opens the pending outputs
+// written through numbered units.
+
+// Makes TEMPORARY, the temporary name of the output NAME, the run's own for
+// UNIT (0 for none): the folder locked against another run writing the same
+// outputs (which would remove this run's files or put its own beside them),
+// and what an earlier run left under the name removed (anything but a
+// regular file there is refused and left as it is). 0, 52 (said on standard
+// error) when another run holds the folder, the status of lock_folder (said
+// too) for a lock file the run cannot use, the open status of the cause for
+// a folder that cannot be synced, or the status of a temporary file that
+// cannot be removed (34 when another unit holds it, 30 for one that is not a
+// regular file), its cause kept in open_failure_cause.
+std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary);
+
+// Adds the output NAME, written under TEMPORARY, to the pending outputs
+// unless it is one already.
+void add_pending_output(const std::string& name, const std::string& temporary);
+
+// The host's cause of the last output that could not be opened, where it is
+// known better than its I/O status says ("it is a folder"); empty otherwise.
+std::string& open_failure_cause();
+
+// Notes the output TARGET that could not be opened with IOSTAT as the run's
+// write failure, with the host's cause where it is known, and prints its
+// line in the listing: the run ends with status 1 and names it first on
+// standard error. A folder that refused the file has said so already.
+void report_output_open_failure(const std::string& target, std::int32_t IOSTAT);
+
+namespace detail {
+// Part of reset_runtime_state: forgets the pending outputs and the failures
+// of opening them.
+void reset_output_commit();
+}  // namespace detail
+
+}  // namespace torvi
