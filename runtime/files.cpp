@@ -1,19 +1,12 @@
 #include "runtime/files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
@@ -29,7 +22,6 @@ namespace torvi {
 
 namespace {
 
-constexpr std::size_t kFullNameLength = 255;
 constexpr std::size_t kFormLength = 20;
 constexpr std::size_t kPrefixLength = 80;
 constexpr std::size_t kStatusTextLength = 72;

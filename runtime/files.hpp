@@ -6,12 +6,16 @@
 // status of platform/io_status.hpp: 0 for success.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace torvi {
+
+// The longest full name of a file that the file routines take.
+inline constexpr std::size_t kFullNameLength = 255;
 
 // Opens UNIT on the file DIRECTORY + NAME + EXTENSION (joined by FILNAM) for
 // sequential access. STATUS (letter case significant) is one of

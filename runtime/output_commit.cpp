@@ -22,14 +22,10 @@
 #include "runtime/folder_lock.hpp"
 #include "runtime/frame_windows.hpp"
 #include "runtime/print_pages.hpp"
-#include "runtime/strings.hpp"
 
 namespace torvi {
 
 namespace {
-
-// The longest full name of a file, as OPNFIL takes it.
-constexpr std::size_t kFullNameLength = 255;
 
 std::vector<PendingOutput>& pending_list() {
   static std::vector<PendingOutput> list;
