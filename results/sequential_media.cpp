@@ -86,13 +86,13 @@ struct KeyedRecord {
 using RecordKey = std::pair<std::string, std::array<std::int64_t, 3>>;
 
 // The keyed records of one file that the transfer read: each by name and
-// reference values, the records read of each name, and the first record
-// repeated with other words.
+// reference values, the records read of each name, and the first record of
+// each name repeated with other words, in the order they were met.
 struct KeyedRecords {
   bool formatted = true;
   std::map<RecordKey, KeyedRecord> first;
   std::map<std::string, std::int64_t> count;
-  RepeatedRecord repeated;
+  std::vector<RepeatedRecord> repeated;
 };
 
 // The lines of the sequential files that the transfer reads, for messages that
@@ -206,8 +206,8 @@ std::uint64_t digest_of(std::span<const float> rec, std::int32_t n, std::int32_t
 
 // A record of a keyed group (one record per reference values: a group with
 // reference values, but the chained load groups of type 5) kept by its
-// reference values; a second one with other words is kept as the file's
-// repeated record, the first such.
+// reference values; a second one with other words is kept as a repeated
+// record, the first such of its name.
 void index_keyed_record(const std::string& name, std::span<const float> rec, std::int32_t n, std::int32_t NWREC,
                         std::int32_t nref, std::int32_t type, bool formatted) {
   KeyedRecords& k = formatted_lines.keyed[formatted_lines.last.file];
@@ -219,14 +219,15 @@ void index_keyed_record(const std::string& name, std::span<const float> rec, std
     key.second[static_cast<std::size_t>(i - 1)] = whole_word(rec, n, reference_word(type, nref, i));
   const KeyedRecord now{formatted_lines.last.line, digest_of(rec, n, NWREC), n >= 2 ? rec[1] : 0.0F};
   const auto [it, fresh] = k.first.try_emplace(key, now);
-  if (fresh || it->second.digest == now.digest || !k.repeated.name.empty()) return;
-  k.repeated = RepeatedRecord{.name = name,
+  if (fresh || it->second.digest == now.digest) return;
+  if (std::any_of(k.repeated.begin(), k.repeated.end(), [&](const RepeatedRecord& r) { return r.name == name; })) return;
+  k.repeated.push_back(RepeatedRecord{.name = name,
                               .reference = key.second[0],
                               .first = it->second.place,
                               .second = now.place,
                               .word2_first = it->second.word2,
                               .word2_second = now.word2,
-                              .formatted = formatted};
+                              .formatted = formatted});
 }
 
 // The first line (record ordinal of an unformatted file) of the record just
@@ -1153,6 +1154,10 @@ void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t&
 
     // A declaration (a negative word count).
     if (NWREC < 0) {
+      if (is_transfer(p)) {
+        TransferPosition& last = formatted_lines.last;
+        last.negative.push_back({name, last.line, last.offset, NWREC});
+      }
       const Step step = read_declaration(p, r, k, room, RREC, name, NWREC, IERR);
       if (step == Step::next) continue;
       if (step == Step::done) return;
@@ -1551,11 +1556,13 @@ std::int64_t formatted_record_line(std::string_view file, std::string_view name,
   return formatted ? line : 0;
 }
 
-RepeatedRecord repeated_record(std::string_view file) {
+RepeatedRecord repeated_record(std::string_view file, const std::function<bool(std::string_view)>& counts) {
   const auto f = formatted_lines.keyed.find(std::string(file));
-  if (f == formatted_lines.keyed.end() || f->second.repeated.name.empty()) return {};
+  if (f == formatted_lines.keyed.end()) return {};
   const KeyedRecords& k = f->second;
-  RepeatedRecord r = k.repeated;
+  const auto kept = std::find_if(k.repeated.begin(), k.repeated.end(), [&](const RepeatedRecord& r) { return counts(r.name); });
+  if (kept == k.repeated.end()) return {};
+  RepeatedRecord r = *kept;
   const auto n = k.count.find(r.name);
   r.records = n == k.count.end() ? 0 : n->second;
   for (std::int64_t i = 1; i <= r.records && r.missing == 0; ++i)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,13 +95,23 @@ struct UnknownRecord {
   std::int64_t offset = 0;
 };
 
+// A record whose word 1 is negative (a declaration's form), as the transfer's
+// reader met it: its name, its first line and (unformatted) that line's byte
+// offset, and its word 1.
+struct NegativeWordOne {
+  std::string name;
+  std::int64_t place = 0;
+  std::int64_t offset = 0;
+  std::int32_t word1 = 0;
+};
+
 // Where the transfer's reader of a sequential file stands: the file (as
 // opened) and its form, the record it began last with the line that record
 // begins on, the lines it has read of the file, and the line it could not
 // read, if any. A line of an unformatted file is one file record, counted in
 // the same way, with the byte offset where it begins. Line numbers count from
-// 1; 0 for none. Then the record it refused for its word count, if any, and
-// the records of unknown names it skipped.
+// 1; 0 for none. Then the record it refused for its word count, if any, the
+// records of unknown names it skipped and the records of a negative word 1.
 struct TransferPosition {
   std::string file;
   bool formatted = true;
@@ -114,6 +125,7 @@ struct TransferPosition {
   std::int64_t unreadable_offset = 0;
   WordCountFault fault;
   std::vector<UnknownRecord> unknown;
+  std::vector<NegativeWordOne> negative;
 };
 const TransferPosition& last_transfer_record();
 
@@ -134,7 +146,8 @@ std::int64_t transfer_record_place(std::string_view file, std::string_view name,
 
 // The first keyed record of a sequential FILE that the transfer read that
 // repeats the name and reference values of an earlier one with other words
-// (an exact repeat is not kept): NAME is blank when there is none. FIRST and
+// (an exact repeat is not kept), among the groups for which COUNTS is true:
+// NAME is blank when there is none. FIRST and
 // SECOND are the places of the two records, lines of a formatted file or
 // record ordinals of an unformatted one (each line of four words, and each
 // text line, is a record); WORD2_* their word 2. RECORDS counts the records
@@ -151,7 +164,7 @@ struct RepeatedRecord {
   std::int64_t records = 0;
   std::int64_t missing = 0;
 };
-RepeatedRecord repeated_record(std::string_view file);
+RepeatedRecord repeated_record(std::string_view file, const std::function<bool(std::string_view)>& counts);
 
 namespace detail {
 // A slot taken for a new sequential file: no width, record size, read-ahead

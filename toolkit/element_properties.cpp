@@ -195,15 +195,13 @@ void GEOSEC(std::int32_t ISECT, float& SECDIM, float& SECAREA, std::span<char> S
   SECDIM = kNoSection;
   SECAREA = 0.0f;
   blank_text(SECNAM);
-  static constexpr std::string_view kSections[] = {"GBARM", "GIORH", "GUSYI", "GCHAN",
-                                                   "GBOX",  "GPIPE", "GLSEC", "GBEAMG"};
   // Only the NWR words the search read are used (w below), so the record is
   // not cleared first.
   std::array<float, 1024> rec;
   std::array<char, 8> found{};
   std::int32_t nwr = 0;
   std::string_view kind;
-  for (std::string_view s : kSections) {
+  for (std::string_view s : kSectionRecords) {
     KAFSEC(s, ISECT, found, nwr, rec, static_cast<std::int32_t>(rec.size()));
     if (nwr > 0 && text_equal(text_view(found), s)) {
       kind = s;

@@ -6,6 +6,7 @@
 // database as GEOCUR selected it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -28,6 +29,11 @@ void KAFGF1(std::string_view OPTION, std::int32_t IELNO, std::int32_t MXVAL, std
 // words); NWR 0 and SECNAM blank when none.
 void KAFSEC(std::string_view OPTION, std::int32_t ISECT, std::span<char> SECNAM, std::int32_t& NWR,
             std::span<float> RECORD, std::int32_t LENREC);
+
+// The section records that a beam's GEONO may name, in the order GEOSEC
+// looks for them.
+inline constexpr std::array<std::string_view, 8> kSectionRecords{"GBARM", "GIORH", "GUSYI", "GCHAN",
+                                                                 "GBOX",  "GPIPE", "GLSEC", "GBEAMG"};
 
 // Outer size SECDIM and area SECAREA of section ISECT, and the datatype of its
 // record; -999999.0, 0.0 and a blank name when there is none. The size of an

@@ -1,9 +1,11 @@
 #include "toolkit/model_check.hpp"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,19 +17,29 @@
 #include "results/error_texts.hpp"
 #include "results/record_fetch.hpp"
 #include "results/sequential_media.hpp"
+#include "runtime/model_file_error.hpp"
+#include "runtime/strings.hpp"
 #include "toolkit/element_properties.hpp"
 #include "toolkit/geometry.hpp"
 #include "toolkit/model_files.hpp"
+#include "toolkit/model_words.hpp"
 
 namespace torvi {
 namespace {
 
 constexpr std::int32_t kBeam = 15;
 constexpr std::size_t kRecordWords = 1024;
+// The buffer of a walk over all records of a group: a set or concept record
+// longer than this is not checked for its counts (the load pass reads them
+// with smaller buffers and stops on a longer one itself).
+constexpr std::size_t kWalkWords = std::size_t{1} << 16;
+// Element numbers named per element type kept out of the load pass.
+constexpr std::size_t kElementsNamed = 5;
 // The size beyond which a coordinate is refused: larger than a structure in
 // any units, and small enough that the squares of its differences stay finite
 // reals.
 constexpr float kLargestCoordinate = 1.0e15F;
+constexpr char kLargestCoordinateText[] = "1E+15";
 
 // A record was read (whole or its first part; 7351 and 7352 note further
 // records of the same identification).
@@ -37,9 +49,9 @@ bool absent(std::int32_t st) { return st == 7305 || st == 7306 || st == 7309 || 
 
 // A record as the check keeps it: its words read (the length word first).
 struct Record {
-  std::int32_t words = 0;
-  std::array<float, 13> v{};  // words 1 to 13
-  float real(std::int32_t k) const { return k >= 1 && k <= words && k <= 13 ? v[static_cast<std::size_t>(k - 1)] : 0.0F; }
+  std::vector<float> w;
+  std::int32_t words() const { return static_cast<std::int32_t>(w.size()); }
+  float real(std::int32_t k) const { return k >= 1 && k <= words() ? w[static_cast<std::size_t>(k - 1)] : 0.0F; }
   std::int32_t word(std::int32_t k) const { return nint(real(k)); }
 };
 
@@ -50,13 +62,14 @@ std::string status_text(std::int32_t st) {
   return "status " + std::to_string(st) + ": " + std::string(trim_text(text_view(text)));
 }
 
-// A real as the message gives it: NaN, Infinity or its shortest digits.
+// A real as the message gives it: NaN, Infinity or its shortest digits that
+// read back as the same real.
 std::string real_text(float v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  std::ostringstream out;
-  out << v;
-  return out.str();
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), v).ptr;
+  return std::string(text.data(), end);
 }
 
 // The checks of one superelement type, whose data are selected and whose
@@ -80,22 +93,51 @@ class TypeCheck {
     return fail(file_ + ": the " + std::string(name) + " records cannot be read back from the model database (" +
                 status_text(st) + ")");
   }
+  // Word K of the record as the file gives it (word 1 first) holds a whole
+  // number, else the error naming it: WHERE and WHAT name the record, SHIFT is
+  // 1 where the database put the record's length before its words.
+  bool whole(const std::string& where, const std::string& what, const Record& r, std::int32_t shift,
+             std::int32_t k, std::string_view word_name) const {
+    if (k + shift > r.words() || whole_number(r.real(k + shift))) return true;
+    return fail(where + ": " + what + " gives " + real_text(r.real(k + shift)) + " in word " + std::to_string(k) +
+                " (" + std::string(word_name) + "); a word that numbers, counts or chooses holds a whole number");
+  }
   bool all_records(std::string_view name, std::vector<Record>& out) const;
   // The record of NAME with reference REF: false after a failed read; FOUND
   // says whether it is there.
   bool fetch(std::string_view name, std::int32_t ref, Record& r, bool& found) const;
   bool check_nodes();
+  bool check_node(const Record& n);
   bool check_coordinates(std::int32_t n, const Record& c);
   bool check_element(const Record& e);
+  bool check_element_words(const Record& e);
+  bool check_references();
   bool check_beam_section(const Record& e, const Record& ref);
   bool check_beam_references(const Record& e);
-  bool check_pipes();
+  void check_beam_length(const Record& e);
+  bool check_sections();
+  bool check_section(std::string_view kind, const Record& g);
+  bool check_pipe(const Record& g);
+  bool check_own_counts(std::string_view name);
+  bool check_own_words(std::string_view name, const Record& r);
+  void report_excluded() const;
+
+  // The first record of a section a beam names, and the group it is in.
+  struct Section {
+    std::string_view kind;
+    std::vector<float> words;
+  };
 
   std::string file_;
   std::int32_t nodes_;
   std::int32_t elements_;
-  std::vector<std::int32_t> external_;  // external number of each internal node number
+  std::vector<std::int32_t> external_;           // external number of each internal node number
+  std::vector<std::array<float, 3>> point_;      // coordinates of each internal node number
   std::set<std::int32_t> missing_sections_;
+  std::set<std::int32_t> named_sections_;        // sections the beams' GEONO name
+  std::map<std::int32_t, Section> sections_;     // the first record of each of them
+  std::map<std::int32_t, std::vector<std::int32_t>> excluded_;  // external numbers of elements by type, not beams
+  std::string zero_length_;  // the first beam without a length
 };
 
 // Every record of data group NAME in the selected data, in the order of their
@@ -108,16 +150,14 @@ bool TypeCheck::all_records(std::string_view name, std::vector<Record>& out) con
   if (st != 0) return read_failed(name, st);
   std::array<char, 8> group{};
   assign_text(group, name);
-  std::vector<float> rec(kRecordWords);
+  std::vector<float> rec(kWalkWords);
   for (;;) {
     std::int32_t nwr = 0;
     GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
     if (st == 7303 || absent(st)) return true;
     if (!read_ok(st)) return read_failed(name, st);
-    Record r;
-    r.words = std::min<std::int32_t>(nwr, static_cast<std::int32_t>(kRecordWords));
-    for (std::size_t k = 0; k < r.v.size() && static_cast<std::int32_t>(k) < r.words; ++k) r.v[k] = rec[k];
-    out.push_back(r);
+    const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(kWalkWords)));
+    out.push_back(Record{{rec.begin(), rec.begin() + static_cast<std::ptrdiff_t>(n)}});
   }
 }
 
@@ -130,32 +170,46 @@ bool TypeCheck::fetch(std::string_view name, std::int32_t ref, Record& r, bool& 
   r = Record{};
   if (!found && !absent(st)) return read_failed(name, st);
   if (!found) return true;
-  r.words = std::min<std::int32_t>(nwr, static_cast<std::int32_t>(kRecordWords));
-  for (std::size_t k = 0; k < r.v.size() && static_cast<std::int32_t>(k) < r.words; ++k) r.v[k] = rec[k];
+  const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(kRecordWords)));
+  r.w.assign(rec.begin(), rec.begin() + static_cast<std::ptrdiff_t>(n));
+  return true;
+}
+
+// A GNODE: whole external and internal numbers, the internal one in 1..N.
+bool TypeCheck::check_node(const Record& n) {
+  const std::string what = "GNODE of node " + real_text(n.real(2));
+  const std::string where = at("GNODE", n.word(3));
+  if (!whole(where, what, n, 1, 1, "NODEX, the external node number") ||
+      !whole(where, what, n, 1, 2, "NODENO, the internal node number"))
+    return false;
+  const std::int32_t internal = n.word(3);
+  if (internal < 1 || internal > nodes_)
+    return fail(where + ": GNODE of node " + std::to_string(n.word(2)) + " has internal number " +
+                std::to_string(internal) + "; the internal node numbers run from 1 to " + std::to_string(nodes_) +
+                ", one for each GNODE record");
+  external_[static_cast<std::size_t>(internal)] = n.word(2);
   return true;
 }
 
 bool TypeCheck::check_nodes() {
   external_.assign(static_cast<std::size_t>(nodes_) + 1, 0);
+  point_.assign(static_cast<std::size_t>(nodes_) + 1, {});
   std::vector<Record> nodes;
   if (!all_records("GNODE", nodes)) return false;
-  for (const Record& n : nodes) {
-    const std::int32_t internal = n.word(3);
-    if (internal < 1 || internal > nodes_)
-      return fail(at("GNODE", internal) + ": GNODE of node " + std::to_string(n.word(2)) + " has internal number " +
-                  std::to_string(internal) + "; the internal node numbers run from 1 to " + std::to_string(nodes_) +
-                  ", one for each GNODE record");
-    external_[static_cast<std::size_t>(internal)] = n.word(2);
-  }
+  for (const Record& n : nodes)
+    if (!check_node(n)) return false;
   for (std::int32_t n = 1; n <= nodes_; ++n) {
     Record c;
     bool found = false;
     if (!fetch("GCOORD", n, c, found)) return false;
-    if (!found || c.words < 5)
+    if (!found || c.words() < 5)
       return fail(at("GNODE", n) + ": node " + std::to_string(external_[static_cast<std::size_t>(n)]) +
                   " (internal number " + std::to_string(n) +
                   ") has no GCOORD record; every GNODE needs a GCOORD with its internal number and coordinates");
-    if (!check_coordinates(n, c)) return false;
+    if (!whole(at("GCOORD", n), "GCOORD of node " + std::to_string(external_[static_cast<std::size_t>(n)]), c, 1, 1,
+               "NODENO, the internal node number") ||
+        !check_coordinates(n, c))
+      return false;
   }
   return true;
 }
@@ -165,15 +219,30 @@ bool TypeCheck::check_coordinates(std::int32_t n, const Record& c) {
   static constexpr std::array<const char*, 3> kAxis{"x", "y", "z"};
   for (std::int32_t k = 0; k < 3; ++k) {
     const float v = c.real(3 + k);
+    point_[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = v;
     if (std::isfinite(v) && std::fabs(v) <= kLargestCoordinate) continue;
     return fail(at("GCOORD", n) + ": GCOORD of node " + std::to_string(external_[static_cast<std::size_t>(n)]) +
                 " (internal number " + std::to_string(n) + ") gives " + kAxis[static_cast<std::size_t>(k)] + " = " +
-                real_text(v) + "; a coordinate is a finite number of at most 1E+15 in size");
+                real_text(v) + "; a coordinate is a finite number of at most " + kLargestCoordinateText + " in size");
   }
   return true;
 }
 
+// The words of a GELMNT1 that number or choose: its numbers, its type and,
+// for a beam, its two node words.
+bool TypeCheck::check_element_words(const Record& e) {
+  const std::string what = "GELMNT1 of element " + real_text(e.real(2));
+  const std::string where = at("GELMNT1", e.word(3));
+  if (!whole(where, what, e, 1, 1, "ELNOX, the external element number") ||
+      !whole(where, what, e, 1, 2, "ELNO, the internal element number") ||
+      !whole(where, what, e, 1, 3, "ELTYP, the element type"))
+    return false;
+  if (e.word(4) != kBeam) return true;
+  return whole(where, what, e, 1, 5, "NODIN1, a node number") && whole(where, what, e, 1, 6, "NODIN2, a node number");
+}
+
 bool TypeCheck::check_element(const Record& e) {
+  if (!check_element_words(e)) return false;
   const std::int32_t external = e.word(2), internal = e.word(3), type = e.word(4);
   if (internal < 1 || internal > elements_)
     return fail(at("GELMNT1", internal) + ": GELMNT1 of element " + std::to_string(external) +
@@ -187,17 +256,37 @@ bool TypeCheck::check_element(const Record& e) {
     return fail(at("GELMNT1", internal) + ": GELMNT1 of element " + std::to_string(external) + " has element type " +
                 std::to_string(type) + ", which is not a defined element type; type 15 is a beam, and the elements "
                 "of the other defined types are kept out of the load pass");
-  if (e.words < 5 + count)
+  if (e.words() < 5 + count)
     return fail(at("GELMNT1", internal) + ": GELMNT1 of element " + std::to_string(external) + " holds " +
-                std::to_string(std::max(e.words - 1, 0)) + " words; an element of type " + std::to_string(type) +
+                std::to_string(std::max(e.words() - 1, 0)) + " words; an element of type " + std::to_string(type) +
                 " needs " + std::to_string(4 + count) + ": its external and internal numbers, its type, a word not "
                 "used and its " + std::to_string(count) + " internal node numbers");
-  if (type != kBeam) return true;
+  if (type != kBeam) {
+    excluded_[type].push_back(external);
+    return true;
+  }
   for (const std::int32_t node : {e.word(6), e.word(7)})
     if (node < 1 || node > nodes_)
       return fail(at("GELMNT1", internal) + ": GELMNT1 of element " + std::to_string(external) + " names node " +
                   std::to_string(node) + ", which no GNODE defines; its node words hold internal node numbers, 1 to " +
                   std::to_string(nodes_));
+  return true;
+}
+
+// Every GELREF1 gives the references of an element the file holds: its
+// internal element number lies in 1..M.
+bool TypeCheck::check_references() {
+  std::vector<Record> refs;
+  if (!all_records("GELREF1", refs)) return false;
+  for (const Record& r : refs) {
+    const std::string what = "GELREF1 of internal element number " + real_text(r.real(2));
+    if (!whole(at("GELREF1", r.word(2)), what, r, 1, 1, "ELNO, the internal element number")) return false;
+    const std::int32_t internal = r.word(2);
+    if (internal >= 1 && internal <= elements_) continue;
+    return fail(at("GELREF1", internal) + ": GELREF1 of internal element number " + std::to_string(internal) +
+                ", which no GELMNT1 has; a GELREF1 gives the references of an element of the file, internal "
+                "numbers 1 to " + std::to_string(elements_));
+  }
   return true;
 }
 
@@ -207,13 +296,19 @@ bool TypeCheck::check_element(const Record& e) {
 bool TypeCheck::check_beam_section(const Record& e, const Record& ref) {
   const std::int32_t external = e.word(2), internal = e.word(3);
   const std::string element = "GELREF1 of element " + std::to_string(external);
-  if (ref.words < 13)
-    return fail(at("GELREF1", internal) + ": " + element + " holds " + std::to_string(std::max(ref.words - 1, 0)) +
+  const std::string where = at("GELREF1", internal);
+  if (ref.words() < 13)
+    return fail(where + ": " + element + " holds " + std::to_string(std::max(ref.words() - 1, 0)) +
                 " words; a GELREF1 holds 12 words and its lists, its section number (GEONO) in word 9");
+  if (!whole(where, element, ref, 1, 9, "GEONO, the section number") ||
+      !whole(where, element, ref, 1, 11, "ECCNO, the eccentricity number") ||
+      !whole(where, element, ref, 1, 12, "TRANSNO, the number of the local-axis vector"))
+    return false;
   const std::int32_t section = ref.word(10);
   if (section < 1)
-    return fail(at("GELREF1", internal) + ": " + element + " gives section number (GEONO) " +
-                std::to_string(section) + "; a beam's GEONO is the number of its section record, 1 or more");
+    return fail(where + ": " + element + " gives section number (GEONO) " + std::to_string(section) +
+                "; a beam's GEONO is the number of its section record, 1 or more");
+  named_sections_.insert(section);
   if (missing_sections_.contains(section)) return true;
   float size = 0.0f, area = 0.0f;
   std::array<char, 8> kind{};
@@ -243,28 +338,131 @@ bool TypeCheck::check_beam_references(const Record& e) {
   if (ierr != 0 || nval < 1 || value[0] < 1) return true;
   Record axes;
   if (!fetch("GUNIVEC", value[0], axes, found)) return false;
-  if (found && axes.words >= 5) return true;
+  if (found && axes.words() >= 5)
+    return whole(at("GUNIVEC", value[0]), "GUNIVEC " + std::to_string(value[0]), axes, 1, 1,
+                 "TRANSNO, the number of the vector");
   return fail(at("GELREF1", internal) + ": GELREF1 of element " + std::to_string(external) + " names GUNIVEC " +
               std::to_string(value[0]) + ", which the file does not hold; a beam's local axes need that GUNIVEC record");
 }
 
-// The pipe sections: an outer diameter above 0, an inner diameter and a wall
-// thickness of 0 or more (a pipe's size is given by the user, never taken as
-// flooded from its sign).
-bool TypeCheck::check_pipes() {
-  std::vector<Record> pipes;
-  if (!all_records("GPIPE", pipes)) return false;
-  for (const Record& g : pipes) {
-    const float di = g.real(3), dy = g.real(4), t = g.real(5);
-    std::string what;
-    if (!(dy > 0.0F)) what = "outer diameter DY = " + real_text(dy);
-    else if (!(di >= 0.0F)) what = "inner diameter DI = " + real_text(di);
-    else if (!(t >= 0.0F)) what = "wall thickness T = " + real_text(t);
-    if (what.empty()) continue;
-    return fail(at("GPIPE", g.word(2)) + ": GPIPE of section " + std::to_string(g.word(2)) + " gives " + what +
-                "; a pipe's DY is above 0, its DI and T are 0 or more");
+// A beam whose two node words name one node, or two nodes at one point, has
+// no length: the load pass stops on it (ZERO LENGTH MEMBER), and the run's
+// first error line names the file and the element (noted once the other
+// checks passed, so that an error that stops the run first stays first).
+void TypeCheck::check_beam_length(const Record& e) {
+  const std::int32_t n1 = e.word(6), n2 = e.word(7);
+  const auto& p1 = point_[static_cast<std::size_t>(n1)];
+  const auto& p2 = point_[static_cast<std::size_t>(n2)];
+  if (n1 != n2 && p1 != p2) return;
+  const std::string ends = n1 == n2 ? "names node " + std::to_string(external_[static_cast<std::size_t>(n1)]) +
+                                          " at both ends"
+                                    : "joins nodes " + std::to_string(external_[static_cast<std::size_t>(n1)]) +
+                                          " and " + std::to_string(external_[static_cast<std::size_t>(n2)]) +
+                                          ", which lie at one point";
+  if (!zero_length_.empty()) return;
+  zero_length_ = (at("GELMNT1", e.word(3)) + ": beam element " + std::to_string(e.word(2)) + " " + ends +
+                        "; a beam has a length: the load pass stops on it as a ZERO LENGTH MEMBER");
+}
+
+// The pipe section used: an outer diameter above 0, an inner diameter and a
+// wall thickness of 0 or more (a pipe's size is given by the user, never
+// taken as flooded from its sign).
+bool TypeCheck::check_pipe(const Record& g) {
+  const float di = g.real(3), dy = g.real(4), t = g.real(5);
+  std::string what;
+  if (!(dy > 0.0F)) what = "outer diameter DY = " + real_text(dy);
+  else if (!(di >= 0.0F)) what = "inner diameter DI = " + real_text(di);
+  else if (!(t >= 0.0F)) what = "wall thickness T = " + real_text(t);
+  if (what.empty()) return true;
+  return fail(at("GPIPE", g.word(2)) + ": GPIPE of section " + std::to_string(g.word(2)) + " gives " + what +
+              "; a pipe's DY is above 0, its DI and T are 0 or more");
+}
+
+// A section record of KIND of a number that a beam names: a whole number,
+// given once (a second record of that number with other words, in any
+// section group, is refused; one word for word is noted and passed over),
+// and a pipe's sizes.
+bool TypeCheck::check_section(std::string_view kind, const Record& g) {
+  const std::string name(kind);
+  if (!whole(at(name, g.word(2)), name + " of section " + real_text(g.real(2)), g, 1, 1, "GEONO, the section number"))
+    return false;
+  const std::int32_t number = g.word(2);
+  const auto [first, fresh] = sections_.try_emplace(number, Section{kind, g.w});
+  if (fresh) return kind != "GPIPE" || check_pipe(g);
+  const std::string place = at(first->second.kind, number);
+  if (first->second.kind == kind && first->second.words == g.w) {
+    io::write_line(KELE.IW, "     " + file_ + ": " + name + " OF SECTION " + std::to_string(number) +
+                                " IS GIVEN TWICE WITH THE SAME WORDS; THE REPEAT IS PASSED OVER");
+    return true;
+  }
+  return fail(place + ": " + std::string(first->second.kind) + " and a further " + name + " record both give section " +
+              std::to_string(number) + " with other words; a section of a number is given once (an exact repeat is "
+              "passed over)");
+}
+
+// The section records of the numbers that the beams name.
+bool TypeCheck::check_sections() {
+  std::vector<Record> records;
+  for (const std::string_view kind : kSectionRecords) {
+    if (!all_records(kind, records)) return false;
+    for (const Record& g : records)
+      if (named_sections_.contains(g.word(2)) && !check_section(kind, g)) return false;
   }
   return true;
+}
+
+// The words of a record of NAME that counts its own words: word 1 and the
+// words that number, count or choose are whole numbers.
+bool TypeCheck::check_own_words(std::string_view name, const Record& r) {
+  const std::string group(name);
+  const std::string what = group + " of reference " + real_text(r.real(2));
+  const std::string where = at(group, r.word(2));
+  if (!whole(where, what, r, 0, 1, "NFIELD, its number of words") || !whole(where, what, r, 0, 2, "its reference"))
+    return false;
+  if (name == "SCONCEPT") return whole(where, what, r, 0, 5, "the concept it refers to");
+  for (std::int32_t k = 3; k <= r.words(); ++k) {
+    // A property record chooses by its codes; its values are reals.
+    if (name == "SPROHYDR" && (k == 3 || k % 2 == 1)) continue;
+    if (!whole(where, what, r, 0, k, name == "SPROHYDR" ? "a property code" : "a count or a number")) return false;
+  }
+  return true;
+}
+
+// The records of NAME, which count their own words: whole numbers where they
+// number, count or choose, and counts that agree with the words that follow.
+bool TypeCheck::check_own_counts(std::string_view name) {
+  std::vector<Record> records;
+  if (!all_records(name, records)) return false;
+  for (const Record& r : records) {
+    if (r.words() >= static_cast<std::int32_t>(kWalkWords)) continue;
+    if (!check_own_words(name, r)) return false;
+    const std::string fault = count_words_fault(name, r.w);
+    if (fault.empty()) continue;
+    return fail(at(name, r.word(2)) + ": " + std::string(name) + " of reference " + std::to_string(r.word(2)) + ": " +
+                fault + "; the counts of a record agree with the words that follow them");
+  }
+  return true;
+}
+
+// The elements kept out of the load pass, per type: named in the listing, and
+// in one warning for standard error.
+void TypeCheck::report_excluded() const {
+  if (excluded_.empty()) return;
+  std::string warning;
+  for (const auto& [type, numbers] : excluded_) {
+    std::string first;
+    for (std::size_t i = 0; i < numbers.size() && i < kElementsNamed; ++i)
+      first += (i > 0 ? ", " : "") + std::to_string(numbers[i]);
+    if (numbers.size() > kElementsNamed) first += ", ...";
+    const std::string count = std::to_string(numbers.size()) + (numbers.size() == 1 ? " element" : " elements");
+    std::string listed = count;
+    UPCASE(listed);
+    io::write_line(KELE.IW, "     " + file_ + ": ELEMENTS OF TYPE " + std::to_string(type) +
+                                " TAKE NO LOADS (ONLY BEAMS, TYPE 15, DO): " + listed + " (" + first + ")");
+    warning += (warning.empty() ? "" : "; ") + std::string("type ") + std::to_string(type) + ": " + count + " (" +
+               first + ")";
+  }
+  note_model_file_warning(file_ + " holds elements that take no loads (only beams, type 15, do): " + warning);
 }
 
 bool TypeCheck::run(std::int32_t& beams) {
@@ -273,12 +471,18 @@ bool TypeCheck::run(std::int32_t& beams) {
   if (!all_records("GELMNT1", elements)) return false;
   for (const Record& e : elements)
     if (!check_element(e)) return false;
-  if (!check_pipes()) return false;
+  if (!check_references()) return false;
   for (const Record& e : elements) {
     if (e.word(4) != kBeam) continue;
     ++beams;
     if (!check_beam_references(e)) return false;
+    check_beam_length(e);
   }
+  if (!check_sections()) return false;
+  for (const std::string_view name : kSelfCountedGroups)
+    if (!check_own_counts(name)) return false;
+  report_excluded();
+  if (!zero_length_.empty()) note_model_file_error(zero_length_);
   return true;
 }
 

@@ -12,17 +12,24 @@ namespace torvi {
 // under PREFIX) and checks: every GNODE's internal number lies in 1..N (N the
 // number of GNODE records kept; a number given twice with other words was
 // refused when the file was read, so the N numbers are 1..N, each once) and
-// has its GCOORD, whose coordinates are finite and within 1E+15; every
-// GELMNT1's internal number lies in 1..M in the same way, its element type is
-// a defined one and the record holds the node numbers of that type; both node
-// words of a beam (type 15) lie in 1..N, so that they name GNODE records;
-// every GPIPE has DY above 0 and DI and T of 0 or more; a beam has a GELREF1
-// of 12 words or more whose section number (GEONO) is 1 or more, and the
-// GUNIVEC that it names is there; and the model holds at least one beam. A
+// has its GCOORD, whose coordinates are finite and within the largest
+// coordinate; every GELMNT1's internal number lies in 1..M in the same way,
+// its element type is a defined one and the record holds the node numbers of
+// that type; both node words of a beam (type 15) lie in 1..N, so that they
+// name GNODE records; every GELREF1 is of an element 1..M; a beam has a
+// GELREF1 of 12 words or more whose section number (GEONO) is 1 or more, and
+// the GUNIVEC that it names is there; the section records of the numbers the
+// beams name are given once (an exact repeat is noted) and a pipe among them
+// has DY above 0 and DI and T of 0 or more; the words that number, count or
+// choose hold whole numbers; the counts inside the set and concept records
+// agree with the words that follow; and the model holds at least one beam. A
 // section that a beam's GELREF1 names and the file does not hold is named in
-// a listing line (the member is a general beam, as the load pass says). A
-// read of the database that fails is an error naming its status. False after
-// the first error, which is reported as the run's model file error.
+// a listing line (the member is a general beam, as the load pass says), and
+// so are the elements kept out of the load pass (with one warning for
+// standard error). A beam without a length is noted as the run's model file
+// error and left to the load pass, which stops on it. A read of the database
+// that fails is an error naming its status. False after the first error,
+// which is reported as the run's model file error.
 bool check_model_records(std::string_view PREFIX);
 
 }  // namespace torvi

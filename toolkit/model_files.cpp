@@ -26,6 +26,7 @@
 #include "runtime/message_module.hpp"
 #include "runtime/model_file_error.hpp"
 #include "runtime/strings.hpp"
+#include "toolkit/element_properties.hpp"
 #include "toolkit/toolkit_start.hpp"
 
 namespace torvi {
@@ -49,6 +50,18 @@ constexpr char kWordCount[] =
 // Records of unknown names named one by one on standard error; the listing
 // names them all.
 constexpr std::size_t kUnknownNamed = 10;
+
+// The data groups that a step of the run reads from the model database,
+// besides the sections (kSectionRecords) and the records that count their own
+// words (kSelfCountedGroups): the model's identification and hierarchy, nodes,
+// elements and their references, local axes, eccentricities and set names.
+constexpr std::string_view kGroupsRead[] = {"IDENT",   "DATE",    "HIERARCH", "HSUPTRAN", "RSUPTRAN", "GELMNT2",
+                                            "GNODE",   "GCOORD",  "GELMNT1",  "GELREF1",  "GUNIVEC",  "GECCEN",
+                                            "TDSETNAM"};
+
+bool listed(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), trim_text(name)) != names.end();
+}
 
 // The longest line a formatted model, loads or results file may hold. A
 // record line takes at most 104 columns (the name and four numbers in
@@ -370,7 +383,7 @@ std::string two_places(const std::string& file, const RepeatedRecord& r) {
 // Internal node and element numbers repeated name the two nodes or elements
 // and the number that no record then holds.
 std::string repeated_record_error(const std::string& file) {
-  const RepeatedRecord r = repeated_record(file);
+  const RepeatedRecord r = repeated_record(file, read_by_the_run);
   if (r.name.empty()) return {};
   const std::string place = two_places(file, r);
   const std::string number = std::to_string(r.reference);
@@ -386,6 +399,28 @@ std::string repeated_record_error(const std::string& file) {
   }
   return place + ": two " + r.name + " records with number " + number +
          " and other words; a record of a number is given once (an exact repeat is passed over)";
+}
+
+// The error of a model file holding a record of a group the run reads whose
+// word 1, its own number of words, is negative (empty when none does): the
+// reader would take it as a declaration and the record would be lost.
+std::string negative_word_one_error(const std::string& file) {
+  const TransferPosition& at = last_transfer_record();
+  for (const NegativeWordOne& r : at.negative) {
+    if (!counts_its_own_words(r.name)) continue;
+    return place_in(file, at.formatted, r.place, r.offset) + ": " + r.name + " with word 1 = " +
+           std::to_string(r.word1) + "; word 1 of a " + r.name +
+           " is the number of its words, counting itself, and never negative";
+  }
+  return {};
+}
+
+// The error of the records of a model file as copied (empty when none): a
+// negative word 1 of a record that counts its own words, or a keyed record of
+// a group the run reads given twice with other words.
+std::string copied_records_error(const std::string& file) {
+  if (std::string negative = negative_word_one_error(file); !negative.empty()) return negative;
+  return repeated_record_error(file);
 }
 
 // Counts the records left after the IEND record that ended the copy of the
@@ -479,7 +514,7 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
     if (model) st = transfer_model_file(option);
     else MRES73(option, st);
     ok = transferred(st);
-    const std::string repeated = model ? repeated_record_error(std::string(trim_text(text_view(f.full_name)))) : "";
+    const std::string repeated = model ? copied_records_error(std::string(trim_text(text_view(f.full_name)))) : "";
     if (model && !repeated.empty()) report_model_file_error(repeated);
     else if (model && !ok) report_model_file_error(failed_transfer(st, f));
     if (!repeated.empty()) ok = false;
@@ -634,7 +669,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   std::int32_t st = 0;
   if (type == FileType::Fem) {
     st = transfer_model_file(2);
-    if (const std::string repeated = repeated_record_error(std::string(trim_text(text_view(f.full_name))));
+    if (const std::string repeated = copied_records_error(std::string(trim_text(text_view(f.full_name))));
         !repeated.empty()) {
       report_model_file_error(repeated);
       return fail();
@@ -761,6 +796,12 @@ std::string model_record_place(std::string_view file, std::string_view name, std
   if (at <= 0) return std::string(file);
   return std::string(file) + (formatted ? " line " : " record ") + std::to_string(at);
 }
+
+bool read_by_the_run(std::string_view name) {
+  return listed(kGroupsRead, name) || listed(kSectionRecords, name) || listed(kSelfCountedGroups, name);
+}
+
+bool counts_its_own_words(std::string_view name) { return listed(kSelfCountedGroups, name); }
 
 void report_model_file_error(const std::string& text) {
   io::write_line(KELE.IW, " *** ERROR IN A MODEL FILE: " + text);

@@ -6,6 +6,7 @@
 // saved under the superelement's hierarchy reference.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -71,6 +72,19 @@ std::string model_file_place(std::string_view file, std::int64_t line);
 // as the transfer read it: "FILE line N", "FILE record N" for the record
 // ordinal of an unformatted file, FILE alone when it is not known.
 std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference);
+
+// Whether some step of the run reads the records of data group NAME from the
+// model database (by name, key or walk): the groups whose faults the run
+// meets. The others are copied and never read.
+bool read_by_the_run(std::string_view name);
+
+// The groups the run reads whose word 1 is the record's own number of words:
+// the set and structure-concept records.
+inline constexpr std::array<std::string_view, 6> kSelfCountedGroups{"GSETMEMB", "SCONMESH", "SCONCEPT",
+                                                                    "SCONPLIS", "SPROSELE", "SPROHYDR"};
+
+// Whether NAME is one of kSelfCountedGroups.
+bool counts_its_own_words(std::string_view name);
 
 // A model file that cannot serve: TEXT (which names the file, the record and
 // what the file needs) is printed in the listing and kept as the run's model

@@ -1139,6 +1139,33 @@ std::string frame_with_set(const std::string& word1) {
                                    "GUNIVEC");
 }
 
+// The structure-concept records of the frame's four members: concept 1, whose
+// SCONMESH lists the internal elements 1-4 in one group of kind 2, with its
+// SCONCEPT, a SCONPLIS of one selector, that SPROSELE of one SPROHYDR, and
+// that SPROHYDR (drag and inertia coefficients).
+struct ConceptWords {
+  std::vector<float> mesh{9.0f, 1.0f, 1.0f, 2.0f, 4.0f, 1.0f, 2.0f, 3.0f, 4.0f};
+  std::vector<float> concept_words{5.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  std::vector<float> plis{5.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  std::vector<float> sele{5.0f, 1.0f, 1.0f, 5.0f, 1.0f};
+  std::vector<float> hydr{7.0f, 1.0f, 0.0f, 501.0f, 0.8f, 504.0f, 2.0f};
+};
+
+// The frame with the concept records C before its GUNIVEC, from line 32 on:
+// SCONMESH on lines 32-34 (9 words), then SCONCEPT, SCONPLIS, SPROSELE and
+// SPROHYDR, two lines each.
+std::string frame_with_concept(const ConceptWords& c) {
+  return frame_with("GUNIVEC", test::record("SCONMESH", c.mesh) + test::record("SCONCEPT", c.concept_words) +
+                                   test::record("SCONPLIS", c.plis) + test::record("SPROSELE", c.sele) +
+                                   test::record("SPROHYDR", c.hydr) + "GUNIVEC");
+}
+
+// The frame with a second record of section 1 before its GUNIVEC (line 32):
+// a GPIPE of the words W.
+std::string frame_with_second_pipe(const std::string& words) {
+  return frame_with("GUNIVEC", "GPIPE     1.00000000E+00" + words + "\n          1.00000000E+00  1.00000000E+00\nGUNIVEC");
+}
+
 // Each mistake of a model file ends the run with status 2 before the load
 // pass, with no loads file, and names the file, the line and the record on the
 // first line of standard error; the listing repeats that line and keeps the
@@ -1298,7 +1325,7 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        }(),
        "Error: T1.FEM line 32: GSETMEMB with word 1 = 14 is cut short after 12 words by the end of the file; word 1"},
       {"a declaration longer than the record array", frame_with_set(" -1.00000000E+06"),
-       "Error: T1.FEM line 32: the GSETMEMB record cannot be read ("},
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = -1000000; word 1 of a GSETMEMB is the number of its words"},
       // The unformatted form named by record and byte offset.
       {"unformatted, cut inside record 17", unformatted(kFrame).substr(0, 16 * 32 + 10),
        "Error: T1.FEM record 17 (byte offset 512): the line cannot be read as a record line; an unformatted model file "
@@ -1309,6 +1336,66 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM record 1 (byte offset 0): record name ident is not in capitals"},
       {"a record name in lower case", frame_with("GPIPE   ", "gpipe   "),
        "Error: T1.FEM line 30: record name gpipe is not in capitals"},
+      // A GELREF1 one word short of its 12.
+      {"a beam's GELREF1 of 11 words",
+       frame_line(29, "          1.00000000E+00  0.00000000E+00  0.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 holds 11 words; a GELREF1 holds 12 words and its lists"},
+      // The counts inside the records that count their own words, and a
+      // negative word 1 of them.
+      {"SCONMESH group count 6 with 4 listed", frame_with_concept({.mesh = {9, 1, 1, 2, 6, 1, 2, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH of reference 1: group 1 counts 6 numbers in word 5, but 4 words follow it"},
+      {"SCONMESH group count 2 with 4 listed", frame_with_concept({.mesh = {9, 1, 1, 2, 2, 1, 2, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH of reference 1: its 1 groups end at word 7, but the record holds 9 words"},
+      {"SCONMESH group count 2 with 4 listed, unformatted",
+       unformatted(frame_with_concept({.mesh = {9, 1, 1, 2, 2, 1, 2, 3, 4}})),
+       "Error: T1.FEM record 32: SCONMESH of reference 1: its 1 groups end at word 7"},
+      {"SCONMESH of 2 groups holding 1", frame_with_concept({.mesh = {9, 1, 2, 2, 4, 1, 2, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH of reference 1: word 3 counts 2 groups, but the record ends after 1"},
+      {"SCONPLIS of 2 pairs holding 1", frame_with_concept({.plis = {5, 1, 2, 1, 1}}),
+       "Error: T1.FEM line 37: SCONPLIS of reference 1: word 3 counts 2 pairs, but 2 words follow it"},
+      {"SPROSELE of 0 pairs holding 1", frame_with_concept({.sele = {5, 1, 0, 5, 1}}),
+       "Error: T1.FEM line 39: SPROSELE of reference 1: word 3 counts 0 pairs, but 2 words follow it"},
+      {"GSETMEMB of 4 words", frame_with("GUNIVEC", test::record("GSETMEMB", {4, 1, 1, 2}) + "GUNIVEC"),
+       "Error: T1.FEM line 32: GSETMEMB of reference 1: it holds 4 words, fewer than the 5 before its members"},
+      {"SPROHYDR word 1 = -5", frame_with_concept({.hydr = {-5, 1, 0, 501, 0.8f, 504, 2}}),
+       "Error: T1.FEM line 41: SPROHYDR with word 1 = -5; word 1 of a SPROHYDR is the number of its words"},
+      {"GSETMEMB word 1 = -5", frame_with_set(" -5.00000000E+00"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = -5; word 1 of a GSETMEMB is the number of its words"},
+      {"GSETMEMB word 1 = -5, unformatted", unformatted(frame_with_set(" -5.00000000E+00")),
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = -5; word 1 of a GSETMEMB"},
+      // Words that number, count or choose hold whole numbers, within the
+      // rounding of a single-precision word (1.0000001 is one; 1.000001 is not).
+      {"a GELMNT1 node word 2.4", frame_with(leg1, "          2.40000000E+00  3.00000000E+00\n"),
+       "Error: T1.FEM line 10: GELMNT1 of element 1001 gives 2.4 in word 5 (NODIN1, a node number); a word that "
+       "numbers, counts or chooses holds a whole number"},
+      {"element type 15.5", frame_line(16, "GELMNT1   1.00400000E+03  4.00000000E+00  1.55000000E+01  0.00000000E+00\n"),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 gives 15.5 in word 3 (ELTYP, the element type)"},
+      {"a GNODE internal number 4.6",
+       frame_line(5, "GNODE     1.04000000E+02  4.60000000E+00  6.00000000E+00  1.23456000E+05\n"),
+       "Error: T1.FEM line 5: GNODE of node 104 gives 4.6 in word 2 (NODENO, the internal node number)"},
+      {"a GNODE internal number 1.000001",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02  1.00000100E+00"),
+       "Error: T1.FEM line 2: GNODE of node 101 gives 1 in word 2 (NODENO"},
+      {"a GEONO of 1.5", frame_line(29, "          1.50000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 gives 1.5 in word 9 (GEONO, the section number)"},
+      {"GSETMEMB word 1 = 9.4", frame_with_set("  9.40000000E+00"),
+       "Error: T1.FEM line 32: GSETMEMB of reference 1 gives 9.4 in word 1 (NFIELD, its number of words)"},
+      {"a SCONMESH element 2.5", frame_with_concept({.mesh = {9, 1, 1, 2, 4, 1, 2.5f, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH of reference 1 gives 2.5 in word 7 (a count or a number)"},
+      {"a SPROHYDR code 501.5", frame_with_concept({.hydr = {7, 1, 0, 501.5f, 0.8f, 504, 2}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 501.5 in word 4 (a property code)"},
+      // A section a beam names given twice with other words.
+      {"two GPIPE of section 1 with other diameters", frame_with_second_pipe("  1.30000000E+00  1.50000000E+00  5.00000000E-02"),
+       "Error: T1.FEM line 30: GPIPE and a further GPIPE record both give section 1 with other words; a section of a "
+       "number is given once"},
+      {"a GPIPE and a GBOX of section 1",
+       frame_with("GUNIVEC", test::record("GBOX", {1, 1.5f, 0.05f, 0.05f, 0.05f, 1.5f, 1, 1}) + "GUNIVEC"),
+       "Error: T1.FEM line 32: GBOX and a further GPIPE record both give section 1 with other words"},
+      // The elements the file holds and the size of a coordinate.
+      {"a GELREF1 of an element the file does not hold",
+       frame_with("GPIPE ", test::record("GELREF1", {5, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}) + "GPIPE "),
+       "Error: T1.FEM line 30: GELREF1 of internal element number 5, which no GELMNT1 has; a GELREF1 gives the "
+       "references of an element of the file, internal numbers 1 to 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1548,6 +1635,27 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "     T1.FEM RECORD 20 (BYTE OFFSET 608): XELEM" + skipped,
        "Warning: T1.FEM holds records this program does not read: GELMT1 (record 18, byte offset 544), XELEM (record "
        "20, byte offset 608)\n"},
+      // Repeats with other words in groups the run never reads, and the
+      // values of a section no beam names, are not the run's faults.
+      {"two TDNODE of node 1 with other words",
+       frame_with("GUNIVEC", "TDNODE    4.00000000E+00  1.00000000E+00  1.04000000E+02  0.00000000E+00\n        LEGA\n"
+                             "TDNODE    4.00000000E+00  1.00000000E+00  1.04000000E+02  0.00000000E+00\n        LEGB\n"
+                             "GUNIVEC"),
+       ""},
+      {"two BNBCD of node 1 with other words",
+       frame_with("GUNIVEC", test::record("BNBCD", {1, 6, 1, 1, 1, 1, 1, 1}) +
+                                 test::record("BNBCD", {1, 6, 0, 0, 0, 0, 0, 0}) + "GUNIVEC"),
+       ""},
+      {"two BNBCD of node 1 with other words, unformatted",
+       unformatted(frame_with("GUNIVEC", test::record("BNBCD", {1, 6, 1, 1, 1, 1, 1, 1}) +
+                                              test::record("BNBCD", {1, 6, 0, 0, 0, 0, 0, 0}) + "GUNIVEC")),
+       ""},
+      {"an unused GPIPE with DY = 0", frame_with("GUNIVEC", test::record("GPIPE", {2, 0, 0, 0, 1, 1}) + "GUNIVEC"), ""},
+      {"a section given twice exactly", frame_with_second_pipe("  1.40000000E+00  1.50000000E+00  5.00000000E-02"),
+       "     T1.FEM: GPIPE OF SECTION 1 IS GIVEN TWICE WITH THE SAME WORDS; THE REPEAT IS PASSED OVER"},
+      {"an internal number within the rounding of a single-precision word",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02  1.00000010E+00"), ""},
+      {"structure-concept records whose counts agree", frame_with_concept({}), ""},
       {"eleven unknown records, not keyed: the warning names ten", [&] {
          std::string records;
          for (int i = 1; i <= 11; ++i) {
@@ -1586,6 +1694,872 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
                        "     T1.FEM HOLDS NO SECTION NUMBER 1 (GEONO OF THE GELREF1 OF ELEMENT 1001): ITS MEMBERS ARE "
                        "GENERAL BEAMS"));
   EXPECT_EQ(count_containing(missing.lines, "IS A GENERAL BEAM, NO NEW DIAMETER HAS BEEN SPECIFIED"), 4u);
+}
+
+// A beam whose two node words name one node, or two nodes at one point, is
+// stopped by the load pass as a ZERO LENGTH MEMBER, and the first line on
+// standard error names the file, the line and the element.
+TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const struct {
+    const char* what;
+    std::string model;
+    std::string error;
+  } cases[] = {
+      {"one node at both ends", frame_line(17, "          1.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 16: beam element 1004 names node 101 at both ends; a beam has a length"},
+      {"two nodes at one point",
+       frame_line(9, "GCOORD    4.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"),
+       "Error: T1.FEM line 16: beam element 1004 joins nodes 101 and 104, which lie at one point"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T1.FEM", c.model}});
+    EXPECT_EQ(run.status, 2);
+    const std::string error = first_line(run.errors);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_TRUE(contains(run.lines, "     ZERO LENGTH MEMBER"));
+    EXPECT_EQ(run.loads_file, "");
+  }
+}
+
+// Elements of types other than beams are kept out of the load pass: the
+// listing names them per type (the count and the first numbers) and standard
+// error gives one warning line; the beams' loads are those of the frame
+// without them.
+TEST(ProgramRun, ElementsKeptOutOfTheLoadPassAreNamedInTheListingAndOneWarning) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  std::string model = kFrame;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"1.00300000E+03  3.00000000E+00  1.50000000E+01",
+                                                                     "1.00300000E+03  3.00000000E+00  2.00000000E+00"},
+                                 {"1.00400000E+03  4.00000000E+00  1.50000000E+01",
+                                  "1.00400000E+03  4.00000000E+00  1.60000000E+01"}})
+    model.replace(model.find(from), from.size(), to);
+  const ProgramRun kept = run_program(input, {{"T1.FEM", model}});
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.errors, "Warning: T1.FEM holds elements that take no loads (only beams, type 15, do): type 2: 1 "
+                         "element (1003); type 16: 1 element (1004)\n");
+  EXPECT_TRUE(contains(kept.lines, "     T1.FEM: ELEMENTS OF TYPE 2 TAKE NO LOADS (ONLY BEAMS, TYPE 15, DO): 1 ELEMENT (1003)"));
+  EXPECT_TRUE(contains(kept.lines, "     T1.FEM: ELEMENTS OF TYPE 16 TAKE NO LOADS (ONLY BEAMS, TYPE 15, DO): 1 ELEMENT (1004)"));
+  // The two legs alone (lines 14-17 and 24-29 of the frame left out).
+  std::string legs;
+  std::size_t n = 0;
+  for (const std::string& line : lines_of(kFrame))
+    if (++n < 14 || (n > 17 && n < 24) || n > 29) legs += line + "\n";
+  const ProgramRun alone = run_program(input, {{"T1.FEM", legs}});
+  ASSERT_EQ(alone.status, 0);
+  EXPECT_EQ(test::without_run_date(kept.loads_file), test::without_run_date(alone.loads_file));
+}
+
+}  // namespace
+}  // namespace torvi
+
+namespace torvi {
+namespace {
+
+// The batch example with its wave made a NEWWAVE crest of amplitude 8 m and
+// peak period 12 s (JONSWAP, gamma 3.3) and the NEWW current word US.
+std::string newwave_batch(const std::string& us) {
+  std::string input = test::read_file(TORVI_EXAMPLES_DIR "/batch/TORVI.INP");
+  const std::size_t sea = input.find("SEA ");
+  const std::size_t end = input.find('\n', sea);
+  const auto field = [](const std::string& v) { return std::string(10 - v.size(), ' ') + v; };
+  const std::string neww = "NEWW      " + field("2.") + field("1.") + field("3.3") + field("1.") + field("0.5") +
+                           field("0.") + field(us) + "\nNEWW\n";
+  return input.replace(sea, end - sea + 1,
+                       "SEA    8.   0.   8.       12.        0.        0.        1.       12.        0.\n" + neww);
+}
+
+TEST(ProgramRun, NewWaveCrestRunsToTheEndAndABlockedCurrentFailsItsSetUp) {
+  const ProgramRun calm = run_program(newwave_batch("0."));
+  EXPECT_FALSE(any_card_error(calm.lines));
+  EXPECT_EQ(count_containing(calm.lines, "NEWWAVE PARAMETERS :"), 1u);
+  EXPECT_EQ(calm.status, 0);
+  ASSERT_FALSE(calm.lines.empty());
+  EXPECT_EQ(calm.lines.back(), " P R O G R A M   N O R M A L   E N D");
+
+  // A current of 3 m/s against the waves blocks every component whose
+  // g / (4 omega) is below 3 m/s (from 0.13 Hz on, well inside the band
+  // 0.029-0.29 Hz): the first of them has no Doppler-shifted wave number.
+  const ProgramRun blocked = run_program(newwave_batch("-3."));
+  EXPECT_FALSE(any_card_error(blocked.lines));
+  EXPECT_EQ(count_containing(blocked.lines, " NO DOPPLER-SHIFTED WAVE NUMBER FOR THE FREQUENCY"), 1u);
+  EXPECT_TRUE(contains(blocked.lines, " *** ERROR RETURN FROM EVAI83"));
+  EXPECT_TRUE(contains(blocked.lines, "     ERROR CALCULATING WAVE PARAMETERS"));
+  EXPECT_TRUE(contains(blocked.lines, " *** ERROR RETURN FROM SEAD83"));
+  EXPECT_TRUE(contains(blocked.lines, "     NUMBER OF WAVES WITH ERROR =     1"));
+  EXPECT_TRUE(contains(blocked.lines, " *** ERROR RETURN FROM WAVE93"));
+  EXPECT_EQ(count_containing(blocked.lines, "P R O G R A M   N O R M A L   E N D"), 0u);
+  EXPECT_EQ(count_containing(blocked.lines, " STRUCTURE LOADS:"), 0u);
+  EXPECT_EQ(blocked.status, 2);
+  ASSERT_FALSE(blocked.lines.empty());
+  EXPECT_EQ(blocked.lines.back(), " P R O G R A M   A B O R T");
+}
+
+// Periods from the smallest the input passes up to 1 ms, with every theory
+// at height 0 and in the frequency-domain and simulated seas, end with an
+// error or with finite outputs: a deterministic wave that cannot be set up
+// is failed in the wave table naming the wave, and the run aborts. The
+// stream-function wave once looped for ever below about 1.0E-19 s, its
+// linear wave length stepping by NaN.
+TEST(ProgramRun, EveryTheoryEndsAtTinyPeriodsWithAnErrorOrFiniteOutputs) {
+  const auto field = [](const std::string& v, std::size_t width) { return std::string(width - v.size(), ' ') + v; };
+  const char* periods[] = {"1.E-45", "1.E-38", "1.E-20", "1.E-10", "1.E-3"};
+  struct Case {
+    std::string example, from, to;
+  };
+  std::vector<Case> cases;
+  for (const char* T : periods) {
+    for (const char* theory : {"1.1", "1.2", "1.3", "5.", "6.", "6.24", "7.", "8.", "9."}) {
+      std::string sea = "SEA  " + field(theory, 5) + "   0.   0." + field(T, 10) +
+                        "        0.        0.        1.        3.        0.";
+      if (std::string(theory) == "8.") sea += "\nNEWW              2.        0.       3.3\nNEWW";
+      cases.push_back({"batch", "SEA ", sea});
+    }
+    cases.push_back({"jacket_simulation", "SPEC", "SPEC              4." + field(T, 10)});
+  }
+  // Frequency-domain periods must be above 1.0E-6 s.
+  for (const char* T : {"1.1E-6", "1.E-3"})
+    cases.push_back({"jacket_frequency", "FRQ              12.", "FRQ       " + field(T, 10) + "       10.        8."});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example + ": " + c.to);
+    const ProgramRun run = run_example(c.example, example_with(c.example, c.from, c.to));
+    EXPECT_TRUE(outputs_finite(run));
+    ASSERT_FALSE(run.lines.empty());
+    if (run.status == 0) {
+      EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+      continue;
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.lines.back(), " P R O G R A M   A B O R T");
+    EXPECT_NE(run.errors.find("Error: Execution errors detected"), std::string::npos);
+    if (c.example == "batch") {
+      EXPECT_TRUE(contains(run.lines, " *** WARNING FROM SEAD83"));
+      EXPECT_TRUE(contains(run.lines, "        WAVE INDEX  : IWAVE =     1"));
+    }
+  }
+}
+
+// The record-form example runs beside the jacket's model file as written:
+// its title, its Airy wave and its loads file.
+TEST(ProgramRun, RecordFormJacketExampleRunsBesideTheModelFile) {
+  const std::string dir = TORVI_EXAMPLES_DIR "/jacket_records/";
+  const ProgramRun run = run_program(test::read_file(dir + "TORVI.INP"),
+                                     {{"T1.FEM", test::read_file(dir + "T1.FEM")}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(count_containing(run.lines, "EXAMPLE JACKET IN THE RECORD FORM"), 1u);
+  EXPECT_EQ(count_containing(run.lines, "AIRY CONS"), 1u);
+  EXPECT_EQ(count_containing(run.lines, "*** ERROR"), 0u);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), " P R O G R A M   N O R M A L   E N D");
+  EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
+}
+
+// A frame of four members, written by hand: two legs from the sea bed to 60 m,
+// a deck beam and a brace, one pipe section and one local-axis vector. Its
+// lines, counted from 1: IDENT 1, GNODE 2-5 (nodes 101-104, internal 1-4),
+// GCOORD 6-9, GELMNT1 10-17 (elements 1001-1004, two lines each), GELREF1
+// 18-29 (three lines each), GPIPE 30-31, GUNIVEC 32, IEND 33.
+const std::string kFrame =
+    "IDENT     1.00000000E+00  1.00000000E+00  1.00000000E+00  0.00000000E+00\n"
+    "GNODE     1.01000000E+02  1.00000000E+00  6.00000000E+00  1.23456000E+05\n"
+    "GNODE     1.02000000E+02  2.00000000E+00  6.00000000E+00  1.23456000E+05\n"
+    "GNODE     1.03000000E+02  3.00000000E+00  6.00000000E+00  1.23456000E+05\n"
+    "GNODE     1.04000000E+02  4.00000000E+00  6.00000000E+00  1.23456000E+05\n"
+    "GCOORD    1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "GCOORD    2.00000000E+00  2.00000000E+01  0.00000000E+00  0.00000000E+00\n"
+    "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  6.00000000E+01\n"
+    "GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01\n"
+    "GELMNT1   1.00100000E+03  1.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+    "          1.00000000E+00  3.00000000E+00\n"
+    "GELMNT1   1.00200000E+03  2.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+    "          2.00000000E+00  4.00000000E+00\n"
+    "GELMNT1   1.00300000E+03  3.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+    "          3.00000000E+00  4.00000000E+00\n"
+    "GELMNT1   1.00400000E+03  4.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+    "          1.00000000E+00  4.00000000E+00\n"
+    "GELREF1   1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+    "GELREF1   2.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+    "GELREF1   3.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+    "GELREF1   4.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+    "GPIPE     1.00000000E+00  1.40000000E+00  1.50000000E+00  5.00000000E-02\n"
+    "          1.00000000E+00  1.00000000E+00\n"
+    "GUNIVEC   1.00000000E+00  0.00000000E+00  1.00000000E+00  0.00000000E+00\n"
+    "IEND                1.00\n";
+
+// The frame with every FROM replaced by TO (at least one must be there).
+std::string frame_with(const std::string& from, const std::string& to) {
+  std::string model = kFrame;
+  EXPECT_NE(model.find(from), std::string::npos) << from;
+  for (std::size_t at = model.find(from); at != std::string::npos; at = model.find(from, at + to.size()))
+    model.replace(at, from.size(), to);
+  return model;
+}
+
+// The frame with its lines of ITS kind rewritten by EDIT.
+template <class Edit>
+std::string frame_lines(Edit edit) {
+  std::string out;
+  for (const std::string& line : lines_of(kFrame)) out += edit(line) + "\n";
+  return out;
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The frame with its line N (from 1) replaced by TEXT: lines, or nothing.
+std::string frame_line(std::size_t n, const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  for (const std::string& line : lines_of(kFrame)) out += ++i == n ? text : line + "\n";
+  return out;
+}
+
+// The formatted model TEXT in the unformatted form: each line one file record
+// of its name (columns 1-8) and the numbers of its four 16-column fields as
+// 4-byte reals, between two length words of 24. Line n is record n at byte
+// offset 32 (n - 1).
+std::string unformatted(const std::string& text) {
+  std::string out;
+  for (const std::string& line : lines_of(text)) {
+    std::string name = line.substr(0, std::min<std::size_t>(line.size(), 8));
+    name.resize(8, ' ');
+    std::array<float, 4> v{};
+    for (std::size_t i = 0; i < v.size() && 8 + 16 * i < line.size(); ++i)
+      v[i] = std::strtof(line.substr(8 + 16 * i, 16).c_str(), nullptr);
+    const std::uint32_t length = 24;
+    out.append(reinterpret_cast<const char*>(&length), 4);
+    out += name;
+    out.append(reinterpret_cast<const char*>(v.data()), 16);
+    out.append(reinterpret_cast<const char*>(&length), 4);
+  }
+  return out;
+}
+
+// The frame with a set of its four members before its GUNIVEC: a GSETMEMB of
+// 9 words (set 1, record 1, a set of elements, then internal element numbers
+// 1-4) on lines 32-34, written with word 1 = WORD1; the GUNIVEC then on line
+// 35 and IEND on line 36.
+std::string frame_with_set(const std::string& word1) {
+  return frame_with("GUNIVEC", "GSETMEMB" + word1 + "  1.00000000E+00  1.00000000E+00  2.00000000E+00\n" +
+                                   "          0.00000000E+00  1.00000000E+00  2.00000000E+00  3.00000000E+00\n" +
+                                   "          4.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n" +
+                                   "GUNIVEC");
+}
+
+// The structure-concept records of the frame's four members: concept 1, whose
+// SCONMESH lists the internal elements 1-4 in one group of kind 2, with its
+// SCONCEPT, a SCONPLIS of one selector, that SPROSELE of one SPROHYDR, and
+// that SPROHYDR (drag and inertia coefficients).
+struct ConceptWords {
+  std::vector<float> mesh{9.0f, 1.0f, 1.0f, 2.0f, 4.0f, 1.0f, 2.0f, 3.0f, 4.0f};
+  std::vector<float> concept_words{5.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  std::vector<float> plis{5.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  std::vector<float> sele{5.0f, 1.0f, 1.0f, 5.0f, 1.0f};
+  std::vector<float> hydr{7.0f, 1.0f, 0.0f, 501.0f, 0.8f, 504.0f, 2.0f};
+};
+
+// The frame with the concept records C before its GUNIVEC, from line 32 on:
+// SCONMESH on lines 32-34 (9 words), then SCONCEPT, SCONPLIS, SPROSELE and
+// SPROHYDR, two lines each.
+std::string frame_with_concept(const ConceptWords& c) {
+  return frame_with("GUNIVEC", test::record("SCONMESH", c.mesh) + test::record("SCONCEPT", c.concept_words) +
+                                   test::record("SCONPLIS", c.plis) + test::record("SPROSELE", c.sele) +
+                                   test::record("SPROHYDR", c.hydr) + "GUNIVEC");
+}
+
+// The frame with a second record of section 1 before its GUNIVEC (line 32):
+// a GPIPE of the words W.
+std::string frame_with_second_pipe(const std::string& words) {
+  return frame_with("GUNIVEC", "GPIPE     1.00000000E+00" + words + "\n          1.00000000E+00  1.00000000E+00\nGUNIVEC");
+}
+
+// Each mistake of a model file ends the run with status 2 before the load
+// pass, with no loads file, and names the file, the line and the record on the
+// first line of standard error; the listing repeats that line and keeps the
+// opening error and the abort banner.
+TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string leg1 = "          1.00000000E+00  3.00000000E+00\n";
+  const std::string last_element = "GELMNT1   1.00400000E+03  4.00000000E+00  1.50000000E+01  0.00000000E+00\n";
+  const std::string type_99 = "GELMNT1   1.00400000E+03  4.00000000E+00  9.90000000E+01  0.00000000E+00\n";
+  const std::string coordinate_twice = frame_line(
+      9, lines_of(kFrame)[8] + "\nGCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  5.00000000E+01\n");
+  const struct {
+    const char* what;
+    std::string model;
+    std::string error;  // the first line on standard error begins so
+    std::string detail = "";  // and holds this
+  } cases[] = {
+      {"external node numbers in the elements",
+       frame_with(leg1, "          1.01000000E+02  1.03000000E+02\n"),
+       "Error: T1.FEM line 10: GELMNT1 of element 1001 names node 101, which no GNODE defines"},
+      {"an element names a node no GNODE defines",
+       frame_with("          3.00000000E+00  4.00000000E+00\n", "          3.00000000E+00  9.90000000E+01\n"),
+       "Error: T1.FEM line 14: GELMNT1 of element 1003 names node 99, which no GNODE defines"},
+      {"IEND before the elements",
+       frame_with("GELMNT1   1.00100000E+03", "IEND                1.00\nGELMNT1   1.00100000E+03"),
+       "Error: T1.FEM: no beam element (GELMNT1 of element type 15) in the model"},
+      {"every element of type 2", frame_with("1.50000000E+01", "2.00000000E+00"),
+       "Error: T1.FEM: no beam element (GELMNT1 of element type 15) in the model"},
+      {"no GCOORD for node 103",
+       frame_with("GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  6.00000000E+01\n", ""),
+       "Error: T1.FEM line 4: node 103 (internal number 3) has no GCOORD record"},
+      {"GNODE internal number equal to the external one",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02  1.01000000E+02"),
+       "Error: T1.FEM line 2: GNODE of node 101 has internal number 101; the internal node numbers run from 1 to 4"},
+      {"GELMNT1 of 4 words",
+       frame_with(last_element + "          1.00000000E+00  4.00000000E+00\n", last_element),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 holds 4 words; an element of type 15 needs 6"},
+      {"no IEND", frame_with("IEND                1.00\n", ""),
+       "Error: T1.FEM line 32: the file ends without an IEND record", "the model data end with IEND 0.0"},
+      {"no IDENT", frame_with(first_line(kFrame) + "\n", ""), "Error: T1.FEM: no IDENT record"},
+      {"IDENT level 2 without GELMNT2", frame_with("IDENT     1.00000000E+00", "IDENT     2.00000000E+00"),
+       "Error: T1.FEM line 1: IDENT gives level 2, a superelement made of others, but the file holds no GELMNT2"},
+      {"the GUNIVEC a GELREF1 names is missing", frame_with("GUNIVEC   1.00000000E+00", "GUNIVEC   5.00000000E+00"),
+       "Error: T1.FEM line 18: GELREF1 of element 1001 names GUNIVEC 1, which the file does not hold"},
+      {"numbers in 12-column fields",
+       frame_lines([](const std::string& line) {
+         if (!line.starts_with("GNODE")) return line;
+         std::istringstream words(line.substr(8));
+         std::string out = line.substr(0, 8);
+         for (double v = 0.0; words >> v;) {
+           std::array<char, 16> field{};
+           std::snprintf(field.data(), field.size(), "%12.4E", v);
+           out += field.data();
+         }
+         return out;
+       }),
+       "Error: T1.FEM line 2: the line cannot be read as a record line"},
+      {"record names in lower case", frame_lines([](std::string line) {
+         for (std::size_t i = 0; i < 8 && i < line.size(); ++i)
+           line[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+         return line;
+       }),
+       "Error: T1.FEM line ", "is not in capitals; record names are written in capitals"},
+      {"an empty file", "", "Error: T1.FEM: the file is empty"},
+      // Keyed records given twice with other words, and values the loads
+      // cannot take; the unformatted form names the record ordinal, each
+      // line of the formatted form being one record.
+      {"GCOORD of node 103 twice", coordinate_twice,
+       "Error: T1.FEM lines 8 and 10: two GCOORD records with number 3 and other words"},
+      {"GCOORD of node 103 twice, unformatted", unformatted(coordinate_twice),
+       "Error: T1.FEM records 8 and 10: two GCOORD records with number 3 and other words"},
+      {"two GELMNT1 with internal number 2",
+       frame_line(16, "GELMNT1   1.00400000E+03  2.00000000E+00  1.50000000E+01  0.00000000E+00\n"),
+       "Error: T1.FEM lines 12 and 16: GELMNT1 of elements 1002 and 1004 both have internal number 2, and no GELMNT1 "
+       "has internal number 4; the internal element numbers run from 1 to 4, each once"},
+      {"two GELMNT1 with internal number 2, unformatted",
+       unformatted(frame_line(16, "GELMNT1   1.00400000E+03  2.00000000E+00  1.50000000E+01  0.00000000E+00\n")),
+       "Error: T1.FEM records 12 and 16: GELMNT1 of elements 1002 and 1004 both have internal number 2"},
+      {"two GNODE with internal number 3",
+       frame_line(5, "GNODE     1.04000000E+02  3.00000000E+00  6.00000000E+00  1.23456000E+05\n"),
+       "Error: T1.FEM lines 4 and 5: GNODE of nodes 103 and 104 both have internal number 3, and no GNODE has "
+       "internal number 4; the internal node numbers run from 1 to 4, each once"},
+      {"GELMNT1 internal number past the count",
+       frame_line(16, "GELMNT1   1.00400000E+03  5.00000000E+00  1.50000000E+01  0.00000000E+00\n"),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 has internal number 5; the internal element numbers run from "
+       "1 to 4"},
+      {"GPIPE with DY 0", frame_with("1.40000000E+00  1.50000000E+00", "1.40000000E+00  0.00000000E+00"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives outer diameter DY = 0; a pipe's DY is above 0, its DI and T "
+       "are 0 or more"},
+      {"GPIPE with DY below 0", frame_with("1.40000000E+00  1.50000000E+00", "1.40000000E+00 -1.50000000E+00"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives outer diameter DY = -1.5"},
+      {"GPIPE with DI below 0", frame_with(" 1.40000000E+00  1.50000000E+00", "-1.40000000E+00  1.50000000E+00"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives inner diameter DI = -1.4"},
+      {"GPIPE with T below 0", frame_with(" 5.00000000E-02", "-5.00000000E-02"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives wall thickness T = -0.05"},
+      {"IDENT superelement number 0", frame_line(1, "IDENT     1.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 1: IDENT gives superelement number 0; the superelement number is 1 or more"},
+      {"IDENT superelement number -1", frame_line(1, "IDENT     1.00000000E+00 -1.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 1: IDENT gives superelement number -1"},
+      {"IDENT level 0", frame_line(1, "IDENT     0.00000000E+00  1.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 1: IDENT gives level 0; the level is 1.0 for a model of beam elements"},
+      {"IDENT level -1", frame_line(1, "IDENT    -1.00000000E+00  1.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 1: IDENT gives level -1"},
+      {"IDENT level -1, unformatted",
+       unformatted(frame_line(1, "IDENT    -1.00000000E+00  1.00000000E+00  1.00000000E+00\n")),
+       "Error: T1.FEM record 1: IDENT gives level -1"},
+      {"a beam's GELREF1 cut short", frame_line(29, ""),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 holds 8 words; a GELREF1 holds 12 words and its lists"},
+      {"a beam's GELREF1 cut short, unformatted", unformatted(frame_line(29, "")),
+       "Error: T1.FEM record 27: GELREF1 of element 1004 holds 8 words"},
+      {"a beam's GELREF1 misspelt", frame_line(27, "GELREF    4.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"),
+       "Error: T1.FEM line 16: beam element 1004 (internal number 4) has no GELREF1 record"},
+      {"a beam's GEONO 0",
+       frame_line(29, "          0.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 gives section number (GEONO) 0; a beam's GEONO is the number "
+       "of its section record, 1 or more"},
+      {"a beam's GEONO -1",
+       frame_line(29, "         -1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 gives section number (GEONO) -1"},
+      {"GELMNT1 of an undefined type", frame_line(16, type_99),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99, which is not a defined element type"},
+      {"GELMNT1 of an undefined type in a T1.FEM whose IDENT gives superelement 2",
+       frame_line(16, type_99).replace(0, 40, "IDENT     1.00000000E+00  2.00000000E+00"),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99"},
+      {"a coordinate of 3E+38", frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  3.00000000E+38\n"),
+       "Error: T1.FEM line 8: GCOORD of node 103 (internal number 3) gives z = 3e+38; a coordinate is a finite number "
+       "of at most 1E+15 in size"},
+      {"a coordinate of 3E+38, unformatted",
+       unformatted(frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  3.00000000E+38\n")),
+       "Error: T1.FEM record 8: GCOORD of node 103 (internal number 3) gives z = 3e+38"},
+      {"a NaN coordinate, unformatted",
+       unformatted(frame_line(8, "GCOORD    3.00000000E+00             NaN  0.00000000E+00  6.00000000E+01\n")),
+       "Error: T1.FEM record 8: GCOORD of node 103 (internal number 3) gives x = NaN"},
+      {"an infinite coordinate, unformatted",
+       unformatted(frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00            -Inf  6.00000000E+01\n")),
+       "Error: T1.FEM record 8: GCOORD of node 103 (internal number 3) gives y = -Infinity"},
+      // A record's lines against its word 1, formatted and unformatted.
+      {"word 1 smaller: a further line of words", frame_with_set("  8.00000000E+00"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = 8 is followed by more of its words under a blank name on line "
+       "34; word 1 of a record is the number of its words"},
+      {"word 1 smaller, unformatted", unformatted(frame_with_set("  8.00000000E+00")),
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = 8 is followed by more of its words under a "
+       "blank name in record 34 (byte offset 1056); word 1 of a record"},
+      {"non-zero words past word 1 on the last line", frame_with_set("  6.00000000E+00"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = 6 holds a non-zero word past word 6 on line 33; word 1"},
+      {"non-zero words past word 1, unformatted", unformatted(frame_with_set("  6.00000000E+00")),
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = 6 holds a non-zero word past word 6 in "
+       "record 33 (byte offset 1024); word 1"},
+      {"word 1 larger: cut short by the next record", frame_with_set("  1.40000000E+01"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = 14 is cut short after 12 words by GUNIVEC on line 35; word 1"},
+      {"word 1 larger, unformatted", unformatted(frame_with_set("  1.40000000E+01")),
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = 14 is cut short after 12 words by GUNIVEC "
+       "in record 35 (byte offset 1088); word 1"},
+      {"word 1 larger than the rest of the file", [] {
+         const std::string model = frame_with_set("  1.40000000E+01");
+         return model.substr(0, model.find("GUNIVEC"));
+       }(),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = 14 is cut short after 12 words by the end of the file; word 1"},
+      {"a declaration longer than the record array", frame_with_set(" -1.00000000E+06"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = -1000000; word 1 of a GSETMEMB is the number of its words"},
+      // The unformatted form named by record and byte offset.
+      {"unformatted, cut inside record 17", unformatted(kFrame).substr(0, 16 * 32 + 10),
+       "Error: T1.FEM record 17 (byte offset 512): the line cannot be read as a record line; an unformatted model file "
+       "holds each line as one file record"},
+      {"unformatted, no IEND", unformatted(frame_with("IEND                1.00\n", "")),
+       "Error: T1.FEM record 32 (byte offset 992): the file ends without an IEND record"},
+      {"unformatted, record names in lower case", unformatted(frame_with("IDENT   ", "ident   ")),
+       "Error: T1.FEM record 1 (byte offset 0): record name ident is not in capitals"},
+      {"a record name in lower case", frame_with("GPIPE   ", "gpipe   "),
+       "Error: T1.FEM line 30: record name gpipe is not in capitals"},
+      // A GELREF1 one word short of its 12.
+      {"a beam's GELREF1 of 11 words",
+       frame_line(29, "          1.00000000E+00  0.00000000E+00  0.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 holds 11 words; a GELREF1 holds 12 words and its lists"},
+      // The counts inside the records that count their own words, and a
+      // negative word 1 of them.
+      {"SCONMESH group count 6 with 4 listed", frame_with_concept({.mesh = {9, 1, 1, 2, 6, 1, 2, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH of reference 1: group 1 counts 6 numbers in word 5, but 4 words follow it"},
+      {"SCONMESH group count 2 with 4 listed", frame_with_concept({.mesh = {9, 1, 1, 2, 2, 1, 2, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH of reference 1: its 1 groups end at word 7, but the record holds 9 words"},
+      {"SCONMESH group count 2 with 4 listed, unformatted",
+       unformatted(frame_with_concept({.mesh = {9, 1, 1, 2, 2, 1, 2, 3, 4}})),
+       "Error: T1.FEM record 32: SCONMESH of reference 1: its 1 groups end at word 7"},
+      {"SCONMESH of 2 groups holding 1", frame_with_concept({.mesh = {9, 1, 2, 2, 4, 1, 2, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH of reference 1: word 3 counts 2 groups, but the record ends after 1"},
+      {"SCONPLIS of 2 pairs holding 1", frame_with_concept({.plis = {5, 1, 2, 1, 1}}),
+       "Error: T1.FEM line 37: SCONPLIS of reference 1: word 3 counts 2 pairs, but 2 words follow it"},
+      {"SPROSELE of 0 pairs holding 1", frame_with_concept({.sele = {5, 1, 0, 5, 1}}),
+       "Error: T1.FEM line 39: SPROSELE of reference 1: word 3 counts 0 pairs, but 2 words follow it"},
+      {"GSETMEMB of 4 words", frame_with("GUNIVEC", test::record("GSETMEMB", {4, 1, 1, 2}) + "GUNIVEC"),
+       "Error: T1.FEM line 32: GSETMEMB of reference 1: it holds 4 words, fewer than the 5 before its members"},
+      {"SPROHYDR word 1 = -5", frame_with_concept({.hydr = {-5, 1, 0, 501, 0.8f, 504, 2}}),
+       "Error: T1.FEM line 41: SPROHYDR with word 1 = -5; word 1 of a SPROHYDR is the number of its words"},
+      {"GSETMEMB word 1 = -5", frame_with_set(" -5.00000000E+00"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = -5; word 1 of a GSETMEMB is the number of its words"},
+      {"GSETMEMB word 1 = -5, unformatted", unformatted(frame_with_set(" -5.00000000E+00")),
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = -5; word 1 of a GSETMEMB"},
+      // Words that number, count or choose hold whole numbers, within the
+      // rounding of a single-precision word (1.0000001 is one; 1.000001 is not).
+      {"a GELMNT1 node word 2.4", frame_with(leg1, "          2.40000000E+00  3.00000000E+00\n"),
+       "Error: T1.FEM line 10: GELMNT1 of element 1001 gives 2.4 in word 5 (NODIN1, a node number); a word that "
+       "numbers, counts or chooses holds a whole number"},
+      {"element type 15.5", frame_line(16, "GELMNT1   1.00400000E+03  4.00000000E+00  1.55000000E+01  0.00000000E+00\n"),
+       "Error: T1.FEM line 16: GELMNT1 of element 1004 gives 15.5 in word 3 (ELTYP, the element type)"},
+      {"a GNODE internal number 4.6",
+       frame_line(5, "GNODE     1.04000000E+02  4.60000000E+00  6.00000000E+00  1.23456000E+05\n"),
+       "Error: T1.FEM line 5: GNODE of node 104 gives 4.6 in word 2 (NODENO, the internal node number)"},
+      {"a GNODE internal number 1.000001",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02  1.00000100E+00"),
+       "Error: T1.FEM line 2: GNODE of node 101 gives 1 in word 2 (NODENO"},
+      {"a GEONO of 1.5", frame_line(29, "          1.50000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 gives 1.5 in word 9 (GEONO, the section number)"},
+      {"GSETMEMB word 1 = 9.4", frame_with_set("  9.40000000E+00"),
+       "Error: T1.FEM line 32: GSETMEMB of reference 1 gives 9.4 in word 1 (NFIELD, its number of words)"},
+      {"a SCONMESH element 2.5", frame_with_concept({.mesh = {9, 1, 1, 2, 4, 1, 2.5f, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH of reference 1 gives 2.5 in word 7 (a count or a number)"},
+      {"a SPROHYDR code 501.5", frame_with_concept({.hydr = {7, 1, 0, 501.5f, 0.8f, 504, 2}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 501.5 in word 4 (a property code)"},
+      // A section a beam names given twice with other words.
+      {"two GPIPE of section 1 with other diameters", frame_with_second_pipe("  1.30000000E+00  1.50000000E+00  5.00000000E-02"),
+       "Error: T1.FEM line 30: GPIPE and a further GPIPE record both give section 1 with other words; a section of a "
+       "number is given once"},
+      {"a GPIPE and a GBOX of section 1",
+       frame_with("GUNIVEC", test::record("GBOX", {1, 1.5f, 0.05f, 0.05f, 0.05f, 1.5f, 1, 1}) + "GUNIVEC"),
+       "Error: T1.FEM line 32: GBOX and a further GPIPE record both give section 1 with other words"},
+      // The elements the file holds and the size of a coordinate.
+      {"a GELREF1 of an element the file does not hold",
+       frame_with("GPIPE ", test::record("GELREF1", {5, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}) + "GPIPE "),
+       "Error: T1.FEM line 30: GELREF1 of internal element number 5, which no GELMNT1 has; a GELREF1 gives the "
+       "references of an element of the file, internal numbers 1 to 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T1.FEM", c.model}});
+    EXPECT_EQ(run.status, 2);
+    const std::string error = first_line(run.errors);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_NE(error.find(c.detail), std::string::npos) << error;
+    EXPECT_EQ(count_containing(run.lines, " *** ERROR IN A MODEL FILE: " + error.substr(std::min<std::size_t>(7, error.size()))), 1u);
+    EXPECT_EQ(count_containing(run.lines, "ERROR FROM OPENING KAQ MODEL DATABASES"), 1u);
+    EXPECT_EQ(count_containing(run.lines, "NMEMB1="), 0u);  // no load pass
+    EXPECT_EQ(run.loads_file, "");
+    EXPECT_FALSE(std::filesystem::exists("L1.FEM.tmp"));
+  }
+}
+
+// Runs the program as run_program does, after PREPARE has made the files
+// beside TORVI.INP (a FIFO, a link, a sparse file), under TRACER when one is
+// given (an strace command that injects a failed system call; its notes are
+// left out of the standard error kept). A run that
+// has not ended after five minutes is killed, so that a run that blocks
+// fails its test instead of holding the suite.
+ProgramRun run_prepared(const std::string& input, const std::function<void()>& prepare,
+                        const std::string& tracer = "") {
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  test::write_file("TORVI.INP", input);
+  prepare();
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout -s KILL 300 " +
+                              tracer + " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  ProgramRun run = read_run(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1);
+  std::string errors;  // without the tracer's own notes
+  for (const std::string& line : lines_of(run.errors))
+    if (!line.starts_with("strace: ")) errors += line + "\n";
+  run.errors = errors;
+  return run;
+}
+
+// A file of SIZE bytes that holds TEXT and then a hole (NUL bytes taking no
+// disk space).
+void write_sparse(const std::string& name, const std::string& text, off_t size) {
+  test::write_file(name, text);
+  ASSERT_EQ(truncate(name.c_str(), size), 0) << name;
+}
+
+// The jacket model with every line padded with blanks to 120 columns: the
+// same model, read in more than one block.
+std::string padded_jacket_model() {
+  std::string model;
+  for (const std::string& line : lines_of(test::read_file(kJacket + "T1.FEM"))) model += test::padded(line, 120) + "\n";
+  return model;
+}
+
+// A model file that is not a regular file (a FIFO must not hold the run), that
+// has no line end where a record line must end (a sparse file, whole or after
+// a real model), or that cannot be opened or read ends the run with status 2
+// and names the file and what it is, or the operation and the host's cause,
+// on the first line of standard error and in the listing.
+TEST(ProgramRun, AModelFileThatIsNoRegularFileOrCannotBeReadIsRefusedNamingTheCause) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string model = test::read_file(kJacket + "T1.FEM");
+  constexpr off_t kHole = off_t{3} << 30;
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::string error;  // the first line on standard error begins so
+  } cases[] = {
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("T1.FEM", 0644), 0); },
+       "Error: T1.FEM is a FIFO (named pipe), not a regular file"},
+      {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "T1.FEM"); },
+       "Error: T1.FEM is a symbolic link to a character device, not a regular file"},
+      {"a folder", [] { std::filesystem::create_directory("T1.FEM"); }, "Error: T1.FEM is a folder, not a regular file"},
+      {"a sparse file of 3 GB", [] { write_sparse("T1.FEM", "", kHole); },
+       "Error: T1.FEM line 1: the line is longer than any record line (more than 4096 characters"},
+      {"a model followed by a hole of 3 GB", [&] { write_sparse("T1.FEM", model, kHole); },
+       "Error: T1.FEM line 612: the line is longer than any record line (more than 4096 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_prepared(input, c.prepare);
+    EXPECT_EQ(run.status, 2);
+    const std::string error = first_line(run.errors);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_EQ(count_containing(run.lines, " *** ERROR IN A MODEL FILE: " + error.substr(std::min<std::size_t>(7, error.size()))), 1u);
+    EXPECT_EQ(count_containing(run.lines, "ERROR FROM OPENING KAQ MODEL DATABASES"), 1u);
+    EXPECT_EQ(run.loads_file, "");
+  }
+  // Failures of the host injected by strace: the open refused, the first read
+  // of the file failed, a read in the middle of the file failed (the padded
+  // model takes more than one block).
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const struct {
+    const char* what;
+    std::string model;
+    std::string inject;
+    std::string error;   // the first line on standard error begins so
+    std::string ending;  // and ends so
+  } injected[] = {
+      {"open refused", model, "-e trace=openat -e inject=openat:error=EACCES",
+       "Error: T1.FEM cannot be opened: Permission denied (600:ACCESS NOT ALLOWED)", ""},
+      {"first read failed", model, "-e trace=pread64 -e inject=pread64:error=EIO:when=1",
+       "Error: T1.FEM line 1 cannot be read: Input/output error (39:ERROR DURING READ)", ""},
+      {"later read failed", padded_jacket_model(), "-e trace=pread64 -e inject=pread64:error=EIO:when=2",
+       "Error: T1.FEM line ", " cannot be read: Input/output error (39:ERROR DURING READ)"},
+  };
+  for (const auto& c : injected) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run =
+        run_prepared(input, [&] { test::write_file("T1.FEM", c.model); },
+                     "strace -qq -o /dev/null -P T1.FEM " + c.inject);
+    EXPECT_EQ(run.status, 2);
+    const std::string error = first_line(run.errors);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_TRUE(error.ends_with(c.ending)) << error;
+    if (!c.ending.empty()) {  // a line after the first, within the model's 611
+      const long line = std::atol(error.substr(c.error.size()).c_str());
+      EXPECT_TRUE(line > 1 && line <= 611) << error;
+    }
+    EXPECT_EQ(count_containing(run.lines, " *** ERROR IN A MODEL FILE: " + error.substr(std::min<std::size_t>(7, error.size()))), 1u);
+  }
+}
+
+// An input file that is not a regular file is refused at once, naming what
+// it is, with status 1: a FIFO does not hold the run.
+TEST(ProgramRun, AnInputFileThatIsNoRegularFileIsRefusedNamingWhatItIs) {
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  ASSERT_EQ(mkfifo("TORVI.INP", 0644), 0);
+  const int raw = std::system(("timeout -s KILL 300 '" + std::string(TORVI_PROGRAM) + "' > stdout.txt 2> stderr.txt").c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_EQ(first_line(test::read_file("stderr.txt")),
+            "Error: Error opening TORVI.INP: it is a FIFO (named pipe), not a regular file (51:INCONSISTENT FILE "
+            "ORGANIZATION)");
+}
+
+// Memory the run cannot take (here a card file of 2 GB without a line end,
+// read under a limit of 512 MB of address space) ends the run through its
+// one exit with status 1 and says so, instead of an abort. A sanitizer build
+// needs more address space than the limit leaves and skips.
+TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot run under a limit of the address space";
+#else
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  write_sparse("TORVI.INP", "", off_t{2} << 30);
+  const int status = test::run_in_child([] {
+    const rlimit memory{rlim_t{512} << 20, rlim_t{512} << 20};
+    setrlimit(RLIMIT_AS, &memory);
+    execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
+            (std::vector<std::string>{"Error: OUT OF MEMORY", "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
+  EXPECT_TRUE(contains(lines_of(test::read_file("TORVI.LIS"), test::TrailingBlanks::kRemoved), " *** OUT OF MEMORY"));
+#endif
+}
+
+// What files written by other programs rely on still runs to the normal end
+// with the same loads: records in any order, CR-LF line ends, blank fields for
+// zeros with the trailing blanks cut, records after IEND (counted in the
+// listing, whatever their names), records given twice with the same words
+// (noted in the listing), the unformatted form, a record's last line padded
+// with zeros, and records of names this program does not know (each named in
+// the listing, all in one warning on standard error). A section the file does
+// not hold leaves its members general
+// beams, named in the listing, and the run ends normally.
+TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const ProgramRun good = run_program(input, {{"T1.FEM", kFrame}});
+  ASSERT_EQ(good.status, 0);
+  ASSERT_NE(good.loads_file.find("\nBELOAD1 "), std::string::npos);
+  // Records from the last before IEND to the first (a record with its
+  // continuation lines stays whole).
+  std::vector<std::string> records;
+  for (const std::string& line : lines_of(kFrame)) {
+    if (line.starts_with(" ") && !records.empty()) records.back() += line + "\n";
+    else records.push_back(line + "\n");
+  }
+  std::string reversed;
+  for (std::size_t i = records.size() - 1; i-- > 0;) reversed += records[i];
+  reversed += records.back();
+  // A record of a name this program does not know, GELMT1 (word 1 = 2, two
+  // lines), and one of word 1 = 1005, before the first GELREF1 (line 18).
+  const std::string gelref1 = "GELREF1   1.00000000E+00";
+  const std::string unknown = "GELMT1    2.00000000E+00  1.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+                              "          1.00000000E+00  3.00000000E+00\n";
+  const std::string long_unknown = "XELEM     1.00500000E+03  1.00000000E+00  1.50000000E+01  0.00000000E+00\n"
+                                   "          1.00000000E+00  3.00000000E+00\n";
+  const std::string skipped = " IS NOT A RECORD THIS PROGRAM READS; IT WAS SKIPPED";
+  const std::string after_iend =
+      "GNODE     1.05000000E+02  5.00000000E+00  6.00000000E+00  1.23456000E+05\n" + unknown;
+  const struct {
+    const char* what;
+    std::string model;
+    std::string listed;  // a line the listing holds, or empty
+    std::string errors = "";  // what standard error holds
+  } cases[] = {
+      {"records in reverse order", reversed, ""},
+      {"CR-LF line ends", frame_with("\n", "\r\n"), ""},
+      {"blank fields for zeros, trailing blanks cut", frame_lines([](std::string line) {
+         for (std::size_t at = line.find("  0.00000000E+00"); at != std::string::npos;
+              at = line.find("  0.00000000E+00"))
+           line.replace(at, 16, std::string(16, ' '));
+         return line.erase(line.find_last_not_of(' ') + 1);
+       }),
+       ""},
+      {"lines padded with blanks to 120 columns", frame_lines([](const std::string& line) { return test::padded(line, 120); }),
+       ""},
+      {"a record after IEND",
+       kFrame + "GNODE     1.05000000E+02  5.00000000E+00  6.00000000E+00  1.23456000E+05\n",
+       "     1 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"records given twice exactly", frame_line(17, lines_of(kFrame)[16] + "\n" + lines_of(kFrame)[15] + "\n" +
+                                                         lines_of(kFrame)[16] + "\n" + lines_of(kFrame)[7] + "\n"),
+       "     Record is already established. IDGR: GCOORD         1       3"},
+      {"records given twice exactly, unformatted",
+       unformatted(frame_line(17, lines_of(kFrame)[16] + "\n" + lines_of(kFrame)[15] + "\n" + lines_of(kFrame)[16] +
+                                      "\n" + lines_of(kFrame)[7] + "\n")),
+       "     Record is already established. IDGR: GELMNT1        1       4"},
+      {"the unformatted form", unformatted(kFrame), ""},
+      {"records after IEND, one of an unknown name", kFrame + after_iend,
+       "     2 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"records after IEND, unformatted", unformatted(kFrame + after_iend),
+       "     2 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"records after IEND, a TEXT record counted once with its lines",
+       kFrame + test::text_record(0, {"WRITTEN BY HAND", "GNODE IN A TEXT LINE"}) + after_iend,
+       "     3 RECORDS AFTER THE IEND RECORD OF T1.FEM WERE NOT READ"},
+      {"the last line of a record padded with zeros", frame_with_set("  9.00000000E+00"), ""},
+      {"the last line padded with zeros, unformatted", unformatted(frame_with_set("  9.00000000E+00")), ""},
+      {"an unknown record between known ones", frame_with(gelref1, unknown + gelref1),
+       "     T1.FEM LINE 18: GELMT1" + skipped,
+       "Warning: T1.FEM holds records this program does not read: GELMT1 (line 18)\n"},
+      {"unknown records of a small and a large word 1, unformatted",
+       unformatted(frame_with(gelref1, unknown + long_unknown + gelref1)),
+       "     T1.FEM RECORD 20 (BYTE OFFSET 608): XELEM" + skipped,
+       "Warning: T1.FEM holds records this program does not read: GELMT1 (record 18, byte offset 544), XELEM (record "
+       "20, byte offset 608)\n"},
+      // Repeats with other words in groups the run never reads, and the
+      // values of a section no beam names, are not the run's faults.
+      {"two TDNODE of node 1 with other words",
+       frame_with("GUNIVEC", "TDNODE    4.00000000E+00  1.00000000E+00  1.04000000E+02  0.00000000E+00\n        LEGA\n"
+                             "TDNODE    4.00000000E+00  1.00000000E+00  1.04000000E+02  0.00000000E+00\n        LEGB\n"
+                             "GUNIVEC"),
+       ""},
+      {"two BNBCD of node 1 with other words",
+       frame_with("GUNIVEC", test::record("BNBCD", {1, 6, 1, 1, 1, 1, 1, 1}) +
+                                 test::record("BNBCD", {1, 6, 0, 0, 0, 0, 0, 0}) + "GUNIVEC"),
+       ""},
+      {"two BNBCD of node 1 with other words, unformatted",
+       unformatted(frame_with("GUNIVEC", test::record("BNBCD", {1, 6, 1, 1, 1, 1, 1, 1}) +
+                                              test::record("BNBCD", {1, 6, 0, 0, 0, 0, 0, 0}) + "GUNIVEC")),
+       ""},
+      {"an unused GPIPE with DY = 0", frame_with("GUNIVEC", test::record("GPIPE", {2, 0, 0, 0, 1, 1}) + "GUNIVEC"), ""},
+      {"a section given twice exactly", frame_with_second_pipe("  1.40000000E+00  1.50000000E+00  5.00000000E-02"),
+       "     T1.FEM: GPIPE OF SECTION 1 IS GIVEN TWICE WITH THE SAME WORDS; THE REPEAT IS PASSED OVER"},
+      {"an internal number within the rounding of a single-precision word",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02  1.00000010E+00"), ""},
+      {"structure-concept records whose counts agree", frame_with_concept({}), ""},
+      {"eleven unknown records, not keyed: the warning names ten", [&] {
+         std::string records;
+         for (int i = 1; i <= 11; ++i) {
+           std::string name = "X" + std::to_string(i);
+           name.resize(8, ' ');
+           records += test::record(name, {1.0f});  // word 2, a key of 0, is no key the database takes
+         }
+         return frame_with(gelref1, records + gelref1);
+       }(),
+       "     T1.FEM LINE 28: X11" + skipped,
+       "Warning: T1.FEM holds records this program does not read: X1 (line 18), X2 (line 19), X3 (line 20), X4 (line "
+       "21), X5 (line 22), X6 (line 23), X7 (line 24), X8 (line 25), X9 (line 26), X10 (line 27), and 1 more named in "
+       "the listing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T1.FEM", c.model}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(good.loads_file));
+    if (!c.listed.empty()) {
+      EXPECT_TRUE(contains(run.lines, c.listed));
+    }
+  }
+  // A model kept in one place and linked to, as some examples are, is read.
+  const ProgramRun linked = run_prepared(input, [] {
+    std::filesystem::create_directory("models");
+    test::write_file("models/T1.FEM", kFrame);
+    std::filesystem::create_symlink("models/T1.FEM", "T1.FEM");
+  });
+  EXPECT_EQ(linked.status, 0) << linked.errors;
+  EXPECT_EQ(test::without_run_date(linked.loads_file), test::without_run_date(good.loads_file));
+  const ProgramRun missing = run_program(input, {{"T1.FEM", frame_with("GPIPE     1.00000000E+00", "GPIPE     7.00000000E+00")}});
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_TRUE(contains(missing.lines,
+                       "     T1.FEM HOLDS NO SECTION NUMBER 1 (GEONO OF THE GELREF1 OF ELEMENT 1001): ITS MEMBERS ARE "
+                       "GENERAL BEAMS"));
+  EXPECT_EQ(count_containing(missing.lines, "IS A GENERAL BEAM, NO NEW DIAMETER HAS BEEN SPECIFIED"), 4u);
+}
+
+// A beam whose two node words name one node, or two nodes at one point, is
+// stopped by the load pass as a ZERO LENGTH MEMBER, and the first line on
+// standard error names the file, the line and the element.
+TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const struct {
+    const char* what;
+    std::string model;
+    std::string error;
+  } cases[] = {
+      {"one node at both ends", frame_line(17, "          1.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 16: beam element 1004 names node 101 at both ends; a beam has a length"},
+      {"two nodes at one point",
+       frame_line(9, "GCOORD    4.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"),
+       "Error: T1.FEM line 16: beam element 1004 joins nodes 101 and 104, which lie at one point"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T1.FEM", c.model}});
+    EXPECT_EQ(run.status, 2);
+    const std::string error = first_line(run.errors);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_TRUE(contains(run.lines, "     ZERO LENGTH MEMBER"));
+    EXPECT_EQ(run.loads_file, "");
+  }
+}
+
+// Elements of types other than beams are kept out of the load pass: the
+// listing names them per type (the count and the first numbers) and standard
+// error gives one warning line; the beams' loads are those of the frame
+// without them.
+TEST(ProgramRun, ElementsKeptOutOfTheLoadPassAreNamedInTheListingAndOneWarning) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string deck = "GELMNT1   1.00300000E+03  3.00000000E+00  1.50000000E+01";
+  const std::string brace = "GELMNT1   1.00400000E+03  4.00000000E+00  1.50000000E+01";
+  const std::string model = frame_with(brace, "GELMNT1   1.00400000E+03  4.00000000E+00  1.60000000E+01");
+  const ProgramRun run = run_program(input, {{"T1.FEM", frame_with(deck, "GELMNT1   1.00300000E+03  3.00000000E+00  "
+                                                                         "2.00000000E+00")
+                                                             .replace(model.find(brace) == std::string::npos ? 0 : 0, 0, "")}});
+  (void)run;
+  std::string two_kinds = frame_with(deck, "GELMNT1   1.00300000E+03  3.00000000E+00  2.00000000E+00");
+  two_kinds.replace(two_kinds.find(brace), brace.size(), "GELMNT1   1.00400000E+03  4.00000000E+00  1.60000000E+01");
+  const ProgramRun kept = run_program(input, {{"T1.FEM", two_kinds}});
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.errors, "Warning: T1.FEM holds elements that take no loads (only beams, type 15, do): type 2: 1 "
+                         "element (1003); type 16: 1 element (1004)\n");
+  EXPECT_TRUE(contains(kept.lines, "     T1.FEM: ELEMENTS OF TYPE 2 TAKE NO LOADS (ONLY BEAMS, TYPE 15, DO): 1 ELEMENT (1003)"));
+  EXPECT_TRUE(contains(kept.lines, "     T1.FEM: ELEMENTS OF TYPE 16 TAKE NO LOADS (ONLY BEAMS, TYPE 15, DO): 1 ELEMENT (1004)"));
+  EXPECT_EQ(kept.loads_file.find("4.00000000E+00  0.00000000E+00  0.00000000E+00"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#include "toolkit/model_words.hpp"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/conversions.hpp"
+
+namespace torvi {
+namespace {
+
+std::int64_t words_of(std::span<const float> rec) { return static_cast<std::int64_t>(rec.size()); }
+
+std::int64_t word(std::span<const float> rec, std::int64_t k) {
+  return k >= 1 && k <= words_of(rec) ? std::llround(rec[static_cast<std::size_t>(k - 1)]) : 0;
+}
+
+// SCONMESH: word 3 groups, each a kind, a count and that many numbers, which
+// end at the record's last word.
+std::string mesh_fault(std::span<const float> rec) {
+  const std::int64_t groups = word(rec, 3);
+  if (groups < 0) return "word 3, its number of groups, is " + std::to_string(groups);
+  std::int64_t at = 4;
+  for (std::int64_t g = 1; g <= groups; ++g) {
+    if (at + 1 > words_of(rec))
+      return "word 3 counts " + std::to_string(groups) + " groups, but the record ends after " + std::to_string(g - 1);
+    const std::int64_t count = word(rec, at + 1);
+    if (count < 0 || at + 1 + count > words_of(rec))
+      return "group " + std::to_string(g) + " counts " + std::to_string(count) + " numbers in word " +
+             std::to_string(at + 1) + ", but " + std::to_string(words_of(rec) - at - 1) + " words follow it";
+    at += 2 + count;
+  }
+  if (at - 1 == words_of(rec)) return {};
+  return "its " + std::to_string(groups) + " groups end at word " + std::to_string(at - 1) + ", but the record holds " +
+         std::to_string(words_of(rec)) + " words";
+}
+
+// SCONPLIS, SPROSELE: word 3 pairs, which end at the record's last word.
+std::string pairs_fault(std::span<const float> rec) {
+  const std::int64_t pairs = word(rec, 3);
+  if (words_of(rec) >= 3 && pairs >= 0 && 3 + 2 * pairs == words_of(rec)) return {};
+  return "word 3 counts " + std::to_string(pairs) + " pairs, but " + std::to_string(std::max<std::int64_t>(words_of(rec) - 3, 0)) +
+         " words follow it";
+}
+
+}  // namespace
+
+bool whole_number(float V) {
+  if (!std::isfinite(V)) return false;
+  const double v = V;
+  return std::fabs(v - std::round(v)) <= std::ldexp(std::max(1.0, std::fabs(v)), -22);
+}
+
+std::string count_words_fault(std::string_view NAME, std::span<const float> REC) {
+  if (NAME == "SCONMESH") {
+    if (words_of(REC) < 3) return "it holds " + std::to_string(words_of(REC)) + " words, fewer than its 3 first";
+    return mesh_fault(REC);
+  }
+  if (NAME == "SCONPLIS" || NAME == "SPROSELE") return pairs_fault(REC);
+  if (NAME == "GSETMEMB" && words_of(REC) < 5)
+    return "it holds " + std::to_string(words_of(REC)) + " words, fewer than the 5 before its members";
+  return {};
+}
+
+}  // namespace torvi
