@@ -35,11 +35,12 @@ constexpr std::size_t kRecordWords = 1024;
 constexpr std::size_t kWalkWords = std::size_t{1} << 16;
 // Element numbers named per element type kept out of the load pass.
 constexpr std::size_t kElementsNamed = 5;
-// The size beyond which a coordinate is refused: larger than a structure in
-// any units, and small enough that the squares of its differences stay finite
-// reals.
-constexpr float kLargestCoordinate = 1.0e15F;
-constexpr char kLargestCoordinateText[] = "1E+15";
+// The size beyond which a coordinate is refused: 10,000 km in metres, more
+// than any structure or site coordinate (a northing of a projected grid)
+// needs. Within it every product of the load pass stays a finite single
+// precision real; ten times more (1E+8) overflows the sums of the moments.
+constexpr float kLargestCoordinate = 1.0e7F;
+constexpr char kLargestCoordinateText[] = "1E+7";
 
 // A record was read (whole or its first part; 7351 and 7352 note further
 // records of the same identification).

@@ -12,8 +12,7 @@ namespace torvi {
 // under PREFIX) and checks: every GNODE's internal number lies in 1..N (N the
 // number of GNODE records kept; a number given twice with other words was
 // refused when the file was read, so the N numbers are 1..N, each once) and
-// has its GCOORD, whose coordinates are finite and within the largest
-// coordinate; every GELMNT1's internal number lies in 1..M in the same way,
+// has its GCOORD, whose coordinates are finite and within 1E+7; every GELMNT1's internal number lies in 1..M in the same way,
 // its element type is a defined one and the record holds the node numbers of
 // that type; both node words of a beam (type 15) lie in 1..N, so that they
 // name GNODE records; every GELREF1 is of an element 1..M; a beam has a

@@ -1292,7 +1292,7 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99"},
       {"a coordinate of 3E+38", frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  3.00000000E+38\n"),
        "Error: T1.FEM line 8: GCOORD of node 103 (internal number 3) gives z = 3e+38; a coordinate is a finite number "
-       "of at most 1E+15 in size"},
+       "of at most 1E+7 in size"},
       {"a coordinate of 3E+38, unformatted",
        unformatted(frame_line(8, "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  3.00000000E+38\n")),
        "Error: T1.FEM record 8: GCOORD of node 103 (internal number 3) gives z = 3e+38"},
@@ -1336,10 +1336,6 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM record 1 (byte offset 0): record name ident is not in capitals"},
       {"a record name in lower case", frame_with("GPIPE   ", "gpipe   "),
        "Error: T1.FEM line 30: record name gpipe is not in capitals"},
-      // A GELREF1 one word short of its 12.
-      {"a beam's GELREF1 of 11 words",
-       frame_line(29, "          1.00000000E+00  0.00000000E+00  0.00000000E+00\n"),
-       "Error: T1.FEM line 27: GELREF1 of element 1004 holds 11 words; a GELREF1 holds 12 words and its lists"},
       // The counts inside the records that count their own words, and a
       // negative word 1 of them.
       {"SCONMESH group count 6 with 4 listed", frame_with_concept({.mesh = {9, 1, 1, 2, 6, 1, 2, 3, 4}}),
@@ -1375,7 +1371,7 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 5: GNODE of node 104 gives 4.6 in word 2 (NODENO, the internal node number)"},
       {"a GNODE internal number 1.000001",
        frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02  1.00000100E+00"),
-       "Error: T1.FEM line 2: GNODE of node 101 gives 1 in word 2 (NODENO"},
+       "Error: T1.FEM line 2: GNODE of node 101 gives 1.000001 in word 2 (NODENO"},
       {"a GEONO of 1.5", frame_line(29, "          1.50000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
        "Error: T1.FEM line 27: GELREF1 of element 1004 gives 1.5 in word 9 (GEONO, the section number)"},
       {"GSETMEMB word 1 = 9.4", frame_with_set("  9.40000000E+00"),
@@ -1391,7 +1387,13 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       {"a GPIPE and a GBOX of section 1",
        frame_with("GUNIVEC", test::record("GBOX", {1, 1.5f, 0.05f, 0.05f, 0.05f, 1.5f, 1, 1}) + "GUNIVEC"),
        "Error: T1.FEM line 32: GBOX and a further GPIPE record both give section 1 with other words"},
-      // The elements the file holds and the size of a coordinate.
+      // The elements the file holds and the size of a coordinate: just past
+      // 1E+7 (a coordinate of 1E+7 runs, below).
+      {"a coordinate of 10000001", frame_line(9, "GCOORD    4.00000000E+00  1.00000010E+07  0.00000000E+00  6.00000000E+01\n"),
+       "Error: T1.FEM line 9: GCOORD of node 104 (internal number 4) gives x = 10000001; a coordinate is a finite "
+       "number of at most 1E+7 in size"},
+      {"a coordinate of -1E+15", frame_line(9, "GCOORD    4.00000000E+00  2.00000000E+01 -1.00000000E+15  6.00000000E+01\n"),
+       "Error: T1.FEM line 9: GCOORD of node 104 (internal number 4) gives y = -1e+15"},
       {"a GELREF1 of an element the file does not hold",
        frame_with("GPIPE ", test::record("GELREF1", {5, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}) + "GPIPE "),
        "Error: T1.FEM line 30: GELREF1 of internal element number 5, which no GELMNT1 has; a GELREF1 gives the "
@@ -1696,6 +1698,17 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
   EXPECT_EQ(count_containing(missing.lines, "IS A GENERAL BEAM, NO NEW DIAMETER HAS BEEN SPECIFIED"), 4u);
 }
 
+// The frame with each text FROM of EDITS (once in it) replaced by its TO.
+std::string frame_edited(std::initializer_list<std::pair<std::string, std::string>> edits) {
+  std::string model = kFrame;
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = model.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) model.replace(at, from.size(), to);
+  }
+  return model;
+}
+
 // A beam whose two node words name one node, or two nodes at one point, is
 // stopped by the load pass as a ZERO LENGTH MEMBER, and the first line on
 // standard error names the file, the line and the element.
@@ -1706,15 +1719,24 @@ TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
     std::string model;
     std::string error;
   } cases[] = {
-      {"one node at both ends", frame_line(17, "          1.00000000E+00  1.00000000E+00\n"),
-       "Error: T1.FEM line 16: beam element 1004 names node 101 at both ends; a beam has a length"},
+      {"one node at both ends", frame_with("          3.00000000E+00  4.00000000E+00\n", "          3.00000000E+00  3.00000000E+00\n"),
+       "Error: T1.FEM line 14: beam element 1003 names node 103 at both ends; a beam has a length"},
       {"two nodes at one point",
-       frame_line(9, "GCOORD    4.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"),
-       "Error: T1.FEM line 16: beam element 1004 joins nodes 101 and 104, which lie at one point"},
+       frame_with("GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01",
+                  "GCOORD    4.00000000E+00  0.00000000E+00  0.00000000E+00  6.00000000E+01"),
+       "Error: T1.FEM line 14: beam element 1003 joins nodes 103 and 104, which lie at one point"},
   };
+  // The deck beam 1003 in the water, at 30 m above the sea bed.
+  const std::string in_water = "  0.00000000E+00  3.00000000E+01\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ProgramRun run = run_program(input, {{"T1.FEM", c.model}});
+    std::string model = c.model;
+    for (const std::string node : {"GCOORD    3.00000000E+00  0.00000000E+00", "GCOORD    4.00000000E+00  0.00000000E+00",
+                                   "GCOORD    4.00000000E+00  2.00000000E+01"}) {
+      const std::size_t at = model.find(node);
+      if (at != std::string::npos) model.replace(at + node.size(), in_water.size(), in_water);
+    }
+    const ProgramRun run = run_program(input, {{"T1.FEM", model}});
     EXPECT_EQ(run.status, 2);
     const std::string error = first_line(run.errors);
     EXPECT_TRUE(error.starts_with(c.error)) << error;
@@ -1723,19 +1745,40 @@ TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
   }
 }
 
+// Coordinates of 1E+7 in size, the largest the model check takes, run to the
+// normal end with finite loads (one past it is refused, in the table above).
+TEST(ProgramRun, CoordinatesAtTheBoundRunToTheNormalEnd) {
+  const ProgramRun run = run_program(
+      test::read_file(kJacket + "TORVI.INP"),
+      {{"T1.FEM", frame_edited({{"GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00",
+                                 "GCOORD    3.00000000E+00 -1.00000000E+07  1.00000000E+07"},
+                                {"GCOORD    4.00000000E+00  2.00000000E+01", "GCOORD    4.00000000E+00  1.00000000E+07"}})}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(outputs_finite(run));
+  EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
+}
+
+// A GELREF1 of 11 numbers, its last field blank, reads that field as 0 as a
+// blank field always reads: TRANSNO 0, the beam's default axes with the
+// listing's warning, and the run goes on.
+TEST(ProgramRun, AGelref1OfElevenNumbersTakesTheDefaultAxes) {
+  const ProgramRun run = run_program(test::read_file(kJacket + "TORVI.INP"),
+                                     {{"T1.FEM", frame_line(29, "          1.00000000E+00  0.00000000E+00  0.00000000E+00\n")}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count_containing(run.lines, "NO REFERENCE TO LOCAL ELEMENT COORDINATE SYSTEM"), 1u);
+}
+
 // Elements of types other than beams are kept out of the load pass: the
 // listing names them per type (the count and the first numbers) and standard
 // error gives one warning line; the beams' loads are those of the frame
 // without them.
 TEST(ProgramRun, ElementsKeptOutOfTheLoadPassAreNamedInTheListingAndOneWarning) {
   const std::string input = test::read_file(kJacket + "TORVI.INP");
-  std::string model = kFrame;
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"1.00300000E+03  3.00000000E+00  1.50000000E+01",
-                                                                     "1.00300000E+03  3.00000000E+00  2.00000000E+00"},
-                                 {"1.00400000E+03  4.00000000E+00  1.50000000E+01",
-                                  "1.00400000E+03  4.00000000E+00  1.60000000E+01"}})
-    model.replace(model.find(from), from.size(), to);
-  const ProgramRun kept = run_program(input, {{"T1.FEM", model}});
+  const ProgramRun kept = run_program(
+      input, {{"T1.FEM", frame_edited({{"1.00300000E+03  3.00000000E+00  1.50000000E+01",
+                                        "1.00300000E+03  3.00000000E+00  2.00000000E+00"},
+                                       {"1.00400000E+03  4.00000000E+00  1.50000000E+01",
+                                        "1.00400000E+03  4.00000000E+00  1.60000000E+01"}})}});
   EXPECT_EQ(kept.status, 0);
   EXPECT_EQ(kept.errors, "Warning: T1.FEM holds elements that take no loads (only beams, type 15, do): type 2: 1 "
                          "element (1003); type 16: 1 element (1004)\n");
