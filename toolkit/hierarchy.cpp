@@ -17,6 +17,7 @@
 #include "results/superelements.hpp"
 #include "runtime/message_module.hpp"
 #include "toolkit/model_files.hpp"
+#include "toolkit/model_words.hpp"
 
 namespace torvi {
 
@@ -121,6 +122,13 @@ bool ident_accepted(const std::string& file, std::int32_t IHREF) {
   if (!fetched(st) || nwr < 3) return true;
   const std::int32_t level = word(ident, 2), number = word(ident, 3);
   const std::string place = model_record_place(file, "IDENT", 0) + ": IDENT gives ";
+  for (const auto& [k, name] : {std::pair<std::size_t, const char*>{1, "SLEVEL, the level"},
+                                {2, "SELTYP, the superelement number"}}) {
+    if (whole_number(ident[k])) continue;
+    report_model_file_error(place + model_real_text(ident[k]) + " in word " + std::to_string(k) + " (" + name +
+                            "); a word that numbers, counts or chooses holds a whole number");
+    return false;
+  }
   if (level <= 0) {
     report_model_file_error(place + "level " + std::to_string(level) +
                             "; the level is 1.0 for a model of beam elements, 2.0 or more for a superelement made "

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
@@ -63,16 +62,6 @@ std::string status_text(std::int32_t st) {
   return "status " + std::to_string(st) + ": " + std::string(trim_text(text_view(text)));
 }
 
-// A real as the message gives it: NaN, Infinity or its shortest digits that
-// read back as the same real.
-std::string real_text(float v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  std::array<char, 32> text{};
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), v).ptr;
-  return std::string(text.data(), end);
-}
-
 // The checks of one superelement type, whose data are selected and whose
 // records come from FILE.
 class TypeCheck {
@@ -100,7 +89,7 @@ class TypeCheck {
   bool whole(const std::string& where, const std::string& what, const Record& r, std::int32_t shift,
              std::int32_t k, std::string_view word_name) const {
     if (k + shift > r.words() || whole_number(r.real(k + shift))) return true;
-    return fail(where + ": " + what + " gives " + real_text(r.real(k + shift)) + " in word " + std::to_string(k) +
+    return fail(where + ": " + what + " gives " + model_real_text(r.real(k + shift)) + " in word " + std::to_string(k) +
                 " (" + std::string(word_name) + "); a word that numbers, counts or chooses holds a whole number");
   }
   bool all_records(std::string_view name, std::vector<Record>& out) const;
@@ -178,7 +167,7 @@ bool TypeCheck::fetch(std::string_view name, std::int32_t ref, Record& r, bool& 
 
 // A GNODE: whole external and internal numbers, the internal one in 1..N.
 bool TypeCheck::check_node(const Record& n) {
-  const std::string what = "GNODE of node " + real_text(n.real(2));
+  const std::string what = "GNODE of node " + model_real_text(n.real(2));
   const std::string where = at("GNODE", n.word(3));
   if (!whole(where, what, n, 1, 1, "NODEX, the external node number") ||
       !whole(where, what, n, 1, 2, "NODENO, the internal node number"))
@@ -224,7 +213,7 @@ bool TypeCheck::check_coordinates(std::int32_t n, const Record& c) {
     if (std::isfinite(v) && std::fabs(v) <= kLargestCoordinate) continue;
     return fail(at("GCOORD", n) + ": GCOORD of node " + std::to_string(external_[static_cast<std::size_t>(n)]) +
                 " (internal number " + std::to_string(n) + ") gives " + kAxis[static_cast<std::size_t>(k)] + " = " +
-                real_text(v) + "; a coordinate is a finite number of at most " + kLargestCoordinateText + " in size");
+                model_real_text(v) + "; a coordinate is a finite number of at most " + kLargestCoordinateText + " in size");
   }
   return true;
 }
@@ -232,7 +221,7 @@ bool TypeCheck::check_coordinates(std::int32_t n, const Record& c) {
 // The words of a GELMNT1 that number or choose: its numbers, its type and,
 // for a beam, its two node words.
 bool TypeCheck::check_element_words(const Record& e) {
-  const std::string what = "GELMNT1 of element " + real_text(e.real(2));
+  const std::string what = "GELMNT1 of element " + model_real_text(e.real(2));
   const std::string where = at("GELMNT1", e.word(3));
   if (!whole(where, what, e, 1, 1, "ELNOX, the external element number") ||
       !whole(where, what, e, 1, 2, "ELNO, the internal element number") ||
@@ -280,7 +269,7 @@ bool TypeCheck::check_references() {
   std::vector<Record> refs;
   if (!all_records("GELREF1", refs)) return false;
   for (const Record& r : refs) {
-    const std::string what = "GELREF1 of internal element number " + real_text(r.real(2));
+    const std::string what = "GELREF1 of internal element number " + model_real_text(r.real(2));
     if (!whole(at("GELREF1", r.word(2)), what, r, 1, 1, "ELNO, the internal element number")) return false;
     const std::int32_t internal = r.word(2);
     if (internal >= 1 && internal <= elements_) continue;
@@ -371,9 +360,9 @@ void TypeCheck::check_beam_length(const Record& e) {
 bool TypeCheck::check_pipe(const Record& g) {
   const float di = g.real(3), dy = g.real(4), t = g.real(5);
   std::string what;
-  if (!(dy > 0.0F)) what = "outer diameter DY = " + real_text(dy);
-  else if (!(di >= 0.0F)) what = "inner diameter DI = " + real_text(di);
-  else if (!(t >= 0.0F)) what = "wall thickness T = " + real_text(t);
+  if (!(dy > 0.0F)) what = "outer diameter DY = " + model_real_text(dy);
+  else if (!(di >= 0.0F)) what = "inner diameter DI = " + model_real_text(di);
+  else if (!(t >= 0.0F)) what = "wall thickness T = " + model_real_text(t);
   if (what.empty()) return true;
   return fail(at("GPIPE", g.word(2)) + ": GPIPE of section " + std::to_string(g.word(2)) + " gives " + what +
               "; a pipe's DY is above 0, its DI and T are 0 or more");
@@ -385,7 +374,7 @@ bool TypeCheck::check_pipe(const Record& g) {
 // and a pipe's sizes.
 bool TypeCheck::check_section(std::string_view kind, const Record& g) {
   const std::string name(kind);
-  if (!whole(at(name, g.word(2)), name + " of section " + real_text(g.real(2)), g, 1, 1, "GEONO, the section number"))
+  if (!whole(at(name, g.word(2)), name + " of section " + model_real_text(g.real(2)), g, 1, 1, "GEONO, the section number"))
     return false;
   const std::int32_t number = g.word(2);
   const auto [first, fresh] = sections_.try_emplace(number, Section{kind, g.w});
@@ -416,7 +405,7 @@ bool TypeCheck::check_sections() {
 // words that number, count or choose are whole numbers.
 bool TypeCheck::check_own_words(std::string_view name, const Record& r) {
   const std::string group(name);
-  const std::string what = group + " of reference " + real_text(r.real(2));
+  const std::string what = group + " of reference " + model_real_text(r.real(2));
   const std::string where = at(group, r.word(2));
   if (!whole(where, what, r, 0, 1, "NFIELD, its number of words") || !whole(where, what, r, 0, 2, "its reference"))
     return false;

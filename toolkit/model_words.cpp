@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 
 #include "platform/conversions.hpp"
@@ -44,6 +46,14 @@ std::string pairs_fault(std::span<const float> rec) {
 }
 
 }  // namespace
+
+std::string model_real_text(float V) {
+  if (std::isnan(V)) return "NaN";
+  if (std::isinf(V)) return V > 0 ? "Infinity" : "-Infinity";
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), V).ptr;
+  return std::string(text.data(), end);
+}
 
 bool whole_number(float V) {
   if (!std::isfinite(V)) return false;

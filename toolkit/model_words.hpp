@@ -13,6 +13,10 @@ namespace torvi {
 // (2^-22 of its size): a finite real that a record may hold for an integer.
 bool whole_number(float V);
 
+// A real of a model record as a message gives it: NaN, Infinity or its
+// shortest digits that read back as the same real ("2.4", "1e+15").
+std::string model_real_text(float V);
+
 // The fault of the count words of record REC (its words, word 1 the record's
 // own number of words) of group NAME: SCONMESH's number of groups and the
 // count of each group, the number of pairs of SCONPLIS and SPROSELE, the
