@@ -220,7 +220,8 @@ void index_keyed_record(const std::string& name, std::span<const float> rec, std
   const KeyedRecord now{formatted_lines.last.line, digest_of(rec, n, NWREC), n >= 2 ? rec[1] : 0.0F};
   const auto [it, fresh] = k.first.try_emplace(key, now);
   if (fresh || it->second.digest == now.digest) return;
-  if (std::any_of(k.repeated.begin(), k.repeated.end(), [&](const RepeatedRecord& r) { return r.name == name; })) return;
+  const auto same_name = [&](const RepeatedRecord& r) { return r.name == name; };
+  if (std::any_of(k.repeated.begin(), k.repeated.end(), same_name)) return;
   k.repeated.push_back(RepeatedRecord{.name = name,
                               .reference = key.second[0],
                               .first = it->second.place,
@@ -1560,7 +1561,8 @@ RepeatedRecord repeated_record(std::string_view file, const std::function<bool(s
   const auto f = formatted_lines.keyed.find(std::string(file));
   if (f == formatted_lines.keyed.end()) return {};
   const KeyedRecords& k = f->second;
-  const auto kept = std::find_if(k.repeated.begin(), k.repeated.end(), [&](const RepeatedRecord& r) { return counts(r.name); });
+  const auto counted = [&](const RepeatedRecord& r) { return counts(r.name); };
+  const auto kept = std::find_if(k.repeated.begin(), k.repeated.end(), counted);
   if (kept == k.repeated.end()) return {};
   RepeatedRecord r = *kept;
   const auto n = k.count.find(r.name);

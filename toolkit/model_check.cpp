@@ -213,7 +213,8 @@ bool TypeCheck::check_coordinates(std::int32_t n, const Record& c) {
     if (std::isfinite(v) && std::fabs(v) <= kLargestCoordinate) continue;
     return fail(at("GCOORD", n) + ": GCOORD of node " + std::to_string(external_[static_cast<std::size_t>(n)]) +
                 " (internal number " + std::to_string(n) + ") gives " + kAxis[static_cast<std::size_t>(k)] + " = " +
-                model_real_text(v) + "; a coordinate is a finite number of at most " + kLargestCoordinateText + " in size");
+                model_real_text(v) + "; a coordinate is a finite number of at most " + kLargestCoordinateText +
+                " in size");
   }
   return true;
 }
@@ -374,8 +375,8 @@ bool TypeCheck::check_pipe(const Record& g) {
 // and a pipe's sizes.
 bool TypeCheck::check_section(std::string_view kind, const Record& g) {
   const std::string name(kind);
-  if (!whole(at(name, g.word(2)), name + " of section " + model_real_text(g.real(2)), g, 1, 1, "GEONO, the section number"))
-    return false;
+  const std::string what = name + " of section " + model_real_text(g.real(2));
+  if (!whole(at(name, g.word(2)), what, g, 1, 1, "GEONO, the section number")) return false;
   const std::int32_t number = g.word(2);
   const auto [first, fresh] = sections_.try_emplace(number, Section{kind, g.w});
   if (fresh) return kind != "GPIPE" || check_pipe(g);

@@ -41,8 +41,8 @@ std::string mesh_fault(std::span<const float> rec) {
 std::string pairs_fault(std::span<const float> rec) {
   const std::int64_t pairs = word(rec, 3);
   if (words_of(rec) >= 3 && pairs >= 0 && 3 + 2 * pairs == words_of(rec)) return {};
-  return "word 3 counts " + std::to_string(pairs) + " pairs, but " + std::to_string(std::max<std::int64_t>(words_of(rec) - 3, 0)) +
-         " words follow it";
+  const std::int64_t after = std::max<std::int64_t>(words_of(rec) - 3, 0);
+  return "word 3 counts " + std::to_string(pairs) + " pairs, but " + std::to_string(after) + " words follow it";
 }
 
 }  // namespace

@@ -1569,9 +1569,12 @@ TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
 // listing, whatever their names), records given twice with the same words
 // (noted in the listing), the unformatted form, a record's last line padded
 // with zeros, and records of names this program does not know (each named in
-// the listing, all in one warning on standard error). A section the file does
-// not hold leaves its members general
-// beams, named in the listing, and the run ends normally.
+// the listing, all in one warning on standard error), repeats with other
+// words in groups the run never reads (TDNODE, BNBCD), a pipe section no beam
+// names with DY = 0, a section given twice word for word (noted in the
+// listing), a whole number within the rounding of a single-precision word, and
+// concept records whose counts agree. A section the file does not hold leaves
+// its members general beams, named in the listing, and the run ends normally.
 TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
   const std::string input = test::read_file(kJacket + "TORVI.INP");
   const ProgramRun good = run_program(input, {{"T1.FEM", kFrame}});
