@@ -1,0 +1,61 @@
+#include "toolkit/model_words.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace torvi {
+namespace {
+
+// A whole number within the rounding of a single-precision word (2^-22 of
+// its size): 1.0000001 reads as the real next to 1, 1.000001 is eight steps
+// away; above 2^23 every real is whole.
+TEST(ModelWords, WholeNumbersWithinTheRoundingOfASinglePrecisionWord) {
+  const struct {
+    float value;
+    bool whole;
+  } cases[] = {
+      {0.0f, true},         {-0.0f, true},         {15.0f, true},      {-5.0f, true},     {1.0000001f, true},
+      {0.9999999f, true},   {1004.0001f, true},    {8388609.0f, true}, {3.0e38f, true},   {1.000001f, false},
+      {2.4f, false},        {15.5f, false},        {-4.6f, false},     {1004.01f, false}, {0.5f, false},
+      {std::numeric_limits<float>::quiet_NaN(), false}, {std::numeric_limits<float>::infinity(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(whole_number(c.value), c.whole) << c.value;
+}
+
+// The counts inside the records that count their own words, worked by hand:
+// SCONMESH groups (kind, count, numbers) end at the last word; SCONPLIS and
+// SPROSELE hold 3 + 2 x pairs words; a GSETMEMB holds 5 words before its
+// members; other groups are not counted.
+TEST(ModelWords, CountWordsAgreeWithTheWordsThatFollow) {
+  const struct {
+    const char* name;
+    std::vector<float> rec;
+    const char* fault;  // empty when the counts agree
+  } cases[] = {
+      {"SCONMESH", {9, 1, 1, 2, 4, 1, 2, 3, 4}, ""},
+      {"SCONMESH", {11, 1, 2, 2, 2, 1, 2, 3, 2, 3, 4}, ""},
+      {"SCONMESH", {3, 1, 0}, ""},
+      {"SCONMESH", {9, 1, 1, 2, 6, 1, 2, 3, 4}, "group 1 counts 6 numbers in word 5, but 4 words follow it"},
+      {"SCONMESH", {9, 1, 1, 2, 2, 1, 2, 3, 4}, "its 1 groups end at word 7, but the record holds 9 words"},
+      {"SCONMESH", {9, 1, 2, 2, 4, 1, 2, 3, 4}, "word 3 counts 2 groups, but the record ends after 1"},
+      {"SCONMESH", {9, 1, 1, 2, -1, 1, 2, 3, 4}, "group 1 counts -1 numbers in word 5, but 4 words follow it"},
+      {"SCONMESH", {4, 1, -1, 0}, "word 3, its number of groups, is -1"},
+      {"SCONMESH", {2, 1}, "it holds 2 words, fewer than its 3 first"},
+      {"SCONPLIS", {5, 1, 1, 1, 1}, ""},
+      {"SCONPLIS", {5, 1, 2, 1, 1}, "word 3 counts 2 pairs, but 2 words follow it"},
+      {"SPROSELE", {7, 1, 2, 5, 1, 5, 2}, ""},
+      {"SPROSELE", {5, 1, 0, 5, 1}, "word 3 counts 0 pairs, but 2 words follow it"},
+      {"SPROSELE", {2, 1}, "word 3 counts 0 pairs, but 0 words follow it"},
+      {"GSETMEMB", {5, 1, 1, 2, 0}, ""},
+      {"GSETMEMB", {4, 1, 1, 2}, "it holds 4 words, fewer than the 5 before its members"},
+      {"SPROHYDR", {4, 1, 0, 501}, ""},
+      {"GNODE", {1, 2}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(count_words_fault(c.name, c.rec), c.fault) << c.name << " " << c.rec.size();
+}
+
+}  // namespace
+}  // namespace torvi
