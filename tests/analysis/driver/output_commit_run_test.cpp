@@ -626,6 +626,102 @@ TEST(OutputCommitRun, ARunThatCannotLockLeavesAJournalAsItIs) {
   for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name)) << name;
 }
 
+// The strace option that makes every lock fail as on a file system without
+// locks (flock among the calls traced).
+constexpr const char* kNoLocks = "-e inject=flock:error=ENOLCK";
+
+// On a file system that cannot lock, a file under an output's temporary name
+// may be another run's, writing the same output now: the run leaves it as it
+// is, refuses that output with a line that names it and ends with status 1,
+// changing no output. Once it is removed, a run puts its outputs in place.
+TEST(OutputCommitRun, ARunThatCannotLockLeavesATemporaryFileItDidNotMake) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_inputs("jacket");
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  const std::string others = "ANOTHER RUN'S LOADS\n";
+  test::write_file("L1.FEM.tmp", others);
+
+  EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 1);
+  const std::string line = "The folder " + fs::current_path().string() +
+                           " cannot be locked against other runs, and L1.FEM.tmp may be the file of another run "
+                           "writing it now: it was left as it is; once no run is using the folder, remove it and run "
+                           "again (L1.FEM not written)";
+  const std::vector<std::string> errors = program_errors();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "Error: " + line);
+  EXPECT_NE(test::read_file("TORVI.LIS").find(" *** ERROR: " + line + "\n"), std::string::npos);
+  EXPECT_EQ(content("L1.FEM.tmp"), others);
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+    EXPECT_EQ(content(name), earlier(name));
+    EXPECT_FALSE(fs::exists(name + ".bak"));
+  }
+
+  fs::remove("L1.FEM.tmp");
+  EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 0) << test::read_file("stderr.txt");
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name));
+}
+
+// On a file system that cannot lock, the commit puts under a name only the
+// file the run wrote: a temporary file that another run put in its place
+// while the run was ending (here the test, while the run is held up at the
+// sync of that file) refuses the commit with a line naming it, and no name
+// changes; the other run's file is left as it is.
+TEST(OutputCommitRun, ACommitRefusesATemporaryFileThatAnotherRunReplaced) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_inputs("jacket");
+  const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
+  auto prepare_folder = [&] {
+    clean_folder(inputs);
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  };
+  // The sync of L1.FEM.tmp, by its number among all fsync calls (strace -y
+  // shows the descriptor's path).
+  prepare_folder();
+  ASSERT_EQ(run_traced(std::string("-y -o trace.txt -e trace=flock,fsync ") + kNoLocks), 0);
+  int number = 0, sync_of_loads = 0;
+  for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
+    if (!line.starts_with("fsync(")) continue;
+    ++number;
+    if (sync_of_loads == 0 && line.find("/L1.FEM.tmp>") != std::string::npos) sync_of_loads = number;
+  }
+  ASSERT_GT(sync_of_loads, 0) << test::read_file("trace.txt");
+
+  prepare_folder();
+  const std::string run = "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + test::find_strace() +
+                          "' -qq -o /dev/null -e trace=flock,fsync " + kNoLocks + " -e inject=fsync:delay_enter=3000000:when=" +
+                          std::to_string(sync_of_loads) + " '" + TORVI_PROGRAM +
+                          "' > stdout.txt 2> stderr.txt; echo $? > status.txt) &";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  // The run is in its commit once its print file holds the normal end.
+  for (int i = 0; i < 1500 && test::read_file("TORVI.LIS").find("N O R M A L   E N D") == std::string::npos; ++i)
+    ::usleep(20000);
+  ASSERT_NE(test::read_file("TORVI.LIS").find("N O R M A L   E N D"), std::string::npos);
+  const std::string others = "ANOTHER RUN'S LOADS\n";
+  test::write_file("other", others);
+  fs::rename("other", "L1.FEM.tmp");
+  for (int i = 0; i < 6000 && !fs::exists("status.txt"); ++i) ::usleep(20000);
+  ASSERT_TRUE(fs::exists("status.txt"));
+  for (int i = 0; i < 50 && test::read_file("status.txt").empty(); ++i) ::usleep(20000);
+
+  EXPECT_EQ(test::read_file("status.txt"), "1\n") << test::read_file("stderr.txt");
+  const std::vector<std::string> errors = program_errors();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "Error: L1.FEM not replaced (L1.FEM.tmp is no longer the file this run wrote: another run "
+                            "or user replaced or removed it)");
+  EXPECT_EQ(content("L1.FEM.tmp"), others);
+  EXPECT_TRUE(written_by_a_run("S1.FEM.tmp"));
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+    EXPECT_EQ(content(name), earlier(name));
+    EXPECT_FALSE(fs::exists(name + ".bak"));
+    EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+  }
+  EXPECT_FALSE(fs::exists(".torvi.journal"));
+}
+
 // Runs the program in the current folder as RUN_AS does (empty for as it
 // is; a command such as "setpriv ..." to run it as another user), killed
 // after two minutes should it hang; its exit status (137 when killed).
@@ -742,9 +838,10 @@ TEST(OutputCommitRun, ALockFileThatCannotBeUsedStopsTheRunAndChangesNothing) {
 
 // The lock file is made readable to every user whatever the umask, as a
 // lock needs no more: after a run under umask 077 a run of another user in
-// the folder locks it. A lock file of another user is locked as it is, and
-// never changed; one of the run's own user that others cannot read (left by
-// an earlier version) is made readable. As root, the runs of another user
+// the folder locks it. A lock file that is there is locked as it is and
+// never changed, whoever owns it: one of the run's own user that others
+// cannot read stays so, and another user's run is refused with a line that
+// says how to mend it. As root, the runs of another user
 // (uid 65534) are made with setpriv; elsewhere, or where that user cannot
 // reach the folder, only the modes are checked.
 TEST(OutputCommitRun, EveryUserWhoMayWriteInTheFolderCanLockIt) {
@@ -774,8 +871,10 @@ TEST(OutputCommitRun, EveryUserWhoMayWriteInTheFolderCanLockIt) {
   EXPECT_EQ(mode_of(".torvi.lock"), 0644u);
   if (other_user) expect_locked(run_program_as(other));
 
-  // One of the run's own user that others cannot read is given the read rights.
+  // One of the run's own user that others cannot read stays so.
   fs::permissions(".torvi.lock", fs::perms::owner_read | fs::perms::owner_write);
+  expect_locked(run_program_as("", "077"));
+  EXPECT_EQ(mode_of(".torvi.lock"), 0600u);
   if (other_user) {
     EXPECT_EQ(run_program_as(other), 1);
     const std::string lock = fs::current_path().string() + "/.torvi.lock";
@@ -787,9 +886,6 @@ TEST(OutputCommitRun, EveryUserWhoMayWriteInTheFolderCanLockIt) {
                                        lock + "), or remove it once no run is using the folder, and run again "
                                        "(this run stopped without changing any file)"});
   }
-  expect_locked(run_program_as("", "077"));
-  EXPECT_EQ(mode_of(".torvi.lock"), 0644u);
-  if (other_user) expect_locked(run_program_as(other));
   if (!root) return;
 
   // One of another user, that the run's user may open, is locked as it is.
