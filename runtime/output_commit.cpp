@@ -159,6 +159,20 @@ struct CommitStep {
   bool replaced = false;  // the name holds this run's file
 };
 
+// Takes this run's file off the name of STEP, which had no file before, back
+// to its temporary name. In a folder that cannot be locked another run may
+// have made its own file under that name since: a link, which never
+// replaces, keeps the file there only where the name is free. 0, or the
+// host's error number when the name still holds the file.
+int take_back(CommitStep& step) {
+  if (!folder_cannot_lock(folder_of(step.name))) {
+    if (rename_error(step.name, step.temporary) == 0) return 0;
+  } else if (::link(step.name.c_str(), step.temporary.c_str()) != 0) {
+    step.output->lost = true;
+  }
+  return ::unlink(step.name.c_str()) == 0 ? 0 : errno;
+}
+
 // Gives the names replaced so far their earlier files back, newest first:
 // this run's file goes back to its temporary name (a link where the name
 // had a file, so that the name is never without one). Lines for the names
@@ -167,15 +181,16 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
     if (!step->replaced) continue;
     if (step->earlier) {
-      ::link(step->name.c_str(), step->temporary.c_str());  // this run's file, when it can be kept
+      // This run's file, when it can be kept (a link never replaces another's).
+      if (::link(step->name.c_str(), step->temporary.c_str()) != 0) step->output->lost = true;
       if (const int error = rename_error(step->held, step->name); error != 0) {
         trouble.push_back(step->output->name + " holds this run's file; its earlier file is " +
                           step->output->name + std::string(kHeldSuffix) + " (" + host_message(error) + ")");
         continue;
       }
       step->kept = false;
-    } else if (rename_error(step->name, step->temporary) != 0 && ::unlink(step->name.c_str()) != 0) {
-      trouble.push_back(step->output->name + " could not be removed again (" + host_message(errno) + ")");
+    } else if (const int error = take_back(*step); error != 0) {
+      trouble.push_back(step->output->name + " could not be removed again (" + host_message(error) + ")");
       continue;
     }
     step->replaced = false;

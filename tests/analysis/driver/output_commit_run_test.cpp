@@ -664,62 +664,77 @@ TEST(OutputCommitRun, ARunThatCannotLockLeavesATemporaryFileItDidNotMake) {
 }
 
 // On a file system that cannot lock, the commit puts under a name only the
-// file the run wrote: a temporary file that another run put in its place
-// while the run was ending (here the test, while the run is held up at the
-// sync of that file) refuses the commit with a line naming it, and no name
-// changes; the other run's file is left as it is.
-TEST(OutputCommitRun, ACommitRefusesATemporaryFileThatAnotherRunReplaced) {
+// file the run wrote, and never replaces a temporary file that another run
+// made. Another run (here the test, while the run is held up in its commit)
+// puts its own file under a temporary name: in place of the run's own before
+// the names change, which refuses the commit with a line naming it; or
+// where the run's file was, after it took its name (L1.FEM, which had no
+// earlier file) and before a rename that fails (S1.FEM's), when the run
+// gives L1.FEM back. No name changes, and the other run's file is left as it
+// is.
+TEST(OutputCommitRun, ACommitLeavesATemporaryFileThatAnotherRunMade) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
-  test::ScratchDir dir;
-  test::ScopedEnv home("HOME", dir.path().string());
-  copy_inputs("jacket");
-  const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
-  auto prepare_folder = [&] {
-    clean_folder(inputs);
-    for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  struct HeldCase {
+    const char* what;
+    const char* syscall;  // the call the run is held up at
+    const char* call;     // what its line in a trace (strace -y) holds
+    const char* failure;  // what the call then does besides
+    const char* first_error;
   };
-  // The sync of L1.FEM.tmp, by its number among all fsync calls (strace -y
-  // shows the descriptor's path).
-  prepare_folder();
-  ASSERT_EQ(run_traced(std::string("-y -o trace.txt -e trace=flock,fsync ") + kNoLocks), 0);
-  int number = 0, sync_of_loads = 0;
-  for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
-    if (!line.starts_with("fsync(")) continue;
-    ++number;
-    if (sync_of_loads == 0 && line.find("/L1.FEM.tmp>") != std::string::npos) sync_of_loads = number;
-  }
-  ASSERT_GT(sync_of_loads, 0) << test::read_file("trace.txt");
-
-  prepare_folder();
-  const std::string run = "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + test::find_strace() +
-                          "' -qq -o /dev/null -e trace=flock,fsync " + kNoLocks + " -e inject=fsync:delay_enter=3000000:when=" +
-                          std::to_string(sync_of_loads) + " '" + TORVI_PROGRAM +
-                          "' > stdout.txt 2> stderr.txt; echo $? > status.txt) &";
-  ASSERT_EQ(std::system(run.c_str()), 0);
-  // The run is in its commit once its print file holds the normal end.
-  for (int i = 0; i < 1500 && test::read_file("TORVI.LIS").find("N O R M A L   E N D") == std::string::npos; ++i)
-    ::usleep(20000);
-  ASSERT_NE(test::read_file("TORVI.LIS").find("N O R M A L   E N D"), std::string::npos);
+  const std::vector<HeldCase> cases = {
+      {"replaced before the names change", "fsync", "/L1.FEM.tmp>", "",
+       "Error: L1.FEM not replaced (L1.FEM.tmp is no longer the file this run wrote: another run or user replaced or "
+       "removed it)"},
+      {"made after the file took its name", "rename", "rename(\"S1.FEM.tmp\", ", ":error=EIO",
+       "Error: S1.FEM not replaced (S1.FEM.tmp to S1.FEM: Input/output error)"},
+  };
   const std::string others = "ANOTHER RUN'S LOADS\n";
-  test::write_file("other", others);
-  fs::rename("other", "L1.FEM.tmp");
-  for (int i = 0; i < 6000 && !fs::exists("status.txt"); ++i) ::usleep(20000);
-  ASSERT_TRUE(fs::exists("status.txt"));
-  for (int i = 0; i < 50 && test::read_file("status.txt").empty(); ++i) ::usleep(20000);
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    copy_inputs("jacket");
+    const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
+    auto prepare_folder = [&] {
+      clean_folder(inputs);
+      test::write_file("S1.FEM", earlier("S1.FEM"));
+    };
+    // The call, by its number among the calls of its kind.
+    prepare_folder();
+    ASSERT_EQ(run_traced(std::string("-y -o trace.txt -e trace=flock,") + c.syscall + " " + kNoLocks), 0);
+    int number = 0, held_at = 0;
+    for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
+      if (!line.starts_with(std::string(c.syscall) + "(")) continue;
+      ++number;
+      if (held_at == 0 && line.find(c.call) != std::string::npos) held_at = number;
+    }
+    ASSERT_GT(held_at, 0) << test::read_file("trace.txt");
 
-  EXPECT_EQ(test::read_file("status.txt"), "1\n") << test::read_file("stderr.txt");
-  const std::vector<std::string> errors = program_errors();
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors.front(), "Error: L1.FEM not replaced (L1.FEM.tmp is no longer the file this run wrote: another run "
-                            "or user replaced or removed it)");
-  EXPECT_EQ(content("L1.FEM.tmp"), others);
-  EXPECT_TRUE(written_by_a_run("S1.FEM.tmp"));
-  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
-    EXPECT_EQ(content(name), earlier(name));
-    EXPECT_FALSE(fs::exists(name + ".bak"));
-    EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+    prepare_folder();
+    const std::string run = "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + test::find_strace() +
+                            "' -qq -o /dev/null -e trace=flock," + c.syscall + " " + kNoLocks + " -e inject=" +
+                            c.syscall + ":delay_enter=3000000" + c.failure + ":when=" + std::to_string(held_at) +
+                            " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt; echo $? > status.txt) &";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    // The run is in its commit once its print file holds the normal end.
+    for (int i = 0; i < 1500 && test::read_file("TORVI.LIS").find("N O R M A L   E N D") == std::string::npos; ++i)
+      ::usleep(20000);
+    ASSERT_NE(test::read_file("TORVI.LIS").find("N O R M A L   E N D"), std::string::npos);
+    test::write_file("other", others);
+    fs::rename("other", "L1.FEM.tmp");
+    for (int i = 0; i < 6000 && content("status.txt").find('\n') == std::string::npos; ++i) ::usleep(20000);
+
+    EXPECT_EQ(content("status.txt"), "1\n") << test::read_file("stderr.txt");
+    const std::vector<std::string> errors = program_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), c.first_error);
+    EXPECT_EQ(content("L1.FEM.tmp"), others);
+    EXPECT_TRUE(written_by_a_run("S1.FEM.tmp"));
+    EXPECT_FALSE(fs::exists("L1.FEM"));
+    EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
+    for (const char* kept : {"L1.FEM.bak", "S1.FEM.bak", "L1.FEM.bak.tmp", "S1.FEM.bak.tmp", ".torvi.journal"})
+      EXPECT_FALSE(fs::exists(kept)) << kept;
   }
-  EXPECT_FALSE(fs::exists(".torvi.journal"));
 }
 
 // Runs the program in the current folder as RUN_AS does (empty for as it
