@@ -728,7 +728,7 @@ TEST(OutputCommitRun, ACommitLeavesATemporaryFileThatAnotherRunMade) {
     const std::vector<std::string> errors = program_errors();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front(), c.first_error);
-    EXPECT_EQ(content("L1.FEM.tmp"), others);
+    EXPECT_TRUE(content("L1.FEM.tmp") == others) << "L1.FEM.tmp is not the other run's file";
     EXPECT_TRUE(written_by_a_run("S1.FEM.tmp"));
     EXPECT_FALSE(fs::exists("L1.FEM"));
     EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
