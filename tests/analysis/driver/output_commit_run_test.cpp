@@ -631,36 +631,61 @@ TEST(OutputCommitRun, ARunThatCannotLockLeavesAJournalAsItIs) {
 constexpr const char* kNoLocks = "-e inject=flock:error=ENOLCK";
 
 // On a file system that cannot lock, a file under an output's temporary name
-// may be another run's, writing the same output now: the run leaves it as it
-// is, refuses that output with a line that names it and ends with status 1,
-// changing no output. Once it is removed, a run puts its outputs in place.
+// or the journal's may be another run's, writing the same output or its
+// journal now: the run leaves it as it is and ends with status 1, changing
+// no output, with a first line on standard error that names it (for an
+// output also in the listing, refusing it before it is written). Once it is
+// removed, a run puts its outputs in place.
 TEST(OutputCommitRun, ARunThatCannotLockLeavesATemporaryFileItDidNotMake) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
-  test::ScratchDir dir;
-  test::ScopedEnv home("HOME", dir.path().string());
-  copy_inputs("jacket");
-  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
-  const std::string others = "ANOTHER RUN'S LOADS\n";
-  test::write_file("L1.FEM.tmp", others);
+  struct LeftCase {
+    const char* file;
+    std::string first_error;  // FOLDER stands for the folder's absolute path
+    bool in_listing;
+  };
+  const std::vector<LeftCase> cases = {
+      {"L1.FEM.tmp",
+       "Error: The folder FOLDER cannot be locked against other runs, and L1.FEM.tmp may be the file of another run "
+       "writing it now: it was left as it is; once no run is using the folder, remove it and run again (L1.FEM not "
+       "written)",
+       true},
+      {".torvi.journal.tmp", "Error: L1.FEM not replaced (writing FOLDER/.torvi.journal: File exists)", false},
+  };
+  for (const LeftCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    copy_inputs("jacket");
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+    const std::string others = "ANOTHER RUN'S FILE\n";
+    test::write_file(c.file, others);
 
-  EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 1);
-  const std::string line = "The folder " + fs::current_path().string() +
-                           " cannot be locked against other runs, and L1.FEM.tmp may be the file of another run "
-                           "writing it now: it was left as it is; once no run is using the folder, remove it and run "
-                           "again (L1.FEM not written)";
-  const std::vector<std::string> errors = program_errors();
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors.front(), "Error: " + line);
-  EXPECT_NE(test::read_file("TORVI.LIS").find(" *** ERROR: " + line + "\n"), std::string::npos);
-  EXPECT_EQ(content("L1.FEM.tmp"), others);
-  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
-    EXPECT_EQ(content(name), earlier(name));
-    EXPECT_FALSE(fs::exists(name + ".bak"));
+    EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 1);
+    std::string line = c.first_error;
+    line.replace(line.find("FOLDER"), 6, fs::current_path().string());
+    const std::vector<std::string> errors = program_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), line);
+    if (c.in_listing) {
+      EXPECT_NE(test::read_file("TORVI.LIS").find(" *** ERROR: " + line.substr(7) + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(content(c.file), others);
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+      EXPECT_EQ(content(name), earlier(name));
+      EXPECT_FALSE(fs::exists(name + ".bak"));
+      EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+    }
+    EXPECT_FALSE(fs::exists(".torvi.journal"));
+    EXPECT_EQ(errors.back(), c.in_listing ? "Error: Run stopped on an error (exit status 1); see TORVI.LIS"
+                                          : "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: "
+                                            "L1.FEM.tmp, S1.FEM.tmp)");
+
+    // Removed by hand, with the files the failed run names as its own,
+    // which are leftovers to the next run there too.
+    for (const char* file : {c.file, "L1.FEM.tmp", "S1.FEM.tmp"}) fs::remove(file);
+    EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 0) << test::read_file("stderr.txt");
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name));
   }
-
-  fs::remove("L1.FEM.tmp");
-  EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 0) << test::read_file("stderr.txt");
-  for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name));
 }
 
 // On a file system that cannot lock, the commit puts under a name only the
