@@ -705,13 +705,15 @@ TEST(OutputCommitRun, ACommitLeavesATemporaryFileThatAnotherRunMade) {
     const char* call;     // what its line in a trace (strace -y) holds
     const char* failure;  // what the call then does besides
     const char* first_error;
+    bool after_a_name;  // the run is held up once L1.FEM took its name, else once its listing is whole
   };
   const std::vector<HeldCase> cases = {
       {"replaced before the names change", "fsync", "/L1.FEM.tmp>", "",
        "Error: L1.FEM not replaced (L1.FEM.tmp is no longer the file this run wrote: another run or user replaced or "
-       "removed it)"},
+       "removed it)",
+       false},
       {"made after the file took its name", "rename", "rename(\"S1.FEM.tmp\", ", ":error=EIO",
-       "Error: S1.FEM not replaced (S1.FEM.tmp to S1.FEM: Input/output error)"},
+       "Error: S1.FEM not replaced (S1.FEM.tmp to S1.FEM: Input/output error)", true},
   };
   const std::string others = "ANOTHER RUN'S LOADS\n";
   for (const HeldCase& c : cases) {
@@ -741,10 +743,14 @@ TEST(OutputCommitRun, ACommitLeavesATemporaryFileThatAnotherRunMade) {
                             c.syscall + ":delay_enter=3000000" + c.failure + ":when=" + std::to_string(held_at) +
                             " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt; echo $? > status.txt) &";
     ASSERT_EQ(std::system(run.c_str()), 0);
-    // The run is in its commit once its print file holds the normal end.
-    for (int i = 0; i < 1500 && test::read_file("TORVI.LIS").find("N O R M A L   E N D") == std::string::npos; ++i)
-      ::usleep(20000);
-    ASSERT_NE(test::read_file("TORVI.LIS").find("N O R M A L   E N D"), std::string::npos);
+    // The run is in its commit once its print file holds the normal end,
+    // and past its first rename once L1.FEM is there.
+    auto held = [&] {
+      return c.after_a_name ? fs::exists("L1.FEM")
+                            : test::read_file("TORVI.LIS").find("N O R M A L   E N D") != std::string::npos;
+    };
+    for (int i = 0; i < 1500 && !held(); ++i) ::usleep(20000);
+    ASSERT_TRUE(held());
     test::write_file("other", others);
     fs::rename("other", "L1.FEM.tmp");
     for (int i = 0; i < 6000 && content("status.txt").find('\n') == std::string::npos; ++i) ::usleep(20000);
