@@ -1,5 +1,7 @@
 #include "dhs/channel_io.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -268,6 +270,9 @@ std::int32_t ICAT00(std::int32_t INDU, std::int32_t NWS, std::int32_t& MXPHYS, s
     // own name with the other outputs when the run ends without error.
     const std::string temporary = requested == 1 ? output_temporary_of(name) : std::string();
     WordFileOpen(requested, error_number, fd, words, temporary.empty() ? name : temporary);
+    // The output's file just made, which alone the commit puts under the name.
+    if (struct stat made {}; !temporary.empty() && fd >= 1 && ::fstat(fd, &made) == 0)
+      note_output_made(name, made.st_dev, made.st_ino);
     if (fd < 1) {
       report_channel_error(" *** ERROR ***, ICAT00 has detected CIO I/O  error:",
                            fmt("(A,I10)", {"     Direct access CIO OPEN failed, IOSTAT = ", fd}),

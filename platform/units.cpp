@@ -583,6 +583,8 @@ UnitInquiry inquire_unit(std::int32_t unit) {
   inquiry.form = u.form;
   inquiry.read_only = u.read_only;
   inquiry.record_length = u.record_length;
+  inquiry.device = u.device;
+  inquiry.inode = u.inode;
   return inquiry;
 }
 

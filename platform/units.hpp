@@ -8,6 +8,8 @@
 // none throws or crashes on a bad unit, a unit not connected or a bad file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -90,6 +92,8 @@ struct UnitInquiry {
   Form form = Form::Formatted;
   bool read_only = false;
   std::int32_t record_length = 0;
+  dev_t device = 0;                       // the file the unit holds open (0 for none)
+  ino_t inode = 0;
 };
 UnitInquiry inquire_unit(std::int32_t unit);
 

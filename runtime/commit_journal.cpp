@@ -316,7 +316,7 @@ std::string written_journal_path(const std::string& folder) {
   return commit_journal_path(folder) + std::string(kTemporarySuffix);
 }
 
-int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries) {
+int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries, bool exclusive) {
   std::string text = std::string(kHeader) + "\n";
   for (const JournalEntry& e : entries) {
     text += "OUTPUT " + identity_text(e.earlier) + " " + identity_text(e.held) + " " + identity_text(e.fresh) + " " +
@@ -330,14 +330,16 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
   const std::string journal = commit_journal_path(folder), written = written_journal_path(folder);
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(written.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == EEXIST && not_a_regular_file(written).empty() && ::unlink(written.c_str()) == 0)
+  if (fd < 0 && errno == EEXIST && !exclusive && not_a_regular_file(written).empty() && ::unlink(written.c_str()) == 0)
     fd = ::open(written.c_str(), kFlags, 0644);
   if (fd < 0) return errno;
   int error = write_whole(fd, text.data(), text.size());
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(written.c_str(), journal.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(written.c_str());
+  // Exclusive: a link takes the name only where none is, in one step.
+  if (error == 0 && (exclusive ? ::link(written.c_str(), journal.c_str()) : ::rename(written.c_str(), journal.c_str())) != 0)
+    error = errno;
+  if (error != 0 || exclusive) ::unlink(written.c_str());
   return error;
 }
 

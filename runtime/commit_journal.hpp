@@ -42,8 +42,11 @@ std::string written_journal_path(const std::string& folder);
 // change) and syncs it; the folder itself is synced by the caller. 0 or the
 // host's error number (nothing is then left under the journal's name). A
 // regular file left under the name it is written under is replaced; any
-// other is refused (the caller checks that name first).
-int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries);
+// other is refused (the caller checks that name first). EXCLUSIVE, for a
+// folder that cannot be locked, where another run may be in its commit at
+// once: nothing under either name is replaced (EEXIST).
+int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries,
+                         bool exclusive = false);
 
 // Removes the journal of FOLDER; 0 (also when there is none) or the host's
 // error number.

@@ -286,6 +286,11 @@ void open_pending_output(std::int32_t UNIT, std::string_view DIRECTORY, std::str
     open_failure_cause() = host_message(error);
   if (IOSTAT == io::kOk && !append) IOSTAT = io::rewind_unit(UNIT);
   if (IOSTAT == io::kOk && !known) add_pending_output(name, temporary);
+  // The file just made, which alone the commit puts under the name.
+  if (IOSTAT == io::kOk && !append) {
+    const io::UnitInquiry made = io::inquire_unit(UNIT);
+    note_output_made(name, made.device, made.inode);
+  }
 }
 
 }  // namespace

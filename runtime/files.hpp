@@ -58,7 +58,9 @@ void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
 // written under a temporary name in the same folder, the full name (DIRECTORY
 // + NAME + EXTENSION) followed by ".tmp":
 //   "NEW"     the run's temporary file of that name is made anew (one left
-//             by an earlier run is replaced); the earlier file stays as it is
+//             by an earlier run is replaced, but in a folder that cannot be
+//             locked only the run's own: any other is left and the output
+//             refused, 601); the earlier file stays as it is
 //   "APPEND"  the temporary file that "NEW" made earlier in the run is
 //             reopened after its last record; without one, OPNFIL "APPEND"
 // FORM and IOSTAT as for OPNFIL. "NEW" locks the folder (lock_folder,

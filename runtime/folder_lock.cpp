@@ -36,6 +36,7 @@ struct LockedFolder {
   ino_t inode;
   int fd;
   bool synced = false;  // the folder was synced when the run's first output there was opened
+  bool lockless = false;  // left unlocked: its file system cannot lock
 };
 
 std::vector<LockedFolder>& locked_folders() {
@@ -106,9 +107,10 @@ constexpr mode_t kLockFileMode = 0644;
 // Opens the lock file LOCK_FILE for reading, without following a link and
 // without blocking (a FIFO under its name must not hold the run up): the
 // file there, or, where there is none, a new one made with kLockFileMode.
-// One of the run's user that not every user can read gets the read rights;
-// one of another user is never changed. The descriptor, or -1 with the
-// host's error number in ERROR and CREATING set when making the file failed.
+// Only a file this run has just made gets its mode set: one that was there
+// (of any user) is never changed, as it may be a hard link to a private
+// file elsewhere. The descriptor, or -1 with the host's error number in
+// ERROR and CREATING set when making the file failed.
 int open_lock_file(const std::string& lock_file, int& error, bool& creating) {
   constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   creating = false;
@@ -117,13 +119,7 @@ int open_lock_file(const std::string& lock_file, int& error, bool& creating) {
   // another user in a shared sticky folder is refused on hosts that protect
   // such files, and a file made new is the run's own to set the mode of.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (const int fd = ::open(lock_file.c_str(), kFlags); fd >= 0) {
-      struct stat status {};
-      if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-          (status.st_mode & 0444) != 0444)
-        ::fchmod(fd, (status.st_mode & 07777) | 0444);
-      return fd;
-    }
+    if (const int fd = ::open(lock_file.c_str(), kFlags); fd >= 0) return fd;
     if (errno != ENOENT) {
       error = errno;
       return -1;
@@ -236,6 +232,7 @@ std::int32_t lock_folder(std::string_view FOLDER) {
   } else {
     entry.fd = out_of_the_way(fd);
   }
+  entry.lockless = !unlocked.empty();
   locked_folders().push_back(entry);
   if (!unlocked.empty()) {
     // A file system without locks: the run goes on, and its listing says so.
@@ -253,6 +250,11 @@ std::int32_t lock_folder(std::string_view FOLDER) {
 }
 
 const std::string& lock_refusal() { return lock_reports().refusal; }
+
+bool folder_cannot_lock(const std::string& folder) {
+  const LockedFolder* entry = locked_entry(folder);
+  return entry != nullptr && entry->lockless;
+}
 
 void print_lock_notes() {
   std::vector<std::vector<std::string>>& notes = lock_reports().notes;

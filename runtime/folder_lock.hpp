@@ -14,7 +14,8 @@ namespace torvi {
 // outputs; it needs no right to read the folder. The lock file is opened
 // without following a link and without blocking; where it is missing it is
 // made new, readable by every user (mode 0644 whatever the umask), which is
-// all a lock needs. A folder that the run locked, or left unlocked, before
+// all a lock needs; one that is there is used as it is, its mode never
+// changed. A folder that the run locked, or left unlocked, before
 // is not tried again. 0; 52 when another run holds it; or, for a lock file
 // the run cannot use (one it cannot open or make, or one that is not a
 // regular file: a symbolic link, a FIFO, a folder), the open status of the
@@ -36,6 +37,11 @@ std::int32_t lock_folder(std::string_view FOLDER);
 // the lock file ... is a symbolic link to ...; remove the link and run
 // again"); empty when its last call refused none.
 const std::string& lock_refusal();
+
+// Whether FOLDER (a host folder name) was left unlocked because its file
+// system cannot lock: another run may be writing the same outputs there at
+// once.
+bool folder_cannot_lock(const std::string& folder);
 
 // Prints the warnings of lock_folder that wait for the print file, when it
 // is open.

@@ -52,6 +52,30 @@ OpenReports& open_reports() {
   return reports;
 }
 
+// Whether the temporary name PATH of the output P holds the file this run
+// made there (device and inode; a link under the name is not followed).
+bool holds_own_file(const PendingOutput* p, const std::string& path) {
+  const FileIdentity now = identity_of(path);
+  return p != nullptr && p->made && now.present && now.device == p->device && now.inode == p->inode;
+}
+
+// Refuses the temporary name TEMPORARY of the output NAME in FOLDER, a folder
+// on a file system that cannot lock, when it holds a file the run did not
+// make: it may be another run's, writing the same output now, and is left as
+// it is. 0, or 601 with the refusal said.
+std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::string& name,
+                                      const std::string& temporary) {
+  const std::string path = io::host_path(temporary);
+  if (!folder_cannot_lock(folder) || !name_taken(path) || holds_own_file(find_pending(name), path)) return io::kOk;
+  open_reports().refused_by_folder = true;
+  const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " + path +
+                           " may be the file of another run writing it now: it was left as it is; once no run is "
+                           "using the folder, remove it and run again (" + io::host_path(name) + " not written)";
+  print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
+  MSGBOX(102, line);
+  return io::open_error_status(EEXIST);
+}
+
 // Removes what an earlier run left under the temporary name, so that the new
 // file starts empty (it is then created new). Anything but a regular file
 // under the name (a symbolic link, a folder, a FIFO) is refused and left as
@@ -135,6 +159,20 @@ struct CommitStep {
   bool replaced = false;  // the name holds this run's file
 };
 
+// Takes this run's file off the name of STEP, which had no file before, back
+// to its temporary name. In a folder that cannot be locked another run may
+// have made its own file under that name since: a link, which never
+// replaces, keeps the file there only where the name is free. 0, or the
+// host's error number when the name still holds the file.
+int take_back(CommitStep& step) {
+  if (!folder_cannot_lock(folder_of(step.name))) {
+    if (rename_error(step.name, step.temporary) == 0) return 0;
+  } else if (::link(step.name.c_str(), step.temporary.c_str()) != 0) {
+    step.output->lost = true;
+  }
+  return ::unlink(step.name.c_str()) == 0 ? 0 : errno;
+}
+
 // Gives the names replaced so far their earlier files back, newest first:
 // this run's file goes back to its temporary name (a link where the name
 // had a file, so that the name is never without one). Lines for the names
@@ -143,15 +181,16 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
     if (!step->replaced) continue;
     if (step->earlier) {
-      ::link(step->name.c_str(), step->temporary.c_str());  // this run's file, when it can be kept
+      // This run's file, when it can be kept (a link never replaces another's).
+      if (::link(step->name.c_str(), step->temporary.c_str()) != 0) step->output->lost = true;
       if (const int error = rename_error(step->held, step->name); error != 0) {
         trouble.push_back(step->output->name + " holds this run's file; its earlier file is " +
                           step->output->name + std::string(kHeldSuffix) + " (" + host_message(error) + ")");
         continue;
       }
       step->kept = false;
-    } else if (rename_error(step->name, step->temporary) != 0 && ::unlink(step->name.c_str()) != 0) {
-      trouble.push_back(step->output->name + " could not be removed again (" + host_message(errno) + ")");
+    } else if (const int error = take_back(*step); error != 0) {
+      trouble.push_back(step->output->name + " could not be removed again (" + host_message(error) + ")");
       continue;
     }
     step->replaced = false;
@@ -176,7 +215,7 @@ bool write_journals(const std::vector<CommitStep>& steps, const std::vector<std:
       entries.push_back({plain, step.earlier ? identity_of(step.name) : FileIdentity{},
                          step.kept ? identity_of(step.held) : FileIdentity{}, identity_of(step.temporary)});
     }
-    if (const int error = write_commit_journal(folders[f], entries); error != 0) {
+    if (const int error = write_commit_journal(folders[f], entries, folder_cannot_lock(folders[f])); error != 0) {
       trouble.push_back(steps.front().output->name + " not replaced (writing " +
                         shown_journal_path(folders[f]) + ": " + host_message(error) + ")");
       for (std::size_t g = 0; g < f; ++g) remove_commit_journal(folders[g]);
@@ -237,8 +276,17 @@ void check_outputs(std::vector<CommitStep>& steps, std::vector<std::string>& fol
     }
     CommitStep step{&p, io::host_path(p.name), io::host_path(p.temporary),
                     io::host_path(p.name + std::string(kHeldSuffix)), io::host_path(backup)};
-    if (const int error = sync_path(step.temporary, false); error != 0) {
-      trouble.push_back(not_replaced + p.temporary + ": " + host_message(error) + ")");
+    // Only the file the run made goes under the name: one that another run
+    // or user put under the temporary name since is refused.
+    const int sync_error = sync_path(step.temporary, false);
+    if (!holds_own_file(&p, step.temporary)) {
+      p.lost = true;
+      trouble.push_back(not_replaced + p.temporary + " is no longer the file this run wrote: another run or user " +
+                        "replaced or removed it)");
+      continue;
+    }
+    if (sync_error != 0) {
+      trouble.push_back(not_replaced + p.temporary + ": " + host_message(sync_error) + ")");
       continue;
     }
     const std::string folder = folder_of(step.name);
@@ -284,6 +332,7 @@ std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const s
                     io::host_path(name) + " not written)");
     return io::open_error_status(error);
   }
+  if (const std::int32_t status = refuse_unlocked_leftover(folder, name, temporary); status != io::kOk) return status;
   return clear_temporary(unit, temporary);
 }
 
@@ -403,6 +452,14 @@ std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY) {
 std::string output_temporary_of(std::string_view NAME) {
   const PendingOutput* p = find_pending(trim_text(NAME));
   return p == nullptr ? std::string() : p->temporary;
+}
+
+void note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
+  if (PendingOutput* p = find_pending(trim_text(NAME)); p != nullptr) {
+    p->made = true;
+    p->device = DEVICE;
+    p->inode = INODE;
+  }
 }
 
 bool output_refused_by_folder() { return open_reports().refused_by_folder; }

@@ -3,6 +3,8 @@
 // runtime/commit_journal.hpp, the folders' lock runtime/folder_lock.hpp).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +18,12 @@ struct PendingOutput {
   std::string name;
   std::string temporary;
   bool replaced = false;  // the name holds this run's file: a failed commit could not give it back
+  // The file this run made under the temporary name (note_output_made),
+  // which alone the commit puts under the name.
+  bool made = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool lost = false;  // the temporary name no longer holds that file: the commit refused it
 };
 
 // The output files opened through open_output_file and not yet put in place,
@@ -25,7 +33,8 @@ const std::vector<PendingOutput>& pending_outputs();
 // Makes NAME (a full name) an output of the run that another layer writes
 // itself (the database layer) under TEMPORARY, the name followed by ".tmp":
 // what an earlier run left under it is removed, the folder is locked as for
-// open_output_file, and the file is put in place with the others. 0, or the
+// open_output_file, and the file is put in place with the others. The layer
+// makes the file new and tells which file it is with note_output_made. 0, or the
 // status of a temporary file that cannot be removed (30 for a name that
 // holds anything but a regular file, which is left as it is), 43 for an
 // empty or too long name, 52 when another run holds the folder, or the open
@@ -36,6 +45,10 @@ std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
 
 // The temporary name of the pending output NAME, empty when NAME is none.
 std::string output_temporary_of(std::string_view NAME);
+
+// Records the file (DEVICE and INODE) that the run has just made under the
+// temporary name of the pending output NAME; nothing when NAME is none.
+void note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE);
 
 // Puts every pending output in place, all of them or none. Each unit still
 // connected to a temporary file is closed and every temporary file synced;
@@ -50,7 +63,9 @@ std::string output_temporary_of(std::string_view NAME);
 // so far get their earlier files back (a name that had none is removed, its
 // file going back to the temporary name), nothing else is changed, and the
 // outputs stay pending; a name that cannot be given back is marked replaced
-// and the journal kept for the next run. Nothing changes when a folder
+// and the journal kept for the next run. Nothing changes when a temporary
+// name no longer holds the file the run made there (note_output_made; the
+// output is then marked lost), when a folder
 // holds a journal (even a dangling link under its name) or anything but a
 // regular file under the journal's temporary name, when a held or backup
 // name holds anything but a regular file, or when a held file left there is
@@ -73,7 +88,11 @@ bool output_refused_by_folder();
 // UNIT (0 for none): the folder locked against another run writing the same
 // outputs (which would remove this run's files or put its own beside them),
 // and what an earlier run left under the name removed (anything but a
-// regular file there is refused and left as it is). 0, 52 (said on standard
+// regular file there is refused and left as it is). In a folder on a file
+// system that cannot lock, where another run may be writing the same output
+// now, only the run's own file under the name is removed: any other is left
+// as it is and the output refused with 601 (said on standard error and in
+// the listing). 0, 52 (said on standard
 // error) when another run holds the folder, the status of lock_folder (said
 // too) for a lock file the run cannot use, the open status of the cause for
 // a folder that cannot be synced, or the status of a temporary file that

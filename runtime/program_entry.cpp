@@ -132,11 +132,13 @@ std::string unchanged_outputs_line(bool whole) {
     std::error_code error;
     std::string& names = std::filesystem::exists(io::host_path(p.name), error) ? unchanged : unwritten;
     names += (names.empty() ? "" : ", ") + p.name;
-    temporaries += (temporaries.empty() ? "" : ", ") + p.temporary;
+    // A temporary name that another run or user took over holds no file of this run.
+    if (!p.lost) temporaries += (temporaries.empty() ? "" : ", ") + p.temporary;
   }
   std::string line = "Output files ";
   if (!unchanged.empty()) line += "left unchanged: " + unchanged + (unwritten.empty() ? "" : "; ");
   if (!unwritten.empty()) line += "not written: " + unwritten;
+  if (temporaries.empty()) return line;
   return line + " (this run's " + (whole ? "files" : "partial files") + ": " + temporaries + ")";
 }
 

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/test_support.hpp"
@@ -446,6 +447,59 @@ TEST_F(FilesTest, OutputFileThatCannotBeMovedKeepsEveryEarlierFile) {
   EXPECT_TRUE(fs::exists("L1.FEM.tmp"));
   EXPECT_TRUE(fs::exists("S1.FEM.tmp"));
   EXPECT_EQ(pending_outputs().size(), 2u);
+}
+
+// Only the file the run made goes under an output's name: a temporary name
+// that holds another file (another run's, put there by a rename) or none
+// since refuses the commit with a line naming it, and no name changes.
+TEST_F(FilesTest, OutputFileNoLongerUnderItsTemporaryNameIsNotPutInPlace) {
+  const std::vector<std::pair<const char*, void (*)()>> cases = {
+      {"replaced", [] {
+         write_file("other", "ANOTHER RUN'S LOADS\n");
+         fs::rename("other", "L1.FEM.tmp");
+       }},
+      {"removed", [] { fs::remove("L1.FEM.tmp"); }},
+  };
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    reset();
+    for (const char* name : {"L1.FEM", "S1.FEM"}) write_file(name, std::string("EARLIER ") + name + "\n");
+    std::int32_t iostat = -7;
+    for (const char* name : {"L1", "S1"}) {
+      open_output_file(4, "", name, ".FEM", "NEW", "FORMATTED", iostat);
+      ASSERT_EQ(iostat, 0);
+      ASSERT_EQ(io::write_line(4, "THIS RUN"), io::kOk);
+      CLSFIL(4, iostat);
+    }
+    change();
+    const std::string left = fs::exists("L1.FEM.tmp") ? read_file("L1.FEM.tmp") : "(none)";
+    EXPECT_EQ(put_outputs_in_place(),
+              std::vector<std::string>{"L1.FEM not replaced (L1.FEM.tmp is no longer the file this run wrote: another "
+                                       "run or user replaced or removed it)"});
+    EXPECT_EQ(read_file("L1.FEM"), "EARLIER L1.FEM\n");
+    EXPECT_EQ(read_file("S1.FEM"), "EARLIER S1.FEM\n");
+    EXPECT_EQ(fs::exists("L1.FEM.tmp") ? read_file("L1.FEM.tmp") : "(none)", left);
+    EXPECT_EQ(read_file("S1.FEM.tmp"), "THIS RUN\n");
+    for (const char* kept : {"L1.FEM.bak", "S1.FEM.bak", "L1.FEM.bak.tmp", "S1.FEM.bak.tmp"})
+      EXPECT_FALSE(fs::exists(kept)) << kept;
+    ASSERT_EQ(pending_outputs().size(), 2u);
+    EXPECT_TRUE(pending_outputs()[0].lost);
+    EXPECT_FALSE(pending_outputs()[1].lost);
+  }
+}
+
+// A lock file that is there is used as it is, its mode never changed: a hard
+// link under its name to a private file of the run's user elsewhere leaves
+// that file private.
+TEST_F(FilesTest, LockFileThatIsAHardLinkKeepsItsMode) {
+  fs::create_directory("private");
+  write_file("private/key", "SECRET\n");
+  fs::permissions("private/key", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directory("run");
+  if (::link("private/key", "run/.torvi.lock") != 0) GTEST_SKIP() << "no hard link here: " << std::strerror(errno);
+  EXPECT_EQ(lock_folder("run"), 0);
+  EXPECT_EQ(fs::status("private/key").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(read_file("private/key"), "SECRET\n");
 }
 
 TEST_F(FilesTest, OutputFileOpensThatFailLeaveNothingPending) {

@@ -626,6 +626,148 @@ TEST(OutputCommitRun, ARunThatCannotLockLeavesAJournalAsItIs) {
   for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name)) << name;
 }
 
+// The strace option that makes every lock fail as on a file system without
+// locks (flock among the calls traced).
+constexpr const char* kNoLocks = "-e inject=flock:error=ENOLCK";
+
+// On a file system that cannot lock, a file under an output's temporary name
+// or the journal's may be another run's, writing the same output or its
+// journal now: the run leaves it as it is and ends with status 1, changing
+// no output, with a first line on standard error that names it (for an
+// output also in the listing, refusing it before it is written). Once it is
+// removed, a run puts its outputs in place.
+TEST(OutputCommitRun, ARunThatCannotLockLeavesATemporaryFileItDidNotMake) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  struct LeftCase {
+    const char* file;
+    std::string first_error;  // FOLDER stands for the folder's absolute path
+    bool in_listing;
+  };
+  const std::vector<LeftCase> cases = {
+      {"L1.FEM.tmp",
+       "Error: The folder FOLDER cannot be locked against other runs, and L1.FEM.tmp may be the file of another run "
+       "writing it now: it was left as it is; once no run is using the folder, remove it and run again (L1.FEM not "
+       "written)",
+       true},
+      {".torvi.journal.tmp", "Error: L1.FEM not replaced (writing FOLDER/.torvi.journal: File exists)", false},
+  };
+  for (const LeftCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    copy_inputs("jacket");
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+    const std::string others = "ANOTHER RUN'S FILE\n";
+    test::write_file(c.file, others);
+
+    EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 1);
+    std::string line = c.first_error;
+    line.replace(line.find("FOLDER"), 6, fs::current_path().string());
+    const std::vector<std::string> errors = program_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), line);
+    if (c.in_listing) {
+      EXPECT_NE(test::read_file("TORVI.LIS").find(" *** ERROR: " + line.substr(7) + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(content(c.file), others);
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+      EXPECT_EQ(content(name), earlier(name));
+      EXPECT_FALSE(fs::exists(name + ".bak"));
+      EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+    }
+    EXPECT_FALSE(fs::exists(".torvi.journal"));
+    EXPECT_EQ(errors.back(), c.in_listing ? "Error: Run stopped on an error (exit status 1); see TORVI.LIS"
+                                          : "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: "
+                                            "L1.FEM.tmp, S1.FEM.tmp)");
+
+    // Removed by hand, with the files the failed run names as its own,
+    // which are leftovers to the next run there too.
+    for (const char* file : {c.file, "L1.FEM.tmp", "S1.FEM.tmp"}) fs::remove(file);
+    EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 0) << test::read_file("stderr.txt");
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name));
+  }
+}
+
+// On a file system that cannot lock, the commit puts under a name only the
+// file the run wrote, and never replaces a temporary file that another run
+// made. Another run (here the test, while the run is held up in its commit)
+// puts its own file under a temporary name: in place of the run's own before
+// the names change, which refuses the commit with a line naming it; or
+// where the run's file was, after it took its name (L1.FEM, which had no
+// earlier file) and before a rename that fails (S1.FEM's), when the run
+// gives L1.FEM back. No name changes, and the other run's file is left as it
+// is.
+TEST(OutputCommitRun, ACommitLeavesATemporaryFileThatAnotherRunMade) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  struct HeldCase {
+    const char* what;
+    const char* syscall;  // the call the run is held up at
+    const char* call;     // what its line in a trace (strace -y) holds
+    const char* failure;  // what the call then does besides
+    const char* first_error;
+    bool after_a_name;  // the run is held up once L1.FEM took its name, else once its listing is whole
+  };
+  const std::vector<HeldCase> cases = {
+      {"replaced before the names change", "fsync", "/L1.FEM.tmp>", "",
+       "Error: L1.FEM not replaced (L1.FEM.tmp is no longer the file this run wrote: another run or user replaced or "
+       "removed it)",
+       false},
+      {"made after the file took its name", "rename", "rename(\"S1.FEM.tmp\", ", ":error=EIO",
+       "Error: S1.FEM not replaced (S1.FEM.tmp to S1.FEM: Input/output error)", true},
+  };
+  const std::string others = "ANOTHER RUN'S LOADS\n";
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    copy_inputs("jacket");
+    const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
+    auto prepare_folder = [&] {
+      clean_folder(inputs);
+      test::write_file("S1.FEM", earlier("S1.FEM"));
+    };
+    // The call, by its number among the calls of its kind.
+    prepare_folder();
+    ASSERT_EQ(run_traced(std::string("-y -o trace.txt -e trace=flock,") + c.syscall + " " + kNoLocks), 0);
+    int number = 0, held_at = 0;
+    for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
+      if (!line.starts_with(std::string(c.syscall) + "(")) continue;
+      ++number;
+      if (held_at == 0 && line.find(c.call) != std::string::npos) held_at = number;
+    }
+    ASSERT_GT(held_at, 0) << test::read_file("trace.txt");
+
+    prepare_folder();
+    const std::string run = "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + test::find_strace() +
+                            "' -qq -o /dev/null -e trace=flock," + c.syscall + " " + kNoLocks + " -e inject=" +
+                            c.syscall + ":delay_enter=3000000" + c.failure + ":when=" + std::to_string(held_at) +
+                            " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt; echo $? > status.txt) &";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    // The run is in its commit once its print file holds the normal end,
+    // and past its first rename once L1.FEM is there.
+    auto held = [&] {
+      return c.after_a_name ? fs::exists("L1.FEM")
+                            : test::read_file("TORVI.LIS").find("N O R M A L   E N D") != std::string::npos;
+    };
+    for (int i = 0; i < 1500 && !held(); ++i) ::usleep(20000);
+    ASSERT_TRUE(held());
+    test::write_file("other", others);
+    fs::rename("other", "L1.FEM.tmp");
+    for (int i = 0; i < 6000 && content("status.txt").find('\n') == std::string::npos; ++i) ::usleep(20000);
+
+    EXPECT_EQ(content("status.txt"), "1\n") << test::read_file("stderr.txt");
+    const std::vector<std::string> errors = program_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), c.first_error);
+    EXPECT_TRUE(content("L1.FEM.tmp") == others) << "L1.FEM.tmp is not the other run's file";
+    EXPECT_TRUE(written_by_a_run("S1.FEM.tmp"));
+    EXPECT_FALSE(fs::exists("L1.FEM"));
+    EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
+    for (const char* kept : {"L1.FEM.bak", "S1.FEM.bak", "L1.FEM.bak.tmp", "S1.FEM.bak.tmp", ".torvi.journal"})
+      EXPECT_FALSE(fs::exists(kept)) << kept;
+  }
+}
+
 // Runs the program in the current folder as RUN_AS does (empty for as it
 // is; a command such as "setpriv ..." to run it as another user), killed
 // after two minutes should it hang; its exit status (137 when killed).
@@ -742,9 +884,10 @@ TEST(OutputCommitRun, ALockFileThatCannotBeUsedStopsTheRunAndChangesNothing) {
 
 // The lock file is made readable to every user whatever the umask, as a
 // lock needs no more: after a run under umask 077 a run of another user in
-// the folder locks it. A lock file of another user is locked as it is, and
-// never changed; one of the run's own user that others cannot read (left by
-// an earlier version) is made readable. As root, the runs of another user
+// the folder locks it. A lock file that is there is locked as it is and
+// never changed, whoever owns it: one of the run's own user that others
+// cannot read stays so, and another user's run is refused with a line that
+// says how to mend it. As root, the runs of another user
 // (uid 65534) are made with setpriv; elsewhere, or where that user cannot
 // reach the folder, only the modes are checked.
 TEST(OutputCommitRun, EveryUserWhoMayWriteInTheFolderCanLockIt) {
@@ -774,8 +917,10 @@ TEST(OutputCommitRun, EveryUserWhoMayWriteInTheFolderCanLockIt) {
   EXPECT_EQ(mode_of(".torvi.lock"), 0644u);
   if (other_user) expect_locked(run_program_as(other));
 
-  // One of the run's own user that others cannot read is given the read rights.
+  // One of the run's own user that others cannot read stays so.
   fs::permissions(".torvi.lock", fs::perms::owner_read | fs::perms::owner_write);
+  expect_locked(run_program_as("", "077"));
+  EXPECT_EQ(mode_of(".torvi.lock"), 0600u);
   if (other_user) {
     EXPECT_EQ(run_program_as(other), 1);
     const std::string lock = fs::current_path().string() + "/.torvi.lock";
@@ -787,9 +932,6 @@ TEST(OutputCommitRun, EveryUserWhoMayWriteInTheFolderCanLockIt) {
                                        lock + "), or remove it once no run is using the folder, and run again "
                                        "(this run stopped without changing any file)"});
   }
-  expect_locked(run_program_as("", "077"));
-  EXPECT_EQ(mode_of(".torvi.lock"), 0644u);
-  if (other_user) expect_locked(run_program_as(other));
   if (!root) return;
 
   // One of another user, that the run's user may open, is locked as it is.
