@@ -319,7 +319,7 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   if (at.tab_line > 0)
     return model_file_place(file, at.tab_line) + " column " + std::to_string(at.tab_column) +
            ": a tab character; the columns of a record line are counted one by one, so a tab cannot stand for "
-           "blanks; " + kRecordLine + ", separated by blanks";
+           "blanks; " + kRecordLine;
   if (at.wrong_end)
     return place_in(file, formatted, at.line, at.offset) + ": IEND with word 1 = " + number_text(at.word1) +
            "; IEND's word 1 is 0, 2 or 4 (the end of the data) or 1 (the end of a superelement's data): the model "
