@@ -55,9 +55,23 @@ std::int32_t read_number_line(std::int32_t unit, std::span<char, 8> name,
   std::string line;
   const std::int32_t status = io::read_line(unit, line);
   if (status != io::kOk) return status;
+  return parse_number_line(line, name, values, width);
+}
+
+std::int32_t parse_number_line(std::string_view line, std::span<char, 8> name, std::span<float, 4> values,
+                               std::int32_t width) {
+  if (!known_width(width)) return io::kFormatSyntax;
   const std::string_view format = width == kWideField ? "(A8,4E24.16)" : "(A8,4E16.8)";
   return io::read_text(line, format,
                        {std::span<char>(name), values[0], values[1], values[2], values[3]});
+}
+
+std::string_view number_field(std::string_view line, std::int32_t width, std::size_t i) {
+  const std::size_t columns = width == kWideField ? kWideField : kNarrowField;
+  const std::size_t from = 8 + i * columns;
+  if (i > 3 || from >= line.size()) return {};
+  const std::string_view field = trim_text(line.substr(from, columns));
+  return field.substr(std::min(field.find_first_not_of(' '), field.size()));
 }
 
 std::int32_t write_number_record(std::int32_t unit, std::string_view name,

@@ -29,6 +29,12 @@ std::int32_t write_number_line(std::int32_t unit, std::string_view name,
 // last digits as decimals (8 in 16 columns, 16 in 24).
 std::int32_t read_number_line(std::int32_t unit, std::span<char, 8> name,
                               std::span<float, 4> values, std::int32_t width);
+// The same of a line already read.
+std::int32_t parse_number_line(std::string_view line, std::span<char, 8> name, std::span<float, 4> values,
+                               std::int32_t width);
+// The text of number field I (0-3) of a line at the width (0 counts as 16),
+// without its leading and trailing blanks; empty beyond the line.
+std::string_view number_field(std::string_view line, std::int32_t width, std::size_t i);
 
 // Writes one unformatted line: the name (8 characters) and four reals.
 std::int32_t write_number_record(std::int32_t unit, std::string_view name,

@@ -114,7 +114,13 @@ struct FormattedLines {
 };
 FormattedLines formatted_lines;
 
-bool skipping_unknown = false;  // the transfer skips records of unknown names
+// A model file read by the transfer: the names of the records that the run
+// reads by name, which are copied whether or not a data group has them.
+struct ModelReading {
+  bool on = false;
+  std::vector<std::string> read;
+};
+ModelReading model_reading;
 
 // A name of blanks (or NULs) only.
 bool is_blank(const std::array<char, 8>& name) {
@@ -452,12 +458,54 @@ struct Reader {
   std::int32_t line(std::array<char, 8>& name, std::array<float, 4>& v, std::int32_t width) {
     v.fill(0.0F);
     blank_text(name);
-    const std::int32_t unit = unit_of(k);
+    if (formatted) return formatted_line(name, v, line_width(width), true);
     std::size_t bytes = 0;
-    const std::int32_t st = formatted ? read_number_line(unit, name, v, line_width(width))
-                                      : read_number_record(unit, name, v, &bytes);
+    const std::int32_t st = read_number_record(unit_of(k), name, v, &bytes);
     if (is_transfer(p) && st != io::kEndOfFile) count_line(!is_blank(name), bytes);
     return st;
+  }
+
+  bool reading_model() const { return model_reading.on && is_transfer(p); }
+
+  // A formatted line at the width. Without NUMBERS a line under a blank name
+  // is passed over unread (NAME stays blank). In a model file a tab where
+  // the line is read is refused (noted with its column), and the number
+  // fields that took implied decimals are noted.
+  std::int32_t formatted_line(std::array<char, 8>& name, std::array<float, 4>& v, std::int32_t width, bool numbers) {
+    std::string text;
+    const std::int32_t st = io::read_line(unit_of(k), text);
+    if (st == io::kEndOfFile) return st;
+    const std::string_view columns = std::string_view(text).substr(0, std::min<std::size_t>(text.size(), 8));
+    const bool named = st == io::kOk && !std::all_of(columns.begin(), columns.end(), [](char c) {
+      return c == ' ' || c == '\0';
+    });
+    if (is_transfer(p)) count_line(named);
+    if (st != io::kOk || (!numbers && !named)) return st;
+    if (reading_model() && !tab_free(text)) return io::kInputConversion;
+    const std::int32_t parsed = parse_number_line(text, name, v, width);
+    if (parsed == io::kOk && reading_model()) note_implied_decimals(text, v, width);
+    return parsed;
+  }
+
+  // A line without a tab; else the first tab noted with its line and column.
+  bool tab_free(std::string_view text) const {
+    const std::size_t column = text.find('\t');
+    if (column == std::string_view::npos) return true;
+    formatted_lines.last.tab_line = formatted_lines.read[at(k)];
+    formatted_lines.last.tab_column = static_cast<std::int32_t>(column) + 1;
+    return false;
+  }
+
+  // The number fields of the line just read that hold digits but no decimal
+  // point and read as a number other than 0: their last digits were taken as
+  // decimals.
+  void note_implied_decimals(std::string_view text, const std::array<float, 4>& v, std::int32_t width) const {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const std::string_view field = number_field(text, width, i);
+      const bool digits = std::any_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (digits && field.find('.') == std::string_view::npos && v[i] != 0.0F && std::isfinite(v[i]))
+        formatted_lines.last.implied.push_back({formatted_lines.read[at(k)], std::string(field), v[i]});
+    }
   }
   // A line of the file read by the transfer (an unformatted one of BYTES
   // bytes between its two length words); NAMED for a line that begins with a
@@ -644,14 +692,18 @@ struct Reader {
     }
   }
 
-  // The lines under a blank name up to the next named line (kept as the line
-  // read ahead) or the end of the file, their words dropped. False after a
-  // read error (IERR set).
-  bool skip_lines() {
+  // The rest of a record of NW words that nothing reads: in body records of
+  // RECSIZE reals (an unformatted file with a record size), else the lines
+  // under a blank name up to the next named line (kept as the line read ahead)
+  // or the end of the file, a formatted line passed over without reading its
+  // columns as numbers. False after a read error (IERR set).
+  bool skip_record(std::string_view name, std::int32_t NW) {
+    if (!formatted && RFPTAB.RECSIZE[at(k)] > 0) return skip_body_records(name, NW);
     for (;;) {
       std::array<char, 8> nm{};
       std::array<float, 4> v{};
-      const std::int32_t st = line(nm, v);
+      blank_text(nm);
+      const std::int32_t st = formatted ? formatted_line(nm, v, line_width(RFPTAB.FWIDTH[at(k)]), false) : line(nm, v);
       if (st == io::kEndOfFile) return true;
       if (st != io::kOk) return read_error(st), false;
       if (!is_blank(nm)) {
@@ -660,6 +712,21 @@ struct Reader {
         return true;
       }
     }
+  }
+
+  // The body records of words 5 to NW of an unformatted record, each of at
+  // most RECSIZE reals, passed over unread. False after a read error, or the
+  // end of the file before the last (IERR set).
+  bool skip_body_records(std::string_view name, std::int32_t NW) {
+    const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
+    for (std::int32_t pos = 5; pos <= NW; pos += RECSIZE) {
+      std::size_t bytes = 0;
+      const std::int32_t st = io::read_unformatted(unit_of(k), {}, &bytes);
+      if (st == io::kEndOfFile) return end_before_end(name, shift + pos - 1), false;
+      count_line(false, bytes);
+      if (st != io::kOk) return read_error(st), false;
+    }
+    return true;
   }
 
   // n reals of one unformatted record into record word `from` on.
@@ -922,6 +989,13 @@ Step read_control_record(const SequentialPolicy& p, Reader& r, std::int32_t k, s
       if (RFPTAB.IPRINT >= 1) print("     End of superelement results.");
       return Step::done;
     }
+    if (r.reading_model()) {
+      // A model file ends with an IEND record; this one ends nothing.
+      formatted_lines.last.wrong_end = true;
+      IERR = r.formatted ? -7326 : -7327;
+      print("     IEND record that ends no data. Word 1:" + field(w1, 8));
+      return error_line(p.reader, IERR), Step::done;
+    }
     return Step::done;  // an ordinary record named "IEND"
   }
   if (name == "ENDFILE") {
@@ -1056,9 +1130,12 @@ bool read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     const Count count = known ? Count::exact : Count::open;
     r.seen().after = known ? After::exact : After::open;
     const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
-    if (!known && is_transfer(p)) note_unknown_record(name);
-    // Skipped, lines and all, where the transfer is asked to.
-    if (!known && is_transfer(p) && skipping_unknown && (r.formatted || RECSIZE <= 0)) return !r.skip_lines();
+    // In a model file, skipped, lines and all, unless the run reads it.
+    if (!known && r.reading_model() &&
+        std::find(model_reading.read.begin(), model_reading.read.end(), name) == model_reading.read.end()) {
+      note_unknown_record(name);
+      return !r.skip_record(name, NW);
+    }
     if (known && !r.padded(name, v, static_cast<std::size_t>(std::clamp(NW, 1, 4)))) return true;
     if (r.formatted || RECSIZE <= 0) {
       if (NW > room) {
@@ -1139,6 +1216,7 @@ void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t&
                             seen.name);
     if (!name.empty()) seen = RecordSeen{After::note, name, nint(v[0])};
     if (is_transfer(p)) begin_record(k, name, r.formatted);
+    if (is_transfer(p)) formatted_lines.last.word1 = v[0];
     for (std::int32_t i = 0; i < 4; ++i) r.put(i + 1, v[static_cast<std::size_t>(i)]);
     if (RFPTAB.IPRINT > 1) print(std::string(p.trace) + name);
     if (RFPTAB.IPRINT > 2) {
@@ -1539,7 +1617,10 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
 
 const TransferPosition& last_transfer_record() { return formatted_lines.last; }
 
-void skip_unknown_records(bool skip) { skipping_unknown = skip; }
+void read_model_file(bool on, std::span<const std::string_view> read) {
+  model_reading.on = on;
+  model_reading.read.assign(read.begin(), read.end());
+}
 
 std::int64_t transfer_record_place(std::string_view file, std::string_view name, std::int64_t reference,
                                    bool& formatted) {
@@ -1595,7 +1676,7 @@ void clear_sequential_slot(std::int32_t slot) {
 
 void reset_sequential_media() {
   formatted_lines = FormattedLines{};
-  skipping_unknown = false;
+  model_reading = ModelReading{};
   caller_state = InstanceState{};
   transfer_state = InstanceState{};
   for (auto& n : caller_state.names) blank_text(n);

@@ -105,6 +105,15 @@ struct NegativeWordOne {
   std::int32_t word1 = 0;
 };
 
+// A number field of a formatted model file written without a decimal point,
+// which the field's implied decimals make another number: its line, the
+// field's text and the value read.
+struct ImpliedDecimals {
+  std::int64_t line = 0;
+  std::string text;
+  float value = 0.0F;
+};
+
 // Where the transfer's reader of a sequential file stands: the file (as
 // opened) and its form, the record it began last with the line that record
 // begins on, the lines it has read of the file, and the line it could not
@@ -112,10 +121,14 @@ struct NegativeWordOne {
 // the same way, with the byte offset where it begins. Line numbers count from
 // 1; 0 for none. Then the record it refused for its word count, if any, the
 // records of unknown names it skipped and the records of a negative word 1.
+// Reading a model file, also the first tab met in a line (its line and
+// column), an IEND record whose word 1 no end of data has, and the number
+// fields that took implied decimals.
 struct TransferPosition {
   std::string file;
   bool formatted = true;
   std::string name;
+  float word1 = 0.0F;  // word 1 of the record begun last
   std::int64_t line = 0;
   std::int64_t offset = 0;
   std::int64_t lines = 0;
@@ -126,13 +139,21 @@ struct TransferPosition {
   WordCountFault fault;
   std::vector<UnknownRecord> unknown;
   std::vector<NegativeWordOne> negative;
+  std::int64_t tab_line = 0;
+  std::int32_t tab_column = 0;
+  bool wrong_end = false;
+  std::vector<ImpliedDecimals> implied;
 };
 const TransferPosition& last_transfer_record();
 
-// Whether the transfer's reader skips the records of names that no data group
-// has (in a model file, where nothing reads them and their words need not make
-// a record the database can store) instead of delivering them; off until set.
-void skip_unknown_records(bool skip);
+// Whether the transfer reads a model file (off until set). It then skips,
+// lines and all, each record of a name that no data group has and that is not
+// among READ (the names that the run reads from the model database): nothing
+// reads it, and its words need not make a record the database can store. The
+// lines of a skipped record are passed over without being read as numbers.
+// A tab in a line that is read is refused, and so is an IEND record whose
+// word 1 is no end of data; number fields without a decimal point are noted.
+void read_model_file(bool on, std::span<const std::string_view> read = {});
 
 // The first line of the record NAME whose first reference value is REFERENCE
 // (for a group without one: 0, or the value of its word 2) in the formatted

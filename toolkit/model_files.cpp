@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dhs/control_area.hpp"
 #include "platform/conversions.hpp"
@@ -26,7 +29,7 @@
 #include "runtime/message_module.hpp"
 #include "runtime/model_file_error.hpp"
 #include "runtime/strings.hpp"
-#include "toolkit/element_properties.hpp"
+#include "toolkit/records_read.hpp"
 #include "toolkit/toolkit_start.hpp"
 
 namespace torvi {
@@ -47,17 +50,13 @@ constexpr char kUnformattedLine[] =
 constexpr char kWordCount[] =
     "word 1 of a record is the number of its words, and its lines hold exactly those, four to a line, the last "
     "line filled up with zeros";
+// What a file of big-endian unformatted records is, for the errors of one.
+constexpr char kOtherByteOrder[] =
+    "; its record lengths read as big-endian numbers: it may be an unformatted file written in the other byte "
+    "order, and an unformatted model file is read with its length words and reals in little-endian order";
 // Records of unknown names named one by one on standard error; the listing
 // names them all.
 constexpr std::size_t kUnknownNamed = 10;
-
-// The data groups that a step of the run reads from the model database,
-// besides the sections (kSectionRecords) and the records that count their own
-// words (kSelfCountedGroups): the model's identification and hierarchy, nodes,
-// elements and their references, local axes, eccentricities and set names.
-constexpr std::string_view kGroupsRead[] = {"IDENT",   "DATE",    "HIERARCH", "HSUPTRAN", "RSUPTRAN", "GELMNT2",
-                                            "GNODE",   "GCOORD",  "GELMNT1",  "GELREF1",  "GUNIVEC",  "GECCEN",
-                                            "TDSETNAM"};
 
 bool listed(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), trim_text(name)) != names.end();
@@ -82,6 +81,21 @@ std::string digits(std::int32_t value) {
   return std::string(trim_text(text_view(text)));
 }
 
+// The text in capitals.
+std::string upper_case(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  return text;
+}
+
+// A real in the shortest form that reads back as it, exponent in capitals
+// (2.8E-07).
+std::string number_text(float value) {
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+  return upper_case(std::string(text.data(), end));
+}
+
 std::string extension_of(std::string_view type) {
   std::array<char, 20> ext{};
   KAFEXT(type, ext);
@@ -89,12 +103,13 @@ std::string extension_of(std::string_view type) {
 }
 
 // The whole-file transfer of a model file, which skips the records of names
-// that no data group has (each one noted for the listing).
+// that no data group has and no step of the run reads (each one noted for the
+// listing).
 std::int32_t transfer_model_file(std::int32_t option) {
   std::int32_t st = 0;
-  skip_unknown_records(true);
+  read_model_file(true, records_the_run_reads());
   MRES73(option, st);
-  skip_unknown_records(false);
+  read_model_file(false);
   return st;
 }
 
@@ -199,6 +214,20 @@ bool content_status(std::int32_t ios) {
          ios == io::kOverflowUnderflow || ios == io::kFormatSyntax || ios == io::kFormatTypeMismatch;
 }
 
+// Whether FILE begins with an unformatted record whose length words are in
+// big-endian byte order: its first 4 bytes, read so, give a length that the
+// 4 bytes after that many repeat.
+bool big_endian_records(const std::string& file) {
+  std::ifstream in(io::host_path(file), std::ios::binary);
+  std::array<unsigned char, 4> head{}, tail{};
+  if (!in.read(reinterpret_cast<char*>(head.data()), 4)) return false;
+  const std::uint32_t length = std::uint32_t{head[0]} << 24 | std::uint32_t{head[1]} << 16 |
+                               std::uint32_t{head[2]} << 8 | std::uint32_t{head[3]};
+  if (length == 0 || length > (std::uint32_t{1} << 30)) return false;
+  in.seekg(static_cast<std::streamoff>(length) + 4);
+  return in.read(reinterpret_cast<char*>(tail.data()), 4) && tail == head;
+}
+
 // The error of a model file that could not be read: empty, not a regular
 // file, an open or a first read that failed (with the host's cause), or a
 // first record that reads in neither form.
@@ -217,11 +246,12 @@ std::string unreadable_model_file(std::int32_t ios, const OpenedFile& f) {
     return file + " cannot be opened: " + (host ? host_cause() + " (" + status + ")" : status);
   }
   // The file is there, but its first record reads in neither form.
+  const std::string order = big_endian_records(file) ? kOtherByteOrder : "";
   if (formatted_test_status == io::kRecordTooLong)
     return unreadable_line(model_file_place(file, 1), io::kRecordTooLong,
-                           ", and the file does not read as an unformatted file either");
+                           ", and the file does not read as an unformatted file either" + order);
   return model_file_place(file, 1) + ": the first record reads neither as a formatted nor as an unformatted "
-                                     "record; " + kRecordLine;
+                                     "record" + order + "; " + kRecordLine;
 }
 
 bool is_formatted(const OpenedFile& f) { return text_equal(trim_text(text_view(f.form)), "FORMATTED"); }
@@ -268,11 +298,13 @@ bool has_lower_case(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-// The error of a record name in lower case among the records that the copy
-// skipped for their names, or empty: the reader knows names in capitals only.
+// The error of a record name with lower-case letters among the records that
+// the copy skipped for their names, in capitals a name that the run reads, or
+// empty: the reader knows names in capitals only, and would otherwise lose
+// that record. Any other such name is an unknown record, skipped and named.
 std::string lower_case_name(const std::string& file, bool formatted, const TransferPosition& at) {
   for (const UnknownRecord& r : at.unknown)
-    if (has_lower_case(r.name))
+    if (has_lower_case(r.name) && run_reads_record(upper_case(r.name)))
       return place_in(file, formatted, r.place, r.offset) + ": record name " + r.name +
              " is not in capitals; record names are written in capitals";
   return {};
@@ -288,6 +320,14 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   const bool formatted = is_formatted(f);
   const TransferPosition& at = last_transfer_record();
   const std::string_view line_form = formatted ? kRecordLine : kUnformattedLine;
+  if (at.tab_line > 0)
+    return model_file_place(file, at.tab_line) + " column " + std::to_string(at.tab_column) +
+           ": a tab character; the columns of a record line are counted one by one, so a tab cannot stand for "
+           "blanks; " + kRecordLine;
+  if (at.wrong_end)
+    return place_in(file, formatted, at.line, at.offset) + ": IEND with word 1 = " + number_text(at.word1) +
+           "; IEND's word 1 is 0, 2 or 4 (the end of the data) or 1 (the end of a superelement's data): the model "
+           "data end with IEND 0.0";
   if (at.status == io::kReadError || at.status == io::kRecordTooLong)
     return unreadable_line(place_in(file, formatted, at.unreadable, at.unreadable_offset), at.status);
   if (std::string lower = lower_case_name(file, formatted, at); !lower.empty()) return lower;
@@ -327,10 +367,7 @@ bool report_unknown_records(const OpenedFile& f) {
   for (std::size_t i = 0; i < at.unknown.size(); ++i) {
     const UnknownRecord& r = at.unknown[i];
     const std::string where = line_of(formatted, r.place, r.offset);
-    std::string upper = where;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-    io::write_line(KELE.IW, "     " + file + " " + upper + ": " + r.name +
+    io::write_line(KELE.IW, "     " + file + " " + upper_case(where) + ": " + r.name +
                                 " IS NOT A RECORD THIS PROGRAM READS; IT WAS SKIPPED");
     const std::string brief = formatted ? where
                                         : "record " + std::to_string(r.place) + ", byte offset " + std::to_string(r.offset);
@@ -415,12 +452,37 @@ std::string negative_word_one_error(const std::string& file) {
   return {};
 }
 
-// The error of the records of a model file as copied (empty when none): a
-// negative word 1 of a record that counts its own words, or a keyed record of
-// a group the run reads given twice with other words.
-std::string copied_records_error(const std::string& file) {
-  if (std::string negative = negative_word_one_error(file); !negative.empty()) return negative;
-  return repeated_record_error(file);
+// Whether the copy of a model file, ended with status ST, copied the whole
+// file; else its first error is reported. A record of a negative word 1 is
+// said first (the reader took it as a declaration, which may have stopped the
+// copy), then a copy that stopped (a file cut inside a line without its IEND
+// may have read the cut number as a repeated one), then a keyed record
+// repeated with other words.
+bool model_file_copied(std::int32_t st, const OpenedFile& f) {
+  const std::string file(trim_text(text_view(f.full_name)));
+  std::string error = negative_word_one_error(file);
+  if (error.empty()) error = transferred(st) ? repeated_record_error(file) : failed_transfer(st, f);
+  if (!error.empty()) report_model_file_error(error);
+  return error.empty();
+}
+
+// Names in the listing each number field of the model file that took implied
+// decimals, for it has no decimal point, and keeps one warning for standard
+// error naming the first.
+void report_implied_decimals(const OpenedFile& f) {
+  const std::vector<ImpliedDecimals>& fields = last_transfer_record().implied;
+  if (fields.empty()) return;
+  const std::string file(trim_text(text_view(f.full_name)));
+  auto said = [&](const ImpliedDecimals& d) {
+    return d.text + " has no decimal point and reads as " + number_text(d.value);
+  };
+  for (const ImpliedDecimals& d : fields)
+    io::write_line(KELE.IW, "     " + file + " LINE " + std::to_string(d.line) + ": " + upper_case(said(d)));
+  std::string warning = model_file_place(file, fields.front().line) + ": " + said(fields.front());
+  if (fields.size() > 1)
+    warning += ", and " + std::to_string(fields.size() - 1) + (fields.size() > 2 ? " more fields" : " more field") +
+               " without a decimal point named in the listing";
+  note_model_file_warning(warning);
 }
 
 // Counts the records left after the IEND record that ended the copy of the
@@ -513,12 +575,9 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
   if (ok) {
     if (model) st = transfer_model_file(option);
     else MRES73(option, st);
-    ok = transferred(st);
-    const std::string repeated = model ? copied_records_error(std::string(trim_text(text_view(f.full_name)))) : "";
-    if (model && !repeated.empty()) report_model_file_error(repeated);
-    else if (model && !ok) report_model_file_error(failed_transfer(st, f));
-    if (!repeated.empty()) ok = false;
+    ok = model ? model_file_copied(st, f) : transferred(st);
     if (model && ok) ok = report_unknown_records(f);
+    if (model && ok) report_implied_decimals(f);
     if (model && ok) ok = report_unread_records(IFIN, f);
   }
   if (ok) {
@@ -669,23 +728,17 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   std::int32_t st = 0;
   if (type == FileType::Fem) {
     st = transfer_model_file(2);
-    if (const std::string repeated = copied_records_error(std::string(trim_text(text_view(f.full_name))));
-        !repeated.empty()) {
-      report_model_file_error(repeated);
-      return fail();
-    }
+    if (!model_file_copied(st, f)) return fail();
   } else {
     MRES73(2, st);
-  }
-  if (!transferred(st)) {
-    if (type == FileType::Fem) report_model_file_error(failed_transfer(st, f));
-    return fail();
+    if (!transferred(st)) return fail();
   }
   PSEL73(1, st);
   if (st < 0) return fail();
 
   if (type == FileType::Fem) {
     if (!report_unknown_records(f)) return fail();
+    report_implied_decimals(f);
     if (!report_unread_records(IFIN, f)) return fail();
     close_input(IFIN);
     release_input(IFIN, form, print);
@@ -795,10 +848,6 @@ std::string model_record_place(std::string_view file, std::string_view name, std
   const std::int64_t at = transfer_record_place(file, name, reference, formatted);
   if (at <= 0) return std::string(file);
   return std::string(file) + (formatted ? " line " : " record ") + std::to_string(at);
-}
-
-bool read_by_the_run(std::string_view name) {
-  return listed(kGroupsRead, name) || listed(kSectionRecords, name) || listed(kSelfCountedGroups, name);
 }
 
 bool counts_its_own_words(std::string_view name) { return listed(kSelfCountedGroups, name); }

@@ -73,11 +73,6 @@ std::string model_file_place(std::string_view file, std::int64_t line);
 // ordinal of an unformatted file, FILE alone when it is not known.
 std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference);
 
-// Whether some step of the run reads the records of data group NAME from the
-// model database (by name, key or walk): the groups whose faults the run
-// meets. The others are copied and never read.
-bool read_by_the_run(std::string_view name);
-
 // The groups the run reads whose word 1 is the record's own number of words:
 // the set and structure-concept records.
 inline constexpr std::array<std::string_view, 6> kSelfCountedGroups{"GSETMEMB", "SCONMESH", "SCONCEPT",

@@ -178,6 +178,29 @@ TEST_F(ModelFilesTest, UnformattedModelFileIsReadLikeTheFormattedOne) {
   EXPECT_EQ(fetch("GNODE", 4).words, (std::vector<float>{5, 104, 4, 6, 123456}));
 }
 
+// A model file holding a record that no data group has but the hierarchy
+// steps read (a superelement's own RSUPTRAN) and one that nothing reads: the
+// first is in the database after the copy, in both forms, the second is not.
+TEST_F(ModelFilesTest, ARecordTheRunReadsIsCopiedInBothFormsAndAnUnreadOneSkipped) {
+  const std::vector<float> placement{18, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -50, 0, 0, 1};
+  for (const bool formatted : {true, false}) {
+    SCOPED_TRACE(formatted ? "formatted" : "unformatted");
+    std::vector<ModelRecord> model = read_model(t1_model());
+    model.insert(model.end() - 1, {{"XNOTE", {6, 1, 2, 3, 4, 5}, {}}, {"RSUPTRAN", placement, {}}});
+    ASSERT_EQ(model.back().name, "IEND");
+    write_model("T1.FEM", model, formatted);
+    std::int32_t ierr = 0;
+    GEOKAQ("", 1, kDatabase, kModelUnit, ierr);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(select(1), 0);
+    EXPECT_EQ(fetch("RSUPTRAN", 1).words, placement);
+    std::int32_t nrec = 0, nref = 0, st = 0;
+    std::array<std::int32_t, 3> dims{};
+    GNRC73("XNOTE", nrec, dims, nref, st);
+    EXPECT_EQ(nrec, 0);
+  }
+}
+
 TEST_F(ModelFilesTest, ResultsInterfaceFileIsReadUnderItsResultsName) {
   open_empty_database();
   std::filesystem::copy_file(t1_model(), "R1.KAF");

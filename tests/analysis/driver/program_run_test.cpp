@@ -1128,6 +1128,30 @@ std::string unformatted(const std::string& text) {
   return out;
 }
 
+// One unformatted file record of REALS between its two length words.
+std::string reals_record(const std::vector<float>& reals) {
+  const std::uint32_t length = static_cast<std::uint32_t>(4 * reals.size());
+  std::string out(reinterpret_cast<const char*>(&length), 4);
+  out.append(reinterpret_cast<const char*>(reals.data()), length);
+  return out.append(reinterpret_cast<const char*>(&length), 4);
+}
+
+// The unformatted IRECSIZE record: the longer records that follow it hold
+// their words after the fourth in body records of SIZE reals.
+std::string recsize_record(int size) {
+  return unformatted("IRECSIZE  2.00000000E+00  " + std::to_string(size) + ".\n");
+}
+
+// Unformatted records of 24 bytes (as unformatted() writes them) with their
+// length words and reals in the other byte order, the names as they were.
+std::string other_byte_order(std::string records) {
+  for (std::size_t record = 0; record + 32 <= records.size(); record += 32)
+    for (const std::size_t word : {0, 12, 16, 20, 24, 28})
+      std::reverse(records.begin() + static_cast<std::ptrdiff_t>(record + word),
+                   records.begin() + static_cast<std::ptrdiff_t>(record + word + 4));
+  return records;
+}
+
 // The frame with a set of its four members before its GUNIVEC: a GSETMEMB of
 // 9 words (set 1, record 1, a set of elements, then internal element numbers
 // 1-4) on lines 32-34, written with word 1 = WORD1; the GUNIVEC then on line
@@ -1403,6 +1427,22 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        frame_with("GPIPE ", test::record("GELREF1", {5, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}) + "GPIPE "),
        "Error: T1.FEM line 30: GELREF1 of internal element number 5, which no GELMNT1 has; a GELREF1 gives the "
        "references of an element of the file, internal numbers 1 to 4"},
+      // What the reader says of a line, a file end and a byte order.
+      {"a record name in mixed case that the run reads", frame_with("GCOORD    3.", "Gcoord    3."),
+       "Error: T1.FEM line 8: record name Gcoord is not in capitals"},
+      {"a tab after a record name", frame_with("GCOORD    3.", "GCOORD\t  3."),
+       "Error: T1.FEM line 8 column 7: a tab character"},
+      {"a tab inside a number field", frame_with("1.40000000E+00", "\t1.4000000E+00"),
+       "Error: T1.FEM line 30 column 27: a tab character"},
+      {"IEND with word 1 = 3", frame_with("IEND                1.00", "IEND                3.00"),
+       "Error: T1.FEM line 33: IEND with word 1 = 3; IEND's word 1 is 0, 2 or 4 (the end of the data) or 1"},
+      {"IEND with word 1 = 3, unformatted", unformatted(frame_with("IEND                1.00", "IEND                3.00")),
+       "Error: T1.FEM record 33 (byte offset 1024): IEND with word 1 = 3; IEND's word 1 is 0, 2 or 4"},
+      {"cut inside a line, without IEND: the cut number read as a repeated internal number",
+       kFrame.substr(0, kFrame.find("GNODE     1.04000000E+02")) + "GNODE     1.04000000E+02  1.50",
+       "Error: T1.FEM line 5: the file ends without an IEND record"},
+      {"unformatted, written big-endian", other_byte_order(unformatted(kFrame)), "Error: T1.FEM line 1: ",
+       "it may be an unformatted file written in the other byte order"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1679,6 +1719,24 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "Warning: T1.FEM holds records this program does not read: X1 (line 18), X2 (line 19), X3 (line 20), X4 (line "
        "21), X5 (line 22), X6 (line 23), X7 (line 24), X8 (line 25), X9 (line 26), X10 (line 27), and 1 more named in "
        "the listing\n"},
+      {"a record named in mixed case that the run does not read", frame_with(gelref1, "Remark    1.00000000E+00\n" + gelref1),
+       "     T1.FEM LINE 18: Remark" + skipped,
+       "Warning: T1.FEM holds records this program does not read: Remark (line 18)\n"},
+      {"an unknown record followed by text lines",
+       frame_with(gelref1, "XNOTE     3.00000000E+00\n        WRITTEN BY HAND: 4 LEGS\n        NO NUMBERS HERE\n" + gelref1),
+       "     T1.FEM LINE 18: XNOTE" + skipped,
+       "Warning: T1.FEM holds records this program does not read: XNOTE (line 18)\n"},
+      {"an unknown record in body records of IRECSIZE",
+       [&] {
+         const std::size_t at = kFrame.find(gelref1);
+         return unformatted(kFrame.substr(0, at)) + recsize_record(4) +
+                // word 2, a key of 0, is no key the database takes
+                unformatted("XELEM     1.00000000E+01  0.00000000E+00  1.50000000E+01  0.00000000E+00\n") +
+                reals_record({1.0f, 3.0f, 0.0f, 2.0f}) + reals_record({7.0f, 9.0f}) + unformatted(kFrame.substr(at));
+       }(),
+       "     T1.FEM RECORD 19 (BYTE OFFSET 576): XELEM" + skipped,
+       "Warning: T1.FEM holds records this program does not read: XELEM (record 19, byte offset 576)\n"},
+      {"zeros written without a decimal point", frame_with("  0.00000000E+00", "               0"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1800,6 +1858,96 @@ TEST(ProgramRun, ElementsKeptOutOfTheLoadPassAreNamedInTheListingAndOneWarning) 
   const ProgramRun alone = run_program(input, {{"T1.FEM", legs}});
   ASSERT_EQ(alone.status, 0);
   EXPECT_EQ(test::without_run_date(kept.loads_file), test::without_run_date(alone.loads_file));
+}
+
+// A level-2 model T2.FEM that places one occurrence of superelement 1, the
+// frame of T1.FEM, where it stands: unit rotation, no translation.
+const std::string kFrameOnce =
+    "IDENT     2.00000000E+00  2.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "GELMNT2   1.00000000E+00  0.00000000E+00  1.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "          1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+    "IEND                1.00\n";
+
+// The frame's own RSUPTRAN, a 4x4 placement by columns from word 3 on that
+// maps global to local coordinates (l = g + t, t = (-50, 0, 0)): it moves the
+// frame 50 m along x. Words 1-4 and then 5-18 in lines of four.
+constexpr float kMoveWords[] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -50, 0, 0, 1};
+const std::string kMoveHead = "RSUPTRAN  1.80000000E+01  1.00000000E+00  1.00000000E+00  0.00000000E+00\n";
+const std::string kMove = kMoveHead +
+                          "          0.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"
+                          "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+                          "          1.00000000E+00  0.00000000E+00 -5.00000000E+01  0.00000000E+00\n"
+                          "          0.00000000E+00  1.00000000E+00\n";
+
+// A superelement's RSUPTRAN is its placement in every form of its file: the
+// loads are those of the frame whose node coordinates were moved 50 m along x
+// by hand.
+TEST(ProgramRun, ASuperelementsOwnPlacementIsReadInEveryFormOfItsFile) {
+  std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string mode = "MODE              0.        1.        1.\n";
+  ASSERT_NE(input.find(mode), std::string::npos);
+  input.replace(input.find(mode), mode.size(), "MODE              0.        1.        2.\n");
+  const std::string by_hand_model = frame_lines([](const std::string& line) {
+    if (!line.starts_with("GCOORD")) return line;
+    std::array<char, 20> x{};
+    std::snprintf(x.data(), x.size(), "%16.8E", std::strtod(line.substr(24, 16).c_str(), nullptr) + 50.0);
+    return line.substr(0, 24) + x.data() + line.substr(40);
+  });
+  const ProgramRun by_hand = run_program(input, {{"T2.FEM", kFrameOnce}, {"T1.FEM", by_hand_model}});
+  ASSERT_EQ(by_hand.status, 0) << by_hand.errors;
+  ASSERT_NE(by_hand.loads_file.find("\nBELOAD1 "), std::string::npos);
+  const ProgramRun unmoved = run_program(input, {{"T2.FEM", kFrameOnce}, {"T1.FEM", kFrame}});
+  ASSERT_NE(test::without_run_date(unmoved.loads_file), test::without_run_date(by_hand.loads_file));
+
+  const std::size_t end = kFrame.find("IEND");
+  const std::vector<float> body(std::begin(kMoveWords), std::end(kMoveWords));
+  const struct {
+    const char* what;
+    std::string model;
+  } cases[] = {
+      {"formatted", kFrame.substr(0, end) + kMove + kFrame.substr(end)},
+      {"unformatted", unformatted(kFrame.substr(0, end) + kMove + kFrame.substr(end))},
+      {"unformatted with IRECSIZE",
+       unformatted(kFrame.substr(0, end)) + recsize_record(4) + unformatted(kMoveHead) +
+           reals_record({body.begin(), body.begin() + 4}) + reals_record({body.begin() + 4, body.begin() + 8}) +
+           reals_record({body.begin() + 8, body.begin() + 12}) + reals_record({body.begin() + 12, body.end()}) +
+           unformatted(kFrame.substr(end))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T2.FEM", kFrameOnce}, {"T1.FEM", c.model}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(by_hand.loads_file));
+  }
+}
+
+// A number without a decimal point takes the field's 8 implied decimals, as
+// the rules of formatted input say: the run goes on with the value read, the
+// same as written out, and names the field in the listing and on standard
+// error.
+TEST(ProgramRun, ANumberWithoutADecimalPointIsReadWithImpliedDecimalsAndNamed) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string node3 = "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00  6.00000000E+01\n";
+  const std::string node3_at = "GCOORD    3.00000000E+00  0.00000000E+00  0.00000000E+00";
+  const ProgramRun written = run_program(input, {{"T1.FEM", frame_with(node3, node3_at + "  2.80000000E-07\n")}});
+  ASSERT_EQ(written.status, 0);
+  ASSERT_EQ(written.errors, "");
+  const ProgramRun implied = run_program(input, {{"T1.FEM", frame_with(node3, node3_at + "              28\n")}});
+  EXPECT_EQ(implied.status, 0);
+  EXPECT_EQ(implied.errors, "Warning: T1.FEM line 8: 28 has no decimal point and reads as 2.8E-07\n");
+  EXPECT_TRUE(contains(implied.lines, "     T1.FEM LINE 8: 28 HAS NO DECIMAL POINT AND READS AS 2.8E-07"));
+  EXPECT_EQ(test::without_run_date(implied.loads_file), test::without_run_date(written.loads_file));
+  // Two such fields: the warning names the first and counts the other.
+  const ProgramRun two = run_program(
+      input, {{"T1.FEM", frame_with(node3, node3_at + "              28\n")
+                            .replace(0, 56, "IDENT     1.00000000E+00  1.00000000E+00               3")}});
+  EXPECT_EQ(two.status, 0);
+  EXPECT_EQ(two.errors, "Warning: T1.FEM line 1: 3 has no decimal point and reads as 3E-08, and 1 more field without a "
+                        "decimal point named in the listing\n");
+  EXPECT_TRUE(contains(two.lines, "     T1.FEM LINE 8: 28 HAS NO DECIMAL POINT AND READS AS 2.8E-07"));
 }
 
 }  // namespace
