@@ -135,7 +135,7 @@ int keep_earlier(const std::string& from, const std::string& held) {
 std::string earlier_file_refused(const std::string& name) {
   struct stat status {};
   if (::lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid == ::geteuid() ||
-      ::faccessat(AT_FDCWD, name.c_str(), R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0) {
+      ::faccessat(AT_FDCWD, name.c_str(), R_OK, AT_EACCESS) == 0) {
     return {};
   }
   return "The earlier " + name + " cannot be kept as its backup: this run's user may not read it (it " +
