@@ -301,9 +301,9 @@ std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const s
                     io::host_path(name) + " not written)");
     return io::open_error_status(error);
   }
-  // A mending of this run that could not be made durable, or an earlier
-  // file that could not be kept as the backup, refuses every output before
-  // it is written.
+  // A mending of this run that could not be made durable refuses every
+  // output, and an earlier file that could not be kept as the backup its
+  // own, before it is written.
   if (mending_failure() != 0) {
     open_reports().refused_by_folder = true;
     return io::open_error_status(mending_failure());
