@@ -1,9 +1,11 @@
 #include "runtime/commit_files.hpp"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +46,21 @@ std::string not_a_regular_file(const std::string& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return {};
   return file_kind_text(status.st_mode);
+}
+
+std::string owner_of(uid_t uid) {
+  std::array<char, 1024> buffer;
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return std::string(found->pw_name) + " (uid " + std::to_string(uid) + ")";
+  return "uid " + std::to_string(uid);
+}
+
+std::string ownership_text(const struct stat& status) {
+  std::array<char, 8> mode{};
+  std::snprintf(mode.data(), mode.size(), "%04o", static_cast<unsigned>(status.st_mode & 07777));
+  return "belongs to " + owner_of(status.st_uid) + " and has mode " + mode.data();
 }
 
 bool name_taken(const std::string& path) {

@@ -4,6 +4,7 @@
 // name holds (never followed), syncing, writing and the host's messages.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -44,6 +45,14 @@ std::string file_kind_text(mode_t mode);
 // What a host path names when it is neither missing nor a regular file
 // (file_kind_text), never followed; empty for a regular file or nothing.
 std::string not_a_regular_file(const std::string& path);
+
+// The owner of a file as a message names it: the user name with the
+// number ("alice (uid 1000)"), or the number alone.
+std::string owner_of(uid_t uid);
+
+// Who owns a file of STATUS and its mode as a message says it: "belongs to
+// alice (uid 1000) and has mode 0600".
+std::string ownership_text(const struct stat& status);
 
 // Whether a host path names anything (not followed); errno says why not.
 bool name_taken(const std::string& path);

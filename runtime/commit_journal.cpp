@@ -25,11 +25,20 @@ constexpr std::string_view kHeader = "TORVI OUTPUT COMMIT JOURNAL 2";
 constexpr std::string_view kOlderHeader = "TORVI OUTPUT COMMIT JOURNAL 1";
 constexpr off_t kLargestJournal = 1 << 20;
 
-// The listing lines of mending, kept until the print file is open.
-std::vector<std::string>& kept_lines() {
-  static std::vector<std::string> lines;
-  return lines;
+// What mending leaves for the rest of the run: its listing lines, kept
+// until the print file is open, and the host's error number of a mending
+// that could not be made durable.
+struct MendingReports {
+  std::vector<std::string> lines;
+  int failure = 0;
+};
+
+MendingReports& mending_reports() {
+  static MendingReports reports;
+  return reports;
 }
+
+std::vector<std::string>& kept_lines() { return mending_reports().lines; }
 
 std::string path_in(const std::string& folder, std::string_view name) { return folder + "/" + std::string(name); }
 
@@ -70,8 +79,31 @@ bool is_output_name(std::string_view name) {
          });
 }
 
+// Why the entries of a journal cannot be those of a commit, empty when they
+// can. Every file a commit records stood beside the others when it wrote
+// the journal, so each is a file of its own: an output's new file is never
+// its earlier or held file, and no file is recorded under two names (only
+// the earlier and held files of one output may be one file, a hard link).
+// A journal that says otherwise would make a name seem to hold its new
+// file when it holds another.
+std::string files_not_distinct(const std::vector<JournalEntry>& entries) {
+  auto same = [](const FileIdentity& a, const FileIdentity& b) {
+    return a.present && b.present && a.device == b.device && a.inode == b.inode;
+  };
+  for (auto e = entries.begin(); e != entries.end(); ++e) {
+    if (same(e->fresh, e->earlier) || same(e->fresh, e->held))
+      return "it records one file as both the new and the earlier file of " + e->name;
+    for (auto other = entries.begin(); other != e; ++other)
+      for (const FileIdentity* a : {&e->earlier, &e->held, &e->fresh})
+        for (const FileIdentity* b : {&other->earlier, &other->held, &other->fresh})
+          if (same(*a, *b)) return "it records one file under both " + other->name + " and " + e->name;
+  }
+  return {};
+}
+
 // Reads the journal at PATH into ENTRIES; an empty text, or why it does not
-// read. Never follows a link nor waits on a FIFO under the name.
+// read or cannot be a commit's (files_not_distinct). Never follows a link
+// nor waits on a FIFO under the name.
 std::string read_journal(const std::string& path, std::vector<JournalEntry>& entries) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ELOOP ? "it is a symbolic link" : host_message(errno);
@@ -108,7 +140,7 @@ std::string read_journal(const std::string& path, std::vector<JournalEntry>& ent
     entries.push_back(entry);
   }
   if (entries.empty() || line != "END " + std::to_string(entries.size()) || std::getline(in, line)) return "cut short";
-  return {};
+  return files_not_distinct(entries);
 }
 
 // Keeps the listing lines and prints them when the print file is open.
@@ -303,6 +335,47 @@ void leave_journal(const std::string& folder, const std::string& why, const std:
   for (const std::string& line : details) MSGBOX(101, line);
 }
 
+// How a mending whose every step was carried out ended: the names it
+// mended, and the host's error numbers (0 for none) of removing its
+// journal and of syncing the folder after.
+struct MendingEnd {
+  std::string names;
+  int removal_error = 0, sync_error = 0;
+};
+
+// Says in the listing what the mending of the journal of FOLDER did
+// (COMMITTED: finished, else undone). One that could not be made durable
+// (END's journal not removed, or the folder not synced after) is said on
+// standard error too, and kept as the run's mending failure: the run then
+// replaces no output file and ends with status 1.
+void tell_mended(const std::string& folder, bool committed, const MendingEnd& end) {
+  const std::string journal = shown_journal_path(folder);
+  std::vector<std::string> listing = {
+      " *** A RUN STOPPED WHILE ITS OUTPUT FILES TOOK THEIR NAMES (JOURNAL " + journal + ")",
+      committed ? "     WAS COMPLETED; THE EARLIER FILES ARE THE BACKUPS: " + end.names
+                : "     WAS UNDONE; THE EARLIER FILES ARE BACK UNDER THEIR NAMES: " + end.names};
+  if (end.removal_error == 0 && end.sync_error == 0) {
+    tell_listing(std::move(listing));
+    return;
+  }
+  const int error = end.removal_error != 0 ? end.removal_error : end.sync_error;
+  mending_reports().failure = error;
+  const std::string cause = " (" + host_message(error) + ")";
+  listing.push_back(end.removal_error != 0 ? "     BUT ITS JOURNAL COULD NOT BE REMOVED" + cause
+                                           : "     AND ITS JOURNAL REMOVED, BUT THE FOLDER COULD NOT BE SYNCED" + cause);
+  listing.push_back("     THIS RUN REPLACES NO OUTPUT FILE AND ENDS WITH STATUS 1");
+  tell_listing(std::move(listing));
+  const std::string done = committed ? "completed (the earlier files are the backups: " + end.names + ")"
+                                     : "undone (the earlier files are back under their names: " + end.names + ")";
+  MSGBOX(102, "The commit of a run stopped while its output files took their names (journal " + journal + ") was " +
+                  done +
+                  (end.removal_error != 0
+                       ? ", but its journal could not be removed" + cause + "; the next run in the folder mends it again"
+                       : " and its journal removed, but the folder " + shown_folder(folder) + " could not be synced" +
+                             cause + ", so that may not outlast a power loss") +
+                  ": this run replaces no output file and ends with status 1");
+}
+
 }  // namespace
 
 std::string commit_journal_path(const std::string& folder) { return path_in(folder, kJournalName); }
@@ -374,31 +447,29 @@ void mend_interrupted_commit(const std::string& folder) {
     if (const std::string failed = carry_out(folder, entries[i], steps[i]); !failed.empty()) trouble.push_back(failed);
     else done.push_back(entries[i].name + (steps[i] == Step::RemoveNew ? " (REMOVED, IT HAD NO EARLIER FILE)" : ""));
   }
-  if (trouble.empty()) {
-    if (const int error = remove_commit_journal(folder); error != 0) trouble.push_back(host_message(error));
-  }
-  if (trouble.empty()) {
-    if (const int error = sync_path(folder, true); error != 0) trouble.push_back(host_message(error));
-  }
   if (!trouble.empty()) {
     std::string why;
     for (const std::string& t : trouble) why += (why.empty() ? "" : "; ") + t;
     leave_journal(folder, why, entries);
     return;
   }
-  std::string names;
-  for (const std::string& n : done) names += (names.empty() ? "" : ", ") + n;
-  tell_listing({" *** A RUN STOPPED WHILE ITS OUTPUT FILES TOOK THEIR NAMES (JOURNAL " + shown_journal_path(folder) + ")",
-                committed ? "     WAS COMPLETED; THE EARLIER FILES ARE THE BACKUPS: " + names
-                          : "     WAS UNDONE; THE EARLIER FILES ARE BACK UNDER THEIR NAMES: " + names});
+  // Every name mended: the journal goes, and the folder is synced so that
+  // the mending lasts.
+  MendingEnd end;
+  end.removal_error = remove_commit_journal(folder);
+  if (end.removal_error == 0) end.sync_error = sync_path(folder, true);
+  for (const std::string& n : done) end.names += (end.names.empty() ? "" : ", ") + n;
+  tell_mended(folder, committed, end);
 }
+
+int mending_failure() { return mending_reports().failure; }
 
 void print_commit_mending() {
   if (!kept_lines().empty() && print_listing_block(kept_lines())) kept_lines().clear();
 }
 
 namespace detail {
-void reset_commit_journal() { kept_lines().clear(); }
+void reset_commit_journal() { mending_reports() = MendingReports(); }
 }  // namespace detail
 
 }  // namespace torvi

@@ -62,13 +62,22 @@ std::string leftover_held_file_line(const std::string& name);
 // checked against the folder; then the commit it records is undone (before
 // its commit point: each name gets its earlier file back, or is removed
 // where it had none) or finished (after it: the held files become the
-// backups), and the journal is removed. The listing says what was done. A
-// journal that does not read, names anything but outputs of its own folder,
-// or records files that are not as the folder holds them is left as it was
-// and nothing is moved; the listing and standard error say why, what each
-// name holds now, which file is the earlier complete output and the
-// commands that undo or finish the commit by hand.
+// backups), and the journal is removed and the folder synced. The listing
+// says what was done; where the journal could not be removed or the folder
+// synced after, standard error says so too, and the run replaces no output
+// file and ends with status 1 (mending_failure). A journal that does not
+// read, names anything but outputs of its own folder, records one file
+// under two names or as both an output's new and earlier file, or records
+// files that are not as the folder holds them is left as it was and nothing
+// is moved; the listing and standard error say why, what each name holds
+// now, which file is the earlier complete output and the commands that undo
+// or finish the commit by hand.
 void mend_interrupted_commit(const std::string& folder);
+
+// The host's error number of a mending of this run that could not be made
+// durable (its journal not removed, or its folder not synced after); 0 for
+// none.
+int mending_failure();
 
 // Writes the listing lines of mending kept while the print file was not yet
 // open; does nothing until it is.
@@ -76,7 +85,7 @@ void print_commit_mending();
 
 namespace detail {
 // Part of reset_runtime_state: forgets the listing lines kept for the print
-// file.
+// file and a mending failure.
 void reset_commit_journal();
 }  // namespace detail
 

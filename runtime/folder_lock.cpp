@@ -1,7 +1,6 @@
 #include "runtime/folder_lock.hpp"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -135,16 +133,6 @@ int open_lock_file(const std::string& lock_file, int& error, bool& creating) {
   return -1;
 }
 
-// The owner of a file as a message names it: the user name with the number.
-std::string owner_of(uid_t uid) {
-  std::array<char, 1024> buffer;
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return std::string(found->pw_name) + " (uid " + std::to_string(uid) + ")";
-  return "uid " + std::to_string(uid);
-}
-
 // What the lock file LOCK_FILE (SHOWN as messages name it) is and what to do,
 // for one the run cannot use: ERROR the cause of a failed open (CREATING when
 // it could not be made), 0 for one that opened but is not a regular file.
@@ -166,11 +154,7 @@ std::string unusable_lock_file(const std::string& lock_file, const std::string& 
   if (creating)
     return "the lock file " + shown + " cannot be made (" + host_message(error) + "); mend that and run again";
   std::string text = "the lock file " + shown + " cannot be opened (" + host_message(error);
-  if (there) {
-    std::array<char, 8> mode{};
-    std::snprintf(mode.data(), mode.size(), "%04o", static_cast<unsigned>(status.st_mode & 07777));
-    text += "; it belongs to " + owner_of(status.st_uid) + " and has mode " + mode.data();
-  }
+  if (there) text += "; it " + ownership_text(status);
   if (error != EACCES && error != EPERM) return text + "); mend that and run again";
   return text + "); its owner can make it readable to all users (chmod a+r " + shown +
          "), or remove it once no run is using the folder, and run again";

@@ -150,6 +150,23 @@ int keep_earlier(const std::string& from, const std::string& held) {
   return error;
 }
 
+// Why the earlier file under the host path NAME could not be kept beside
+// its name when the outputs take their names (keep_earlier), empty when it
+// can: a file of another user that the run's user may not read can neither
+// be copied nor, where the host protects hard links (as hosts do by
+// default), linked. Found when the output is opened, so that the run does
+// not compute what it cannot put in place.
+std::string earlier_file_refused(const std::string& name) {
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid == ::geteuid() ||
+      ::faccessat(AT_FDCWD, name.c_str(), R_OK, AT_EACCESS) == 0) {
+    return {};
+  }
+  return "The earlier " + name + " cannot be kept as its backup: this run's user may not read it (it " +
+         ownership_text(status) + "); its owner can make it readable (chmod a+r " + name +
+         "), or it can be moved away (mv " + name + " " + name + ".old), and run again (" + name + " not written)";
+}
+
 // One output in a commit: its host paths and how far it got.
 struct CommitStep {
   PendingOutput* output;
@@ -237,14 +254,15 @@ void remove_journals(const std::vector<std::string>& folders, std::vector<std::s
 }
 
 // Why the names of one output (STEP, its earlier file found) cannot take
-// part in the commit; empty when they can. None is followed: an earlier
-// file that is a folder, a held or backup name that holds anything but a
-// regular file, and a held file left over that may be the only copy of an
-// earlier output (not the same file as the name or its backup) refuse it.
-std::string names_refused(const CommitStep& step, bool folder_under_name) {
+// part in the commit; empty when they can. None is followed: the name, its
+// held or its backup name holding anything but a regular file (a link or a
+// FIFO under the name would become the backup), and a held file left over
+// that may be the only copy of an earlier output (not the same file as the
+// name or its backup) refuse it.
+std::string names_refused(const CommitStep& step) {
   const std::string& name = step.output->name;
   const std::string held = name + std::string(kHeldSuffix), backup = name + ".bak";
-  if (folder_under_name) return name + " is a folder";
+  if (const std::string kind = not_a_regular_file(step.name); !kind.empty()) return name + " is " + kind;
   if (const std::string kind = not_a_regular_file(step.held); !kind.empty()) return held + " is " + kind;
   if (const std::string kind = not_a_regular_file(step.backup); step.earlier && !kind.empty())
     return backup + " is " + kind;
@@ -303,9 +321,8 @@ void check_outputs(std::vector<CommitStep>& steps, std::vector<std::string>& fol
         continue;
       }
     }
-    struct stat status {};
-    step.earlier = ::lstat(step.name.c_str(), &status) == 0;
-    if (const std::string why = names_refused(step, step.earlier && S_ISDIR(status.st_mode)); !why.empty()) {
+    step.earlier = name_taken(step.name);
+    if (const std::string why = names_refused(step); !why.empty()) {
       trouble.push_back(not_replaced + why + ")");
       continue;
     }
@@ -331,6 +348,18 @@ std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const s
     MSGBOX(102, "The folder " + shown_folder(folder) + " cannot be synced: " + host_message(error) + " (" +
                     io::host_path(name) + " not written)");
     return io::open_error_status(error);
+  }
+  // A mending of this run that could not be made durable refuses every
+  // output, and an earlier file that could not be kept as the backup its
+  // own, before it is written.
+  if (mending_failure() != 0) {
+    open_reports().refused_by_folder = true;
+    return io::open_error_status(mending_failure());
+  }
+  if (const std::string why = earlier_file_refused(io::host_path(name)); !why.empty()) {
+    open_reports().refused_by_folder = true;
+    MSGBOX(102, why);
+    return io::kAccessNotAllowed;
   }
   if (const std::int32_t status = refuse_unlocked_leftover(folder, name, temporary); status != io::kOk) return status;
   return clear_temporary(unit, temporary);
@@ -462,7 +491,7 @@ void note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
   }
 }
 
-bool output_refused_by_folder() { return open_reports().refused_by_folder; }
+bool output_refused_by_folder() { return open_reports().refused_by_folder || mending_failure() != 0; }
 
 namespace detail {
 

@@ -67,18 +67,19 @@ void note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE);
 // name no longer holds the file the run made there (note_output_made; the
 // output is then marked lost), when a folder
 // holds a journal (even a dangling link under its name) or anything but a
-// regular file under the journal's temporary name, when a held or backup
-// name holds anything but a regular file, or when a held file left there is
-// not the same file as its output or backup (it may be the only copy of an
-// earlier output); a held file that is the same file is removed. Returns the lines that say what
-// failed, none when all went well; when every name is new but a backup
-// could not be named, the lines say where the earlier file is, the journal
-// stays and nothing is pending.
+// regular file under the journal's temporary name, when an output's name,
+// held or backup name holds anything but a regular file, or when a held
+// file left there is not the same file as its output or backup (it may be
+// the only copy of an earlier output); a held file that is the same file is
+// removed. Returns the lines that say what failed, none when all went
+// well; when every name is new but a backup could not be named, the lines
+// say where the earlier file is, the journal stays and nothing is pending.
 std::vector<std::string> put_outputs_in_place();
 
 // Whether an output file was refused because of its folder: another run
 // holds it, or it cannot be synced (the outputs could not be made safe when
-// they take their names). The run then ends with status 1.
+// they take their names), a mending there could not be made durable, or an
+// earlier file there could not be kept. The run then ends with status 1.
 bool output_refused_by_folder();
 
 // For open_output_file (runtime/files.hpp), which opens the pending outputs
@@ -97,7 +98,13 @@ bool output_refused_by_folder();
 // too) for a lock file the run cannot use, the open status of the cause for
 // a folder that cannot be synced, or the status of a temporary file that
 // cannot be removed (34 when another unit holds it, 30 for one that is not a
-// regular file), its cause kept in open_failure_cause.
+// regular file), its cause kept in open_failure_cause. Refused too, failing
+// the run as a folder does: every output after a mending of this run that
+// could not be made durable (mending_failure, said when it was done; the
+// open status of its cause), and an output whose earlier file the commit
+// could not keep as the backup, one of another user that the run's user
+// may not read (600, said on standard error with its owner, mode and what
+// to do).
 std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary);
 
 // Adds the output NAME, written under TEMPORARY, to the pending outputs

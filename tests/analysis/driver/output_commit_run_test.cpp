@@ -944,6 +944,42 @@ TEST(OutputCommitRun, EveryUserWhoMayWriteInTheFolderCanLockIt) {
   EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
+// Outputs that a run under umask 077 left private: another user's run in
+// the folder can neither link them (hard links are protected) nor copy them
+// to keep them as its backups, so it stops at its first output, before it
+// writes any, with status 1 and a first line that names the file, its owner
+// and mode and what to do; no output changes. Once the owner makes them
+// readable, that user's run keeps them as its backups. Needs root, to run
+// as another user (uid 65534).
+TEST(OutputCommitRun, AnotherUsersPrivateOutputsStopTheRunAtItsFirstOutput) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  const std::string other = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  fs::permissions(".", fs::perms::all);
+  const std::string reaches = other + " sh -c 'test -w . && test -x \"" + TORVI_PROGRAM + "\"' 2>/dev/null";
+  if (std::system(reaches.c_str()) != 0) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
+  copy_inputs("jacket");
+  ASSERT_EQ(run_program_as("", "077"), 0) << test::read_file("stderr.txt");
+  const std::string loads = content("L1.FEM"), series = content("S1.FEM");
+
+  EXPECT_EQ(run_program_as(other), 1);
+  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "Error: The earlier L1.FEM cannot be kept as its backup: this run's user may not read it (it "
+                       "belongs to " + this_user() + " and has mode 0600); its owner can make it readable (chmod a+r "
+                       "L1.FEM), or it can be moved away (mv L1.FEM L1.FEM.old), and run again (L1.FEM not written)");
+  EXPECT_EQ(content("L1.FEM"), loads);
+  EXPECT_EQ(content("S1.FEM"), series);
+  for (const char* name : {"L1.FEM.tmp", "L1.FEM.bak", "L1.FEM.bak.tmp", "S1.FEM.tmp", "S1.FEM.bak"})
+    EXPECT_FALSE(fs::exists(name)) << name;
+
+  for (const char* name : {"L1.FEM", "S1.FEM"}) fs::permissions(name, fs::perms::others_read, fs::perm_options::add);
+  EXPECT_EQ(run_program_as(other), 0) << test::read_file("stderr.txt");
+  EXPECT_EQ(content("L1.FEM.bak"), loads);
+  EXPECT_EQ(content("S1.FEM.bak"), series);
+}
+
 // Kills the program in the current folder on entering the rename of the
 // temporary file TEMPORARY to its name; the exit status (strace's, 137).
 int kill_at_rename_of(const std::string& temporary) {
@@ -961,9 +997,31 @@ TEST(OutputCommitRun, AJournalThatCannotBeTrustedIsLeftAloneAndReported) {
   auto edit_journal = [](const std::function<std::string(std::string)>& edit) {
     test::write_file(".torvi.journal", edit(test::read_file(".torvi.journal")));
   };
-  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-      {"cut short", [&] { edit_journal([](std::string j) { return j.substr(0, j.rfind("END")); }); }},
-      {"not a journal", [&] { edit_journal([](std::string) { return std::string("NOTHING TO SEE\n"); }); }},
+  // The journal with the identities (earlier, held, new) of its entry for
+  // S1.FEM made by FORGE from those of both entries: the journal any run
+  // writes names L1.FEM first, then S1.FEM.
+  using Identities = std::vector<std::string>;
+  auto forge_s1 = [&](const std::function<Identities(const Identities& l1, const Identities& s1)>& forge) {
+    edit_journal([&](std::string j) {
+      std::vector<std::string> lines = lines_of(j);
+      std::vector<Identities> words(2, Identities(3));
+      for (std::size_t e = 0; e < 2; ++e) std::istringstream(lines[e + 1].substr(7)) >> words[e][0] >> words[e][1] >> words[e][2];
+      const Identities s1 = forge(words[0], words[1]);
+      lines[2] = "OUTPUT " + s1[0] + " " + s1[1] + " " + s1[2] + " S1.FEM";
+      std::string text;
+      for (const std::string& line : lines) text += line + "\n";
+      return text;
+    });
+  };
+  struct UntrustedCase {
+    const char* what;
+    std::function<void()> spoil;
+    const char* why;  // the reason given on standard error
+  };
+  const std::vector<UntrustedCase> cases = {
+      {"cut short", [&] { edit_journal([](std::string j) { return j.substr(0, j.rfind("END")); }); }, "cut short"},
+      {"not a journal", [&] { edit_journal([](std::string) { return std::string("NOTHING TO SEE\n"); }); },
+       "not a journal of this program"},
       {"naming files outside its folder",
        [&] {
          // The files the journal records, moved to a folder beside, as
@@ -973,9 +1031,18 @@ TEST(OutputCommitRun, AJournalThatCannotBeTrustedIsLeftAloneAndReported) {
            for (const std::string name : {" L1.FEM\n", " S1.FEM\n"}) j.replace(j.find(name), name.size(), " ../outside/" + name.substr(1));
            return j;
          });
-       }},
+       },
+       "it names ../outside/L1.FEM, which is not an output of its folder"},
+      // S1.FEM's present file (its earlier one) recorded as its earlier,
+      // held and new file: every name would seem to hold its new file.
+      {"one file as an entry's earlier, held and new file",
+       [&] { forge_s1([](const Identities&, const Identities& s1) { return Identities{s1[0], s1[0], s1[0]}; }); },
+       "it records one file as both the new and the earlier file of S1.FEM"},
+      {"one file under two names",
+       [&] { forge_s1([](const Identities& l1, const Identities& s1) { return Identities{s1[0], s1[1], l1[2]}; }); },
+       "it records one file under both L1.FEM and S1.FEM"},
   };
-  for (const auto& [what, spoil] : cases) {
+  for (const auto& [what, spoil, why] : cases) {
     SCOPED_TRACE(what);
     test::ScratchDir dir;
     test::ScopedEnv home("HOME", dir.path().string());
@@ -999,7 +1066,7 @@ TEST(OutputCommitRun, AJournalThatCannotBeTrustedIsLeftAloneAndReported) {
     const std::string journal = fs::current_path().string() + "/.torvi.journal";
     const std::string errors = test::read_file("stderr.txt");
     EXPECT_NE(errors.find("Warning: The journal " + journal + " of a run stopped while its output files took their "
-                          "names was left as it was ("),
+                          "names was left as it was (" + why + ")"),
               std::string::npos)
         << errors;
     EXPECT_NE(errors.find("Error: L1.FEM not replaced (" + journal + " of an earlier run was left as it was)"),
@@ -1179,6 +1246,8 @@ TEST(OutputCommitRun, ANameOfTheCommitThatIsNotARegularFileIsRefusedAndNothingCh
        [](const std::string&, const std::string& kind) {
          return "Error: Error opening L1.FEM.tmp: 30:OPEN FAILURE (it is " + kind + ")";
        }},
+      {"L1.FEM", "jacket", {},
+       [](const std::string&, const std::string& kind) { return "Error: L1.FEM not replaced (L1.FEM is " + kind + ")"; }},
       {"L1.FEM.bak.tmp", "jacket", {},
        [](const std::string&, const std::string& kind) { return "Error: L1.FEM not replaced (L1.FEM.bak.tmp is " + kind + ")"; }},
       {"L1.FEM.bak", "jacket", {},
@@ -1305,11 +1374,80 @@ TEST(OutputCommitRun, AKillDuringTheMendingIsMendedByTheNextRun) {
   }
 }
 
+// A mending that carries out every step but cannot sync the folder after
+// (an I/O error at that sync) says what it did, the commit undone or
+// completed and the journal removed, and that it may not outlast a power
+// loss; the run then stops at its first output, replacing none, with
+// status 1. The next run finds the names mended and runs as usual.
+TEST(OutputCommitRun, AMendingThatCannotBeSyncedSaysWhatItDidAndStopsTheRun) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  for (const bool after_commit_point : {false, true}) {
+    SCOPED_TRACE(after_commit_point ? "killed after the commit point" : "killed before it");
+    RunBesideOutside folder("jacket");
+    const std::string here = fs::current_path().string();
+    // The mending's sync is the first of the folder (strace -y shows the
+    // descriptor's path), by its number among all fsync calls.
+    prepare_pair(false);
+    kill_in_commit(after_commit_point);
+    ASSERT_EQ(run_traced("-y -o trace.txt -e trace=fsync"), 0);
+    int number = 0, mending_sync = 0;
+    for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
+      if (!line.starts_with("fsync(")) continue;
+      ++number;
+      if (line.find("<" + here + ">)") != std::string::npos) {
+        mending_sync = number;
+        break;
+      }
+    }
+    ASSERT_GT(mending_sync, 0) << test::read_file("trace.txt");
+    clean_folder({"TORVI.INP", "T1.FEM"});
+    prepare_pair(false);
+    kill_in_commit(after_commit_point);
+    const std::string first_loads = content("L1.FEM");
+
+    EXPECT_EQ(run_traced("-o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=" + std::to_string(mending_sync)), 1);
+    const std::string done = after_commit_point
+                                 ? "completed (the earlier files are the backups: L1.FEM, S1.FEM)"
+                                 : "undone (the earlier files are back under their names: S1.FEM, L1.FEM (REMOVED, IT "
+                                   "HAD NO EARLIER FILE))";
+    EXPECT_EQ(program_errors(),
+              (std::vector<std::string>{"Error: The commit of a run stopped while its output files took their names "
+                                        "(journal " + here + "/.torvi.journal) was " + done +
+                                            " and its journal removed, but the folder " + here +
+                                            " could not be synced (Input/output error), so that may not outlast a "
+                                            "power loss: this run replaces no output file and ends with status 1",
+                                        "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
+    const std::string listing = test::read_file("TORVI.LIS");
+    EXPECT_NE(listing.find("\n     AND ITS JOURNAL REMOVED, BUT THE FOLDER COULD NOT BE SYNCED (Input/output error)\n"
+                           "     THIS RUN REPLACES NO OUTPUT FILE AND ENDS WITH STATUS 1\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(listing.find("WAS LEFT AS IT WAS"), std::string::npos);
+    EXPECT_FALSE(fs::exists(".torvi.journal"));
+    EXPECT_FALSE(fs::exists("S1.FEM.bak.tmp"));
+    if (after_commit_point) {
+      EXPECT_TRUE(content("L1.FEM") == first_loads);
+      EXPECT_TRUE(written_by_a_run("S1.FEM"));
+      EXPECT_EQ(content("S1.FEM.bak"), earlier("S1.FEM"));
+    } else {
+      EXPECT_FALSE(fs::exists("L1.FEM"));
+      EXPECT_TRUE(content("L1.FEM.tmp") == first_loads);
+      EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
+      EXPECT_EQ(content("S1.FEM.bak"), older("S1.FEM"));
+    }
+
+    EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+    EXPECT_EQ(test::read_file("stderr.txt"), "");
+    EXPECT_TRUE(written_by_a_run("L1.FEM"));
+  }
+}
+
 // A journal is checked whole against the folder before anything moves:
 // where any recorded file is not as the journal says (a file replaced by
-// another of the same size, which may have the inode just freed; the
-// journal's lines out of order; a journal under a link; one of an earlier
-// form) the journal is left, nothing moves, and the lines say what each name
+// another of the same size, which may have the inode just freed, or by one
+// of the same size and time; a file rewritten in place with its time put
+// back; the journal's lines out of order; a journal under a link; one of an
+// earlier form) the journal is left, nothing moves, and the lines say what each name
 // holds, where the earlier complete file is and how to undo or finish by
 // hand.
 TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
@@ -1320,6 +1458,20 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
     const std::size_t size = test::read_file(name).size();
     fs::remove(name);
     test::write_file(name, std::string(size, 'X'));
+  };
+  // NAME rewritten in place (the same inode, truncated and written), a line
+  // longer, with its modification time put back.
+  auto rewritten_in_place = [](const std::string& name) {
+    const fs::file_time_type time = fs::last_write_time(name);
+    test::write_file(name, test::read_file(name) + "REWRITTEN\n");
+    fs::last_write_time(name, time);
+  };
+  // Another file of the same size and modification time under NAME, made
+  // beside it and renamed over it, so that its inode is another.
+  auto same_size_same_time = [](const std::string& name) {
+    test::write_file("beside", std::string(test::read_file(name).size(), 'X'));
+    fs::last_write_time("beside", fs::last_write_time(name));
+    fs::rename("beside", name);
   };
   struct DisagreeCase {
     const char* what;
@@ -1332,6 +1484,14 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
   const std::vector<DisagreeCase> cases = {
       {"undoing, the held file of a replaced name is another", false, [&] { same_size_other("L1.FEM.bak.tmp"); },
        "L1.FEM.bak.tmp is not the earlier file recorded",
+       "L1.FEM holds the new file; L1.FEM.bak.tmp holds a file the journal does not record; the earlier L1.FEM is not "
+       "among these files"},
+      {"undoing, the held file rewritten in place with its time put back", false,
+       [&] { rewritten_in_place("L1.FEM.bak.tmp"); }, "L1.FEM.bak.tmp is not the earlier file recorded",
+       "L1.FEM holds the new file; L1.FEM.bak.tmp holds a file the journal does not record; the earlier L1.FEM is not "
+       "among these files"},
+      {"undoing, the held file another of the same size and time", false,
+       [&] { same_size_same_time("L1.FEM.bak.tmp"); }, "L1.FEM.bak.tmp is not the earlier file recorded",
        "L1.FEM holds the new file; L1.FEM.bak.tmp holds a file the journal does not record; the earlier L1.FEM is not "
        "among these files"},
       {"undoing, a name not yet replaced holds another file", false, [&] { same_size_other("S1.FEM"); },
