@@ -124,7 +124,8 @@ std::string failed_end_line(std::int32_t status) {
 // The output files that a failed run leaves as they were (or, for names
 // without an earlier file, did not write), with the names of what it wrote
 // of them: its partial files, or its whole files when they could not be put
-// in place.
+// in place. A temporary file that was never made (its open failed) is not
+// among them.
 std::string unchanged_outputs_line(bool whole) {
   std::string unchanged, unwritten, temporaries;
   for (const PendingOutput& p : pending_outputs()) {
@@ -132,11 +133,13 @@ std::string unchanged_outputs_line(bool whole) {
     std::error_code error;
     std::string& names = std::filesystem::exists(io::host_path(p.name), error) ? unchanged : unwritten;
     names += (names.empty() ? "" : ", ") + p.name;
-    temporaries += (temporaries.empty() ? "" : ", ") + p.temporary;
+    if (std::filesystem::exists(std::filesystem::symlink_status(io::host_path(p.temporary), error)))
+      temporaries += (temporaries.empty() ? "" : ", ") + p.temporary;
   }
   std::string line = "Output files ";
   if (!unchanged.empty()) line += "left unchanged: " + unchanged + (unwritten.empty() ? "" : "; ");
   if (!unwritten.empty()) line += "not written: " + unwritten;
+  if (temporaries.empty()) return line;
   return line + " (this run's " + (whole ? "files" : "partial files") + ": " + temporaries + ")";
 }
 

@@ -78,4 +78,9 @@ std::string model_record_place(std::string_view file, std::string_view name, std
 // error.
 void report_model_file_error(const std::string& text);
 
+namespace detail {
+// Part of reset_toolkit_state: no model file read, no test read status kept.
+void reset_model_files();
+}  // namespace detail
+
 }  // namespace torvi
