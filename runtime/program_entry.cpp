@@ -180,10 +180,23 @@ void ExitProgram(const std::int32_t& STATUS) {
 }
 
 void ExitOnUncaughtException(bool out_of_memory, std::string_view what) {
-  const std::string line = out_of_memory ? std::string("OUT OF MEMORY") : "Internal error: " + std::string(what);
-  io::write_line(RUNDEF.print_unit, " *** " + line);
-  MSGBOX(102, line);
-  ExitProgram(1);
+  // Memory may still be short (the listing's first write takes its block):
+  // a report that cannot be made is left out, and a failure of the exit
+  // itself still ends the process with status 1, never with an abort.
+  try {
+    MSGBOX(102, out_of_memory ? std::string("OUT OF MEMORY") : "Internal error: " + std::string(what));
+  } catch (...) {
+  }
+  try {
+    io::write_line(RUNDEF.print_unit, out_of_memory ? std::string(" *** OUT OF MEMORY")
+                                                    : " *** Internal error: " + std::string(what));
+  } catch (...) {
+  }
+  try {
+    ExitProgram(1);
+  } catch (...) {
+    io::exit_process(1);
+  }
 }
 
 std::string argument_text_for(OptionalText command_line) {

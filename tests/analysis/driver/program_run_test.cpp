@@ -1531,27 +1531,45 @@ TEST(ProgramRun, AnInputFileEndingInAHoleIsRefusedAtItsLineWithoutReadingIt) {
 #endif
 }
 
-// Memory the run cannot take (here a card file of 2 GB without a line end,
-// read under a limit of 512 MB of address space) ends the run through its
-// one exit with status 1 and says so, instead of an abort. A sanitizer build
-// needs more address space than the limit leaves and skips.
+// Memory the run cannot take ends the run through its one exit with status 1
+// and says so, never with an abort, also where the report's own first write
+// to the listing (which takes the unit's block) cannot have its memory. The
+// jacket example runs under limits of the address space from 16 MB up, in
+// steps of 64 KB, until one is enough: each run that has begun its listing
+// ends with a status of the program, and at least one ends for want of
+// memory. A sanitizer build needs more address space than the limits leave
+// and skips.
 TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer cannot run under a limit of the address space";
 #else
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
-  write_sparse("TORVI.INP", "", off_t{2} << 30);
-  const int status = test::run_in_child([] {
-    const rlimit memory{rlim_t{512} << 20, rlim_t{512} << 20};
-    setrlimit(RLIMIT_AS, &memory);
-    execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
-  });
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
-            (std::vector<std::string>{"Error: OUT OF MEMORY", "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
-  EXPECT_TRUE(contains(lines_of(test::read_file("TORVI.LIS"), test::TrailingBlanks::kRemoved), " *** OUT OF MEMORY"));
+  int status = -1;
+  bool out_of_memory = false;
+  for (rlim_t limit = rlim_t{16} << 20; status != 0 && limit <= rlim_t{256} << 20; limit += rlim_t{64} << 10) {
+    SCOPED_TRACE(std::to_string(limit >> 10) + " KB");
+    const test::ScratchDir run;
+    for (const char* file : {"TORVI.INP", "T1.FEM", "MODEL.TAB"}) test::write_file(file, test::read_file(kJacket + file));
+    status = test::run_in_child([limit] {
+      const rlimit memory{limit, limit};
+      setrlimit(RLIMIT_AS, &memory);
+      execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
+      _exit(126);
+    });
+    const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+    // Memory that the program's start (the loader, the objects built before
+    // main) cannot have ends it before it touches any file, which nothing can
+    // catch; once it has begun the listing, it ends with a status of its own.
+    if (!std::filesystem::exists("TORVI.LIS")) continue;
+    ASSERT_TRUE(status == 0 || status == 1 || status == 2) << status << ": " << test::read_file("stderr.txt");
+    if (status != 1 || errors.empty() || errors.front() != "Error: OUT OF MEMORY") continue;
+    out_of_memory = true;
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "Error: Run stopped on an error (exit status 1); see TORVI.LIS");
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(out_of_memory);
 #endif
 }
 
