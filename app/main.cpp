@@ -33,5 +33,7 @@ int main(int argc, char** argv) {
     torvi::ExitOnUncaughtException(true, "");
   } catch (const std::exception& error) {
     torvi::ExitOnUncaughtException(false, error.what());
+  } catch (...) {
+    torvi::ExitOnUncaughtException(false, "an exception of unknown type");
   }
 }

@@ -124,6 +124,27 @@ void report_write_failure(std::int32_t indu, std::string_view operation, std::st
   note_data_write_failure(line);
 }
 
+// A file that the run makes (a new or unknown file, a scratch file) and that
+// could not be opened, for the host's ERROR: it ends the run as a failed write
+// to it would, one line on the print unit naming the file and the cause, kept
+// as the run's write error. An output of the run made under its TEMPORARY name
+// is named so, in the words of the other outputs' failed opens. A file that
+// the run only reads or updates is left to the caller's error.
+void report_open_failure(std::int32_t requested, const std::string& name, const std::string& temporary,
+                         int error) {
+  if (requested != 1 && requested != 3 && requested != 5) return;
+  const std::string cause = error != 0 ? system_error_text(error) : std::string("unknown cause");
+  std::string line;
+  if (!temporary.empty()) {
+    line = note_output_open_failure(io::host_path(temporary), io::open_error_status(error), cause);
+  } else {
+    line = "Error opening " + std::string(requested == 5 ? "scratch file " : "file ") + io::host_path(name) +
+           ": " + cause;
+    note_data_write_failure(line);
+  }
+  print("     " + line);
+}
+
 // Adds the words moved to the status word of INDI when that one is counting.
 void count_transfer(std::int32_t indi, std::int32_t words) {
   if (!entry_in_work_array(indi)) return;
@@ -253,6 +274,7 @@ std::int32_t ICAT00(std::int32_t INDU, std::int32_t NWS, std::int32_t& MXPHYS, s
     }
     const std::int32_t status = io::open_unit(IU, options);
     if (status != io::kOk) {
+      report_open_failure(requested, name, "", io::last_host_error());
       report_channel_error(" *** ERROR ***, ICAT00 has detected CIO I/O  error:",
                            fmt("(A,I10)", {"     Sequential CIO OPEN failed, IOSTAT = ", status}),
                            false, io_status_text(status));
@@ -274,6 +296,7 @@ std::int32_t ICAT00(std::int32_t INDU, std::int32_t NWS, std::int32_t& MXPHYS, s
     if (struct stat made {}; !temporary.empty() && fd >= 1 && ::fstat(fd, &made) == 0)
       note_output_made(name, made.st_dev, made.st_ino);
     if (fd < 1) {
+      report_open_failure(requested, name, temporary, error_number);
       report_channel_error(" *** ERROR ***, ICAT00 has detected CIO I/O  error:",
                            fmt("(A,I10)", {"     Direct access CIO OPEN failed, IOSTAT = ", fd}),
                            false, error_number != 0 ? system_error_text(error_number) : "");

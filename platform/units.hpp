@@ -47,6 +47,13 @@ struct OpenOptions {
 // socket or a folder gives 51 at once.
 std::int32_t open_unit(std::int32_t unit, const OpenOptions& options);
 
+// The longest line that the readers of the program's text files (the input
+// file, the formatted model, loads and results files) take: far more than any
+// card or record line with trailing blanks or remarks, and little enough that
+// a file without line ends (a hole, a binary file) is refused after reading
+// this much instead of being read into memory whole as one line.
+inline constexpr std::size_t kLongestTextLine = 4096;
+
 // Makes formatted reads on the unit refuse a line longer than LONGEST
 // characters (its CR and LF not counted) with 22, without holding more of it
 // than that; the unit stays before the refused line. 0 lifts the limit.

@@ -1,10 +1,11 @@
 // The first write error that the run met on a file it writes: a file of the
 // data handling system (a database, a work or scratch file) or an output file
 // written on a numbered unit (the loads files, the card images, the global
-// response files, the series files). Such a run may have lost data, so it
-// ends as failed whatever phase it reached: the analysis driver prints no
-// normal end, and ExitProgram ends the process with status 1, names the
-// failure on standard error and puts no output in place.
+// response files, the series files), or a file of either that could not be
+// made; also a line of the input file that could not be read. Such a run may
+// have lost data, so it ends as failed whatever phase it reached: the
+// analysis driver prints no normal end, and ExitProgram ends the process with
+// status 1, names the failure on standard error and puts no output in place.
 #pragma once
 
 #include <cstdint>

@@ -124,7 +124,8 @@ std::string failed_end_line(std::int32_t status) {
 // The output files that a failed run leaves as they were (or, for names
 // without an earlier file, did not write), with the names of what it wrote
 // of them: its partial files, or its whole files when they could not be put
-// in place.
+// in place. A temporary file that was never made (its open failed) is not
+// among them.
 std::string unchanged_outputs_line(bool whole) {
   std::string unchanged, unwritten, temporaries;
   for (const PendingOutput& p : pending_outputs()) {
@@ -132,8 +133,10 @@ std::string unchanged_outputs_line(bool whole) {
     std::error_code error;
     std::string& names = std::filesystem::exists(io::host_path(p.name), error) ? unchanged : unwritten;
     names += (names.empty() ? "" : ", ") + p.name;
-    // A temporary name that another run or user took over holds no file of this run.
-    if (!p.lost) temporaries += (temporaries.empty() ? "" : ", ") + p.temporary;
+    // A temporary name that another run or user took over holds no file of
+    // this run, and one never made holds none at all.
+    if (!p.lost && std::filesystem::exists(std::filesystem::symlink_status(io::host_path(p.temporary), error)))
+      temporaries += (temporaries.empty() ? "" : ", ") + p.temporary;
   }
   std::string line = "Output files ";
   if (!unchanged.empty()) line += "left unchanged: " + unchanged + (unwritten.empty() ? "" : "; ");
@@ -179,10 +182,23 @@ void ExitProgram(const std::int32_t& STATUS) {
 }
 
 void ExitOnUncaughtException(bool out_of_memory, std::string_view what) {
-  const std::string line = out_of_memory ? std::string("OUT OF MEMORY") : "Internal error: " + std::string(what);
-  io::write_line(RUNDEF.print_unit, " *** " + line);
-  MSGBOX(102, line);
-  ExitProgram(1);
+  // Memory may still be short (the listing's first write takes its block):
+  // a report that cannot be made is left out, and a failure of the exit
+  // itself still ends the process with status 1, never with an abort.
+  try {
+    MSGBOX(102, out_of_memory ? std::string("OUT OF MEMORY") : "Internal error: " + std::string(what));
+  } catch (...) {
+  }
+  try {
+    io::write_line(RUNDEF.print_unit, out_of_memory ? std::string(" *** OUT OF MEMORY")
+                                                    : " *** Internal error: " + std::string(what));
+  } catch (...) {
+  }
+  try {
+    ExitProgram(1);
+  } catch (...) {
+    io::exit_process(1);
+  }
 }
 
 std::string argument_text_for(OptionalText command_line) {

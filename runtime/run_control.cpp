@@ -12,6 +12,7 @@
 #include "platform/units.hpp"
 #include "runtime/arguments.hpp"
 #include "runtime/banner.hpp"
+#include "runtime/commit_files.hpp"
 #include "runtime/commit_journal.hpp"
 #include "runtime/configuration.hpp"
 #include "runtime/files.hpp"
@@ -62,9 +63,15 @@ constexpr std::int32_t kConfigUnit = 99;
   // The first box names the status too, so that a batch run, which shows no
   // second box, still tells why the file did not open.
   state().end_reported = true;
-  // A name that is there but not a regular file says what it is instead.
-  const std::string what =
-      iostat == io::kNotRegularFile ? "it is " + io::file_kind(file) + ", not a regular file (" + code + ")" : code;
+  // A name that is there but not a regular file says what it is instead; the
+  // status of an error that has no status of its own (an I/O error) adds the
+  // host's cause.
+  std::string what = code;
+  if (iostat == io::kNotRegularFile) {
+    what = "it is " + io::file_kind(file) + ", not a regular file (" + code + ")";
+  } else if (iostat == io::kOpenFailure && io::last_host_error() != 0) {
+    what = code + " (" + host_message(io::last_host_error()) + ")";
+  }
   MSGBOX(102, "Error opening " + std::string(trim_text(file)) + ": " + what);
   if (!ISBTCH()) {
     std::array<char, 72> status_text{};

@@ -67,7 +67,7 @@ bool listed(std::span<const std::string_view> names, std::string_view name) {
 // 24-column fields); the limit leaves ample room for trailing blanks or
 // remarks, and stops a file without line ends (a run of NUL bytes) from being
 // read into memory as one line.
-constexpr std::size_t kLongestLine = 4096;
+constexpr std::size_t kLongestLine = io::kLongestTextLine;
 
 // The status of the formatted test read of the file KAFOPF opened last, 0 when
 // it read or was not tried.
@@ -856,5 +856,12 @@ void report_model_file_error(const std::string& text) {
   io::write_line(KELE.IW, " *** ERROR IN A MODEL FILE: " + text);
   note_model_file_error(text);
 }
+
+namespace detail {
+void reset_model_files() {
+  formatted_test_status = 0;
+  files_by_reference().clear();
+}
+}  // namespace detail
 
 }  // namespace torvi

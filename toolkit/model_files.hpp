@@ -87,4 +87,9 @@ bool counts_its_own_words(std::string_view name);
 // error.
 void report_model_file_error(const std::string& text);
 
+namespace detail {
+// Part of reset_toolkit_state: no model file read, no test read status kept.
+void reset_model_files();
+}  // namespace detail
+
 }  // namespace torvi

@@ -191,7 +191,11 @@ void DRIV90() {
 
   if (INPCTL.data_check || INPCTL.input_error != 0) {
     const bool refused = report_refused_output();
-    if (INPCTL.input_error != 0) {
+    if (INPCTL.input_error != 0 && data_write_failure()) {
+      // The input could not be read (or a file written while reading it
+      // failed): the run stops on an error, not on its input's content.
+      print_abort();
+    } else if (INPCTL.input_error != 0) {
       print_banner(" I N P U T   E R R O R S   D E T E C T E D ");
       outcome_of_run() = RunOutcome::InputErrors;
     } else if (refused) {

@@ -17,7 +17,10 @@
 #include "platform/fixed_text.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
+#include "runtime/commit_files.hpp"
+#include "runtime/data_write_failure.hpp"
 #include "runtime/dates.hpp"
+#include "runtime/files.hpp"
 #include "runtime/print_pages.hpp"
 #include "runtime/program_entry.hpp"
 
@@ -40,14 +43,30 @@ struct CardReader {
   std::string card;                       // 100 columns
 };
 
+// The input file's name as the unit was opened, its control characters shown
+// as '?'.
+std::string input_file_name() {
+  std::string name = io::inquire_unit(kInputUnit).name;
+  mask_control_characters(name);
+  return name;
+}
+
 // Reads the next card: true with the card blank-padded or cut to 100 columns,
-// false at the end of the file (or when the file cannot be read). A UTF-8
-// byte-order mark before the first card is skipped; every other control
-// character than a tab (which the card's refusal names) becomes '?', so that
-// none reaches a value, a text or the print.
+// false at the end of the file or when the line cannot be read (then reported
+// as the run's failed read, with the error flag set). A UTF-8 byte-order mark
+// before the first card is skipped; every other control character than a tab
+// (which the card's refusal names) becomes '?', so that none reaches a value,
+// a text or the print.
 bool read_card(CardReader& r) {
   std::string line;
-  if (io::read_line(kInputUnit, line) != io::kOk) return false;
+  if (const std::int32_t status = io::read_line(kInputUnit, line); status != io::kOk) {
+    if (status == io::kEndOfFile) {
+      r.end_of_file = true;
+    } else {
+      report_input_read_failure(r.card_number + 1, status, r.error);
+    }
+    return false;
+  }
   if (r.card_number == 0 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
   line.resize(kCardColumns, ' ');
   mask_control_characters(line, true);
@@ -71,25 +90,46 @@ bool looks_like_utf16(std::string_view line) {
   return false;
 }
 
+// A line longer than any card (or a file without line ends, such as one
+// ending in a hole) is refused with one input error naming its line.
+void refuse_long_line(CardReader& r, std::int64_t line) {
+  print_line("");
+  print_line("      *** ERROR: LINE " + std::to_string(line) + " OF THE INPUT FILE " + input_file_name() +
+             " IS LONGER THAN " + std::to_string(io::kLongestTextLine) + " CHARACTERS");
+  print_line("                 A CARD HAS 80 COLUMNS; THE FILE MAY BE DAMAGED OR NOT BE A CARD FILE");
+  LINCNT(3);
+  r.error = -1;
+}
+
 // A card file is plain text: one with a NUL byte anywhere (a file saved as
 // UTF-16, a binary file) is refused with one input error before any card is
-// read, since none of its cards would read as written. True when refused;
-// the file is read from its start again otherwise.
-bool refuse_binary_input(CardReader& r) {
+// read, since none of its cards would read as written. So is a line longer
+// than any card, and a line that cannot be read ends the run as a failed
+// read. True when refused; the file is read from its start again otherwise.
+bool refuse_unreadable_input(CardReader& r) {
   std::string line;
   bool nul = false, utf16 = false;
-  while (!nul && io::read_line(kInputUnit, line) == io::kOk) {
+  std::int64_t number = 0;
+  std::int32_t status = io::kOk;
+  while (!nul && (status = io::read_line(kInputUnit, line)) == io::kOk) {
+    ++number;
     if (line.find('\0') == std::string::npos) continue;
     nul = true;
     utf16 = looks_like_utf16(line);
   }
+  if (status == io::kRecordTooLong) {
+    refuse_long_line(r, number + 1);
+    return true;
+  }
+  if (status != io::kOk && status != io::kEndOfFile) {
+    report_input_read_failure(number + 1, status, r.error);
+    return true;
+  }
   io::rewind_unit(kInputUnit);
   if (!nul) return false;
-  std::string name = io::inquire_unit(kInputUnit).name;
-  mask_control_characters(name);
   print_line("");
   print_line(edit_line("(6X,'*** ERROR: THE INPUT FILE ',A,' IS NOT PLAIN TEXT: IT HOLDS NUL BYTES',A)",
-                       {name, utf16 ? std::string_view(" AND LOOKS LIKE UTF-16") : std::string_view()}));
+                       {input_file_name(), utf16 ? std::string_view(" AND LOOKS LIKE UTF-16") : std::string_view()}));
   print_line("                 SAVE IT AS PLAIN TEXT (ASCII OR UTF-8) AND RUN AGAIN");
   LINCNT(3);
   r.error = -1;
@@ -178,10 +218,7 @@ void print_identification(CardReader& r) {
 // The cards after the first one, up to END or the end of the file.
 void card_loop(CardReader& r, bool& CHCK) {
   while (true) {
-    if (!read_card(r)) {
-      r.end_of_file = true;
-      return;
-    }
+    if (!read_card(r)) return;
     ++r.card_number;
     ++r.cards_in_set;
     if (!process_card(r, CHCK)) return;
@@ -208,11 +245,8 @@ void fill_header() {
 // Reads and interprets the cards; false when the interface-record reader took
 // over the input.
 bool read_cards(CardReader& r, bool& CHCK, std::int32_t& IERR) {
-  if (refuse_binary_input(r)) return true;
-  if (!read_card(r)) {
-    r.end_of_file = true;
-    return true;
-  }
+  if (refuse_unreadable_input(r)) return true;
+  if (!read_card(r)) return true;
   r.card_number = 1;
   assign_text(r.keyword, columns_1_4(r));
   const std::string_view head = std::string_view(r.card).substr(0, 8);
@@ -240,6 +274,17 @@ bool read_cards(CardReader& r, bool& CHCK, std::int32_t& IERR) {
 
 }  // namespace
 
+void report_input_read_failure(std::int64_t line, std::int32_t status, std::int32_t& IERR) {
+  const int error = io::last_host_error();
+  const std::string cause = error != 0 ? host_message(error) + " (" + iostat_text(status) + ")" : iostat_text(status);
+  const std::string text = input_file_name() + " line " + std::to_string(line) + " cannot be read: " + cause;
+  print_line("");
+  print_line(" *** ERROR: " + text);
+  LINCNT(2);
+  note_data_write_failure(text);
+  IERR = -1;
+}
+
 void INPR81(bool& CHCK, std::int32_t& IERR) {
   CardReader r;
   blank_text(r.keyword);
@@ -254,6 +299,7 @@ void INPR81(bool& CHCK, std::int32_t& IERR) {
   print_line("");
   LINCNT(4);
 
+  io::limit_line_length(kInputUnit, io::kLongestTextLine);
   if (!read_cards(r, CHCK, IERR) && IERR < 0) r.error = -1;
 
   SORT81(r.error);

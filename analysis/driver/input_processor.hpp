@@ -11,6 +11,13 @@ namespace torvi {
 // IERR becomes -1 when the input had errors (left as it is otherwise).
 void INPR81(bool& CHCK, std::int32_t& IERR);
 
+// A line LINE of the input file that could not be read (STATUS, the host's
+// cause where known): the listing names the file, the line and the cause, and
+// the run ends as failed with status 1, naming them first on standard error
+// (as for a write error: the run cannot know what the rest of its input
+// holds). IERR becomes -1.
+void report_input_read_failure(std::int64_t line, std::int32_t status, std::int32_t& IERR);
+
 // Prints the limitations page; never fails.
 void LIMP81(std::int32_t& IERR);
 

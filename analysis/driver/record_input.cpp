@@ -14,8 +14,10 @@
 #include "analysis/common/print_forms.hpp"
 #include "analysis/driver/card_stores.hpp"
 #include "analysis/driver/current_tables.hpp"
+#include "analysis/driver/input_processor.hpp"
 #include "platform/conversions.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/io_status.hpp"
 #include "runtime/print_pages.hpp"
 #include "toolkit/geometry.hpp"
 #include "toolkit/sequential_records.hpp"
@@ -481,6 +483,9 @@ void IFIN81(bool& CHCK, std::int32_t& IERR) {
   if (read_records(r, CHCK)) {
     check_sea_waves(r);
     settle_simulated_sea();
+  } else if (r.IOS == io::kReadError) {
+    // The ITORVI card took line 1; the reader has read NLINE lines after it.
+    report_input_read_failure(std::int64_t{r.NLINE} + 2, r.IOS, r.error);
   } else {
     ERNCRD(1, 0, r.key(), r.error);
   }

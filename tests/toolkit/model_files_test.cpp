@@ -12,6 +12,7 @@
 #include "model_database_fixture.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
+#include "common/test_support.hpp"
 #include "toolkit/model_files.hpp"
 
 namespace torvi {
@@ -209,6 +210,33 @@ TEST_F(ModelFilesTest, ResultsInterfaceFileIsReadUnderItsResultsName) {
   EXPECT_EQ(ierr, 0);
   ASSERT_EQ(select(1), 0);
   EXPECT_EQ(fetch("GCOORD", 4).words, kNode4);
+}
+
+// A results interface file is read line by line up to 4096 characters: a
+// record line padded with blanks to 4096 columns reads as the record, one
+// column more stops the read with the status of a record too long, without
+// reading the rest of the line.
+TEST_F(ModelFilesTest, ResultsInterfaceFileLinesAreBoundAt4096Characters) {
+  const std::string model = test::read_file(t1_model());
+  const std::size_t third = model.find('\n', model.find('\n') + 1) + 1;  // line 3, the IDENT record
+  const std::size_t end = model.find('\n', third);
+  auto padded_at_line_3 = [&](std::size_t columns) {
+    return model.substr(0, third) + test::padded(model.substr(third, end - third), columns) + model.substr(end);
+  };
+  const std::string too_long = "22:INPUT RECORD TOO LONG";
+  open_empty_database();
+  test::write_file("R1.KAF", padded_at_line_3(4096));
+  std::int32_t ierr = 99;
+  KAFREH("", "", 1, "KAF", "NONE", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(count_printed(too_long), 0u);
+  ASSERT_EQ(select(1), 0);
+  EXPECT_EQ(fetch("GCOORD", 4).words, kNode4);
+
+  test::write_file("R2.KAF", padded_at_line_3(4097));
+  KAFREH("", "", 2, "KAF", "NONE", kDatabase, kModelUnit, 0, ierr);
+  EXPECT_NE(ierr, 0);
+  EXPECT_EQ(count_printed(too_long), 1u);
 }
 
 TEST_F(ModelFilesTest, LoadsFileIsAddedToTheSuperelementsData) {

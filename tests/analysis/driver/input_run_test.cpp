@@ -9,6 +9,7 @@
 #include "analysis/areas/input_areas.hpp"
 #include "analysis/driver/analysis_driver.hpp"
 #include "card_run.hpp"
+#include "common/test_support.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace torvi {
@@ -64,6 +65,31 @@ TEST(InputRun, FourCardErrorFormsWithTheirCardNumbersAndReadingGoesOn) {
   EXPECT_EQ(MEMTAB.ELIM.first[0], 20.0f);
   EXPECT_EQ(MEMTAB.ELIM.last[0], 10.0f);
   EXPECT_EQ(PHSTAB.eqvl_cards, 10);
+}
+
+// The input file is read line by line up to 4096 characters: a card padded
+// with blanks to 4096 columns reads as the card, in either form of the input;
+// a longer line is one input error naming the file and the line, found before
+// any card is read, with no end-of-file message.
+TEST(InputRun, ALineLongerThan4096CharactersIsAnInputErrorNamingItsLine) {
+  const std::string refusal = "      *** ERROR: LINE 2 OF THE INPUT FILE TORVI.INP IS LONGER THAN 4096 CHARACTERS";
+  const struct {
+    const char* first;
+    std::size_t columns;
+  } cases[] = {{"TORVI", 4096}, {"TORVI", 4097}, {"ITORVI", 4097}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + std::to_string(c.columns));
+    CardRun run;
+    const auto lines = run.drive(std::string(c.first) + "\n" + test::padded("C   A COMMENT", c.columns) + "\nEND\n");
+    const bool refused = c.columns > 4096;
+    EXPECT_EQ(has_line(lines, refusal), refused);
+    EXPECT_EQ(has_line(lines, "               CARD NO   2    C   A COMMENT"), !refused);
+    EXPECT_FALSE(has_line(lines, "          END OF FILE ECOUNTERED"));
+    if (refused) {
+      EXPECT_EQ(lines_starting(lines, "      *** ERROR"), std::vector<std::string>{refusal});
+      EXPECT_EQ(analysis_outcome(), RunOutcome::InputErrors);
+    }
+  }
 }
 
 TEST(InputRun, DataSetCardsCountedAndASecondGeomIsAnUnknownKeyword) {

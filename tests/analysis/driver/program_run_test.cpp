@@ -1579,27 +1579,131 @@ TEST(ProgramRun, AnInputFileThatIsNoRegularFileIsRefusedNamingWhatItIs) {
             "ORGANIZATION)");
 }
 
-// Memory the run cannot take (here a card file of 2 GB without a line end,
-// read under a limit of 512 MB of address space) ends the run through its
-// one exit with status 1 and says so, instead of an abort. A sanitizer build
-// needs more address space than the limit leaves and skips.
-TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
+// A failure of the host at the input file's open or at a read of one of its
+// lines ends the run as a failed read with status 1: the first line on
+// standard error names the file, the line (for a read) and the host's cause,
+// the listing names them in the same words and has no end-of-file message,
+// which belongs to a real end of the file. The reads fail in the scan of the
+// whole file before the first card (its first read), in the card reader and
+// in the interface-record reader (the sixth read: the scan reads the file in
+// blocks of 64 KB and, after a short block, twice at the end, which leaves
+// three reads for a small file and four for one of two blocks): a line after
+// the first of a card file of two blocks, and the read after the last line of
+// the records.
+TEST(ProgramRun, AnInputFileThatCannotBeReadEndsTheRunNamingTheLineAndTheCause) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string cards = test::read_file(kJacket + "TORVI.INP");
+  const std::string records = test::read_file(TORVI_EXAMPLES_DIR "/jacket_records/TORVI.INP");
+  // The jacket's cards after 1000 comment cards of 80 columns.
+  std::string long_cards = cards.substr(0, cards.find('\n') + 1);
+  for (int i = 0; i < 1000; ++i) long_cards += test::padded("C   A COMMENT CARD", 80) + "\n";
+  long_cards += cards.substr(cards.find('\n') + 1);
+  const std::string record_lines = std::to_string(lines_of(records).size());
+  const std::string cause = " cannot be read: Input/output error (39:ERROR DURING READ)";
+  const struct {
+    const char* what;
+    std::string input;
+    std::string inject;
+    std::string error;   // the first line on standard error begins so
+    std::string ending;  // and ends so
+  } cases[] = {
+      {"the open", cards, "-e trace=openat -e inject=openat:error=EIO",
+       "Error: Error opening TORVI.INP: 30:OPEN FAILURE (Input/output error)", ""},
+      {"the first read", cards, "-e trace=pread64 -e inject=pread64:error=EIO:when=1", "Error: TORVI.INP line 1" + cause,
+       ""},
+      {"a read of the card reader", long_cards, "-e trace=pread64 -e inject=pread64:error=EIO:when=6",
+       "Error: TORVI.INP line ", cause},
+      {"the last read of the record reader", records, "-e trace=pread64 -e inject=pread64:error=EIO:when=6",
+       "Error: TORVI.INP line " + std::to_string(lines_of(records).size() + 1) + cause, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_prepared(c.input, [] {}, "strace -qq -o /dev/null -P TORVI.INP " + c.inject);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> errors = lines_of(run.errors);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_TRUE(errors[0].starts_with(c.error)) << errors[0];
+    EXPECT_TRUE(errors[0].ends_with(c.ending)) << errors[0];
+    if (!c.ending.empty()) {  // a line after the first, within the file's
+      const long line = std::atol(errors[0].substr(c.error.size()).c_str());
+      EXPECT_TRUE(line > 1 && line <= static_cast<long>(lines_of(c.input).size())) << errors[0];
+    }
+    if (run.lines.empty()) continue;  // the open failed before the listing was begun
+    EXPECT_EQ(errors.back(), "Error: Run stopped on an error (exit status 1); see TORVI.LIS");
+    EXPECT_EQ(test::count_of(run.lines, " *** ERROR: " + errors[0].substr(7)), 1u);
+    EXPECT_EQ(count_containing(run.lines, "END OF FILE ECOUNTERED"), 0u);
+    EXPECT_EQ(count_containing(run.lines, "P R O G R A M   A B O R T"), 1u);
+  }
+}
+
+// The input file is read line by line: a card file followed by a hole of
+// 2 GB (a line of NUL bytes without an end) is refused at the hole's line as
+// an input error, named in the listing, under a limit of 512 MB of address
+// space. A sanitizer build needs more address space than the limit leaves
+// and skips.
+TEST(ProgramRun, AnInputFileEndingInAHoleIsRefusedAtItsLineWithoutReadingIt) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer cannot run under a limit of the address space";
 #else
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
-  write_sparse("TORVI.INP", "", off_t{2} << 30);
+  const std::string cards = test::read_file(kJacket + "TORVI.INP");
+  write_sparse("TORVI.INP", cards, off_t{2} << 30);
   const int status = test::run_in_child([] {
     const rlimit memory{rlim_t{512} << 20, rlim_t{512} << 20};
     setrlimit(RLIMIT_AS, &memory);
     execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   });
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 2);
   EXPECT_EQ(lines_of(test::read_file("stderr.txt")),
-            (std::vector<std::string>{"Error: OUT OF MEMORY", "Error: Run stopped on an error (exit status 1); see TORVI.LIS"}));
-  EXPECT_TRUE(contains(lines_of(test::read_file("TORVI.LIS"), test::TrailingBlanks::kRemoved), " *** OUT OF MEMORY"));
+            std::vector<std::string>{"Error: Input errors detected; they are listed in TORVI.LIS"});
+  const std::vector<std::string> listing = lines_of(test::read_file("TORVI.LIS"), test::TrailingBlanks::kRemoved);
+  EXPECT_TRUE(contains(listing, "      *** ERROR: LINE " + std::to_string(lines_of(cards).size() + 1) +
+                                    " OF THE INPUT FILE TORVI.INP IS LONGER THAN 4096 CHARACTERS"));
+  EXPECT_FALSE(contains(listing, "END OF FILE ECOUNTERED"));
+#endif
+}
+
+// Memory the run cannot take ends the run through its one exit with status 1
+// and says so, never with an abort, also where the report's own first write
+// to the listing (which takes the unit's block) cannot have its memory. The
+// jacket example runs under limits of the address space from 16 MB up, in
+// steps of 64 KB, until one is enough: each run that has begun its listing
+// ends with a status of the program, and at least one ends for want of
+// memory. A sanitizer build needs more address space than the limits leave
+// and skips.
+TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot run under a limit of the address space";
+#else
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  int status = -1;
+  bool out_of_memory = false;
+  for (rlim_t limit = rlim_t{16} << 20; status != 0 && limit <= rlim_t{256} << 20; limit += rlim_t{64} << 10) {
+    SCOPED_TRACE(std::to_string(limit >> 10) + " KB");
+    const test::ScratchDir run;
+    for (const char* file : {"TORVI.INP", "T1.FEM", "MODEL.TAB"}) test::write_file(file, test::read_file(kJacket + file));
+    status = test::run_in_child([limit] {
+      const rlimit memory{limit, limit};
+      setrlimit(RLIMIT_AS, &memory);
+      execl(TORVI_PROGRAM, TORVI_PROGRAM, static_cast<char*>(nullptr));
+      _exit(126);
+    });
+    const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+    // Memory that the program's start (the loader, the objects built before
+    // main) cannot have ends it before it touches any file, which nothing can
+    // catch; once it has begun the listing, it ends with a status of its own.
+    if (!std::filesystem::exists("TORVI.LIS")) continue;
+    ASSERT_TRUE(status == 0 || status == 1 || status == 2) << status << ": " << test::read_file("stderr.txt");
+    if (status != 1 || errors.empty() || errors.front() != "Error: OUT OF MEMORY") continue;
+    out_of_memory = true;
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "Error: Run stopped on an error (exit status 1); see TORVI.LIS");
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(out_of_memory);
 #endif
 }
 

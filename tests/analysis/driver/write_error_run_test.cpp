@@ -54,12 +54,13 @@ std::vector<TracedCall> traced_calls(const std::string& trace) {
   std::vector<TracedCall> calls;
   std::map<int, std::string> files;
   std::map<std::string, int> counts;
-  const std::regex opened(R"re(^openat\([^"]*"([^"]*)".*\) = (\d+))re");
+  // A failed openat counts too, as it does for an injection.
+  const std::regex opened(R"re(^openat\([^"]*"([^"]*)".*\) = (-?\d+))re");
   const std::regex on_descriptor(R"(^(pwrite64|fsync)\((\d+))");
   std::smatch m;
   for (const std::string& line : test::lines_of(trace, TrailingBlanks::kRemoved)) {
     if (std::regex_search(line, m, opened)) {
-      files[std::stoi(m[2])] = m[1];
+      if (const int fd = std::stoi(m[2]); fd >= 0) files[fd] = m[1];
       calls.push_back({"openat", ++counts["openat"], m[1]});
     } else if (std::regex_search(line, m, on_descriptor)) {
       calls.push_back({m[1], ++counts[m[1]], files[std::stoi(m[2])]});
@@ -343,6 +344,86 @@ TEST(WriteErrorRun, AnInjectedOutputWriteErrorNamesTheFileAndItsCause) {
     }
     EXPECT_EQ(std::count(listing.begin(), listing.end(), kNormalEnd), 0);
   }
+}
+
+// A file of the data handling system that cannot be made ends the run as a
+// failed write to it does: status 1, the first line on standard error and a
+// line of the listing name the file and the host's cause, and no normal end.
+// The cases: the scratch files where TMPDIR names a folder that does not
+// exist, a regular file, or (for a user other than root) a folder the user may
+// not write in; and the results database's temporary file G1.KAQ.tmp whose
+// open is refused after its name was claimed, which is then not named among
+// the run's partial files, since it does not exist.
+TEST(WriteErrorRun, AFileOfTheDataHandlingSystemThatCannotBeMadeNamesTheFileAndItsCause) {
+  const RunSetting setting;
+  const std::vector<std::string> jacket = {"TORVI.INP", "MODEL.TAB", "T1.FEM"};
+  struct ScratchCase {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // what stands at the TMPDIR's name
+    const char* cause;
+  };
+  std::vector<ScratchCase> cases = {
+      {"a folder that does not exist", [](const fs::path&) {}, "No such file or directory"},
+      {"a regular file", [](const fs::path& p) { test::write_file(p, "a file\n"); }, "Not a directory"},
+  };
+  if (geteuid() != 0)
+    cases.push_back({"a folder without write permission",
+                     [](const fs::path& p) {
+                       fs::create_directory(p);
+                       fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec);
+                     },
+                     "Permission denied"});
+  for (const ScratchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir run;
+    copy_example("jacket", jacket);
+    const fs::path tmpdir = fs::current_path() / "tmpdir";
+    c.make(tmpdir);
+    test::ScopedEnv scratch("TMPDIR", tmpdir.string());
+    const int status = run_command({TORVI_PROGRAM});
+    const std::vector<std::string> errors = test::lines_of(test::read_file("stderr.txt"), TrailingBlanks::kRemoved);
+    const std::vector<std::string> listing = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
+    EXPECT_EQ(status, 1);
+    ASSERT_FALSE(errors.empty());
+    const std::string head = "Error opening scratch file " + tmpdir.string() + "/";
+    const std::string tail = std::string(": ") + c.cause;
+    EXPECT_TRUE(errors[0].starts_with("Error: " + head) && errors[0].ends_with(tail)) << errors[0];
+    EXPECT_EQ(errors.back(), "Error: Run stopped on an error (exit status 1); see TORVI.LIS");
+    EXPECT_TRUE(std::find(listing.begin(), listing.end(), "     " + errors[0].substr(7)) != listing.end())
+        << "the listing does not name the failure";
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), kNormalEnd), 0);
+    if (fs::is_directory(tmpdir)) fs::permissions(tmpdir, fs::perms::owner_all);  // so that it can be removed
+  }
+
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string strace = test::find_strace();
+  const std::vector<std::string> model_file = {"TORVI.INP", "T1.FEM"};
+  auto with_database = [](std::string input) { return with_global_response(std::move(input), 4); };
+  std::vector<TracedCall> calls;
+  {
+    test::ScratchDir traced;
+    copy_example("jacket_frequency", model_file, with_database);
+    ASSERT_EQ(traced_run(strace, calls), 0) << test::read_file("stderr.txt");
+  }
+  const auto target = std::find_if(calls.begin(), calls.end(), [](const TracedCall& call) {
+    return call.name == "openat" && call.file == "G1.KAQ.tmp";
+  });
+  ASSERT_NE(target, calls.end());
+  test::ScratchDir run;
+  copy_example("jacket_frequency", model_file, with_database);
+  const int status = injected_run(strace, "openat", "EACCES", target->number);
+  const std::vector<std::string> errors = test::lines_of(test::read_file("stderr.txt"), TrailingBlanks::kRemoved);
+  const std::vector<std::string> listing = test::lines_of(test::read_file("TORVI.LIS"), TrailingBlanks::kRemoved);
+  EXPECT_EQ(status, 1);
+  ASSERT_FALSE(errors.empty());
+  const std::string failure = "Error opening G1.KAQ.tmp: 600:ACCESS NOT ALLOWED (Permission denied)";
+  EXPECT_EQ(errors[0], "Error: " + failure);
+  EXPECT_FALSE(fs::exists("G1.KAQ.tmp"));
+  for (std::size_t i = 1; i < errors.size(); ++i)
+    EXPECT_EQ(errors[i].find("G1.KAQ.tmp"), std::string::npos) << errors[i];
+  EXPECT_TRUE(std::find(listing.begin(), listing.end(), "     " + failure) != listing.end())
+      << "the listing does not name the failure";
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), kNormalEnd), 0);
 }
 
 }  // namespace
