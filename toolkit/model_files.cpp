@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +28,7 @@
 #include "runtime/message_module.hpp"
 #include "runtime/model_file_error.hpp"
 #include "runtime/strings.hpp"
+#include "toolkit/model_words.hpp"
 #include "toolkit/records_read.hpp"
 #include "toolkit/toolkit_start.hpp"
 
@@ -90,11 +90,7 @@ std::string upper_case(std::string text) {
 
 // A real in the shortest form that reads back as it, exponent in capitals
 // (2.8E-07).
-std::string number_text(float value) {
-  std::array<char, 32> text{};
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-  return upper_case(std::string(text.data(), end));
-}
+std::string number_text(float value) { return upper_case(model_real_text(value)); }
 
 std::string extension_of(std::string_view type) {
   std::array<char, 20> ext{};
