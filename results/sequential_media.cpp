@@ -481,13 +481,17 @@ struct Reader {
     });
     if (is_transfer(p)) count_line(named);
     if (st != io::kOk || (!numbers && !named)) return st;
-    if (reading_model() && !tab_free(text)) return io::kInputConversion;
+    const std::size_t read_columns = 8 + 4 * static_cast<std::size_t>(std::max(width, 0));
+    if (reading_model() && !tab_free(std::string_view(text).substr(0, std::min(text.size(), read_columns))))
+      return io::kInputConversion;
     const std::int32_t parsed = parse_number_line(text, name, v, width);
     if (parsed == io::kOk && reading_model()) note_implied_decimals(text, v, width);
     return parsed;
   }
 
-  // A line without a tab; else the first tab noted with its line and column.
+  // The columns of a line that are read (the name and the four fields)
+  // without a tab; else the first tab noted with its line and column. What
+  // follows the fourth field is passed over, a tab there as any character.
   bool tab_free(std::string_view text) const {
     const std::size_t column = text.find('\t');
     if (column == std::string_view::npos) return true;
@@ -730,7 +734,7 @@ struct Reader {
   }
 
   // n reals of one unformatted record into record word `from` on.
-  bool body_record(std::int32_t from, std::int32_t n) {
+  bool body_record(std::int32_t from, std::int32_t n, std::size_t* held = nullptr) {
     if (n <= 0) return true;
     if (from < 1 || from + n - 1 > room) {
       read_error(io::kInvalidArgument);
@@ -740,6 +744,7 @@ struct Reader {
     const std::int32_t st = io::read_unformatted(
         unit_of(k), {std::as_writable_bytes(rec.subspan(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(n)))},
         &bytes);
+    if (held != nullptr) *held = bytes;
     if (is_transfer(p) && st != io::kEndOfFile) count_line(false, bytes);
     if (st != io::kOk) {
       read_error(st);
@@ -913,23 +918,40 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
                            (!(p.declare_only_new_groups && r.formatted) ||
                             ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
                              ITYPE != 4));
+  // The transfer notes how it took the record, for the model file's checks.
+  NegativeWordOne* noted =
+      is_transfer(p) && !formatted_lines.last.negative.empty() ? &formatted_lines.last.negative.back() : nullptr;
+  if (noted != nullptr) {
+    noted->declared = declaration;
+    noted->group_code = lst == kUnknownDataGroup ? -1 : 10 * ITYPE + NREF;
+  }
   if (declaration) {
     // The most negative word 1 has no positive counterpart: take it as
     // the largest length, which no array holds.
     const std::int32_t L = NWREC == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
                                                                              : -NWREC;
     if (L > room) {
+      if (noted != nullptr) noted->too_long = true;
       IERR = r.formatted ? -7326 : -7327;
       print("     Declaration record longer than the record array. IDGR: " + name + " L:" + field(L, 8) +
             " LENREC:" + field(room, 8));
       return error_line(p.reader, IERR), Step::done;
     }
+    auto word = [&](std::int32_t i) { return i <= room ? RREC[static_cast<std::size_t>(i - 1)] : 0.0F; };
+    if (noted != nullptr) noted->words = {word(2), word(3), word(4), 0.0F};
     if (L >= 5) {
-      const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField, Count::whole) >= 0
-                                  : r.body_record(5, L - 4);
+      // A model file's declaration holds its L words and no more: its last
+      // line is padded with zeros, and its body record holds L - 4 reals.
+      std::size_t bytes = 0;
+      const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField,
+                                                         r.reading_model() ? Count::exact : Count::whole) >= 0
+                                  : r.body_record(5, L - 4, &bytes);
+      if (noted != nullptr && (r.formatted ? formatted_lines.last.fault.kind == WordCountFault::Kind::past_last_word
+                                           : bytes > 4 * static_cast<std::size_t>(L - 4)))
+        noted->longer = true;
+      if (noted != nullptr) noted->words[3] = word(5);
       if (!ok) return Step::done;
     }
-    auto word = [&](std::int32_t i) { return i <= room ? RREC[static_cast<std::size_t>(i - 1)] : 0.0F; };
     if (L >= 4 && !r.declaration_held(name, word(2), std::array<float, 3>{word(3), word(4), L >= 5 ? word(5) : 0.0F}))
       return Step::done;
     if (L < 4 && !r.declaration_held(name, static_cast<float>(L - 1), std::array<float, 3>{word(2), word(3), 0.0F}))
@@ -963,6 +985,9 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     }
     IERR = 0;
     NWREC = 0;
+    // Reading a model file, a line of words under a blank name after the
+    // declaration is a word past its length.
+    if (r.reading_model()) r.seen().after = After::exact;
     return Step::next;
   }
   return Step::on;
@@ -1211,9 +1236,13 @@ void read_record(const SequentialPolicy& p, std::span<char> CNAME, std::int32_t&
     RecordSeen& seen = r.seen();
     if (name.empty() && seen.after == After::open) continue;  // a further line of a record of an unknown name
     if (name.empty() && seen.after == After::exact &&
-        std::any_of(v.begin(), v.end(), [](float x) { return x != 0.0F; }))
+        std::any_of(v.begin(), v.end(), [](float x) { return x != 0.0F; })) {
+      std::vector<NegativeWordOne>& negative = formatted_lines.last.negative;
+      if (is_transfer(p) && seen.word1 < 0 && !negative.empty() && negative.back().name == seen.name)
+        negative.back().longer = true;
       return r.refuse_words(WordCountFault::Kind::more_lines, "Record followed by a line of words past its length.",
                             seen.name);
+    }
     if (!name.empty()) seen = RecordSeen{After::note, name, nint(v[0])};
     if (is_transfer(p)) begin_record(k, name, r.formatted);
     if (is_transfer(p)) formatted_lines.last.word1 = v[0];

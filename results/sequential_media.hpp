@@ -11,6 +11,7 @@
 // continuation state, so that a transfer leaves a caller's reading alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <functional>
@@ -97,12 +98,21 @@ struct UnknownRecord {
 
 // A record whose word 1 is negative (a declaration's form), as the transfer's
 // reader met it: its name, its first line and (unformatted) that line's byte
-// offset, and its word 1.
+// offset, and its word 1. Then how the reader took it: as a declaration, or
+// as an ordinary record of its group; the code of its group (units and tens
+// digits, -1 for a name no data group has); its words 2-5 as read (the code
+// and dimensions of a declaration); and whether it held more words than its
+// length or more than the reader's array.
 struct NegativeWordOne {
   std::string name;
   std::int64_t place = 0;
   std::int64_t offset = 0;
   std::int32_t word1 = 0;
+  bool declared = false;
+  std::int32_t group_code = -1;
+  std::array<float, 4> words{};
+  bool longer = false;
+  bool too_long = false;
 };
 
 // A number field of a formatted model file written without a decimal point,

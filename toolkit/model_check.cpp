@@ -39,6 +39,10 @@ constexpr std::size_t kElementsNamed = 5;
 // needs. Within it every product of the load pass stays a finite single
 // precision real; ten times more (1E+8) overflows the sums of the moments.
 constexpr float kLargestCoordinate = 1.0e7F;
+// The property codes of SPROHYDR that the load pass reads: flooding, then
+// the drag and inertia coefficients.
+constexpr std::int32_t kFirstHydroCode = 500;
+constexpr std::int32_t kLastHydroCode = 506;
 constexpr char kLargestCoordinateText[] = "1E+7";
 
 // A record was read (whole or its first part; 7351 and 7352 note further
@@ -112,11 +116,6 @@ class TypeCheck {
   bool check_own_words(std::string_view name, const Record& r);
   void report_excluded() const;
 
-  // The first record of a section a beam names, and the group it is in.
-  struct Section {
-    std::string_view kind;
-    std::vector<float> words;
-  };
 
   std::string file_;
   std::int32_t nodes_;
@@ -125,7 +124,10 @@ class TypeCheck {
   std::vector<std::array<float, 3>> point_;      // coordinates of each internal node number
   std::set<std::int32_t> missing_sections_;
   std::set<std::int32_t> named_sections_;        // sections the beams' GEONO name
-  std::map<std::int32_t, Section> sections_;     // the first record of each of them
+  // The first record of each of them per section group, and the group the
+  // section lookup takes each number from.
+  std::map<std::pair<std::string_view, std::int32_t>, std::vector<float>> sections_;
+  std::map<std::int32_t, std::string_view> section_kind_;
   std::map<std::int32_t, std::vector<std::int32_t>> excluded_;  // external numbers of elements by type, not beams
   std::string zero_length_;  // the first beam without a length
 };
@@ -370,25 +372,34 @@ bool TypeCheck::check_pipe(const Record& g) {
 }
 
 // A section record of KIND of a number that a beam names: a whole number,
-// given once (a second record of that number with other words, in any
-// section group, is refused; one word for word is noted and passed over),
-// and a pipe's sizes.
+// given once in its group (a second record of that number with other words
+// in the same group is refused; one word for word is noted and passed
+// over), and a pipe's sizes. The section lookup takes the first group that
+// holds the number, in its fixed order: a record of a later group (the
+// general properties of a GBEAMG under a pipe's number, as exports write
+// them) is not read, and the listing says so.
 bool TypeCheck::check_section(std::string_view kind, const Record& g) {
   const std::string name(kind);
   const std::string what = name + " of section " + model_real_text(g.real(2));
   if (!whole(at(name, g.word(2)), what, g, 1, 1, "GEONO, the section number")) return false;
   const std::int32_t number = g.word(2);
-  const auto [first, fresh] = sections_.try_emplace(number, Section{kind, g.w});
-  if (fresh) return kind != "GPIPE" || check_pipe(g);
-  const std::string place = at(first->second.kind, number);
-  if (first->second.kind == kind && first->second.words == g.w) {
-    io::write_line(KELE.IW, "     " + file_ + ": " + name + " OF SECTION " + std::to_string(number) +
-                                " IS GIVEN TWICE WITH THE SAME WORDS; THE REPEAT IS PASSED OVER");
-    return true;
+  const auto [first, fresh] = sections_.try_emplace({kind, number}, g.w);
+  if (!fresh) {
+    if (first->second == g.w) {
+      io::write_line(KELE.IW, "     " + file_ + ": " + name + " OF SECTION " + std::to_string(number) +
+                                  " IS GIVEN TWICE WITH THE SAME WORDS; THE REPEAT IS PASSED OVER");
+      return true;
+    }
+    return fail(at(name, number) + ": " + name + " and a further " + name + " record both give section " +
+                std::to_string(number) + " with other words; a section of a number is given once in its group (an "
+                "exact repeat is passed over)");
   }
-  return fail(place + ": " + std::string(first->second.kind) + " and a further " + name + " record both give section " +
-              std::to_string(number) + " with other words; a section of a number is given once (an exact repeat is "
-              "passed over)");
+  const auto [taken, first_group] = section_kind_.try_emplace(number, kind);
+  if (first_group) return kind != "GPIPE" || check_pipe(g);
+  io::write_line(KELE.IW, "     " + file_ + ": SECTION " + std::to_string(number) + " IS GIVEN BY " +
+                              std::string(taken->second) + " AND " + name + "; THE LOAD PASS TAKES THE " +
+                              std::string(taken->second) + " AND DOES NOT READ THE " + name);
+  return true;
 }
 
 // The section records of the numbers that the beams name.
@@ -402,6 +413,16 @@ bool TypeCheck::check_sections() {
   return true;
 }
 
+// Whether the run reads word K (3 or more) of record R of NAME as a number
+// or a count. A property record chooses by its codes, of which the run reads
+// those that round to 500-506 (the others, and its values, it passes over);
+// a set's words 3 and 5 are not read.
+bool read_as_number(std::string_view name, const Record& r, std::int32_t k) {
+  if (name == "SPROHYDR") return k >= 4 && k % 2 == 0 && r.word(k) >= kFirstHydroCode && r.word(k) <= kLastHydroCode;
+  if (name == "GSETMEMB") return k != 3 && k != 5;
+  return true;
+}
+
 // The words of a record of NAME that counts its own words: word 1 and the
 // words that number, count or choose are whole numbers.
 bool TypeCheck::check_own_words(std::string_view name, const Record& r) {
@@ -412,8 +433,7 @@ bool TypeCheck::check_own_words(std::string_view name, const Record& r) {
     return false;
   if (name == "SCONCEPT") return whole(where, what, r, 0, 5, "the concept it refers to");
   for (std::int32_t k = 3; k <= r.words(); ++k) {
-    // A property record chooses by its codes; its values are reals.
-    if (name == "SPROHYDR" && (k == 3 || k % 2 == 1)) continue;
+    if (!read_as_number(name, r, k)) continue;
     if (!whole(where, what, r, 0, k, name == "SPROHYDR" ? "a property code" : "a count or a number")) return false;
   }
   return true;

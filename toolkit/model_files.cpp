@@ -434,16 +434,55 @@ std::string repeated_record_error(const std::string& file) {
          " and other words; a record of a number is given once (an exact repeat is passed over)";
 }
 
-// The error of a model file holding a record of a group the run reads whose
-// word 1, its own number of words, is negative (empty when none does): the
-// reader would take it as a declaration and the record would be lost.
+// Why the record R of a negative word 1, which the reader took for a
+// declaration, cannot be one (empty when it can): its code, less the
+// precision digit, is not its group's; a dimension of its table is not a
+// whole number; or it holds more words than its length.
+std::string no_declaration(const NegativeWordOne& r) {
+  const std::int64_t length = -static_cast<std::int64_t>(r.word1);
+  if (r.too_long)
+    return "a declaration of " + std::to_string(length) + " words is longer than any record the reader takes";
+  // With a length of 4 or more, word 2 is the code and words 3-5 the
+  // dimensions; with 1 to 3, the code is the length less 1 and words 2 and 3
+  // the dimensions.
+  const bool coded = length >= 4;
+  const float code_word = coded ? r.words[0] : static_cast<float>(length - 1);
+  if (r.group_code >= 0 && (!whole_number(code_word) || nint(code_word) % 100 != r.group_code))
+    return "a declaration gives its group's data-group code " + std::string(coded ? "in word 2" : "as its length less 1") +
+           ", " + std::to_string(r.group_code) + " for " + r.name + " (a precision digit of 1 or 2 may stand before " +
+           "it), and this one gives " + number_text(code_word);
+  const std::int32_t dimensions = whole_number(code_word) ? std::clamp(nint(code_word) % 10, 0, 3) : 0;
+  for (std::int32_t i = 0; i < dimensions && i < static_cast<std::int32_t>(length) - (coded ? 2 : 1); ++i) {
+    const float d = r.words[static_cast<std::size_t>(i + (coded ? 1 : 0))];
+    if (!whole_number(d))
+      return "word " + std::to_string(i + (coded ? 3 : 2)) + ", a dimension of its table, gives " + number_text(d) +
+             ", not a whole number";
+  }
+  if (r.longer)
+    return "a declaration holds " + std::to_string(length) + " words, and more of its words follow them";
+  return {};
+}
+
+// The error of a model file holding a record of a negative word 1 that the
+// reader cannot take as a declaration (empty when none does): a declaration
+// that its group's code, its dimensions or its length refute, or, in a
+// record of a group that counts its own words read as an ordinary record, a
+// word 1 that counts no words. The reader would drop such a record or lose
+// words of it.
 std::string negative_word_one_error(const std::string& file) {
   const TransferPosition& at = last_transfer_record();
   for (const NegativeWordOne& r : at.negative) {
-    if (!counts_its_own_words(r.name)) continue;
-    return place_in(file, at.formatted, r.place, r.offset) + ": " + r.name + " with word 1 = " +
-           std::to_string(r.word1) + "; word 1 of a " + r.name +
-           " is the number of its words, counting itself, and never negative";
+    const std::string place = place_in(file, at.formatted, r.place, r.offset) + ": " + r.name + " with word 1 = " +
+                              std::to_string(r.word1);
+    if (!r.declared) {
+      if (!counts_its_own_words(r.name)) continue;
+      return place + "; word 1 of a " + r.name + " is the number of its words, counting itself, and never negative";
+    }
+    const std::string why = no_declaration(r);
+    if (why.empty()) continue;
+    return place + " is no declaration: " + why + "; a record of a negative word 1 is the declaration of its " +
+           "data group (-L, the code, the dimensions of its table, zeros up to word L), and in a record that " +
+           "counts its own words word 1 is the number of its words";
   }
   return {};
 }

@@ -21,7 +21,9 @@ std::string model_real_text(float V);
 // own number of words) of group NAME: SCONMESH's number of groups and the
 // count of each group, the number of pairs of SCONPLIS and SPROSELE, the
 // five words before the members of GSETMEMB. Empty when they agree with the
-// words that follow, or for another group.
+// words that follow (words of zero after the counted pairs or groups are
+// padding), or for another group. A count is bounded by the record's words
+// before anything is computed from it, and named as the file gives it.
 std::string count_words_fault(std::string_view NAME, std::span<const float> REC);
 
 }  // namespace torvi
