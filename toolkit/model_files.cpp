@@ -300,7 +300,7 @@ bool has_lower_case(std::string_view name) {
 // that record. Any other such name is an unknown record, skipped and named.
 std::string lower_case_name(const std::string& file, bool formatted, const TransferPosition& at) {
   for (const UnknownRecord& r : at.unknown)
-    if (has_lower_case(r.name) && run_reads_record(upper_case(r.name)))
+    if (has_lower_case(r.name) && record_read_by_name(upper_case(r.name)))
       return place_in(file, formatted, r.place, r.offset) + ": record name " + r.name +
              " is not in capitals; record names are written in capitals";
   return {};
@@ -416,7 +416,7 @@ std::string two_places(const std::string& file, const RepeatedRecord& r) {
 // Internal node and element numbers repeated name the two nodes or elements
 // and the number that no record then holds.
 std::string repeated_record_error(const std::string& file) {
-  const RepeatedRecord r = repeated_record(file, read_by_the_run);
+  const RepeatedRecord r = repeated_record(file, words_read_by_the_run);
   if (r.name.empty()) return {};
   const std::string place = two_places(file, r);
   const std::string number = std::to_string(r.reference);

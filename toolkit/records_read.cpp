@@ -14,7 +14,8 @@ namespace {
 // a superelement's own placement, kept when its file holds one), the model
 // read and its checks, the section lookup of the load pass, the structure
 // concepts and member sets with their names; then, only counted, the load
-// records whose count gives the highest load case.
+// records whose count gives the highest load case (the dictionary's LOAD
+// category, which the count walks; a test holds the two equal).
 constexpr std::array<std::string_view, 47> kRecords{
     "IDENT",    "DATE",     "HIERARCH", "HSUPTRAN", "RSUPTRAN", "GELMNT2",  "GNODE",    "GCOORD",
     "GELMNT1",  "GELREF1",  "GECCEN",   "GUNIVEC",  "GBARM",    "GIORH",    "GUSYI",    "GCHAN",
@@ -37,11 +38,15 @@ static_assert(std::all_of(kSelfCountedGroups.begin(), kSelfCountedGroups.end(), 
 
 std::span<const std::string_view> records_the_run_reads() { return kRecords; }
 
-bool run_reads_record(std::string_view name) {
+std::span<const std::string_view> load_records_counted() {
+  return std::span<const std::string_view>(kRecords).subspan(kFirstCounted);
+}
+
+bool record_read_by_name(std::string_view name) {
   const std::string_view trimmed = trim_text(name);
   return std::find(kRecords.begin(), kRecords.end(), trimmed) != kRecords.end();
 }
 
-bool read_by_the_run(std::string_view name) { return among_words_read(trim_text(name)); }
+bool words_read_by_the_run(std::string_view name) { return among_words_read(trim_text(name)); }
 
 }  // namespace torvi

@@ -9,15 +9,25 @@
 
 namespace torvi {
 
-// Every record name a step of the run reads by name, in capitals.
+// Every record name a step of the run reads by name, in capitals. A record
+// of a name that no data group has is skipped by the copy of a model file
+// unless it is here, and a name not in capitals is refused where it is here
+// in capitals: a step that begins to read a new record by name needs it
+// added here (and, where the run reads its words, its checks in
+// model_check.cpp).
 std::span<const std::string_view> records_the_run_reads();
 
-// Whether NAME (trailing blanks ignored, compared as written) is one of them.
-bool run_reads_record(std::string_view name);
+// The load records among them, which the run only counts for the highest
+// load case: the datatype dictionary's LOAD category, in its order.
+std::span<const std::string_view> load_records_counted();
+
+// Whether NAME (trailing blanks ignored, compared as written) is on the list
+// of the records the run reads by name.
+bool record_read_by_name(std::string_view name);
 
 // Whether a step of the run reads the words of the records of NAME (not only
 // counts them): the groups whose faults the run meets, where a record given
 // twice with other words is refused. The load records, only counted, are not.
-bool read_by_the_run(std::string_view name);
+bool words_read_by_the_run(std::string_view name);
 
 }  // namespace torvi

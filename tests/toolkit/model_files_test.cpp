@@ -13,7 +13,9 @@
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
 #include "common/test_support.hpp"
+#include "toolkit/datatype_dictionary.hpp"
 #include "toolkit/model_files.hpp"
+#include "toolkit/records_read.hpp"
 
 namespace torvi {
 namespace {
@@ -200,6 +202,50 @@ TEST_F(ModelFilesTest, ARecordTheRunReadsIsCopiedInBothFormsAndAnUnreadOneSkippe
     GNRC73("XNOTE", nrec, dims, nref, st);
     EXPECT_EQ(nrec, 0);
   }
+}
+
+// Every record the hierarchy steps read by name (the superelement's
+// identification, the hierarchy and its placements, the connection of a
+// lower superelement) is on the list of records the run reads: written in
+// mixed case, which the reader does not take for the record, each is
+// refused in both forms, where a mixed-case name of a record nothing reads
+// is skipped.
+TEST_F(ModelFilesTest, EveryHierarchyRecordInMixedCaseIsRefusedAndAnUnreadOneSkipped) {
+  const struct {
+    const char* name;
+    bool refused;
+  } cases[] = {{"Ident", true},    {"Hierarch", true}, {"Hsuptran", true},
+               {"Rsuptran", true}, {"Gelmnt2", true},  {"Xnote", false}};
+  for (const bool formatted : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (formatted ? ", formatted" : ", unformatted"));
+      std::vector<ModelRecord> model = read_model(t1_model());
+      model.insert(model.end() - 1, {c.name, {6, 1, 2, 3, 4, 5}, {}});
+      write_model("T1.FEM", model, formatted);
+      const std::string refusal = "record name " + std::string(c.name) + " is not in capitals";
+      const std::size_t before = count_printed(refusal);
+      std::int32_t ierr = 0;
+      GEOKAQ("", 1, kDatabase, kModelUnit, ierr);
+      EXPECT_EQ(ierr, c.refused ? -1 : 0);
+      EXPECT_EQ(count_printed(refusal) - before, c.refused ? 1u : 0u);
+    }
+  }
+}
+
+// The load records the run counts for the highest load case are those of
+// the datatype dictionary's LOAD category, which the count walks: a load
+// record added to the one and not the other would be skipped unseen.
+TEST(RecordsTheRunReads, TheLoadRecordsCountedAreTheDictionarysLoadCategory) {
+  std::vector<std::string> dictionary;
+  DictionaryColumns c;
+  for (std::int32_t option = 1, ierr = 0; ierr != 1; option = 2) {
+    ierr = dictionary_entry(option, c);
+    if (ierr >= 0 && trim_text(text_view(c.category)) == "LOAD") dictionary.emplace_back(trim_text(text_view(c.name)));
+  }
+  ASSERT_EQ(dictionary.size(), 20u);
+  const std::span<const std::string_view> counted = load_records_counted();
+  EXPECT_EQ(std::vector<std::string>(counted.begin(), counted.end()), dictionary);
+  for (const std::string& name : dictionary) EXPECT_TRUE(record_read_by_name(name)) << name;
 }
 
 TEST_F(ModelFilesTest, ResultsInterfaceFileIsReadUnderItsResultsName) {
