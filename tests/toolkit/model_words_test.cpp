@@ -27,8 +27,8 @@ TEST(ModelWords, WholeNumbersWithinTheRoundingOfASinglePrecisionWord) {
 
 // The counts inside the records that count their own words, worked by hand:
 // SCONMESH groups (kind, count, numbers) end at the last word; SCONPLIS and
-// SPROSELE hold 3 + 2 x pairs words; a GSETMEMB holds 5 words before its
-// members; other groups are not counted.
+// SPROSELE hold 3 + 2 x pairs words; words of zero may follow as padding; a
+// GSETMEMB holds 5 words before its members; other groups are not counted.
 TEST(ModelWords, CountWordsAgreeWithTheWordsThatFollow) {
   const struct {
     const char* name;
@@ -49,6 +49,19 @@ TEST(ModelWords, CountWordsAgreeWithTheWordsThatFollow) {
       {"SPROSELE", {7, 1, 2, 5, 1, 5, 2}, ""},
       {"SPROSELE", {5, 1, 0, 5, 1}, "word 3 counts 0 pairs, but 2 words follow it"},
       {"SPROSELE", {2, 1}, "word 3 counts 0 pairs, but 0 words follow it"},
+      // Words of zero after the counted groups or pairs are padding; a
+      // non-zero word there is what a count too small leaves unread.
+      {"SCONMESH", {10, 1, 1, 2, 4, 1, 2, 3, 4, 0}, ""},
+      {"SPROSELE", {6, 1, 1, 5, 1, 0}, ""},
+      {"SCONPLIS", {8, 1, 1, 1, 1, 0, 0, 0}, ""},
+      {"SPROSELE", {6, 1, 1, 5, 1, 2}, "word 3 counts 1 pairs, but 3 words follow it"},
+      // A count far beyond the record's words, or none, named as the file
+      // gives it (no arithmetic on it can overflow).
+      {"SCONPLIS", {5, 1, 5e18f, 1, 1}, "word 3 counts 5e+18 pairs, but 2 words follow it"},
+      {"SPROSELE", {5, 1, 1e19f, 5, 1}, "word 3 counts 1e+19 pairs, but 2 words follow it"},
+      {"SPROSELE", {5, 1, std::numeric_limits<float>::quiet_NaN(), 5, 1}, "word 3 counts NaN pairs, but 2 words follow it"},
+      {"SCONMESH", {9, 1, 5e18f, 2, 4, 1, 2, 3, 4}, "word 3 counts 5e+18 groups, but the record holds 9 words"},
+      {"SCONMESH", {9, 1, 1, 2, 9e18f, 1, 2, 3, 4}, "group 1 counts 9e+18 numbers in word 5, but 4 words follow it"},
       {"GSETMEMB", {5, 1, 1, 2, 0}, ""},
       {"GSETMEMB", {4, 1, 1, 2}, "it holds 4 words, fewer than the 5 before its members"},
       {"SPROHYDR", {4, 1, 0, 501}, ""},

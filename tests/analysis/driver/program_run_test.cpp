@@ -1349,7 +1349,8 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        }(),
        "Error: T1.FEM line 32: GSETMEMB with word 1 = 14 is cut short after 12 words by the end of the file; word 1"},
       {"a declaration longer than the record array", frame_with_set(" -1.00000000E+06"),
-       "Error: T1.FEM line 32: GSETMEMB with word 1 = -1000000; word 1 of a GSETMEMB is the number of its words"},
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = -1000000 is no declaration: a declaration of 1000000 words is "
+       "longer than any record the reader takes"},
       // The unformatted form named by record and byte offset.
       {"unformatted, cut inside record 17", unformatted(kFrame).substr(0, 16 * 32 + 10),
        "Error: T1.FEM record 17 (byte offset 512): the line cannot be read as a record line; an unformatted model file "
@@ -1375,14 +1376,35 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 37: SCONPLIS of reference 1: word 3 counts 2 pairs, but 2 words follow it"},
       {"SPROSELE of 0 pairs holding 1", frame_with_concept({.sele = {5, 1, 0, 5, 1}}),
        "Error: T1.FEM line 39: SPROSELE of reference 1: word 3 counts 0 pairs, but 2 words follow it"},
+      {"SPROSELE of 1 pair and a last word 2", frame_with_concept({.sele = {6, 1, 1, 5, 1, 2}}),
+       "Error: T1.FEM line 39: SPROSELE of reference 1: word 3 counts 1 pairs, but 3 words follow it"},
+      {"SCONPLIS of 5E+18 pairs", frame_with_concept({.plis = {5, 1, 5e18f, 1, 1}}),
+       "Error: T1.FEM line 37: SCONPLIS of reference 1: word 3 counts 5e+18 pairs, but 2 words follow it"},
+      {"SPROSELE of 1E+19 pairs", frame_with_concept({.sele = {5, 1, 1e19f, 5, 1}}),
+       "Error: T1.FEM line 39: SPROSELE of reference 1: word 3 counts 1e+19 pairs, but 2 words follow it"},
       {"GSETMEMB of 4 words", frame_with("GUNIVEC", test::record("GSETMEMB", {4, 1, 1, 2}) + "GUNIVEC"),
        "Error: T1.FEM line 32: GSETMEMB of reference 1: it holds 4 words, fewer than the 5 before its members"},
-      {"SPROHYDR word 1 = -5", frame_with_concept({.hydr = {-5, 1, 0, 501, 0.8f, 504, 2}}),
-       "Error: T1.FEM line 41: SPROHYDR with word 1 = -5; word 1 of a SPROHYDR is the number of its words"},
+      // A record of a negative word 1 is a declaration; one that cannot be
+      // (a data record written so: more words than its length, another
+      // group's code, a dimension that is not whole) is refused.
+      {"a SPROHYDR of 7 words written with word 1 = -5", frame_with_concept({.hydr = {-5, 1, 0, 502, 1.4f, 503, 1.4f}}),
+       "Error: T1.FEM line 41: SPROHYDR with word 1 = -5 is no declaration: a declaration holds 5 words, and more of "
+       "its words follow them; a record of a negative word 1 is the declaration of its data group"},
+      {"a SPROHYDR of 7 words written with word 1 = -5, unformatted",
+       unformatted(frame_with_concept({.hydr = {-5, 1, 0, 502, 1.4f, 503, 1.4f}})),
+       "Error: T1.FEM record 41 (byte offset 1280): SPROHYDR with word 1 = -5 is no declaration: a declaration holds "
+       "5 words, and more of its words follow them"},
       {"GSETMEMB word 1 = -5", frame_with_set(" -5.00000000E+00"),
-       "Error: T1.FEM line 32: GSETMEMB with word 1 = -5; word 1 of a GSETMEMB is the number of its words"},
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = -5 is no declaration: a declaration gives its group's "
+       "data-group code in word 2, 3 for GSETMEMB (a precision digit of 1 or 2 may stand before it), and this one "
+       "gives 1"},
       {"GSETMEMB word 1 = -5, unformatted", unformatted(frame_with_set(" -5.00000000E+00")),
-       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = -5; word 1 of a GSETMEMB"},
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = -5 is no declaration: a declaration gives "
+       "its group's data-group code in word 2, 3 for GSETMEMB"},
+      {"a SCONMESH declaration of dimension 10.5",
+       frame_with_concept({.mesh = {-4, 1, 10.5f, 0, 9, 1, 1, 2, 4, 1, 2, 3, 4}}),
+       "Error: T1.FEM line 32: SCONMESH with word 1 = -4 is no declaration: word 3, a dimension of its table, gives "
+       "10.5, not a whole number"},
       // Words that number, count or choose hold whole numbers, within the
       // rounding of a single-precision word (1.0000001 is one; 1.000001 is not).
       {"a GELMNT1 node word 2.4", frame_with(leg1, "          2.40000000E+00  3.00000000E+00\n"),
@@ -1412,10 +1434,11 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       // A section a beam names given twice with other words.
       {"two GPIPE of section 1 with other diameters", frame_with_second_pipe("  1.30000000E+00  1.50000000E+00  5.00000000E-02"),
        "Error: T1.FEM line 30: GPIPE and a further GPIPE record both give section 1 with other words; a section of a "
-       "number is given once"},
-      {"a GPIPE and a GBOX of section 1",
-       frame_with("GUNIVEC", test::record("GBOX", {1, 1.5f, 0.05f, 0.05f, 0.05f, 1.5f, 1, 1}) + "GUNIVEC"),
-       "Error: T1.FEM line 32: GBOX and a further GPIPE record both give section 1 with other words"},
+       "number is given once in its group"},
+      {"two GBEAMG of section 1 with other words, beside its GPIPE",
+       frame_with("GUNIVEC", test::record("GBEAMG", {1, 0, 0.5f, 0, 0, 0, 0, 0}) +
+                                 test::record("GBEAMG", {1, 0, 0.6f, 0, 0, 0, 0, 0}) + "GUNIVEC"),
+       "Error: T1.FEM line 32: GBEAMG and a further GBEAMG record both give section 1 with other words"},
       // The elements the file holds and the size of a coordinate: just past
       // 1E+7 (a coordinate of 1E+7 runs, below).
       {"a coordinate of 10000001", frame_line(9, "GCOORD    4.00000000E+00  1.00000010E+07  0.00000000E+00  6.00000000E+01\n"),
@@ -1744,6 +1767,15 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
   const std::string skipped = " IS NOT A RECORD THIS PROGRAM READS; IT WAS SKIPPED";
   const std::string after_iend =
       "GNODE     1.05000000E+02  5.00000000E+00  6.00000000E+00  1.23456000E+05\n" + unknown;
+  const std::string general_beam = test::record("GBEAMG", {1, 0, 0.5f, 0, 0, 0, 0, 0});
+  const std::string section_note =
+      "     T1.FEM: SECTION 1 IS GIVEN BY GPIPE AND GBEAMG; THE LOAD PASS TAKES THE GPIPE AND DOES NOT READ THE GBEAMG";
+  // TEXT with its first FROM replaced by TO.
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
   const struct {
     const char* what;
     std::string model;
@@ -1841,6 +1873,46 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "     T1.FEM RECORD 19 (BYTE OFFSET 576): XELEM" + skipped,
        "Warning: T1.FEM holds records this program does not read: XELEM (record 19, byte offset 576)\n"},
       {"zeros written without a decimal point", frame_with("  0.00000000E+00", "               0"), ""},
+      // Forms that other writers leave and that ran before the model checks
+      // grew: a GBEAMG (general properties) under the number of the pipe
+      // section, which the section lookup passes over for the GPIPE; the
+      // declaration of a data group (word 1 negative: -L, its code, the
+      // dimensions of its table); codes and words the run does not read that
+      // are not whole; a tab after the fields; zeros after the counted pairs
+      // or groups.
+      {"a GBEAMG under the pipe's section number, after it", frame_with("GUNIVEC", general_beam + "GUNIVEC"),
+       section_note},
+      {"a GBEAMG under the pipe's section number, before it", frame_with("GPIPE ", general_beam + "GPIPE "),
+       section_note},
+      {"a GBEAMG under the pipe's section number, unformatted",
+       unformatted(frame_with("GUNIVEC", general_beam + "GUNIVEC")), section_note},
+      {"a SCONMESH declaration before its records",
+       replaced(frame_with_concept({}), "SCONMESH", test::record("SCONMESH", {-4, 1, 10, 0}) + "SCONMESH"), ""},
+      {"a SCONMESH declaration before its records, unformatted",
+       unformatted(replaced(frame_with_concept({}), "SCONMESH", test::record("SCONMESH", {-4, 1, 10, 0}) + "SCONMESH")),
+       ""},
+      {"a GSETMEMB declaration of three dimensions before its record",
+       replaced(frame_with_set("  9.00000000E+00"), "GSETMEMB", test::record("GSETMEMB", {-5, 3, 10, 1, 1}) + "GSETMEMB"),
+       ""},
+      {"a GSETMEMB declaration of three dimensions, unformatted: its fifth word in a record of its own",
+       [] {
+         const std::string set = frame_with_set("  9.00000000E+00");
+         const std::size_t at = set.find("GSETMEMB");
+         return unformatted(set.substr(0, at)) + unformatted(test::record("GSETMEMB", {-5, 3, 10, 1})) +
+                reals_record({1.0F}) + unformatted(set.substr(at));
+       }(),
+       ""},
+      {"a GNODE declaration, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 31, 4, 0}) + "GNODE     1.01")), ""},
+      {"a SPROHYDR code 1.5, which the run does not read",
+       frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 1.5f, 3}}), ""},
+      {"GSETMEMB words 3 and 5, which the run does not read, of 1.5 and 0.5",
+       frame_with("GUNIVEC", test::record("GSETMEMB", {9, 1, 1.5f, 2, 0.5f, 1, 2, 3, 4}) + "GUNIVEC"), ""},
+      {"a tab in column 73", frame_lines([](const std::string& line) { return test::padded(line, 72) + "\tNOTE"; }), ""},
+      {"a tab in column 81", frame_lines([](const std::string& line) { return test::padded(line, 80) + "\t1"; }), ""},
+      {"a SPROSELE of one pair and a last word 0", frame_with_concept({.sele = {6, 1, 1, 5, 1, 0}}), ""},
+      {"a SCONPLIS of one pair and a last word 0", frame_with_concept({.plis = {6, 1, 1, 1, 1, 0}}), ""},
+      {"a SCONMESH of one group and a last word 0", frame_with_concept({.mesh = {10, 1, 1, 2, 4, 1, 2, 3, 4, 0}}), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
