@@ -39,11 +39,11 @@ constexpr std::size_t kElementsNamed = 5;
 // needs. Within it every product of the load pass stays a finite single
 // precision real; ten times more (1E+8) overflows the sums of the moments.
 constexpr float kLargestCoordinate = 1.0e7F;
+constexpr char kLargestCoordinateText[] = "1E+7";
 // The property codes of SPROHYDR that the load pass reads: flooding, then
 // the drag and inertia coefficients.
 constexpr std::int32_t kFirstHydroCode = 500;
 constexpr std::int32_t kLastHydroCode = 506;
-constexpr char kLargestCoordinateText[] = "1E+7";
 
 // A record was read (whole or its first part; 7351 and 7352 note further
 // records of the same identification).
@@ -115,7 +115,6 @@ class TypeCheck {
   bool check_own_counts(std::string_view name);
   bool check_own_words(std::string_view name, const Record& r);
   void report_excluded() const;
-
 
   std::string file_;
   std::int32_t nodes_;
