@@ -1902,6 +1902,18 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
                 reals_record({1.0F}) + unformatted(set.substr(at));
        }(),
        ""},
+      {"every group declared before its first record, as an unformatted export writes it",
+       [&] {
+         const std::pair<const char*, std::vector<float>> declarations[] = {
+             {"IDENT   ", {-4, 20, 0, 0}},  {"GNODE   ", {-4, 31, 4, 0}},  {"GCOORD  ", {-4, 21, 4, 0}},
+             {"GELMNT1 ", {-4, 31, 4, 0}},  {"GELREF1 ", {-4, 21, 4, 0}},  {"GPIPE   ", {-4, 20, 0, 0}},
+             {"GUNIVEC ", {-4, 21, 1, 0}},  {"SCONMESH", {-4, 1, 1, 0}},   {"SCONCEPT", {-4, 1, 1, 0}},
+             {"SCONPLIS", {-4, 1, 1, 0}},   {"SPROSELE", {-4, 1, 1, 0}},   {"SPROHYDR", {-4, 1, 1, 0}}};
+         std::string model = frame_with_concept({});
+         for (const auto& [name, words] : declarations) model = replaced(model, name, test::record(name, words) + name);
+         return unformatted(model);
+       }(),
+       ""},
       {"a GNODE declaration, unformatted",
        unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 31, 4, 0}) + "GNODE     1.01")), ""},
       {"a SPROHYDR code 1.5, which the run does not read",
