@@ -1401,6 +1401,14 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       {"GSETMEMB word 1 = -5, unformatted", unformatted(frame_with_set(" -5.00000000E+00")),
        "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = -5 is no declaration: a declaration gives "
        "its group's data-group code in word 2, 3 for GSETMEMB"},
+      {"a SPROHYDR of 7 words written with word 1 = -4, unformatted",
+       unformatted(frame_with_concept({.hydr = {-4, 1, 0, 502, 1.4f, 503, 1.4f}})),
+       "Error: T1.FEM record 41 (byte offset 1280): SPROHYDR with word 1 = -4 is no declaration: a declaration holds "
+       "4 words, and more of its words follow them"},
+      {"a GCOORD declaration of GNODE's code, unformatted",
+       unformatted(frame_with("GCOORD    1.", test::record("GCOORD", {-4, 31, 4, 0}) + "GCOORD    1.")),
+       "Error: T1.FEM record 6 (byte offset 160): GCOORD with word 1 = -4 is no declaration: a declaration gives its "
+       "group's data-group code in word 2, 21 for GCOORD"},
       {"a SCONMESH declaration of dimension 10.5",
        frame_with_concept({.mesh = {-4, 1, 10.5f, 0, 9, 1, 1, 2, 4, 1, 2, 3, 4}}),
        "Error: T1.FEM line 32: SCONMESH with word 1 = -4 is no declaration: word 3, a dimension of its table, gives "
