@@ -554,7 +554,7 @@ void report_unlocked_journal(const std::string& folder) {
   std::vector<JournalEntry> entries;
   const std::string why = read_journal(journal, entries);
   const std::string path = shown_journal_path(folder);
-  leave_journal(folder, why.empty() ? "the folder is not locked, so that run may still be going on" : why,
+  leave_journal(folder, "the folder is not locked, so that run may still be going on" + (why.empty() ? "" : "; " + why),
                 why.empty() ? entries : std::vector<JournalEntry>{}, {},
                 " *** THE JOURNAL " + path + " OF A RUN PUTTING ITS OUTPUT FILES IN PLACE",
                 "The journal " + path + " was left as it was (the folder cannot be locked, so the run that wrote it " +
