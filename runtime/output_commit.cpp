@@ -381,18 +381,18 @@ void check_outputs(std::vector<CommitStep>& steps, std::vector<std::string>& fol
       continue;
     }
     const std::string folder = folder_of(step.name);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      folders.push_back(folder);
-      // A journal that the run could not mend when it took the folder
-      // would be overwritten by this commit's own.
-      if (name_taken(commit_journal_path(folder))) {
-        trouble.push_back(not_replaced + shown_journal_path(folder) + " of an earlier run was left as it was)");
-        continue;
-      }
-      if (const std::string kind = not_a_regular_file(written_journal_path(folder)); !kind.empty()) {
-        trouble.push_back(not_replaced + shown_journal_path(folder) + ".tmp is " + kind + ")");
-        continue;
-      }
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    // A journal that the run could not mend when it took the folder would
+    // be overwritten by this commit's own. Every output there is refused
+    // for it, as the held files beside them are that commit's: the lines
+    // of its journal say what to do with them.
+    if (name_taken(commit_journal_path(folder))) {
+      trouble.push_back(not_replaced + shown_journal_path(folder) + " of an earlier run was left as it was)");
+      continue;
+    }
+    if (const std::string kind = not_a_regular_file(written_journal_path(folder)); !kind.empty()) {
+      trouble.push_back(not_replaced + shown_journal_path(folder) + ".tmp is " + kind + ")");
+      continue;
     }
     step.earlier = name_taken(step.name);
     if (const std::string why = names_refused(step); !why.empty()) {

@@ -169,6 +169,9 @@ TEST(OutputCommitRemedy, EveryPrintedCommandLeavesTheFilesOfOneRunUnderEveryName
       const std::vector<std::string> errors = program_errors();
       ASSERT_FALSE(errors.empty());
       EXPECT_EQ(errors.front(), "Warning: The journal " + folder + "/.torvi.journal" + c.said);
+      // Every output of the folder is refused for the journal, not for the
+      // held files of its commit, which the journal's lines are about.
+      for (const std::string& line : errors) EXPECT_EQ(line.find("may be the only copy"), std::string::npos) << line;
       const std::string listing = test::read_file("TORVI.LIS");
       if (c.said.starts_with(partway)) {
         EXPECT_NE(listing.find("     WAS KEPT AFTER A MENDING THAT STOPPED PARTWAY (DONE: "), std::string::npos) << listing;
