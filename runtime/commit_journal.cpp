@@ -210,29 +210,43 @@ std::vector<std::string> plan_mending(const std::string& folder, const std::vect
   return trouble;
 }
 
-// Carries out one step of a checked plan; empty, or what failed.
-std::string carry_out(const std::string& folder, const JournalEntry& e, Step step) {
+// Carries out one step of a checked plan; empty, or what failed. MOVES
+// gets a line for each change made to the folder, so that a mending that
+// stops partway can say what it did.
+std::string carry_out(const std::string& folder, const JournalEntry& e, Step step, std::vector<std::string>& moves) {
   const OutputPaths p(folder, e.name);
+  const std::string held = e.name + std::string(kHeldSuffix), temporary = e.name + std::string(kTemporarySuffix);
   auto failed = [&](const std::string& what) { return what + " (" + host_message(errno) + ")"; };
   switch (step) {
     case Step::None:
       return {};
     case Step::GiveBack:
-      if (!name_taken(p.temporary)) ::link(p.name.c_str(), p.temporary.c_str());  // the new file, where it can be kept
-      if (::rename(p.held.c_str(), p.name.c_str()) != 0)
-        return failed(e.name + std::string(kHeldSuffix) + " could not be renamed to " + e.name);
+      // The new file, where it can be kept.
+      if (!name_taken(p.temporary) && ::link(p.name.c_str(), p.temporary.c_str()) == 0)
+        moves.push_back("the new " + e.name + " linked as " + temporary);
+      if (::rename(p.held.c_str(), p.name.c_str()) != 0) return failed(held + " could not be renamed to " + e.name);
+      moves.push_back(held + " renamed to " + e.name);
       return {};
     case Step::RemoveNew:
-      if ((name_taken(p.temporary) ? ::unlink(p.name.c_str()) : ::rename(p.name.c_str(), p.temporary.c_str())) != 0)
-        return failed(e.name + " could not be removed");
+      if (name_taken(p.temporary)) {
+        if (::unlink(p.name.c_str()) != 0) return failed(e.name + " could not be removed");
+        moves.push_back(e.name + " removed");
+      } else {
+        if (::rename(p.name.c_str(), p.temporary.c_str()) != 0) return failed(e.name + " could not be removed");
+        moves.push_back(e.name + " renamed to " + temporary);
+      }
       return {};
     case Step::DropHeldCopy:
-      if (::unlink(p.held.c_str()) != 0 && errno != ENOENT)
-        return failed(e.name + std::string(kHeldSuffix) + " could not be removed");
+      if (::unlink(p.held.c_str()) != 0) {
+        if (errno == ENOENT) return {};
+        return failed(held + " could not be removed");
+      }
+      moves.push_back(held + " removed");
       return {};
     case Step::NameBackup:
       if (::rename(p.held.c_str(), p.backup.c_str()) != 0)
-        return failed(e.name + std::string(kHeldSuffix) + " could not be renamed to " + e.name + ".bak");
+        return failed(held + " could not be renamed to " + e.name + ".bak");
+      moves.push_back(held + " renamed to " + e.name + ".bak");
       return {};
   }
   return {};
@@ -254,41 +268,99 @@ std::string held_as(const JournalEntry& e, const std::string& path) {
   return "a file the journal does not record";
 }
 
+constexpr std::string_view kNewFile = "the new file", kEarlierFile = "the earlier file";
+
+// What the name, held and backup names of one output of a journal hold now
+// (held_as), and the plain names.
+struct OutputNow {
+  std::string name, held, backup;  // plain names
+  std::string at_name, at_held, at_backup;
+  OutputNow(const std::string& folder, const JournalEntry& e)
+      : name(e.name), held(e.name + std::string(kHeldSuffix)), backup(e.name + ".bak") {
+    const OutputPaths p(folder, e.name);
+    at_name = held_as(e, p.name);
+    at_held = held_as(e, p.held);
+    at_backup = held_as(e, p.backup);
+  }
+};
+
+// Appends one shell command to COMMANDS.
+void add_command(std::string& commands, const std::string& command) { commands += " && " + command; }
+
+// The commands that give one output its earlier file back by hand, from
+// wherever it stands now (its held name before the commit point, its
+// backup name after), or remove the new file where the name had none; a
+// held copy beside an earlier file still under its name is removed. Empty
+// WHY when they can; else why not (the earlier file is gone, or the name
+// holds a file the journal does not record, which no command replaces).
+void undo_commands(const JournalEntry& e, const OutputNow& now, std::string& commands, std::string& why) {
+  if (now.at_name != kNewFile && now.at_name != kEarlierFile && !now.at_name.empty()) {
+    why = now.name + " holds " + now.at_name;
+  } else if (!e.earlier.present) {
+    if (now.at_name == kNewFile) add_command(commands, "mv -f " + now.name + " " + now.name + std::string(kTemporarySuffix));
+  } else if (now.at_name == kEarlierFile) {
+    if (now.at_held == kEarlierFile) add_command(commands, "rm -f " + now.held);
+  } else if (now.at_held == kEarlierFile) {
+    add_command(commands, "mv -f " + now.held + " " + now.name);
+  } else if (now.at_backup == kEarlierFile) {
+    add_command(commands, "mv -f " + now.backup + " " + now.name);
+  } else {
+    why = "the earlier " + now.name + " is not among these files";
+  }
+}
+
+// The commands that finish one output by hand: its held earlier file made
+// the backup. Only where the name holds its new file already: a new file
+// under the temporary name is not relied on, as the run that says so may
+// write its own there before the commands are followed. Empty WHY when
+// they can; else why not.
+void finish_commands(const JournalEntry& e, const OutputNow& now, std::string& commands, std::string& why) {
+  if (now.at_name != kNewFile) {
+    why = now.name + (now.at_name.empty() ? " holds nothing" : " holds " + now.at_name);
+  } else if (e.earlier.present && now.at_held == kEarlierFile) {
+    add_command(commands, now.at_backup == kEarlierFile ? "rm -f " + now.held : "mv -f " + now.held + " " + now.backup);
+  }
+}
+
 // The lines of a journal left alone whose entries read: what each recorded
 // name holds now, where the earlier complete output is, and the commands
-// that undo or finish the commit by hand.
+// that undo or finish the commit by hand. A command line is given only
+// where following it leaves the files of one run under every name: the
+// earlier files (undo) or the new ones (finish); else a line says why not.
 std::vector<std::string> state_lines(const std::string& folder, const std::vector<JournalEntry>& entries) {
   std::vector<std::string> lines;
-  std::string undo, finish;
+  std::string undo, finish, no_undo, no_finish;
+  auto note = [](std::string& reasons, const std::string& why) {
+    if (!why.empty()) reasons += (reasons.empty() ? "" : "; ") + why;
+  };
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-    const OutputPaths p(folder, e->name);
-    const std::string name = held_as(*e, p.name);
-    if (name == "the new file" && e->earlier.present && held_as(*e, p.held) == "the earlier file")
-      undo += " && mv -f " + e->name + std::string(kHeldSuffix) + " " + e->name;
-    else if (name == "the new file" && !e->earlier.present)
-      undo += " && mv -f " + e->name + " " + e->name + std::string(kTemporarySuffix);
+    std::string why;
+    undo_commands(*e, OutputNow(folder, *e), undo, why);
+    note(no_undo, why);
   }
   for (const JournalEntry& e : entries) {
-    const OutputPaths p(folder, e.name);
+    const OutputNow now(folder, e);
+    std::string why;
+    finish_commands(e, now, finish, why);
+    note(no_finish, why);
     std::string line;
     std::string earlier_at;
-    for (const auto& [path, plain] : {std::pair{p.name, e.name}, std::pair{p.held, e.name + std::string(kHeldSuffix)},
-                                      std::pair{p.backup, e.name + ".bak"}}) {
-      const std::string what = held_as(e, path);
-      if (what.empty() && path != p.name) continue;
+    for (const auto& [plain, what] : {std::pair{now.name, now.at_name}, std::pair{now.held, now.at_held},
+                                      std::pair{now.backup, now.at_backup}}) {
+      if (what.empty() && plain != now.name) continue;
       line += (line.empty() ? "" : "; ") + plain + " holds " + (what.empty() ? "nothing" : what);
-      if (what == "the earlier file" && earlier_at.empty()) earlier_at = plain;
+      if (what == kEarlierFile && earlier_at.empty()) earlier_at = plain;
     }
     if (!e.earlier.present) line += "; " + e.name + " had no earlier file";
     else if (!earlier_at.empty()) line += "; the earlier complete " + e.name + " is " + earlier_at;
     else line += "; the earlier " + e.name + " is not among these files";
     lines.push_back(line);
-    if (held_as(e, p.held) == "the earlier file" && held_as(e, p.name) == "the new file")
-      finish += " && mv -f " + e.name + std::string(kHeldSuffix) + " " + e.name + ".bak";
   }
   const std::string cd = "cd " + quoted(shown_folder(folder)), rm = " && rm -f " + std::string(kJournalName);
-  lines.push_back("To undo that run's commit by hand (earlier files back): " + cd + undo + rm);
-  lines.push_back("To finish it by hand (new files kept, earlier files as backups): " + cd + finish + rm);
+  lines.push_back(no_undo.empty() ? "To undo that run's commit by hand (earlier files back): " + cd + undo + rm
+                                  : "That run's commit cannot be undone by hand: " + no_undo);
+  lines.push_back(no_finish.empty() ? "To finish it by hand (new files kept, earlier files as backups): " + cd + finish + rm
+                                    : "It cannot be finished by hand: " + no_finish);
   return lines;
 }
 
@@ -320,18 +392,30 @@ std::vector<std::string> leftover_lines(const std::string& folder) {
 }
 
 // Says in the listing and on standard error that the journal of FOLDER was
-// left as it was, why, and what each name it records holds (ENTRIES, empty
-// for a journal that does not read).
-void leave_journal(const std::string& folder, const std::string& why, const std::vector<JournalEntry>& entries) {
+// left as it was (or, where MOVES are given, kept after a mending that
+// stopped partway, the moves it made said), why, and what each name it
+// records holds (ENTRIES, empty for a journal that does not read) with the
+// commands that mend it by hand. HEADING and NOTE, where given, replace the
+// listing's first line and standard error's first line.
+void leave_journal(const std::string& folder, const std::string& why, const std::vector<JournalEntry>& entries,
+                   const std::vector<std::string>& moves = {}, const std::string& heading = {},
+                   const std::string& note = {}) {
   const std::string path = shown_journal_path(folder);
   const std::vector<std::string> details = entries.empty() ? leftover_lines(folder) : state_lines(folder, entries);
+  std::string done;
+  for (const std::string& move : moves) done += (done.empty() ? "" : ", ") + move;
   std::vector<std::string> listing = {
-      " *** THE JOURNAL " + path + " OF A RUN STOPPED WHILE ITS OUTPUT FILES TOOK THEIR NAMES",
-      "     WAS LEFT AS IT WAS: " + why};
+      heading.empty() ? " *** THE JOURNAL " + path + " OF A RUN STOPPED WHILE ITS OUTPUT FILES TOOK THEIR NAMES" : heading,
+      moves.empty() ? "     WAS LEFT AS IT WAS: " + why
+                    : "     WAS KEPT AFTER A MENDING THAT STOPPED PARTWAY (DONE: " + done + "): " + why};
   for (const std::string& line : details) listing.push_back("     " + line);
   tell_listing(std::move(listing));
-  MSGBOX(101, "The journal " + path + " of a run stopped while its output files took their names was left as it was (" +
-                  why + "); output files in that folder are not replaced while it is there");
+  const std::string how = moves.empty() ? "was left as it was (" + why + ")"
+                                        : "was kept after a mending that stopped partway (done: " + done + "; then " +
+                                              why + ")";
+  MSGBOX(101, note.empty() ? "The journal " + path + " of a run stopped while its output files took their names " +
+                                 how + "; output files in that folder are not replaced while it is there"
+                           : note);
   for (const std::string& line : details) MSGBOX(101, line);
 }
 
@@ -441,16 +525,18 @@ void mend_interrupted_commit(const std::string& folder) {
   bool committed = false;
   std::vector<Step> steps;
   std::vector<std::string> trouble = plan_mending(folder, entries, committed, steps);
-  std::vector<std::string> done;
+  std::vector<std::string> done, moves;
   for (std::size_t k = 0; k < entries.size() && trouble.empty(); ++k) {
     const std::size_t i = committed ? k : entries.size() - 1 - k;
-    if (const std::string failed = carry_out(folder, entries[i], steps[i]); !failed.empty()) trouble.push_back(failed);
+    if (const std::string failed = carry_out(folder, entries[i], steps[i], moves); !failed.empty())
+      trouble.push_back(failed);
     else done.push_back(entries[i].name + (steps[i] == Step::RemoveNew ? " (REMOVED, IT HAD NO EARLIER FILE)" : ""));
   }
   if (!trouble.empty()) {
     std::string why;
     for (const std::string& t : trouble) why += (why.empty() ? "" : "; ") + t;
-    leave_journal(folder, why, entries);
+    // What each name holds now, after the steps that were done.
+    leave_journal(folder, why, entries, moves);
     return;
   }
   // Every name mended: the journal goes, and the folder is synced so that
@@ -460,6 +546,21 @@ void mend_interrupted_commit(const std::string& folder) {
   if (end.removal_error == 0) end.sync_error = sync_path(folder, true);
   for (const std::string& n : done) end.names += (end.names.empty() ? "" : ", ") + n;
   tell_mended(folder, committed, end);
+}
+
+void report_unlocked_journal(const std::string& folder) {
+  const std::string journal = commit_journal_path(folder);
+  if (!name_taken(journal)) return;
+  std::vector<JournalEntry> entries;
+  const std::string why = read_journal(journal, entries);
+  const std::string path = shown_journal_path(folder);
+  leave_journal(folder, "the folder is not locked, so that run may still be going on" + (why.empty() ? "" : "; " + why),
+                why.empty() ? entries : std::vector<JournalEntry>{}, {},
+                " *** THE JOURNAL " + path + " OF A RUN PUTTING ITS OUTPUT FILES IN PLACE",
+                "The journal " + path + " was left as it was (the folder cannot be locked, so the run that wrote it " +
+                    "may still be putting its output files in place" + (why.empty() ? "" : "; " + why) +
+                    "); output files in that folder are not replaced while it is there: once no run is using the " +
+                    "folder, mend that commit by hand as the lines below say");
 }
 
 int mending_failure() { return mending_reports().failure; }

@@ -74,6 +74,14 @@ std::string leftover_held_file_line(const std::string& name);
 // or finish the commit by hand.
 void mend_interrupted_commit(const std::string& folder);
 
+// Called where FOLDER was left unlocked because its file system cannot
+// lock: a journal there may be that of a run still putting its outputs in
+// place, so it is left as it is, and told as a journal left alone in a
+// locked folder is (read the same): in the listing and on standard error,
+// what each name it records holds and the commands that undo or finish
+// that commit by hand once no run is using the folder.
+void report_unlocked_journal(const std::string& folder);
+
 // The host's error number of a mending of this run that could not be made
 // durable (its journal not removed, or its folder not synced after); 0 for
 // none.

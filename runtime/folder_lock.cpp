@@ -102,6 +102,23 @@ bool may_write_in(const std::string& folder, int error) {
 // for reading), so that every user who may write in the folder can lock it.
 constexpr mode_t kLockFileMode = 0644;
 
+// Says, in the listing and on standard error, that the lock file LOCK_FILE
+// this run has just made (open on FD) could not be given its mode (ERROR
+// the cause): this run locks it all the same, but the runs of other users
+// may not be able to open it.
+void note_lock_file_mode(const std::string& lock_file, int fd, int error) {
+  const std::string shown = shown_folder(folder_of(lock_file)) + "/" + std::string(kLockFile);
+  struct stat status {};
+  std::string mode;
+  if (::fstat(fd, &status) == 0) mode = "; it " + ownership_text(status);
+  const std::string cause = host_message(error);
+  lock_reports().notes.push_back({" *** WARNING: THE LOCK FILE " + shown + " COULD NOT BE MADE READABLE TO ALL USERS (" +
+                                  cause + mode + ")"});
+  MSGBOX(101, "The lock file " + shown + " this run made could not be made readable to all users (" + cause + mode +
+                  "): runs of other users may not be able to lock the folder until its owner does so (chmod a+r " +
+                  shown + ")");
+}
+
 // Opens the lock file LOCK_FILE for reading, without following a link and
 // without blocking (a FIFO under its name must not hold the run up): the
 // file there, or, where there is none, a new one made with kLockFileMode.
@@ -123,7 +140,7 @@ int open_lock_file(const std::string& lock_file, int& error, bool& creating) {
       return -1;
     }
     if (const int fd = ::open(lock_file.c_str(), kFlags | O_CREAT | O_EXCL, kLockFileMode); fd >= 0) {
-      ::fchmod(fd, kLockFileMode);
+      if (::fchmod(fd, kLockFileMode) != 0) note_lock_file_mode(lock_file, fd, errno);
       return fd;
     }
     error = errno;
@@ -158,21 +175,6 @@ std::string unusable_lock_file(const std::string& lock_file, const std::string& 
   if (error != EACCES && error != EPERM) return text + "); mend that and run again";
   return text + "); its owner can make it readable to all users (chmod a+r " + shown +
          "), or remove it once no run is using the folder, and run again";
-}
-
-// On a file system that cannot lock, a journal in FOLDER may be that of a
-// run still putting its outputs in place: it is left as it is (the commit
-// of this run then does not replace outputs there) and said.
-void leave_unlocked_journal(const std::string& folder) {
-  struct stat status {};
-  if (::lstat(commit_journal_path(folder).c_str(), &status) != 0) return;
-  const std::string path = shown_journal_path(folder);
-  lock_reports().notes.push_back({" *** THE JOURNAL " + path + " OF A RUN PUTTING ITS OUTPUT FILES IN PLACE",
-                                  "     WAS LEFT AS IT WAS: the folder is not locked, so that run may still be going on"});
-  MSGBOX(101, "The journal " + path + " was left as it was (the folder cannot be locked, so the run that wrote it " +
-                  "may still be putting its output files in place); output files in that folder are not replaced " +
-                  "while it is there: once no run is using the folder, finish or undo that commit by hand and " +
-                  "remove the journal");
 }
 
 }  // namespace
@@ -227,9 +229,9 @@ std::int32_t lock_folder(std::string_view FOLDER) {
   // touches any file; a folder the run may not write in is left as it is,
   // and so is one it could not lock, where the commit may be another run's
   // still going on.
-  if (entry.fd >= 0) mend_interrupted_commit(folder);
-  else if (!unlocked.empty()) leave_unlocked_journal(folder);
   print_lock_notes();
+  if (entry.fd >= 0) mend_interrupted_commit(folder);
+  else if (!unlocked.empty()) report_unlocked_journal(folder);
   return io::kOk;
 }
 

@@ -1,7 +1,9 @@
 #include "runtime/output_commit.hpp"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +73,25 @@ std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::stri
   const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " + path +
                            " may be the file of another run writing it now: it was left as it is; once no run is "
                            "using the folder, remove it and run again (" + io::host_path(name) + " not written)";
+  print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
+  MSGBOX(102, line);
+  return io::open_error_status(EEXIST);
+}
+
+// Refuses the outputs of FOLDER, a folder on a file system that cannot lock,
+// while the journal's temporary name there holds anything: the journal of
+// another run putting its outputs in place now, or one a run killed while
+// it wrote it left. The commit could not write its own journal there, so
+// the output NAME is refused before it is written. 0, or 601 with the
+// refusal said.
+std::int32_t refuse_unlocked_journal_leftover(const std::string& folder, const std::string& name) {
+  if (!folder_cannot_lock(folder) || !name_taken(written_journal_path(folder))) return io::kOk;
+  open_reports().refused_by_folder = true;
+  const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " +
+                           shown_journal_path(folder) + std::string(kTemporarySuffix) +
+                           " may be the journal of another run putting its output files in place now (or one that a "
+                           "killed run left): it was left as it is; once no run is using the folder, remove it and run "
+                           "again (" + io::host_path(name) + " not written)";
   print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
   MSGBOX(102, line);
   return io::open_error_status(EEXIST);
@@ -167,6 +188,39 @@ std::string earlier_file_refused(const std::string& name) {
          "), or it can be moved away (mv " + name + " " + name + ".old), and run again (" + name + " not written)";
 }
 
+// Whether the run may rename or remove any file, whoever owns it, in a
+// folder whose sticky bit keeps others' files to their owners: the
+// capability to act as a file's owner (root has it).
+bool acts_as_any_owner() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
+  if (::syscall(SYS_capget, &header, data.data()) != 0) return ::geteuid() == 0;
+  return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// Why the earlier file under the host path NAME, or its backup NAME.bak,
+// could not be replaced when the outputs take their names, empty when they
+// can: in a shared folder with the sticky bit (as /tmp), only a file's
+// owner or the folder's may rename or remove it, so another user's earlier
+// output (or backup) would refuse the commit after the whole computation,
+// with its held file left over. Found when the output is opened instead.
+std::string earlier_file_not_replaceable(const std::string& name) {
+  struct stat folder {};
+  if (::stat(folder_of(name).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return {};
+  const uid_t user = ::geteuid();
+  if (folder.st_uid == user) return {};
+  for (const std::string& file : {name, name + ".bak"}) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || status.st_uid == user || acts_as_any_owner()) continue;
+    return std::string(file == name ? "The earlier " : "The backup ") + file +
+           " cannot be replaced by this run: it " + ownership_text(status) + ", and in the shared folder " +
+           shown_folder(folder_of(name)) + " (sticky bit) only its owner or the folder's may rename or remove it; " +
+           "its owner can move it away (mv " + file + " " + file + ".old), or the outputs can be written in another " +
+           "folder (FWAV), and run again (" + name + " not written)";
+  }
+  return {};
+}
+
 // One output in a commit: its host paths and how far it got.
 struct CommitStep {
   PendingOutput* output;
@@ -176,16 +230,27 @@ struct CommitStep {
   bool replaced = false;  // the name holds this run's file
 };
 
+// Keeps this run's file under the name of STEP also under its temporary
+// name, by a link, which never replaces: another run's file made there
+// since is left as it is. A line in TROUBLE, with the cause, where it
+// cannot be kept; the output is then marked lost.
+void keep_own_file(CommitStep& step, std::vector<std::string>& trouble) {
+  if (::link(step.name.c_str(), step.temporary.c_str()) == 0) return;
+  step.output->lost = true;
+  trouble.push_back(step.output->name + ": this run's file could not be kept as " + step.output->temporary +
+                    " (linking " + step.output->name + ": " + host_message(errno) + ")");
+}
+
 // Takes this run's file off the name of STEP, which had no file before, back
 // to its temporary name. In a folder that cannot be locked another run may
 // have made its own file under that name since: a link, which never
 // replaces, keeps the file there only where the name is free. 0, or the
 // host's error number when the name still holds the file.
-int take_back(CommitStep& step) {
+int take_back(CommitStep& step, std::vector<std::string>& trouble) {
   if (!folder_cannot_lock(folder_of(step.name))) {
     if (rename_error(step.name, step.temporary) == 0) return 0;
-  } else if (::link(step.name.c_str(), step.temporary.c_str()) != 0) {
-    step.output->lost = true;
+  } else {
+    keep_own_file(step, trouble);
   }
   return ::unlink(step.name.c_str()) == 0 ? 0 : errno;
 }
@@ -193,20 +258,20 @@ int take_back(CommitStep& step) {
 // Gives the names replaced so far their earlier files back, newest first:
 // this run's file goes back to its temporary name (a link where the name
 // had a file, so that the name is never without one). Lines for the names
-// that could not be given back.
+// that could not be given back, and for this run's files that could not be
+// kept.
 void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble) {
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
     if (!step->replaced) continue;
     if (step->earlier) {
-      // This run's file, when it can be kept (a link never replaces another's).
-      if (::link(step->name.c_str(), step->temporary.c_str()) != 0) step->output->lost = true;
+      keep_own_file(*step, trouble);
       if (const int error = rename_error(step->held, step->name); error != 0) {
         trouble.push_back(step->output->name + " holds this run's file; its earlier file is " +
                           step->output->name + std::string(kHeldSuffix) + " (" + host_message(error) + ")");
         continue;
       }
       step->kept = false;
-    } else if (const int error = take_back(*step); error != 0) {
+    } else if (const int error = take_back(*step, trouble); error != 0) {
       trouble.push_back(step->output->name + " could not be removed again (" + host_message(error) + ")");
       continue;
     }
@@ -217,6 +282,14 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
   // copies of) files still under their names.
   for (const CommitStep& step : steps)
     if (step.kept && !step.replaced) ::unlink(step.held.c_str());
+}
+
+// The first output of STEPS in FOLDER (a host folder name), as lines name
+// it: a failure in a folder is told under an output of its own.
+std::string first_output_in(const std::vector<CommitStep>& steps, const std::string& folder) {
+  for (const CommitStep& step : steps)
+    if (folder_of(step.name) == folder) return step.output->name;
+  return steps.front().output->name;
 }
 
 // Writes the journal of each folder's outputs (their plain names and which
@@ -233,7 +306,7 @@ bool write_journals(const std::vector<CommitStep>& steps, const std::vector<std:
                          step.kept ? identity_of(step.held) : FileIdentity{}, identity_of(step.temporary)});
     }
     if (const int error = write_commit_journal(folders[f], entries, folder_cannot_lock(folders[f])); error != 0) {
-      trouble.push_back(steps.front().output->name + " not replaced (writing " +
+      trouble.push_back(first_output_in(steps, folders[f]) + " not replaced (writing " +
                         shown_journal_path(folders[f]) + ": " + host_message(error) + ")");
       for (std::size_t g = 0; g < f; ++g) remove_commit_journal(folders[g]);
       return false;
@@ -308,18 +381,18 @@ void check_outputs(std::vector<CommitStep>& steps, std::vector<std::string>& fol
       continue;
     }
     const std::string folder = folder_of(step.name);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      folders.push_back(folder);
-      // A journal that the run could not mend when it took the folder
-      // would be overwritten by this commit's own.
-      if (name_taken(commit_journal_path(folder))) {
-        trouble.push_back(not_replaced + shown_journal_path(folder) + " of an earlier run was left as it was)");
-        continue;
-      }
-      if (const std::string kind = not_a_regular_file(written_journal_path(folder)); !kind.empty()) {
-        trouble.push_back(not_replaced + shown_journal_path(folder) + ".tmp is " + kind + ")");
-        continue;
-      }
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    // A journal that the run could not mend when it took the folder would
+    // be overwritten by this commit's own. Every output there is refused
+    // for it, as the held files beside them are that commit's: the lines
+    // of its journal say what to do with them.
+    if (name_taken(commit_journal_path(folder))) {
+      trouble.push_back(not_replaced + shown_journal_path(folder) + " of an earlier run was left as it was)");
+      continue;
+    }
+    if (const std::string kind = not_a_regular_file(written_journal_path(folder)); !kind.empty()) {
+      trouble.push_back(not_replaced + shown_journal_path(folder) + ".tmp is " + kind + ")");
+      continue;
     }
     step.earlier = name_taken(step.name);
     if (const std::string why = names_refused(step); !why.empty()) {
@@ -356,11 +429,13 @@ std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const s
     open_reports().refused_by_folder = true;
     return io::open_error_status(mending_failure());
   }
-  if (const std::string why = earlier_file_refused(io::host_path(name)); !why.empty()) {
+  for (const std::string& why : {earlier_file_refused(io::host_path(name)), earlier_file_not_replaceable(io::host_path(name))}) {
+    if (why.empty()) continue;
     open_reports().refused_by_folder = true;
     MSGBOX(102, why);
     return io::kAccessNotAllowed;
   }
+  if (const std::int32_t status = refuse_unlocked_journal_leftover(folder, name); status != io::kOk) return status;
   if (const std::int32_t status = refuse_unlocked_leftover(folder, name, temporary); status != io::kOk) return status;
   return clear_temporary(unit, temporary);
 }
@@ -411,7 +486,7 @@ std::vector<std::string> put_outputs_in_place() {
   }
   for (const std::string& folder : folders) {
     if (const int error = sync_path(folder, true); error != 0) {
-      trouble.push_back(steps.front().output->name + " not replaced (syncing the folder " + shown_folder(folder) + ": " +
+      trouble.push_back(first_output_in(steps, folder) + " not replaced (syncing the folder " + shown_folder(folder) + ": " +
                         host_message(error) + ")");
       put_back(steps, trouble);
       remove_journals(folders);

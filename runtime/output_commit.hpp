@@ -104,7 +104,11 @@ bool output_refused_by_folder();
 // open status of its cause), and an output whose earlier file the commit
 // could not keep as the backup, one of another user that the run's user
 // may not read (600, said on standard error with its owner, mode and what
-// to do).
+// to do), or, in a folder with the sticky bit, an earlier output or backup
+// of another user that the run may not rename or replace (600, said alike).
+// In a folder that cannot be locked, anything under the journal's temporary
+// name refuses the output too (601, said on standard error and in the
+// listing): it may be another run's journal being written.
 std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary);
 
 // Adds the output NAME, written under TEMPORARY, to the pending outputs

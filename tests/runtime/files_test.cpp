@@ -1,6 +1,11 @@
 #include "runtime/files.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -486,6 +491,48 @@ TEST_F(FilesTest, OutputFileNoLongerUnderItsTemporaryNameIsNotPutInPlace) {
     EXPECT_TRUE(pending_outputs()[0].lost);
     EXPECT_FALSE(pending_outputs()[1].lost);
   }
+}
+
+// A journal that cannot be written in the second of two outputs' folders
+// refuses the commit under an output of that folder, not the first folder's,
+// and changes no name. The folder is made one the process may not write in:
+// in a child process, which as root first gives up overriding permissions.
+TEST_F(FilesTest, AJournalFailureInASecondFolderIsToldUnderAnOutputOfThatFolder) {
+  fs::create_directory("first");
+  fs::create_directory("second");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::int32_t iostat = -7;
+    for (const char* folder : {"first\\", "second\\"}) {
+      open_output_file(4, folder, "L1", ".FEM", "NEW", "FORMATTED", iostat);
+      if (iostat != 0 || io::write_line(4, "THIS RUN") != io::kOk) ::_exit(2);
+      CLSFIL(4, iostat);
+    }
+    ::chmod("second", 0555);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> caps{};
+    if (::syscall(SYS_capget, &header, caps.data()) == 0) {
+      caps[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+      ::syscall(SYS_capset, &header, caps.data());
+    }
+    if (::faccessat(AT_FDCWD, "second", W_OK, AT_EACCESS) == 0) ::_exit(3);
+    std::string lines;
+    for (const std::string& line : put_outputs_in_place()) lines += line + "\n";
+    write_file("first/lines.txt", lines);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod("second", 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "the folder cannot be made one this process may not write in";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file("first/lines.txt"), "second\\L1.FEM not replaced (writing " + fs::current_path().string() +
+                                              "/second/.torvi.journal: Permission denied)\n");
+  EXPECT_FALSE(fs::exists("first/L1.FEM"));
+  EXPECT_FALSE(fs::exists("second/L1.FEM"));
+  EXPECT_FALSE(fs::exists("first/.torvi.journal"));
 }
 
 // A lock file that is there is used as it is, its mode never changed: a hard

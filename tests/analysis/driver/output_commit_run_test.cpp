@@ -607,8 +607,8 @@ TEST(OutputCommitRun, ARunThatCannotLockLeavesAJournalAsItIs) {
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.front(), "Warning: The journal " + journal + " was left as it was (the folder cannot be locked, so "
                             "the run that wrote it may still be putting its output files in place); output files in "
-                            "that folder are not replaced while it is there: once no run is using the folder, finish "
-                            "or undo that commit by hand and remove the journal");
+                            "that folder are not replaced while it is there: once no run is using the folder, mend "
+                            "that commit by hand as the lines below say");
   const std::string listing = test::read_file("TORVI.LIS");
   EXPECT_NE(listing.find(" *** THE JOURNAL " + journal + " OF A RUN PUTTING ITS OUTPUT FILES IN PLACE\n"
                          "     WAS LEFT AS IT WAS: the folder is not locked, so that run may still be going on\n"),
@@ -633,8 +633,8 @@ constexpr const char* kNoLocks = "-e inject=flock:error=ENOLCK";
 // On a file system that cannot lock, a file under an output's temporary name
 // or the journal's may be another run's, writing the same output or its
 // journal now: the run leaves it as it is and ends with status 1, changing
-// no output, with a first line on standard error that names it (for an
-// output also in the listing, refusing it before it is written). Once it is
+// no output, with a first line on standard error and in the listing that
+// names it, refusing the first output before it is written. Once it is
 // removed, a run puts its outputs in place.
 TEST(OutputCommitRun, ARunThatCannotLockLeavesATemporaryFileItDidNotMake) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -649,7 +649,11 @@ TEST(OutputCommitRun, ARunThatCannotLockLeavesATemporaryFileItDidNotMake) {
        "writing it now: it was left as it is; once no run is using the folder, remove it and run again (L1.FEM not "
        "written)",
        true},
-      {".torvi.journal.tmp", "Error: L1.FEM not replaced (writing FOLDER/.torvi.journal: File exists)", false},
+      {".torvi.journal.tmp",
+       "Error: The folder FOLDER cannot be locked against other runs, and FOLDER/.torvi.journal.tmp may be the "
+       "journal of another run putting its output files in place now (or one that a killed run left): it was left as "
+       "it is; once no run is using the folder, remove it and run again (L1.FEM not written)",
+       true},
   };
   for (const LeftCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -662,7 +666,9 @@ TEST(OutputCommitRun, ARunThatCannotLockLeavesATemporaryFileItDidNotMake) {
 
     EXPECT_EQ(run_traced(std::string("-o /dev/null -e trace=flock ") + kNoLocks), 1);
     std::string line = c.first_error;
-    line.replace(line.find("FOLDER"), 6, fs::current_path().string());
+    const std::string here = fs::current_path().string();
+    for (std::size_t at = line.find("FOLDER"); at != std::string::npos; at = line.find("FOLDER", at + here.size()))
+      line.replace(at, 6, here);
     const std::vector<std::string> errors = program_errors();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front(), line);
@@ -1480,6 +1486,7 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
     const char* why;   // the reason given on standard error
     const char* line;  // a line of what the names hold
     bool reads = true;  // the journal reads (its lines are checked)
+    bool undoable = false;  // every earlier file is there to give back, and no name holds a file not recorded
   };
   const std::vector<DisagreeCase> cases = {
       {"undoing, the held file of a replaced name is another", false, [&] { same_size_other("L1.FEM.bak.tmp"); },
@@ -1518,7 +1525,8 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
          test::write_file(".torvi.journal", text);
        },
        "L1.FEM holds its new file after an output that does not (not the journal's order)",
-       "S1.FEM holds the earlier file; S1.FEM.bak.tmp holds the earlier file; the earlier complete S1.FEM is S1.FEM"},
+       "S1.FEM holds the earlier file; S1.FEM.bak.tmp holds the earlier file; the earlier complete S1.FEM is S1.FEM",
+       true, true},
       {"the journal a link to itself kept outside", false,
        [] {
          fs::rename(".torvi.journal", "../outside/journal");
@@ -1550,11 +1558,15 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
               std::string::npos)
         << errors;
     EXPECT_NE(errors.find("\nWarning: " + std::string(c.line) + "\n"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("Warning: " + std::string(c.reads ? "To undo that run's commit by hand (earlier files back): cd '"
-                                                            : "Once the files are as they should be: cd '") +
-                          folder_path + "'"),
-              std::string::npos)
-        << errors;
+    if (c.reads && !c.undoable) {
+      EXPECT_NE(errors.find("Warning: That run's commit cannot be undone by hand: "), std::string::npos) << errors;
+    } else {
+      EXPECT_NE(errors.find("Warning: " + std::string(c.reads ? "To undo that run's commit by hand (earlier files back): cd '"
+                                                              : "Once the files are as they should be: cd '") +
+                            folder_path + "'"),
+                std::string::npos)
+          << errors;
+    }
     EXPECT_NE(test::read_file("TORVI.LIS").find("     WAS LEFT AS IT WAS: " + std::string(c.why)), std::string::npos);
     std::map<std::string, std::string> after = folder_snapshot();
     after.erase("./L1.FEM.tmp");  // the run's own, as the next run's

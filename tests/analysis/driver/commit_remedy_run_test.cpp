@@ -1,0 +1,343 @@
+// Whole runs that find a commit of an earlier run half done and cannot mend
+// it: every command they print for mending it by hand, followed as printed,
+// leaves the files of one run under every output name, and a mending that
+// stops partway says what it did. Also what a run finds, and says, when it
+// opens its first output: a folder that cannot be locked holding a journal
+// or the journal's temporary file, and another user's earlier outputs in a
+// shared sticky folder. And causes kept: a lock file whose mode cannot be
+// set, a file of the run that cannot be kept while a name is put back.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/test_support.hpp"
+
+namespace torvi {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::lines_of;
+
+// Runs the program in the current folder under strace with ARGUMENTS (under
+// UMASK where one is given), its standard
+// output and error to stdout.txt and stderr.txt; the program's exit status,
+// -1 when it did not exit. A leak check of a sanitizer build cannot run under
+// a tracer and is switched off.
+int run_traced(const std::string& arguments, const std::string& umask = "") {
+  const std::string command = (umask.empty() ? "" : "umask " + umask + "; ") + "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -qq " +
+                              arguments + " '" + TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Runs the program in the current folder as RUN_AS does (empty for as it is),
+// killed after two minutes should it hang; its exit status.
+int run_program(const std::string& run_as = "", const std::string& umask = "") {
+  const std::string command = (umask.empty() ? "" : "umask " + umask + "; ") + "timeout -s KILL 120 " + run_as + " '" +
+                              TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The program's standard error in lines, without strace's own notes.
+std::vector<std::string> program_errors() {
+  std::vector<std::string> lines;
+  for (const std::string& line : lines_of(test::read_file("stderr.txt")))
+    if (!line.starts_with("strace: ")) lines.push_back(line);
+  return lines;
+}
+
+std::string earlier(const std::string& name) { return "EARLIER " + name + "\n"; }
+std::string content(const std::string& name) { return fs::exists(name) ? test::read_file(name) : "(none)"; }
+
+// Whether a file holds a file that a run wrote (not an earlier file the test
+// made, and not missing).
+bool written_by_a_run(const std::string& file) {
+  const std::string now = content(file);
+  return now != "(none)" && !now.starts_with("EARLIER ");
+}
+
+// The input and model files of the jacket example in the current folder.
+void copy_jacket() {
+  for (const char* file : {"TORVI.INP", "T1.FEM"})
+    test::write_file(file, test::read_file(TORVI_EXAMPLES_DIR "/jacket/" + std::string(file)));
+}
+
+// A text in single quotes for sh.
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The strace option that makes every lock fail as on a file system without
+// locks (flock among the calls traced).
+constexpr const char* kNoLocks = "-e trace=flock -e inject=flock:error=ENOLCK";
+
+// A commit of the first run killed in the current folder, where L1.FEM and
+// S1.FEM have earlier files and no backups.
+enum class Kill {
+  BeforeTheCommitPoint,   // on entering the rename of S1.FEM.tmp, the second name
+  AtTheFirstBackup,       // on entering the rename of L1.FEM.bak.tmp to its backup
+  AtTheSecondBackup,      // on entering the rename of S1.FEM.bak.tmp, L1.FEM.bak already the earlier L1.FEM
+};
+
+void kill_commit(Kill kill) {
+  const char* path = kill == Kill::BeforeTheCommitPoint ? "S1.FEM.tmp"
+                     : kill == Kill::AtTheFirstBackup   ? "L1.FEM.bak.tmp"
+                                                        : "S1.FEM.bak.tmp";
+  ASSERT_EQ(run_traced(std::string("-o /dev/null -P ") + path + " -e trace=rename -e inject=rename:signal=KILL:when=1"),
+            128 + SIGKILL);
+  ASSERT_TRUE(fs::exists(".torvi.journal"));
+}
+
+// A run that finds a killed commit and cannot mend it (a rename of the
+// mending refused, as another user's backup in a sticky folder refuses it,
+// or a folder that cannot be locked) prints the commands that undo or
+// finish that commit by hand. Each command, run through sh as printed,
+// leaves every output name holding a file of one run: the earlier files
+// (undo), or the new files of the killed run with the earlier ones as
+// backups (finish); where no command can do so, a line says why instead.
+// A mending that stopped partway says what it did, not that it left the
+// journal as it was.
+TEST(OutputCommitRemedy, EveryPrintedCommandLeavesTheFilesOfOneRunUnderEveryName) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  struct RemedyCase {
+    const char* what;
+    Kill kill;
+    std::string second_run;  // the strace options of the run that finds the journal
+    std::string said;        // in its first line on standard error, after the journal's path
+    std::string undo, finish;  // the commands after "cd 'FOLDER' && ", or the line that says why none
+  };
+  const std::string left = " of a run stopped while its output files took their names was left as it was (";
+  const std::string tail = "; output files in that folder are not replaced while it is there";
+  const std::string partway = " of a run stopped while its output files took their names was kept after a mending "
+                              "that stopped partway (done: ";
+  const std::string unlocked = " was left as it was (the folder cannot be locked, so the run that wrote it may still "
+                               "be putting its output files in place); output files in that folder are not replaced "
+                               "while it is there: once no run is using the folder, mend that commit by hand as the "
+                               "lines below say";
+  const std::string refuse_at = "-e trace=rename -e inject=rename:error=EPERM:when=1 -P ./";
+  const std::string both_back = "mv -f S1.FEM.bak.tmp S1.FEM && mv -f L1.FEM.bak L1.FEM && rm -f .torvi.journal";
+  const std::string s1_backup = "mv -f S1.FEM.bak.tmp S1.FEM.bak && rm -f .torvi.journal";
+  const std::vector<RemedyCase> cases = {
+      {"finishing refused at the second backup", Kill::AtTheSecondBackup, refuse_at + "S1.FEM.bak.tmp",
+       left + "S1.FEM.bak.tmp could not be renamed to S1.FEM.bak (Operation not permitted))" + tail, both_back, s1_backup},
+      {"finishing stopped partway, after the first backup", Kill::AtTheFirstBackup, refuse_at + "S1.FEM.bak.tmp",
+       partway + "L1.FEM.bak.tmp renamed to L1.FEM.bak; then S1.FEM.bak.tmp could not be renamed to S1.FEM.bak "
+                 "(Operation not permitted))" + tail,
+       both_back, s1_backup},
+      {"undoing stopped partway, after the second name", Kill::BeforeTheCommitPoint, refuse_at + "L1.FEM.bak.tmp",
+       partway + "S1.FEM.bak.tmp removed, the new L1.FEM linked as L1.FEM.tmp; then L1.FEM.bak.tmp could not be "
+                 "renamed to L1.FEM (Operation not permitted))" + tail,
+       "mv -f L1.FEM.bak.tmp L1.FEM && rm -f .torvi.journal", "It cannot be finished by hand: S1.FEM holds the earlier file"},
+      {"a folder that cannot be locked, before the commit point", Kill::BeforeTheCommitPoint, kNoLocks, unlocked,
+       "rm -f S1.FEM.bak.tmp && mv -f L1.FEM.bak.tmp L1.FEM && rm -f .torvi.journal",
+       "It cannot be finished by hand: S1.FEM holds the earlier file"},
+      {"a folder that cannot be locked, between the backups", Kill::AtTheSecondBackup, kNoLocks, unlocked, both_back,
+       s1_backup},
+  };
+  const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
+  for (const RemedyCase& c : cases) {
+    for (const bool undo : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (undo ? ", undone by hand" : ", finished by hand"));
+      test::ScratchDir dir;
+      test::ScopedEnv home("HOME", dir.path().string());
+      copy_jacket();
+      for (const std::string& name : outputs) test::write_file(name, earlier(name));
+      kill_commit(c.kill);
+      // The killed run's new files, under their names or their temporary names.
+      std::map<std::string, std::string> killed_run;
+      for (const std::string& name : outputs)
+        killed_run[name] = written_by_a_run(name) ? content(name) : content(name + ".tmp");
+      for (const auto& [name, file] : killed_run) ASSERT_TRUE(file != "(none)" && !file.starts_with("EARLIER ")) << name;
+
+      EXPECT_EQ(run_traced("-o /dev/null " + c.second_run), 1);
+      const std::string folder = fs::current_path().string();
+      const std::vector<std::string> errors = program_errors();
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors.front(), "Warning: The journal " + folder + "/.torvi.journal" + c.said);
+      // Every output of the folder is refused for the journal, not for the
+      // held files of its commit, which the journal's lines are about.
+      for (const std::string& line : errors) EXPECT_EQ(line.find("may be the only copy"), std::string::npos) << line;
+      const std::string listing = test::read_file("TORVI.LIS");
+      if (c.said.starts_with(partway)) {
+        EXPECT_NE(listing.find("     WAS KEPT AFTER A MENDING THAT STOPPED PARTWAY (DONE: "), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("WAS LEFT AS IT WAS"), std::string::npos) << listing;
+      }
+
+      const std::string expected = undo ? c.undo : c.finish;
+      const std::string heading = undo ? "Warning: To undo that run's commit by hand (earlier files back): "
+                                       : "Warning: To finish it by hand (new files kept, earlier files as backups): ";
+      std::string command;
+      for (const std::string& line : errors)
+        if (line.starts_with(heading)) command = line.substr(heading.size());
+      if (expected.starts_with("It cannot")) {
+        EXPECT_EQ(command, "");
+        EXPECT_NE(std::find(errors.begin(), errors.end(), "Warning: " + expected), errors.end());
+        continue;
+      }
+      ASSERT_EQ(command, "cd " + shell_quoted(folder) + " && " + expected);
+      ASSERT_EQ(std::system(("cd / && sh -c " + shell_quoted(command)).c_str()), 0) << command;
+      EXPECT_FALSE(fs::exists(".torvi.journal"));
+      for (const std::string& name : outputs) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+        if (undo) {
+          EXPECT_EQ(content(name), earlier(name));
+        } else {
+          EXPECT_TRUE(content(name) == killed_run[name]) << content(name).substr(0, 200);
+          EXPECT_EQ(content(name + ".bak"), earlier(name));
+        }
+      }
+    }
+  }
+}
+
+// The user name and number of the test's user, as the program names the
+// owner of a file.
+std::string this_user() {
+  const passwd* user = ::getpwuid(::geteuid());
+  return (user != nullptr ? std::string(user->pw_name) + " (uid " : "(uid ") + std::to_string(::geteuid()) + ")";
+}
+
+// In a shared folder with the sticky bit, another user's earlier outputs, or
+// only their backups, cannot be replaced by this user's run: it stops when
+// it opens its first output, before it computes, with status 1 and a first
+// line that names the file, its owner and what to do; nothing changes and
+// no held file is left. Needs root, to run as another user (uid 65534).
+TEST(OutputCommitRemedy, AnotherUsersEarlierOutputsInASharedFolderStopTheRunAtItsFirstOutput) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  const std::string other = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  struct StickyCase {
+    const char* what;
+    bool outputs_of_the_other;  // the earlier L1.FEM and S1.FEM are the other user's, only the backups this user's
+    const char* named;
+  };
+  const std::vector<StickyCase> cases = {
+      {"earlier outputs of another user", false, "The earlier L1.FEM"},
+      {"backups of another user", true, "The backup L1.FEM.bak"},
+  };
+  for (const StickyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    fs::permissions(".", fs::perms::all);
+    const std::string reaches = other + " sh -c 'test -w . && test -x \"" + TORVI_PROGRAM + "\"' 2>/dev/null";
+    if (std::system(reaches.c_str()) != 0) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
+    fs::create_directory("shared");
+    fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+    fs::current_path("shared");
+    copy_jacket();
+    std::vector<std::string> files;
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+      test::write_file(name, earlier(name));
+      test::write_file(name + ".bak", "OLDER " + name + "\n");
+      if (c.outputs_of_the_other) {
+        ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+      }
+      files.insert(files.end(), {name, name + ".bak"});
+    }
+    std::map<std::string, std::string> before;
+    for (const std::string& file : files) before[file] = content(file);
+
+    EXPECT_EQ(run_program(other), 1);
+    const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+    ASSERT_FALSE(errors.empty());
+    const std::string file = std::string(c.named).substr(std::string(c.named).rfind(' ') + 1);
+    EXPECT_EQ(errors.front(), "Error: " + std::string(c.named) + " cannot be replaced by this run: it belongs to " +
+                                  this_user() + " and has mode 0644, and in the shared folder " +
+                                  fs::current_path().string() + " (sticky bit) only its owner or the folder's may "
+                                  "rename or remove it; its owner can move it away (mv " + file + " " + file +
+                                  ".old), or the outputs can be written in another folder (FWAV), and run again "
+                                  "(L1.FEM not written)");
+    // Stopped at its first output: no load was computed.
+    EXPECT_EQ(test::read_file("TORVI.LIS").find("N O R M A L   E N D"), std::string::npos);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(content(name), bytes) << name;
+    for (const char* name : {"L1.FEM.tmp", "L1.FEM.bak.tmp", "S1.FEM.tmp", "S1.FEM.bak.tmp", ".torvi.journal"})
+      EXPECT_FALSE(fs::exists(name)) << name;
+    fs::current_path("..");
+  }
+}
+
+// A lock file the run has just made whose mode cannot be set (an injected
+// failure of fchmod) is still locked, and the run ends as usual, but the
+// listing and standard error name the file, the cause and the mode it has:
+// other users' runs may not be able to open it.
+TEST(OutputCommitRemedy, ALockFileWhoseModeCannotBeSetIsSaid) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_jacket();
+  // Under umask 077 the file is made private.
+  EXPECT_EQ(run_traced("-o /dev/null -e trace=fchmod -e inject=fchmod:error=EPERM", "077"), 0)
+      << test::read_file("stderr.txt");
+  const std::string lock = fs::current_path().string() + "/.torvi.lock";
+  struct stat made {};
+  ASSERT_EQ(::stat(".torvi.lock", &made), 0);
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(made.st_mode & 07777));
+  const std::string cause = "Operation not permitted; it belongs to " + this_user() + " and has mode " + mode;
+  EXPECT_EQ(program_errors(), std::vector<std::string>{"Warning: The lock file " + lock + " this run made could not be "
+                                                       "made readable to all users (" + cause + "): runs of other "
+                                                       "users may not be able to lock the folder until its owner does "
+                                                       "so (chmod a+r " + lock + ")"});
+  EXPECT_NE(test::read_file("TORVI.LIS").find(" *** WARNING: THE LOCK FILE " + lock +
+                                              " COULD NOT BE MADE READABLE TO ALL USERS (" + cause + ")\n"),
+            std::string::npos);
+  EXPECT_TRUE(written_by_a_run("L1.FEM"));
+}
+
+// A commit whose second rename fails gives the first name its earlier file
+// back and keeps this run's file under its temporary name by a link; where
+// that link fails too, a line names the file and the cause, and the closing
+// line does not call the temporary name this run's file.
+TEST(OutputCommitRemedy, ARunsFileThatCannotBeKeptWhileANameIsPutBackIsSaid) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_jacket();
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  // The renames and links of a commit, by their numbers among their kind.
+  ASSERT_EQ(run_traced("-o trace.txt -e trace=rename,link"), 0);
+  int renames = 0, links = 0, second_rename = 0;
+  for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
+    if (line.starts_with("rename(")) ++renames;
+    if (line.starts_with("link(")) ++links;
+    if (line.starts_with("rename(\"S1.FEM.tmp\", \"S1.FEM\")")) second_rename = renames;
+  }
+  ASSERT_GT(second_rename, 0) << test::read_file("trace.txt");
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+    test::write_file(name, earlier(name));
+    fs::remove(name + ".bak");
+  }
+
+  // The link that follows the commit's own is the one that keeps this run's
+  // L1.FEM as L1.FEM.tmp while its earlier file goes back.
+  EXPECT_EQ(run_traced("-o /dev/null -e trace=rename,link -e inject=rename:error=EIO:when=" +
+                       std::to_string(second_rename) + " -e inject=link:error=EIO:when=" + std::to_string(links + 1)),
+            1);
+  EXPECT_EQ(program_errors(),
+            (std::vector<std::string>{"Error: S1.FEM not replaced (S1.FEM.tmp to S1.FEM: Input/output error)",
+                                      "Error: L1.FEM: this run's file could not be kept as L1.FEM.tmp (linking L1.FEM: "
+                                      "Input/output error)",
+                                      "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: "
+                                      "S1.FEM.tmp)"}));
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name), earlier(name));
+  EXPECT_FALSE(fs::exists(".torvi.journal"));
+}
+
+}  // namespace
+}  // namespace torvi
