@@ -412,10 +412,11 @@ struct Reader {
 
   // A value from the file beyond what the file can hold: refused with the
   // record's name and the value.
-  bool beyond(std::string_view what, std::string_view name, std::int64_t value) {
+  bool beyond(std::string_view what, std::string_view name, std::int64_t value, std::int32_t word = 0) {
     if (value <= kTableFloor) return false;
     const std::int64_t limit = table_limit(k, formatted);
     if (value <= limit) return false;
+    if (is_transfer(p)) formatted_lines.last.beyond = {std::string(what), word, value, limit};
     IERR = formatted ? -7326 : -7327;
     print("     " + std::string(what) + " beyond what the file can hold. IDGR: " + std::string(name) +
           " VALUE: " + std::to_string(value) + " LIMIT: " + std::to_string(limit));
@@ -428,7 +429,9 @@ struct Reader {
   bool references_held(std::string_view name, std::int32_t ITYPE, std::int32_t NREF) {
     for (std::int32_t i = 1; i <= std::min(NREF, 3); ++i) {
       const std::int32_t w = reference_word(ITYPE, NREF, i);
-      if (w <= room && beyond("Reference value", name, whole(rec[static_cast<std::size_t>(w - 1)]))) return false;
+      // The file holds the length word of types 0 and 1 only.
+      const std::int32_t in_file = ITYPE == 0 || ITYPE == 1 ? w : w - 1;
+      if (w <= room && beyond("Reference value", name, whole(rec[static_cast<std::size_t>(w - 1)]), in_file)) return false;
     }
     return true;
   }

@@ -114,6 +114,16 @@ struct ImpliedDecimals {
   float value = 0.0F;
 };
 
+// A number that the reader refused as beyond what the file can hold: a
+// reference value (WORD its word in the file) or a declared table size, and
+// the largest the file takes.
+struct BeyondTheFile {
+  std::string what;  // empty when none was refused
+  std::int32_t word = 0;
+  std::int64_t value = 0;
+  std::int64_t limit = 0;
+};
+
 // Where the transfer's reader of a sequential file stands: the file (as
 // opened) and its form, the record it began last with the line that record
 // begins on, the lines it has read of the file, and the line it could not
@@ -143,6 +153,7 @@ struct TransferPosition {
   std::int32_t tab_column = 0;
   bool wrong_end = false;
   std::vector<ImpliedDecimals> implied;
+  BeyondTheFile beyond;
 };
 const TransferPosition& last_transfer_record();
 

@@ -18,6 +18,7 @@
 #include "results/sequential_media.hpp"
 #include "runtime/model_file_error.hpp"
 #include "runtime/strings.hpp"
+#include "toolkit/datatype_dictionary.hpp"
 #include "toolkit/element_properties.hpp"
 #include "toolkit/geometry.hpp"
 #include "toolkit/model_files.hpp"
@@ -109,6 +110,7 @@ class TypeCheck {
   bool check_section(std::string_view kind, const Record& g);
   bool check_pipe(const Record& g);
   bool check_own_counts(std::string_view name);
+  bool check_load_cases();
   bool check_own_words(std::string_view name, const Record& r);
   void report_excluded() const;
 
@@ -364,9 +366,13 @@ bool TypeCheck::check_pipe(const Record& g) {
   if (!(dy > 0.0F)) what = "outer diameter DY = " + model_real_text(dy);
   else if (!(di >= 0.0F)) what = "inner diameter DI = " + model_real_text(di);
   else if (!(t >= 0.0F)) what = "wall thickness T = " + model_real_text(t);
+  // An inner diameter past the outer one is a pipe's sizes out of their
+  // columns (a DY written to the left reads as DI): loads on the wrong size.
+  else if (di > dy) what = "inner diameter DI = " + model_real_text(di) + ", more than its outer diameter DY = " +
+                           model_real_text(dy);
   if (what.empty()) return true;
   return fail(at("GPIPE", g.word(2)) + ": GPIPE of section " + std::to_string(g.word(2)) + " gives " + what +
-              "; a pipe's DY is above 0, its DI and T are 0 or more");
+              "; a pipe's DY is above 0, its DI and T are 0 or more, and its DI is at most its DY");
 }
 
 // A section record of KIND of a number that a beam names: a whole number,
@@ -435,6 +441,39 @@ bool TypeCheck::check_own_counts(std::string_view name) {
   return true;
 }
 
+// The load case of every load record, the key that the run's highest load
+// case is counted by: a whole number (a load case of 2.5 would be counted as
+// 3). Read in parts: only the key is looked at.
+bool TypeCheck::check_load_cases() {
+  for (const DatatypeEntry& e : KAFDTB().slots) {
+    if (!text_equal(trim_text(text_view(e.category)), "LOAD")) continue;
+    const std::int32_t keys = std::clamp(e.properties[4], 0, kMaxKeyFields);
+    std::int32_t position = 0;
+    for (std::int32_t i = 0; i < keys && position == 0; ++i)
+      if (text_equal(trim_text(text_view(e.keys[static_cast<std::size_t>(i)].kind)), "LOAD"))
+        position = e.keys[static_cast<std::size_t>(i)].position;
+    if (position < 2) continue;
+    const std::string name(trim_text(text_view(e.name)));
+    std::int32_t st = 0;
+    RWND73(name, 0, st);
+    if (absent(st) || st == 7303) continue;
+    if (st != 0) return read_failed(name, st);
+    std::vector<float> rec(64);
+    std::array<char, 8> group = e.name;
+    for (;;) {
+      std::int32_t nwr = 0;
+      GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
+      if (st == 7303 || absent(st)) break;
+      if (!read_ok(st)) return read_failed(name, st);
+      const Record r{{rec.begin(), rec.begin() + std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(rec.size()))}};
+      if (!whole(at(name, r.word(position)), name, r, 1,
+                 position - 1, "the load case"))
+        return false;
+    }
+  }
+  return true;
+}
+
 // The elements kept out of the load pass, per type: named in the listing, and
 // in one warning for standard error.
 void TypeCheck::report_excluded() const {
@@ -472,6 +511,7 @@ bool TypeCheck::run(std::int32_t& beams) {
   if (!check_sections()) return false;
   for (const std::string_view name : kSelfCountedGroups)
     if (!check_own_counts(name)) return false;
+  if (!check_load_cases()) return false;
   report_excluded();
   if (!zero_length_.empty()) note_model_file_error(zero_length_);
   return true;

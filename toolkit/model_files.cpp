@@ -306,6 +306,21 @@ std::string lower_case_name(const std::string& file, bool formatted, const Trans
   return {};
 }
 
+// The error of a record whose key (a load case, a node number) or declared
+// table is larger than the file can number, at PLACE: the model database
+// keeps a table entry for each number up to the largest key of a group.
+std::string beyond_the_file(const std::string& place, const TransferPosition& at) {
+  const BeyondTheFile& b = at.beyond;
+  const std::string limit = " beyond what the run can number in this file: at most " + std::to_string(b.limit) +
+                            " (the larger of 1048576 and half the file's size in bytes), as the model database "
+                            "keeps a table entry for each number up to the largest";
+  if (b.word > 0)
+    return place + ": " + at.name + " gives " + std::to_string(b.value) + " in word " + std::to_string(b.word) +
+           ", a number that keys the record," + limit;
+  return place + ": the declaration of " + at.name + " gives a table of " + std::to_string(b.value) + " entries," +
+         limit;
+}
+
 // The error of a model file whose copy into the database stopped with status
 // ST: the end of the file before an IEND record, a line that does not read, a
 // record whose lines disagree with its word 1, or the record the reader began
@@ -336,6 +351,7 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
            ": the line cannot be read as a record line; " + std::string(line_form);
   if (at.fault.kind != WordCountFault::Kind::none) return word_count_error(file, formatted, at);
   const std::string place = place_in(file, formatted, at.line, at.offset);
+  if (!at.beyond.what.empty()) return beyond_the_file(place, at);
   if (at.name.empty()) return place + ": the file cannot be read as a model file; " + std::string(line_form);
   if (has_lower_case(at.name))
     return place + ": record name " + at.name + " is not in capitals; record names are written in capitals";

@@ -1184,6 +1184,28 @@ std::string frame_with_concept(const ConceptWords& c) {
                                    test::record("SPROHYDR", c.hydr) + "GUNIVEC");
 }
 
+// A node load of load case LC on node 1 of the frame (three lines).
+std::string load_case(float lc) { return test::record("BNLOAD", {lc, 1, 0, 0, 1, 6, 1, 0, 0, 0, 0, 0}); }
+
+// The highest load case of the model is found whatever its number: the run's
+// load cases follow it (from 21474, the first number past the compact form of
+// the database's tables, on).
+TEST(ProgramRun, TheRunsLoadCasesFollowTheHighestLoadCaseOfTheModel) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  for (const float highest : {21473.0f, 21474.0f, 100000.0f}) {
+    SCOPED_TRACE(highest);
+    const ProgramRun run =
+        run_program(input, {{"T1.FEM", frame_with("IEND    ", load_case(7.0f) + load_case(highest) + "IEND    ")}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    char listed[100];
+    std::snprintf(listed, sizeof listed, "    THE HIGHEST LOAD CASE NUMBER ON THE FEM INTERFACE FILE IS :%10.0f", highest);
+    EXPECT_TRUE(contains(run.lines, listed));
+    char first[40];
+    std::snprintf(first, sizeof first, "\nBELOAD1 %16.8E", static_cast<double>(highest + 1.0f));
+    EXPECT_NE(run.loads_file.find(first), std::string::npos) << first;
+  }
+}
+
 // The frame with a second record of section 1 before its GUNIVEC (line 32):
 // a GPIPE of the words W.
 std::string frame_with_second_pipe(const std::string& words) {
@@ -1285,6 +1307,19 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 30: GPIPE of section 1 gives inner diameter DI = -1.4"},
       {"GPIPE with T below 0", frame_with(" 5.00000000E-02", "-5.00000000E-02"),
        "Error: T1.FEM line 30: GPIPE of section 1 gives wall thickness T = -0.05"},
+      // A DY written three columns to the left reads as DI 15.2 and DY 0.6.
+      {"GPIPE with DI above DY", frame_with(" 1.40000000E+00  1.50000000E+00", " 1.52000000E+01  6.00000000E-01"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives inner diameter DI = 15.2, more than its outer diameter DY = "
+       "0.6; a pipe's DY is above 0, its DI and T are 0 or more, and its DI is at most its DY"},
+      // Load cases: whole numbers, and within what the run can number.
+      {"a load case of 2.5", frame_with("IEND    ", load_case(2.5f) + "IEND    "),
+       "Error: T1.FEM line 33: BNLOAD gives 2.5 in word 1 (the load case); a word that numbers, counts or chooses "
+       "holds a whole number"},
+      {"a load case of 8388608", frame_with("IEND    ", load_case(8388608.0f) + "IEND    "),
+       "Error: T1.FEM line 33: BNLOAD gives 8388608 in word 1, a number that keys the record, beyond what the run can "
+       "number in this file: at most 1048576"},
+      {"a load case of 8388608, unformatted", unformatted(frame_with("IEND    ", load_case(8388608.0f) + "IEND    ")),
+       "Error: T1.FEM record 33 (byte offset 1024): BNLOAD gives 8388608 in word 1"},
       {"IDENT superelement number 0", frame_line(1, "IDENT     1.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
        "Error: T1.FEM line 1: IDENT gives superelement number 0; the superelement number is 1 or more"},
       {"IDENT superelement number -1", frame_line(1, "IDENT     1.00000000E+00 -1.00000000E+00  1.00000000E+00\n"),
