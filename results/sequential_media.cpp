@@ -486,8 +486,27 @@ struct Reader {
     if (st != io::kOk || (!numbers && !named)) return st;
     if (reading_model() && !tab_free(text)) return io::kInputConversion;
     const std::int32_t parsed = parse_number_line(text, name, v, width);
-    if (parsed == io::kOk && reading_model()) note_implied_decimals(text, v, width);
+    if (parsed == io::kOk && reading_model()) {
+      note_implied_decimals(text, v, width);
+      note_split_field(text, width);
+    }
     return parsed;
+  }
+
+  // The first number field of a line read whose characters are split by
+  // blanks, noted with its line and columns: blanks inside a field are passed
+  // over, so a number moved across a field boundary reads as another number.
+  void note_split_field(std::string_view text, std::int32_t width) const {
+    TransferPosition& last = formatted_lines.last;
+    if (last.split.line > 0) return;
+    const std::int32_t columns = width == kWideField ? kWideField : kNarrowField;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::string_view field = number_field(text, width, i);
+      if (field.find(' ') == std::string_view::npos) continue;
+      const std::int32_t first = 9 + static_cast<std::int32_t>(i) * columns;
+      last.split = {formatted_lines.read[at(k)], first, first + columns - 1, std::string(field)};
+      return;
+    }
   }
 
   // A line without a tab; else the first tab noted with its line and column.
@@ -877,6 +896,8 @@ bool sequential_medium(Medium m) { return m == Medium::Formatted || m == Medium:
 void note_unknown_record(std::string_view name) {
   TransferPosition& last = formatted_lines.last;
   last.unknown.push_back({std::string(name), last.line, last.offset});
+  // A skipped record's numbers are not read.
+  if (last.split.line == last.line && last.formatted) last.split = SplitField{};
 }
 
 }  // namespace

@@ -464,15 +464,29 @@ std::string negative_word_one_error(const std::string& file) {
   return {};
 }
 
+// The error of a formatted model file holding a number field whose
+// characters are split by blanks (empty when none does): the field read as
+// one number with its blanks passed over, so a number that a writer moved
+// across a field boundary gave another value.
+std::string split_field_error(const std::string& file) {
+  const SplitField& s = last_transfer_record().split;
+  if (s.line <= 0) return {};
+  return model_file_place(file, s.line) + " columns " + std::to_string(s.first) + "-" + std::to_string(s.last) +
+         ": the field \"" + s.text + "\" holds blanks between its characters; a number fills its field without "
+         "blanks inside (one moved across the boundary of its field reads as another number); " + kRecordLine;
+}
+
 // Whether the copy of a model file, ended with status ST, copied the whole
-// file; else its first error is reported. A record of a negative word 1 is
-// said first (the reader took it as a declaration, which may have stopped the
-// copy), then a copy that stopped (a file cut inside a line without its IEND
+// file; else its first error is reported. A field split by blanks is said
+// first (it may have made any later number wrong), then a record of a
+// negative word 1 (the reader took it as a declaration, which may have stopped
+// the copy), then a copy that stopped (a file cut inside a line without its IEND
 // may have read the cut number as a repeated one), then a keyed record
 // repeated with other words.
 bool model_file_copied(std::int32_t st, const OpenedFile& f) {
   const std::string file(trim_text(text_view(f.full_name)));
-  std::string error = negative_word_one_error(file);
+  std::string error = split_field_error(file);
+  if (error.empty()) error = negative_word_one_error(file);
   if (error.empty()) error = transferred(st) ? repeated_record_error(file) : failed_transfer(st, f);
   if (!error.empty()) report_model_file_error(error);
   return error.empty();

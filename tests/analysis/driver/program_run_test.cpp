@@ -1473,6 +1473,13 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 33: IEND with word 1 = 3; IEND's word 1 is 0, 2 or 4 (the end of the data) or 1"},
       {"IEND with word 1 = 3, unformatted", unformatted(frame_with("IEND                1.00", "IEND                3.00")),
        "Error: T1.FEM record 33 (byte offset 1024): IEND with word 1 = 3; IEND's word 1 is 0, 2 or 4"},
+      // A writer that puts a blank before each number of 15 columns moves the
+      // fields after a negative one a column right: 0.0 reads as 10.0.
+      {"a number moved across a field boundary",
+       frame_with("GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01",
+                  "GCOORD   4.000000000E+00 -2.000000000E+01 0.000000000E+00 6.000000000E+01"),
+       "Error: T1.FEM line 9 columns 41-56: the field \"1 0.000000000E+0\" holds blanks between its characters; a "
+       "number fills its field without blanks inside"},
       {"cut inside a line, without IEND: the cut number read as a repeated internal number",
        kFrame.substr(0, kFrame.find("GNODE     1.04000000E+02")) + "GNODE     1.04000000E+02  1.50",
        "Error: T1.FEM line 5: the file ends without an IEND record"},
@@ -1876,6 +1883,17 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "     T1.FEM RECORD 19 (BYTE OFFSET 576): XELEM" + skipped,
        "Warning: T1.FEM holds records this program does not read: XELEM (record 19, byte offset 576)\n"},
       {"zeros written without a decimal point", frame_with("  0.00000000E+00", "               0"), ""},
+      // Numbers whole within their fields: left-aligned, filling the field
+      // and touching the next, a D exponent, and columns 73-80 numbered.
+      {"numbers left-aligned, touching, with D exponents, and numbered lines",
+       [] {
+         std::string model = frame_with("GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01",
+                                        "GCOORD  4.              2.0000000000D+0100000000000000.060.             00000009");
+         return model.replace(model.find("GNODE     1.01000000E+02"), 24, "GNODE   101.            ");
+       }(),
+       ""},
+      {"an unknown record whose numbers are split by blanks", frame_with(gelref1, "XNOTE     1 2.5\n" + gelref1),
+       "     T1.FEM LINE 18: XNOTE" + skipped, "Warning: T1.FEM holds records this program does not read: XNOTE (line 18)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
