@@ -122,6 +122,13 @@ struct ModelReading {
 };
 ModelReading model_reading;
 
+// Whether the copy of a model file keeps the records of NAME, a name that the
+// run reads, whether or not a data group has it.
+bool copied_by_name(std::string_view name) {
+  return model_reading.on &&
+         std::find(model_reading.read.begin(), model_reading.read.end(), name) != model_reading.read.end();
+}
+
 // A name of blanks (or NULs) only.
 bool is_blank(const std::array<char, 8>& name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; });
@@ -244,8 +251,16 @@ void index_keyed_record(const std::string& name, std::span<const float> rec, std
 void index_record(std::string_view name, std::span<const float> rec, std::int32_t n, std::int32_t NWREC,
                   bool formatted) {
   std::int32_t nref = 0, type = 0;
-  const bool known = look_up(name, nref, type) != kUnknownDataGroup;
+  bool known = look_up(name, nref, type) != kUnknownDataGroup;
   const std::string key(trim_text(name));
+  // A record of a name that no data group has and that a model file's copy
+  // keeps, for the run reads it (RSUPTRAN), is stored as a group of one
+  // reference value, its word 2: keyed so from its first record on.
+  if (!known && copied_by_name(key)) {
+    known = true;
+    nref = 1;
+    type = 0;
+  }
   if (known) index_keyed_record(key, rec, n, NWREC, nref, type, formatted);
   const std::int64_t ref = nref >= 1 ? whole_word(rec, n, reference_word(type, nref, 1)) : 0;
   const TransferPosition& last = formatted_lines.last;

@@ -619,6 +619,18 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
     }
     return false;
   };
+  // The superelement number of a connection names the lower model file: a
+  // whole number (1.5 would be taken for 2 and another file read).
+  auto number_whole = [&](std::int32_t assembly, std::int32_t connection, float number) {
+    if (whole_number(number)) return true;
+    const std::string file = assembly == 1 ? top_file : model_file_of_reference(assembly);
+    report_model_file_error(model_record_place(file, "GELMNT2", connection) +
+                            ": GELMNT2 of connection " + std::to_string(connection) + " gives " +
+                            model_real_text(number) + " in word 3 (SELTYP, the superelement number of the lower "
+                            "superelement); a word that numbers, counts or chooses holds a whole number");
+    fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
+    return false;
+  };
   auto enqueue = [&](const Entry& e) {
     if (placed.size() <= static_cast<std::size_t>(e.reference)) placed.resize(static_cast<std::size_t>(e.reference) + 1);
     placed[static_cast<std::size_t>(e.reference)] = {e.assembly, e.number};
@@ -638,7 +650,7 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
     std::array<float, 18> connection{};
     st = fetch_part("GELMNT2", i, 1, std::span<float>(connection).first(4));
     if (!fetched(st)) return fail("ERROR FROM GREM73, IERR =", st);
-    if (!enqueue({1, 1 + i, word(connection, 4)})) return;
+    if (!number_whole(1, i, connection[3]) || !enqueue({1, 1 + i, word(connection, 4)})) return;
   }
   // References given to connections that name no superelement: they get no
   // records of their own.
@@ -680,7 +692,8 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
         found = word(connection, 2) == i;
       }
       if (!found) return fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
-      if (!enqueue({e.reference, next + i - 1, word(connection, 4)})) return;
+      if (!number_whole(e.reference, i, connection[3]) || !enqueue({e.reference, next + i - 1, word(connection, 4)}))
+        return;
     }
     next += m;
   }
