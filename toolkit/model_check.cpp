@@ -16,6 +16,7 @@
 #include "results/error_texts.hpp"
 #include "results/record_fetch.hpp"
 #include "results/sequential_media.hpp"
+#include "results/superelements.hpp"
 #include "runtime/model_file_error.hpp"
 #include "runtime/strings.hpp"
 #include "toolkit/datatype_dictionary.hpp"
@@ -71,6 +72,10 @@ class TypeCheck {
       : file_(std::move(file)), nodes_(nodes), elements_(elements) {}
 
   bool run(std::int32_t& beams);
+  // The coordinates and external numbers of the type's nodes, by internal
+  // number (after run).
+  const std::vector<std::array<float, 3>>& points() const { return point_; }
+  const std::vector<std::int32_t>& external() const { return external_; }
 
  private:
   std::string at(std::string_view name, std::int32_t ref) const { return model_record_place(file_, name, ref); }
@@ -517,6 +522,135 @@ bool TypeCheck::run(std::int32_t& beams) {
   return true;
 }
 
+// The placement of each occurrence of a type in the global axes, as the load
+// pass takes it (GEOCUR): a superelement's own RSUPTRAN, or the product of
+// the GELMNT2 placements above it. It is inverted there, and every node of
+// the type is placed by the inverse: a placement that cannot be inverted, or
+// that puts a node past the coordinate bound (integers read with implied
+// decimals give a matrix of 1E-08), is refused naming the record it comes
+// from. The words of a superelement's own RSUPTRAN are checked first.
+class PlacementCheck {
+ public:
+  PlacementCheck(const TypeCheck& type, std::string data_file) : type_(type), data_file_(std::move(data_file)) {}
+  bool run(std::int32_t occurrence_reference);
+
+ private:
+  bool fail(const std::string& text) const {
+    report_model_file_error(text);
+    return false;
+  }
+  bool check_own_words(const std::string& file);
+  void find_source(std::int32_t reference);
+
+  const TypeCheck& type_;
+  std::string data_file_;
+  std::string place_;  // the record the placement comes from, with its file and line
+  std::string what_;   // that record, named
+};
+
+// The record of NAME with reference REF in the selected data: false when it
+// is not there or cannot be read (the load pass then says so itself).
+bool fetch_record(std::string_view name, std::int32_t ref, Record& r) {
+  const std::array<std::int32_t, 1> refs{ref};
+  std::vector<float> rec(kRecordWords);
+  std::int32_t nwr = 0, st = 0;
+  GRES73(name, nwr, refs, 1, rec, static_cast<std::int32_t>(rec.size()), st);
+  if (!read_ok(st)) return false;
+  r.w.assign(rec.begin(), rec.begin() + std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(kRecordWords)));
+  return true;
+}
+
+bool select_reference(std::int32_t reference) {
+  std::int32_t r = reference, st = 0;
+  CSEL73(r, st);
+  return st == 0 || st == 7337;
+}
+
+// The words of the RSUPTRAN records of the selected superelement, read from
+// FILE: 18 words, its reference 1, as GEOCUR reads it.
+bool PlacementCheck::check_own_words(const std::string& file) {
+  std::int32_t st = 0;
+  RWND73("RSUPTRAN", 0, st);
+  if (absent(st) || st == 7303) return true;
+  std::array<char, 8> group{};
+  assign_text(group, "RSUPTRAN");
+  std::vector<float> rec(64);
+  for (;;) {
+    std::int32_t nwr = 0;
+    GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
+    if (st == 7303 || absent(st) || !read_ok(st)) return true;
+    const float words = rec[0], reference = nwr >= 2 ? rec[1] : 0.0F;
+    std::string fault;
+    if (words != 18.0F) fault = model_real_text(words) + " in word 1 (NFIELD, its number of words)";
+    else if (reference != 1.0F) fault = model_real_text(reference) + " in word 2 (its reference)";
+    if (fault.empty()) continue;
+    return fail(model_record_place(file, "RSUPTRAN", nint(reference)) + ": RSUPTRAN gives " + fault +
+                "; an RSUPTRAN holds 18 words: 18, its reference 1, and the 4 x 4 placement by columns");
+  }
+}
+
+// The record the placement of the superelement REFERENCE comes from: its own
+// RSUPTRAN, or the GELMNT2 that connects it to the superelement above it.
+void PlacementCheck::find_source(std::int32_t reference) {
+  const std::string file = model_file_of_reference(reference);
+  bool formatted = true;
+  if (transfer_record_place(file, "RSUPTRAN", 1, formatted) > 0) {
+    place_ = model_record_place(file, "RSUPTRAN", 1);
+    what_ = "RSUPTRAN";
+    return;
+  }
+  place_ = file;
+  what_ = "the placement of superelement " + file;
+  if (!select_reference(0)) return;
+  Record own, above;
+  if (!fetch_record("HIERARCH", reference, own)) return;
+  const std::int32_t assembly = own.word(7);
+  if (!fetch_record("HIERARCH", assembly, above)) return;
+  for (std::int32_t c = 1; c <= above.word(8); ++c) {
+    if (above.word(8 + c) != reference) continue;
+    place_ = model_record_place(model_file_of_reference(assembly), "GELMNT2", c);
+    what_ = "GELMNT2 of connection " + std::to_string(c) + (own.word(7) > 1 ? " (with the placements above it)" : "");
+    return;
+  }
+}
+
+bool PlacementCheck::run(std::int32_t reference) {
+  if (!select_reference(reference)) return true;
+  std::int32_t st = 0;
+  RWND73("IDENT", 0, st);
+  std::array<char, 8> group{};
+  assign_text(group, "IDENT");
+  std::vector<float> ident(8);
+  std::int32_t nwr = 0;
+  GREC73(group, nwr, ident, 4, st);
+  if (!read_ok(st)) return true;
+  if (reference <= 1 && nint(ident[1]) == 1) return true;  // the global axes themselves
+  if (!check_own_words(model_file_of_reference(reference))) return false;
+  Record placement;
+  if (!fetch_record("RSUPTRAN", 1, placement) || placement.words() < 18) return true;
+  std::array<float, 16> m{}, inverse{};
+  std::copy_n(placement.w.begin() + 2, 16, m.begin());
+  const bool inverted = invert4(m, inverse);
+  find_source(reference);
+  if (!inverted)
+    return fail(place_ + ": " + what_ + " gives a placement that cannot be inverted; a placement maps the global "
+                "axes to the superelement's own by a 3 x 3 matrix that can be inverted and a translation");
+  static constexpr std::array<const char*, 3> kAxis{"x", "y", "z"};
+  const auto& points = type_.points();
+  for (std::size_t n = 1; n < points.size(); ++n) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      double v = inverse[12 + i];
+      for (std::size_t j = 0; j < 3; ++j) v += static_cast<double>(inverse[j * 4 + i]) * points[n][j];
+      if (std::isfinite(v) && std::fabs(v) <= kLargestCoordinate) continue;
+      return fail(place_ + ": " + what_ + " places node " + std::to_string(type_.external()[n]) + " of " +
+                  data_file_ + " at " + kAxis[i] + " = " + model_real_text(static_cast<float>(v)) +
+                  "; a placed coordinate is a finite number of at most " + kLargestCoordinateText +
+                  " in size (integers without a decimal point read as 1E-08 and less)");
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool check_model_records(std::string_view PREFIX) {
@@ -537,7 +671,12 @@ bool check_model_records(std::string_view PREFIX) {
     std::string file = model_file_of_reference(reference);
     if (file.empty()) file = model_file_name(PREFIX, number);
     if (top.empty()) top = file;
-    if (!TypeCheck(file, nodes, elements).run(beams)) return false;
+    TypeCheck check(file, nodes, elements);
+    if (!check.run(beams)) return false;
+    for (std::int32_t i = 0; i < occurrences_read; ++i)
+      if (GEOMOD.INDOCC[static_cast<std::size_t>(i)] / 1000 == t &&
+          !PlacementCheck(check, file).run(GEOMOD.IHIERA[static_cast<std::size_t>(i)]))
+        return false;
   }
   if (beams > 0) return true;
   report_model_file_error((top.empty() ? std::string("The model") : top) +
