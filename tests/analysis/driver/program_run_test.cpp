@@ -2081,6 +2081,98 @@ TEST(ProgramRun, ASuperelementsOwnPlacementIsReadInEveryFormOfItsFile) {
   }
 }
 
+// The rotation of a GELMNT2 (the lines after its first) written as the
+// integers 1 and 0 without a decimal point.
+std::string frame_with_integers(std::string model) {
+  for (std::size_t at = model.find("  1.00000000E+00", model.find('\n', model.find("GELMNT2"))); at != std::string::npos;
+       at = model.find("  1.00000000E+00", at + 16))
+    model.replace(at, 16, "               1");
+  return model;
+}
+
+// The frame's RSUPTRAN with its words W (18 of them) in place of those of
+// kMoveWords, words 1 and 2 first.
+std::string placement(const std::vector<float>& w) { return test::record("RSUPTRAN", w); }
+
+// The level-2 model T2.FEM whose GELMNT2 gives the superelement number NUMBER
+// and the placement's rotation and translation WORDS (12 of them).
+std::string frame_placed(float number, const std::vector<float>& words) {
+  std::vector<float> connection{1, 0, number, 0};
+  connection.insert(connection.end(), words.begin(), words.end());
+  return first_line(kFrameOnce) + "\n" + test::record("GELMNT2", connection) + "IEND                1.00\n";
+}
+
+// A placement the run cannot take is refused when the model is read, naming
+// the file, the line and the record: a superelement's own RSUPTRAN given
+// twice with other words or with words the run cannot take, a GELMNT2 whose
+// superelement number is not whole, and a placement that cannot be inverted
+// or that puts a node past the coordinate bound (integers written without a
+// decimal point read as 1E-08).
+TEST(ProgramRun, AWrongPlacementIsRefusedNamingTheFileLineAndRecord) {
+  std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string mode = "MODE              0.        1.        1.\n";
+  input.replace(input.find(mode), mode.size(), "MODE              0.        1.        2.\n");
+  const std::size_t end = kFrame.find("IEND");
+  auto with = [&](const std::string& records) { return kFrame.substr(0, end) + records + kFrame.substr(end); };
+  std::vector<float> moved{1, 0};  // words 3 and 4, then kMoveWords
+  moved.insert(moved.end(), std::begin(kMoveWords), std::end(kMoveWords));
+  auto words = [&](float w1, float w2, std::vector<float> m) {
+    m.insert(m.begin(), {w1, w2});
+    return m;
+  };
+  std::vector<float> other = moved;
+  other[12] = -60.0f;  // the translation along x
+  const std::vector<float> singular{1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const std::vector<float> unit{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const struct {
+    const char* what;
+    std::string top;
+    std::string frame;
+    std::string error;
+  } cases[] = {
+      {"two RSUPTRAN with other words", kFrameOnce, with(kMove + placement(words(18, 1, other))),
+       "Error: T1.FEM lines 33 and 38: two RSUPTRAN records with number 1 and other words"},
+      {"two RSUPTRAN with other words, unformatted", kFrameOnce, unformatted(with(kMove + placement(words(18, 1, other)))),
+       "Error: T1.FEM records 33 and 38: two RSUPTRAN records with number 1 and other words"},
+      {"RSUPTRAN word 1 = 17", kFrameOnce, with(placement(words(17, 1, moved))),
+       "Error: T1.FEM line 33: RSUPTRAN gives 17 in word 1 (NFIELD, its number of words); an RSUPTRAN holds 18 "
+       "words: 18, its reference 1, and the 4 x 4 placement by columns"},
+      {"RSUPTRAN word 2 = 1.5", kFrameOnce, with(placement(words(18, 1.5f, moved))),
+       "Error: T1.FEM line 33: RSUPTRAN gives 1.5 in word 2 (its reference)"},
+      {"RSUPTRAN word 2 = 2", kFrameOnce, with(placement(words(18, 2, moved))),
+       "Error: T1.FEM line 33: RSUPTRAN gives 2 in word 2 (its reference)"},
+      {"an RSUPTRAN that cannot be inverted", kFrameOnce, with(placement(words(18, 1, singular))),
+       "Error: T1.FEM line 33: RSUPTRAN gives a placement that cannot be inverted"},
+      {"a GELMNT2 superelement number of 1.5", frame_placed(1.5f, unit), kFrame,
+       "Error: T2.FEM line 2: GELMNT2 of connection 1 gives 1.5 in word 3 (SELTYP, the superelement number of the "
+       "lower superelement); a word that numbers, counts or chooses holds a whole number"},
+      {"a GELMNT2 that cannot be inverted", frame_placed(1, {1, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0}), kFrame,
+       "Error: T2.FEM line 2: GELMNT2 of connection 1 gives a placement that cannot be inverted"},
+      {"a GELMNT2 rotation written as integers", frame_with_integers(frame_placed(1, unit)), kFrame,
+       "Error: T2.FEM line 2: GELMNT2 of connection 1 places node 102 of T1.FEM at x = 2e+09; a placed coordinate "
+       "is a finite number of at most 1E+7 in size"},
+      {"a GELMNT2 that places a node past the bound", frame_placed(1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 2.0e7f, 0, 0}),
+       kFrame, "Error: T2.FEM line 2: GELMNT2 of connection 1 places node 101 of T1.FEM at x = -2e+07"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T2.FEM", c.top}, {"T1.FEM", c.frame}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(first_line(run.errors).starts_with(c.error)) << run.errors;
+    EXPECT_EQ(count_containing(run.lines, "NMEMB1="), 0u);  // no load pass
+    EXPECT_EQ(run.loads_file, "");
+  }
+  // Placements that invert stay taken: a superelement's own RSUPTRAN given
+  // twice word for word, and a GELMNT2 of a quarter turn about z.
+  for (const auto& [top, frame] :
+       {std::pair{kFrameOnce, with(kMove + kMove)},
+        std::pair{frame_placed(1, {0, 1, 0, -1, 0, 0, 0, 0, 1, 30, 0, 0}), kFrame}}) {
+    const ProgramRun run = run_program(input, {{"T2.FEM", top}, {"T1.FEM", frame}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
+  }
+}
+
 // A number without a decimal point takes the field's 8 implied decimals, as
 // the rules of formatted input say: the run goes on with the value read, the
 // same as written out, and names the field in the listing and on standard
