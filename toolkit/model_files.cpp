@@ -352,13 +352,23 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   if (at.fault.kind != WordCountFault::Kind::none) return word_count_error(file, formatted, at);
   const std::string place = place_in(file, formatted, at.line, at.offset);
   if (!at.beyond.what.empty()) return beyond_the_file(place, at);
+  // A key written as an integer without a decimal point takes the field's
+  // implied decimals and reads as a number that rounds to 0.
+  std::string implied;
+  for (const ImpliedDecimals& d : at.implied) {
+    if (!formatted || d.line < at.line || d.line > at.lines) continue;
+    implied = "; " + (d.line != at.line ? "on line " + std::to_string(d.line) + ", " : std::string()) + d.text +
+              " has no decimal point and reads as " + number_text(d.value) +
+              ": write every number with a decimal point";
+    break;
+  }
   if (at.name.empty()) return place + ": the file cannot be read as a model file; " + std::string(line_form);
   if (has_lower_case(at.name))
     return place + ": record name " + at.name + " is not in capitals; record names are written in capitals";
   std::array<char, 60> text{};
   EMSG73(st, text);
-  return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) + "); " +
-         std::string(line_form);
+  return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) + ")" +
+         (implied.empty() ? "; " + std::string(line_form) : implied);
 }
 
 // Names in the listing each record of a name that no data group has, which

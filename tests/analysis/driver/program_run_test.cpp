@@ -1480,6 +1480,11 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
                   "GCOORD   4.000000000E+00 -2.000000000E+01 0.000000000E+00 6.000000000E+01"),
        "Error: T1.FEM line 9 columns 41-56: the field \"1 0.000000000E+0\" holds blanks between its characters; a "
        "number fills its field without blanks inside"},
+      // A key written as an integer takes the field's implied decimals.
+      {"a GNODE internal number written as 1",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02               1"),
+       "Error: T1.FEM line 2: the GNODE record cannot be read (Reference value is zero or negative.); 1 has no "
+       "decimal point and reads as 1E-08: write every number with a decimal point"},
       {"cut inside a line, without IEND: the cut number read as a repeated internal number",
        kFrame.substr(0, kFrame.find("GNODE     1.04000000E+02")) + "GNODE     1.04000000E+02  1.50",
        "Error: T1.FEM line 5: the file ends without an IEND record"},
