@@ -685,4 +685,15 @@ bool check_model_records(std::string_view PREFIX) {
   return false;
 }
 
+void note_beam_without_length(std::int32_t IELNO, std::int32_t EXTERNAL, float LENGTH, float DIA) {
+  if (GEOMOD.ICURSE < 1 || GEOMOD.ICURSE > std::min<std::int32_t>(GEOMOD.NSUPEL, kMaxFirstLevelSuperelements)) return;
+  const std::int32_t data = std::max(GEOMOD.IDATA1[static_cast<std::size_t>(GEOMOD.ICURSE - 1)], 1);
+  const std::string file = model_file_of_reference(data);
+  if (file.empty()) return;
+  note_model_file_error(model_record_place(file, "GELMNT1", IELNO) + ": beam element " + std::to_string(EXTERNAL) +
+                        " is " + model_real_text(LENGTH) + " long between its ends, 0.001 or less of its diameter " +
+                        model_real_text(DIA) + "; a beam has a length: the load pass stops on it as a ZERO LENGTH "
+                        "MEMBER");
+}
+
 }  // namespace torvi

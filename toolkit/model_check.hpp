@@ -31,4 +31,12 @@ namespace torvi {
 // which is reported as the run's model file error.
 bool check_model_records(std::string_view PREFIX);
 
+// Notes as the run's model file error (shown if the run fails) that the beam
+// of internal number IELNO of the current occurrence (GEOCUR) is LENGTH long
+// between its ends, too short for its diameter DIA: the load pass stops on it.
+// The note names the file and the line of its GELMNT1 and the external number
+// EXTERNAL. Nothing is noted without a current occurrence (a structure given
+// on cards).
+void note_beam_without_length(std::int32_t IELNO, std::int32_t EXTERNAL, float LENGTH, float DIA);
+
 }  // namespace torvi

@@ -1953,6 +1953,10 @@ TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
        frame_with("GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01",
                   "GCOORD    4.00000000E+00  0.00000000E+00  0.00000000E+00  6.00000000E+01"),
        "Error: T1.FEM line 14: beam element 1003 joins nodes 103 and 104, which lie at one point"},
+      {"0.5 mm between its ends, below 0.001 of its diameter",
+       frame_with("GCOORD    4.00000000E+00  2.00000000E+01", "GCOORD    4.00000000E+00  5.00000000E-04"),
+       "Error: T1.FEM line 14: beam element 1003 is 5e-04 long between its ends, 0.001 or less of its diameter 1.5; "
+       "a beam has a length: the load pass stops on it as a ZERO LENGTH MEMBER"},
   };
   // The deck beam 1003 in the water, at 30 m above the sea bed.
   const std::string in_water = "  0.00000000E+00  3.00000000E+01\n";
@@ -1960,7 +1964,7 @@ TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
     SCOPED_TRACE(c.what);
     std::string model = c.model;
     for (const std::string node : {"GCOORD    3.00000000E+00  0.00000000E+00", "GCOORD    4.00000000E+00  0.00000000E+00",
-                                   "GCOORD    4.00000000E+00  2.00000000E+01"}) {
+                                   "GCOORD    4.00000000E+00  2.00000000E+01", "GCOORD    4.00000000E+00  5.00000000E-04"}) {
       const std::size_t at = model.find(node);
       if (at != std::string::npos) model.replace(at + node.size(), in_water.size(), in_water);
     }
@@ -1970,6 +1974,12 @@ TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
     EXPECT_TRUE(error.starts_with(c.error)) << error;
     EXPECT_TRUE(contains(run.lines, "     ZERO LENGTH MEMBER"));
     EXPECT_EQ(run.loads_file, "");
+    // Above the water, where the load pass never reaches it, the same beam
+    // takes no loads and the run ends normally.
+    const ProgramRun above = run_program(input, {{"T1.FEM", c.model}});
+    EXPECT_EQ(above.status, 0);
+    EXPECT_EQ(above.errors, "");
+    EXPECT_FALSE(contains(above.lines, "     ZERO LENGTH MEMBER"));
   }
 }
 
