@@ -642,8 +642,9 @@ bool PlacementCheck::run(std::int32_t reference) {
       double v = inverse[12 + i];
       for (std::size_t j = 0; j < 3; ++j) v += static_cast<double>(inverse[j * 4 + i]) * points[n][j];
       if (std::isfinite(v) && std::fabs(v) <= kLargestCoordinate) continue;
+      const float shown = !(std::fabs(v) >= 3.0e38) ? static_cast<float>(v) : v > 0.0 ? INFINITY : -INFINITY;
       return fail(place_ + ": " + what_ + " places node " + std::to_string(type_.external()[n]) + " of " +
-                  data_file_ + " at " + kAxis[i] + " = " + model_real_text(static_cast<float>(v)) +
+                  data_file_ + " at " + kAxis[i] + " = " + model_real_text(shown) +
                   "; a placed coordinate is a finite number of at most " + kLargestCoordinateText +
                   " in size (integers without a decimal point read as 1E-08 and less)");
     }
