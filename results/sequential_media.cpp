@@ -503,7 +503,7 @@ struct Reader {
     const std::int32_t parsed = parse_number_line(text, name, v, width);
     if (parsed == io::kOk && reading_model()) {
       note_implied_decimals(text, v, width);
-      note_split_field(text, width);
+      note_split_field(text, width, named ? std::string(trim_text(columns)) : formatted_lines.last.name);
     }
     return parsed;
   }
@@ -511,9 +511,10 @@ struct Reader {
   // The first number field of a line read whose characters are split by
   // blanks, noted with its line and columns: blanks inside a field are passed
   // over, so a number moved across a field boundary reads as another number.
-  void note_split_field(std::string_view text, std::int32_t width) const {
+  // Only the lines of the records that the run reads (of RECORD) count.
+  void note_split_field(std::string_view text, std::int32_t width, const std::string& record) const {
     TransferPosition& last = formatted_lines.last;
-    if (last.split.line > 0) return;
+    if (last.split.line > 0 || !copied_by_name(record)) return;
     const std::int32_t columns = width == kWideField ? kWideField : kNarrowField;
     for (std::size_t i = 0; i < 4; ++i) {
       const std::string_view field = number_field(text, width, i);
@@ -911,8 +912,6 @@ bool sequential_medium(Medium m) { return m == Medium::Formatted || m == Medium:
 void note_unknown_record(std::string_view name) {
   TransferPosition& last = formatted_lines.last;
   last.unknown.push_back({std::string(name), last.line, last.offset});
-  // A skipped record's numbers are not read.
-  if (last.split.line == last.line && last.formatted) last.split = SplitField{};
 }
 
 }  // namespace

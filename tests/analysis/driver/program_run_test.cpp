@@ -1899,6 +1899,10 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        ""},
       {"an unknown record whose numbers are split by blanks", frame_with(gelref1, "XNOTE     1 2.5\n" + gelref1),
        "     T1.FEM LINE 18: XNOTE" + skipped, "Warning: T1.FEM holds records this program does not read: XNOTE (line 18)\n"},
+      {"a record the run never reads whose numbers are split by blanks",
+       frame_with("GUNIVEC", "BNBCD     1.00000000E+00  6.00000000E+001 0.000000000E+0  1.00000000E+00\n"
+                             "          1.00000000E+00  1.00000000E+00  1.00000000E+00  1.00000000E+00\nGUNIVEC"),
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
