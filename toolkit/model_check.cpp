@@ -13,6 +13,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/next_record.hpp"
+#include "results/data_groups.hpp"
 #include "results/error_texts.hpp"
 #include "results/record_fetch.hpp"
 #include "results/sequential_media.hpp"
@@ -463,6 +464,11 @@ bool TypeCheck::check_load_cases() {
     RWND73(name, 0, st);
     if (absent(st) || st == 7303) continue;
     if (st != 0) return read_failed(name, st);
+    // The file holds the length word of types 0, 1 and 4 (a text record's
+    // first word), not of the others.
+    std::int32_t ind = 0, nref = 0, type = 0;
+    IDGI73(name, ind, nref, type, st);
+    const std::int32_t shift = type == 2 || type == 3 || type == 5 ? 1 : 0;
     std::vector<float> rec(64);
     std::array<char, 8> group = e.name;
     for (;;) {
@@ -471,8 +477,7 @@ bool TypeCheck::check_load_cases() {
       if (st == 7303 || absent(st)) break;
       if (!read_ok(st)) return read_failed(name, st);
       const Record r{{rec.begin(), rec.begin() + std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(rec.size()))}};
-      if (!whole(at(name, r.word(position)), name, r, 1,
-                 position - 1, "the load case"))
+      if (!whole(at(name, r.word(position)), name, r, shift, position - shift, "the load case"))
         return false;
     }
   }
