@@ -19,7 +19,10 @@ namespace torvi {
 // GELREF1 of 12 words or more whose section number (GEONO) is 1 or more, and
 // the GUNIVEC that it names is there; the section records of the numbers the
 // beams name are given once (an exact repeat is noted) and a pipe among them
-// has DY above 0 and DI and T of 0 or more; the words that number, count or
+// has DY above 0, DI and T of 0 or more and DI at most DY; the load case of
+// every load record is whole; each occurrence's placement (its own RSUPTRAN,
+// of 18 words and reference 1, or the GELMNT2 placements above it) can be
+// inverted and puts every node within 1E+7; the words that number, count or
 // choose hold whole numbers; the counts inside the set and concept records
 // agree with the words that follow; and the model holds at least one beam. A
 // section that a beam's GELREF1 names and the file does not hold is named in
