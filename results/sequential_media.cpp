@@ -122,6 +122,13 @@ struct ModelReading {
 };
 ModelReading model_reading;
 
+// Whether the copy of a model file keeps the records of NAME, a name that the
+// run reads, whether or not a data group has it.
+bool copied_by_name(std::string_view name) {
+  return model_reading.on &&
+         std::find(model_reading.read.begin(), model_reading.read.end(), name) != model_reading.read.end();
+}
+
 // A name of blanks (or NULs) only.
 bool is_blank(const std::array<char, 8>& name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; });
@@ -244,8 +251,16 @@ void index_keyed_record(const std::string& name, std::span<const float> rec, std
 void index_record(std::string_view name, std::span<const float> rec, std::int32_t n, std::int32_t NWREC,
                   bool formatted) {
   std::int32_t nref = 0, type = 0;
-  const bool known = look_up(name, nref, type) != kUnknownDataGroup;
+  bool known = look_up(name, nref, type) != kUnknownDataGroup;
   const std::string key(trim_text(name));
+  // A record of a name that no data group has and that a model file's copy
+  // keeps, for the run reads it (RSUPTRAN), is stored as a group of one
+  // reference value, its word 2: keyed so from its first record on.
+  if (!known && copied_by_name(key)) {
+    known = true;
+    nref = 1;
+    type = 0;
+  }
   if (known) index_keyed_record(key, rec, n, NWREC, nref, type, formatted);
   const std::int64_t ref = nref >= 1 ? whole_word(rec, n, reference_word(type, nref, 1)) : 0;
   const TransferPosition& last = formatted_lines.last;
@@ -412,10 +427,11 @@ struct Reader {
 
   // A value from the file beyond what the file can hold: refused with the
   // record's name and the value.
-  bool beyond(std::string_view what, std::string_view name, std::int64_t value) {
+  bool beyond(std::string_view what, std::string_view name, std::int64_t value, std::int32_t word = 0) {
     if (value <= kTableFloor) return false;
     const std::int64_t limit = table_limit(k, formatted);
     if (value <= limit) return false;
+    if (is_transfer(p)) formatted_lines.last.beyond = {std::string(what), word, value, limit};
     IERR = formatted ? -7326 : -7327;
     print("     " + std::string(what) + " beyond what the file can hold. IDGR: " + std::string(name) +
           " VALUE: " + std::to_string(value) + " LIMIT: " + std::to_string(limit));
@@ -428,7 +444,9 @@ struct Reader {
   bool references_held(std::string_view name, std::int32_t ITYPE, std::int32_t NREF) {
     for (std::int32_t i = 1; i <= std::min(NREF, 3); ++i) {
       const std::int32_t w = reference_word(ITYPE, NREF, i);
-      if (w <= room && beyond("Reference value", name, whole(rec[static_cast<std::size_t>(w - 1)]))) return false;
+      // The file holds the length word of types 0 and 1 only.
+      const std::int32_t in_file = ITYPE == 0 || ITYPE == 1 ? w : w - 1;
+      if (w <= room && beyond("Reference value", name, whole(rec[static_cast<std::size_t>(w - 1)]), in_file)) return false;
     }
     return true;
   }
@@ -485,8 +503,28 @@ struct Reader {
     if (reading_model() && !tab_free(std::string_view(text).substr(0, std::min(text.size(), read_columns))))
       return io::kInputConversion;
     const std::int32_t parsed = parse_number_line(text, name, v, width);
-    if (parsed == io::kOk && reading_model()) note_implied_decimals(text, v, width);
+    if (parsed == io::kOk && reading_model()) {
+      note_implied_decimals(text, v, width);
+      note_split_field(text, width, named ? std::string(trim_text(columns)) : formatted_lines.last.name);
+    }
     return parsed;
+  }
+
+  // The first number field of a line read whose characters are split by
+  // blanks, noted with its line and columns: blanks inside a field are passed
+  // over, so a number moved across a field boundary reads as another number.
+  // Only the lines of the records that the run reads (of RECORD) count.
+  void note_split_field(std::string_view text, std::int32_t width, const std::string& record) const {
+    TransferPosition& last = formatted_lines.last;
+    if (last.split.line > 0 || !copied_by_name(record)) return;
+    const std::int32_t columns = width == kWideField ? kWideField : kNarrowField;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::string_view field = number_field(text, width, i);
+      if (field.find(' ') == std::string_view::npos) continue;
+      const std::int32_t first = 9 + static_cast<std::int32_t>(i) * columns;
+      last.split = {formatted_lines.read[at(k)], first, first + columns - 1, std::string(field)};
+      return;
+    }
   }
 
   // The columns of a line that are read (the name and the four fields)

@@ -124,6 +124,25 @@ struct ImpliedDecimals {
   float value = 0.0F;
 };
 
+// A number that the reader refused as beyond what the file can hold: a
+// reference value (WORD its word in the file) or a declared table size, and
+// the largest the file takes.
+struct BeyondTheFile {
+  std::string what;  // empty when none was refused
+  std::int32_t word = 0;
+  std::int64_t value = 0;
+  std::int64_t limit = 0;
+};
+
+// A number field of a formatted model file whose characters are split by
+// blanks: its line, its columns and its text.
+struct SplitField {
+  std::int64_t line = 0;  // 0 when none was met
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  std::string text;
+};
+
 // Where the transfer's reader of a sequential file stands: the file (as
 // opened) and its form, the record it began last with the line that record
 // begins on, the lines it has read of the file, and the line it could not
@@ -133,7 +152,7 @@ struct ImpliedDecimals {
 // records of unknown names it skipped and the records of a negative word 1.
 // Reading a model file, also the first tab met in a line (its line and
 // column), an IEND record whose word 1 no end of data has, and the number
-// fields that took implied decimals.
+// fields that took implied decimals, and the first field split by blanks.
 struct TransferPosition {
   std::string file;
   bool formatted = true;
@@ -153,6 +172,8 @@ struct TransferPosition {
   std::int32_t tab_column = 0;
   bool wrong_end = false;
   std::vector<ImpliedDecimals> implied;
+  BeyondTheFile beyond;
+  SplitField split;
 };
 const TransferPosition& last_transfer_record();
 

@@ -292,11 +292,13 @@ bool restore_headers(std::int32_t file, std::int32_t block, std::int32_t IREF, s
     w(kNWTAB) = stored[2];
     w(kNWALL) = stored[3];
     const std::int32_t nref = stored[0] % 10;
-    if (h.length >= 6 && stored.size() >= 8) {
+    // The expanded form holds the second dimensions after the first (7 words
+    // for two references) and then the third (9 words for three).
+    if (h.length >= 6 && stored.size() >= 6) {
       w(kNWTAB2) = stored[4];
       w(kNWALL2) = stored[5];
-      w(kNWTAB3) = stored[6];
-      w(kNWALL3) = stored[7];
+      w(kNWTAB3) = stored.size() >= 8 ? stored[6] : 0;
+      w(kNWALL3) = stored.size() >= 8 ? stored[7] : 0;
       if (RFPTAB.IPRINT >= 3) print("     Expanded pointer table header " + nm + " read from file.");
     } else if (nref == 2) {
       w(kNWTAB) = stored[2] / 100000;

@@ -60,17 +60,6 @@ void set_identity(std::array<float, 16>& m) {
   for (std::size_t i = 0; i < 4; ++i) m[i * 5] = 1.0f;
 }
 
-// Inverse of the 4x4 transformation A by the matrix inversion of the
-// numerics. False for a singular matrix, or when the inverse is not finite.
-bool invert4(const std::array<float, 16>& A, std::array<float, 16>& inverse) {
-  std::array<float, 4 * (4 + 2)> work{};
-  std::array<std::int32_t, 4> ip{};
-  std::int32_t ierr = 0;
-  MATINV(A, 4, inverse, work, ip, ierr);
-  if (ierr != 0) return false;
-  return std::all_of(inverse.begin(), inverse.end(), [](float v) { return std::isfinite(v); });
-}
-
 [[noreturn]] void stop(std::string_view routine) { MSGSYS(routine); }
 
 // Element-type node counts of types 1-70; -2 marks an undefined type.
@@ -90,6 +79,15 @@ constexpr std::array<std::int32_t, 70> kTypeNodes = [] {
 }();
 
 }  // namespace
+
+bool invert4(const std::array<float, 16>& A, std::array<float, 16>& inverse) {
+  std::array<float, 4 * (4 + 2)> work{};
+  std::array<std::int32_t, 4> ip{};
+  std::int32_t ierr = 0;
+  MATINV(A, 4, inverse, work, ip, ierr);
+  if (ierr != 0) return false;
+  return std::all_of(inverse.begin(), inverse.end(), [](float v) { return std::isfinite(v); });
+}
 
 void GEOSET(std::string_view PREFIX, std::int32_t IFIN, std::int32_t IFOUT, std::int32_t& IERR) {
   IERR = 0;

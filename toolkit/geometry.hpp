@@ -90,6 +90,11 @@ void ELNNOD(std::int32_t ITYP, std::int32_t& NNOD, std::int32_t& IERR);
 // IERR -1 for a type outside those ranges or undefined.
 void ELTYPX(std::int32_t ITYP, std::int32_t& IDX, std::int32_t& IERR);
 
+// Inverse of the 4x4 transformation A (by columns) by the matrix inversion of
+// the numerics, as GEOCUR takes an occurrence's placement. False for a
+// singular matrix, or when the inverse is not finite.
+bool invert4(const std::array<float, 16>& A, std::array<float, 16>& inverse);
+
 namespace detail {
 // Called by reset_toolkit_state: an empty model table, no current occurrence,
 // and the dictionary walk and the element-reference cache cleared.

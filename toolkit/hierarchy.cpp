@@ -562,6 +562,23 @@ void KAFUPH(std::int32_t IHREF, std::int32_t& ISEIDX, std::int32_t& IERR) {
   if (st < 0) IERR = st;
 }
 
+namespace {
+
+// The superelement number NUMBER of connection CONNECTION of the assembly
+// read from FILE names the lower model file: a whole number (1.5 would be
+// taken for 2 and another file read). False after it is reported as the
+// model file's error.
+bool number_of_lower_whole(const std::string& file, std::int32_t connection, float number) {
+  if (whole_number(number)) return true;
+  report_model_file_error(model_record_place(file, "GELMNT2", connection) + ": GELMNT2 of connection " +
+                          std::to_string(connection) + " gives " + model_real_text(number) +
+                          " in word 3 (SELTYP, the superelement number of the lower superelement); a word that "
+                          "numbers, counts or chooses holds a whole number");
+  return false;
+}
+
+}  // namespace
+
 void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view FNAME,
             std::int32_t ISENUM, std::string_view LFORM, std::int32_t IFKAQ, std::int32_t IFIN,
             std::int32_t IPRINT, std::int32_t& IERR) {
@@ -619,6 +636,12 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
     }
     return false;
   };
+  auto number_whole = [&](std::int32_t assembly, std::int32_t connection, float number) {
+    const std::string file = assembly == 1 ? top_file : model_file_of_reference(assembly);
+    const bool whole = number_of_lower_whole(file, connection, number);
+    if (!whole) fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
+    return whole;
+  };
   auto enqueue = [&](const Entry& e) {
     if (placed.size() <= static_cast<std::size_t>(e.reference)) placed.resize(static_cast<std::size_t>(e.reference) + 1);
     placed[static_cast<std::size_t>(e.reference)] = {e.assembly, e.number};
@@ -638,7 +661,7 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
     std::array<float, 18> connection{};
     st = fetch_part("GELMNT2", i, 1, std::span<float>(connection).first(4));
     if (!fetched(st)) return fail("ERROR FROM GREM73, IERR =", st);
-    if (!enqueue({1, 1 + i, word(connection, 4)})) return;
+    if (!number_whole(1, i, connection[3]) || !enqueue({1, 1 + i, word(connection, 4)})) return;
   }
   // References given to connections that name no superelement: they get no
   // records of their own.
@@ -680,7 +703,7 @@ void KAFHIR(std::string_view UPDOPT, std::string_view PREFIX, std::string_view F
         found = word(connection, 2) == i;
       }
       if (!found) return fail("ERROR FROM TRANSFERRING SUPERELEMENT", ISENUM);
-      if (!enqueue({e.reference, next + i - 1, word(connection, 4)})) return;
+      if (!number_whole(e.reference, i, connection[3]) || !enqueue({e.reference, next + i - 1, word(connection, 4)})) return;
     }
     next += m;
   }

@@ -13,11 +13,14 @@
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
 #include "results/next_record.hpp"
+#include "results/data_groups.hpp"
 #include "results/error_texts.hpp"
 #include "results/record_fetch.hpp"
 #include "results/sequential_media.hpp"
+#include "results/superelements.hpp"
 #include "runtime/model_file_error.hpp"
 #include "runtime/strings.hpp"
+#include "toolkit/datatype_dictionary.hpp"
 #include "toolkit/element_properties.hpp"
 #include "toolkit/geometry.hpp"
 #include "toolkit/model_files.hpp"
@@ -74,6 +77,10 @@ class TypeCheck {
       : file_(std::move(file)), nodes_(nodes), elements_(elements) {}
 
   bool run(std::int32_t& beams);
+  // The coordinates and external numbers of the type's nodes, by internal
+  // number (after run).
+  const std::vector<std::array<float, 3>>& points() const { return point_; }
+  const std::vector<std::int32_t>& external() const { return external_; }
 
  private:
   std::string at(std::string_view name, std::int32_t ref) const { return model_record_place(file_, name, ref); }
@@ -113,6 +120,7 @@ class TypeCheck {
   bool check_section(std::string_view kind, const Record& g);
   bool check_pipe(const Record& g);
   bool check_own_counts(std::string_view name);
+  bool check_load_cases();
   bool check_own_words(std::string_view name, const Record& r);
   void report_excluded() const;
 
@@ -365,9 +373,13 @@ bool TypeCheck::check_pipe(const Record& g) {
   if (!(dy > 0.0F)) what = "outer diameter DY = " + model_real_text(dy);
   else if (!(di >= 0.0F)) what = "inner diameter DI = " + model_real_text(di);
   else if (!(t >= 0.0F)) what = "wall thickness T = " + model_real_text(t);
+  // An inner diameter past the outer one is a pipe's sizes out of their
+  // columns (a DY written to the left reads as DI): loads on the wrong size.
+  else if (di > dy) what = "inner diameter DI = " + model_real_text(di) + ", more than its outer diameter DY = " +
+                           model_real_text(dy);
   if (what.empty()) return true;
   return fail(at("GPIPE", g.word(2)) + ": GPIPE of section " + std::to_string(g.word(2)) + " gives " + what +
-              "; a pipe's DY is above 0, its DI and T are 0 or more");
+              "; a pipe's DY is above 0, its DI and T are 0 or more, and its DI is at most its DY");
 }
 
 // A section record of KIND of a number that a beam names: a whole number,
@@ -454,6 +466,43 @@ bool TypeCheck::check_own_counts(std::string_view name) {
   return true;
 }
 
+// The load case of every load record, the key that the run's highest load
+// case is counted by: a whole number (a load case of 2.5 would be counted as
+// 3). Read in parts: only the key is looked at.
+bool TypeCheck::check_load_cases() {
+  for (const DatatypeEntry& e : KAFDTB().slots) {
+    if (!text_equal(trim_text(text_view(e.category)), "LOAD")) continue;
+    const std::int32_t keys = std::clamp(e.properties[4], 0, kMaxKeyFields);
+    std::int32_t position = 0;
+    for (std::int32_t i = 0; i < keys && position == 0; ++i)
+      if (text_equal(trim_text(text_view(e.keys[static_cast<std::size_t>(i)].kind)), "LOAD"))
+        position = e.keys[static_cast<std::size_t>(i)].position;
+    if (position < 2) continue;
+    const std::string name(trim_text(text_view(e.name)));
+    std::int32_t st = 0;
+    RWND73(name, 0, st);
+    if (absent(st) || st == 7303) continue;
+    if (st != 0) return read_failed(name, st);
+    // The file holds the length word of types 0, 1 and 4 (a text record's
+    // first word), not of the others.
+    std::int32_t ind = 0, nref = 0, type = 0;
+    IDGI73(name, ind, nref, type, st);
+    const std::int32_t shift = type == 2 || type == 3 || type == 5 ? 1 : 0;
+    std::vector<float> rec(64);
+    std::array<char, 8> group = e.name;
+    for (;;) {
+      std::int32_t nwr = 0;
+      GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
+      if (st == 7303 || absent(st)) break;
+      if (!read_ok(st)) return read_failed(name, st);
+      const Record r{{rec.begin(), rec.begin() + std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(rec.size()))}};
+      if (!whole(at(name, r.word(position)), name, r, shift, position - shift, "the load case"))
+        return false;
+    }
+  }
+  return true;
+}
+
 // The elements kept out of the load pass, per type: named in the listing, and
 // in one warning for standard error.
 void TypeCheck::report_excluded() const {
@@ -491,8 +540,139 @@ bool TypeCheck::run(std::int32_t& beams) {
   if (!check_sections()) return false;
   for (const std::string_view name : kSelfCountedGroups)
     if (!check_own_counts(name)) return false;
+  if (!check_load_cases()) return false;
   report_excluded();
   if (!zero_length_.empty()) note_model_file_error(zero_length_);
+  return true;
+}
+
+// The placement of each occurrence of a type in the global axes, as the load
+// pass takes it (GEOCUR): a superelement's own RSUPTRAN, or the product of
+// the GELMNT2 placements above it. It is inverted there, and every node of
+// the type is placed by the inverse: a placement that cannot be inverted, or
+// that puts a node past the coordinate bound (integers read with implied
+// decimals give a matrix of 1E-08), is refused naming the record it comes
+// from. The words of a superelement's own RSUPTRAN are checked first.
+class PlacementCheck {
+ public:
+  PlacementCheck(const TypeCheck& type, std::string data_file) : type_(type), data_file_(std::move(data_file)) {}
+  bool run(std::int32_t occurrence_reference);
+
+ private:
+  bool fail(const std::string& text) const {
+    report_model_file_error(text);
+    return false;
+  }
+  bool check_own_words(const std::string& file);
+  void find_source(std::int32_t reference);
+
+  const TypeCheck& type_;
+  std::string data_file_;
+  std::string place_;  // the record the placement comes from, with its file and line
+  std::string what_;   // that record, named
+};
+
+// The record of NAME with reference REF in the selected data: false when it
+// is not there or cannot be read (the load pass then says so itself).
+bool fetch_record(std::string_view name, std::int32_t ref, Record& r) {
+  const std::array<std::int32_t, 1> refs{ref};
+  std::vector<float> rec(kRecordWords);
+  std::int32_t nwr = 0, st = 0;
+  GRES73(name, nwr, refs, 1, rec, static_cast<std::int32_t>(rec.size()), st);
+  if (!read_ok(st)) return false;
+  r.w.assign(rec.begin(), rec.begin() + std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(kRecordWords)));
+  return true;
+}
+
+bool select_reference(std::int32_t reference) {
+  std::int32_t r = reference, st = 0;
+  CSEL73(r, st);
+  return st == 0 || st == 7337;
+}
+
+// The words of the RSUPTRAN records of the selected superelement, read from
+// FILE: 18 words, its reference 1, as GEOCUR reads it.
+bool PlacementCheck::check_own_words(const std::string& file) {
+  std::int32_t st = 0;
+  RWND73("RSUPTRAN", 0, st);
+  if (absent(st) || st == 7303) return true;
+  std::array<char, 8> group{};
+  assign_text(group, "RSUPTRAN");
+  std::vector<float> rec(64);
+  for (;;) {
+    std::int32_t nwr = 0;
+    GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
+    if (st == 7303 || absent(st) || !read_ok(st)) return true;
+    const float words = rec[0], reference = nwr >= 2 ? rec[1] : 0.0F;
+    std::string fault;
+    if (words != 18.0F) fault = model_real_text(words) + " in word 1 (NFIELD, its number of words)";
+    else if (reference != 1.0F) fault = model_real_text(reference) + " in word 2 (its reference)";
+    if (fault.empty()) continue;
+    return fail(model_record_place(file, "RSUPTRAN", nint(reference)) + ": RSUPTRAN gives " + fault +
+                "; an RSUPTRAN holds 18 words: 18, its reference 1, and the 4 x 4 placement by columns");
+  }
+}
+
+// The record the placement of the superelement REFERENCE comes from: its own
+// RSUPTRAN, or the GELMNT2 that connects it to the superelement above it.
+void PlacementCheck::find_source(std::int32_t reference) {
+  const std::string file = model_file_of_reference(reference);
+  bool formatted = true;
+  if (transfer_record_place(file, "RSUPTRAN", 1, formatted) > 0) {
+    place_ = model_record_place(file, "RSUPTRAN", 1);
+    what_ = "RSUPTRAN";
+    return;
+  }
+  place_ = file;
+  what_ = "the placement of superelement " + file;
+  if (!select_reference(0)) return;
+  Record own, above;
+  if (!fetch_record("HIERARCH", reference, own)) return;
+  const std::int32_t assembly = own.word(7);
+  if (!fetch_record("HIERARCH", assembly, above)) return;
+  for (std::int32_t c = 1; c <= above.word(8); ++c) {
+    if (above.word(8 + c) != reference) continue;
+    place_ = model_record_place(model_file_of_reference(assembly), "GELMNT2", c);
+    what_ = "GELMNT2 of connection " + std::to_string(c) + (own.word(7) > 1 ? " (with the placements above it)" : "");
+    return;
+  }
+}
+
+bool PlacementCheck::run(std::int32_t reference) {
+  if (!select_reference(reference)) return true;
+  std::int32_t st = 0;
+  RWND73("IDENT", 0, st);
+  std::array<char, 8> group{};
+  assign_text(group, "IDENT");
+  std::vector<float> ident(8);
+  std::int32_t nwr = 0;
+  GREC73(group, nwr, ident, 4, st);
+  if (!read_ok(st)) return true;
+  if (reference <= 1 && nint(ident[1]) == 1) return true;  // the global axes themselves
+  if (!check_own_words(model_file_of_reference(reference))) return false;
+  Record placement;
+  if (!fetch_record("RSUPTRAN", 1, placement) || placement.words() < 18) return true;
+  std::array<float, 16> m{}, inverse{};
+  std::copy_n(placement.w.begin() + 2, 16, m.begin());
+  const bool inverted = invert4(m, inverse);
+  find_source(reference);
+  if (!inverted)
+    return fail(place_ + ": " + what_ + " gives a placement that cannot be inverted; a placement maps the global "
+                "axes to the superelement's own by a 3 x 3 matrix that can be inverted and a translation");
+  static constexpr std::array<const char*, 3> kAxis{"x", "y", "z"};
+  const auto& points = type_.points();
+  for (std::size_t n = 1; n < points.size(); ++n) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      double v = inverse[12 + i];
+      for (std::size_t j = 0; j < 3; ++j) v += static_cast<double>(inverse[j * 4 + i]) * points[n][j];
+      if (std::isfinite(v) && std::fabs(v) <= kLargestCoordinate) continue;
+      const float shown = !(std::fabs(v) >= 3.0e38) ? static_cast<float>(v) : v > 0.0 ? INFINITY : -INFINITY;
+      return fail(place_ + ": " + what_ + " places node " + std::to_string(type_.external()[n]) + " of " +
+                  data_file_ + " at " + kAxis[i] + " = " + model_real_text(shown) +
+                  "; a placed coordinate is a finite number of at most " + kLargestCoordinateText +
+                  " in size (integers without a decimal point read as 1E-08 and less)");
+    }
+  }
   return true;
 }
 
@@ -516,13 +696,29 @@ bool check_model_records(std::string_view PREFIX) {
     std::string file = model_file_of_reference(reference);
     if (file.empty()) file = model_file_name(PREFIX, number);
     if (top.empty()) top = file;
-    if (!TypeCheck(file, nodes, elements).run(beams)) return false;
+    TypeCheck check(file, nodes, elements);
+    if (!check.run(beams)) return false;
+    for (std::int32_t i = 0; i < occurrences_read; ++i)
+      if (GEOMOD.INDOCC[static_cast<std::size_t>(i)] / 1000 == t &&
+          !PlacementCheck(check, file).run(GEOMOD.IHIERA[static_cast<std::size_t>(i)]))
+        return false;
   }
   if (beams > 0) return true;
   report_model_file_error((top.empty() ? std::string("The model") : top) +
                           ": no beam element (GELMNT1 of element type 15) in the model; the loads are computed on "
                           "beams, and records after an IEND record are not read");
   return false;
+}
+
+void note_beam_without_length(std::int32_t IELNO, std::int32_t EXTERNAL, float LENGTH, float DIA) {
+  if (GEOMOD.ICURSE < 1 || GEOMOD.ICURSE > std::min<std::int32_t>(GEOMOD.NSUPEL, kMaxFirstLevelSuperelements)) return;
+  const std::int32_t data = std::max(GEOMOD.IDATA1[static_cast<std::size_t>(GEOMOD.ICURSE - 1)], 1);
+  const std::string file = model_file_of_reference(data);
+  if (file.empty()) return;
+  note_model_file_error(model_record_place(file, "GELMNT1", IELNO) + ": beam element " + std::to_string(EXTERNAL) +
+                        " is " + model_real_text(LENGTH) + " long between its ends, 0.001 or less of its diameter " +
+                        model_real_text(DIA) + "; a beam has a length: the load pass stops on it as a ZERO LENGTH "
+                        "MEMBER");
 }
 
 }  // namespace torvi

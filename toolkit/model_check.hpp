@@ -19,7 +19,10 @@ namespace torvi {
 // GELREF1 of 12 words or more whose section number (GEONO) is 1 or more, and
 // the GUNIVEC that it names is there; the section records of the numbers the
 // beams name are given once (an exact repeat is noted) and a pipe among them
-// has DY above 0 and DI and T of 0 or more; the words that number, count or
+// has DY above 0, DI and T of 0 or more and DI at most DY; the load case of
+// every load record is whole; each occurrence's placement (its own RSUPTRAN,
+// of 18 words and reference 1, or the GELMNT2 placements above it) can be
+// inverted and puts every node within 1E+7; the words that number, count or
 // choose hold whole numbers; the counts inside the set and concept records
 // agree with the words that follow; and the model holds at least one beam. A
 // section that a beam's GELREF1 names and the file does not hold is named in
@@ -30,5 +33,13 @@ namespace torvi {
 // that fails is an error naming its status. False after the first error,
 // which is reported as the run's model file error.
 bool check_model_records(std::string_view PREFIX);
+
+// Notes as the run's model file error (shown if the run fails) that the beam
+// of internal number IELNO of the current occurrence (GEOCUR) is LENGTH long
+// between its ends, too short for its diameter DIA: the load pass stops on it.
+// The note names the file and the line of its GELMNT1 and the external number
+// EXTERNAL. Nothing is noted without a current occurrence (a structure given
+// on cards).
+void note_beam_without_length(std::int32_t IELNO, std::int32_t EXTERNAL, float LENGTH, float DIA);
 
 }  // namespace torvi

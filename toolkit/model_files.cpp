@@ -306,6 +306,21 @@ std::string lower_case_name(const std::string& file, bool formatted, const Trans
   return {};
 }
 
+// The error of a record whose key (a load case, a node number) or declared
+// table is larger than the file can number, at PLACE: the model database
+// keeps a table entry for each number up to the largest key of a group.
+std::string beyond_the_file(const std::string& place, const TransferPosition& at) {
+  const BeyondTheFile& b = at.beyond;
+  const std::string limit = " beyond what the run can number in this file: at most " + std::to_string(b.limit) +
+                            " (the larger of 1048576 and half the file's size in bytes), as the model database "
+                            "keeps a table entry for each number up to the largest";
+  if (b.word > 0)
+    return place + ": " + at.name + " gives " + std::to_string(b.value) + " in word " + std::to_string(b.word) +
+           ", a number that keys the record," + limit;
+  return place + ": the declaration of " + at.name + " gives a table of " + std::to_string(b.value) + " entries," +
+         limit;
+}
+
 // The error of a model file whose copy into the database stopped with status
 // ST: the end of the file before an IEND record, a line that does not read, a
 // record whose lines disagree with its word 1, or the record the reader began
@@ -336,13 +351,24 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
            ": the line cannot be read as a record line; " + std::string(line_form);
   if (at.fault.kind != WordCountFault::Kind::none) return word_count_error(file, formatted, at);
   const std::string place = place_in(file, formatted, at.line, at.offset);
+  if (!at.beyond.what.empty()) return beyond_the_file(place, at);
+  // A key written as an integer without a decimal point takes the field's
+  // implied decimals and reads as a number that rounds to 0.
+  std::string implied;
+  for (const ImpliedDecimals& d : at.implied) {
+    if (!formatted || d.line < at.line || d.line > at.lines) continue;
+    implied = "; " + (d.line != at.line ? "on line " + std::to_string(d.line) + ", " : std::string()) + d.text +
+              " has no decimal point and reads as " + number_text(d.value) +
+              ": write every number with a decimal point";
+    break;
+  }
   if (at.name.empty()) return place + ": the file cannot be read as a model file; " + std::string(line_form);
   if (has_lower_case(at.name))
     return place + ": record name " + at.name + " is not in capitals; record names are written in capitals";
   std::array<char, 60> text{};
   EMSG73(st, text);
-  return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) + "); " +
-         std::string(line_form);
+  return place + ": the " + at.name + " record cannot be read (" + std::string(trim_text(text_view(text))) + ")" +
+         (implied.empty() ? "; " + std::string(line_form) : implied);
 }
 
 // Names in the listing each record of a name that no data group has, which
@@ -487,15 +513,29 @@ std::string negative_word_one_error(const std::string& file) {
   return {};
 }
 
+// The error of a formatted model file holding a number field whose
+// characters are split by blanks (empty when none does): the field read as
+// one number with its blanks passed over, so a number that a writer moved
+// across a field boundary gave another value.
+std::string split_field_error(const std::string& file) {
+  const SplitField& s = last_transfer_record().split;
+  if (s.line <= 0) return {};
+  return model_file_place(file, s.line) + " columns " + std::to_string(s.first) + "-" + std::to_string(s.last) +
+         ": the field \"" + s.text + "\" holds blanks between its characters; a number fills its field without "
+         "blanks inside (one moved across the boundary of its field reads as another number); " + kRecordLine;
+}
+
 // Whether the copy of a model file, ended with status ST, copied the whole
-// file; else its first error is reported. A record of a negative word 1 is
-// said first (the reader took it as a declaration, which may have stopped the
-// copy), then a copy that stopped (a file cut inside a line without its IEND
+// file; else its first error is reported. A field split by blanks is said
+// first (it may have made any later number wrong), then a record of a
+// negative word 1 (the reader took it as a declaration, which may have stopped
+// the copy), then a copy that stopped (a file cut inside a line without its IEND
 // may have read the cut number as a repeated one), then a keyed record
 // repeated with other words.
 bool model_file_copied(std::int32_t st, const OpenedFile& f) {
   const std::string file(trim_text(text_view(f.full_name)));
-  std::string error = negative_word_one_error(file);
+  std::string error = split_field_error(file);
+  if (error.empty()) error = negative_word_one_error(file);
   if (error.empty()) error = transferred(st) ? repeated_record_error(file) : failed_transfer(st, f);
   if (!error.empty()) report_model_file_error(error);
   return error.empty();

@@ -8,6 +8,7 @@
 #include "analysis/common/print_forms.hpp"
 #include "results/record_fetch.hpp"
 #include "toolkit/element_properties.hpp"
+#include "toolkit/model_check.hpp"
 
 namespace torvi {
 
@@ -140,7 +141,10 @@ void MROT84(LoadPhase& phase, std::int32_t& IERR) {
     if (debug_level_at_least(6)) print_results(phase.member);
   } else {
     fail_with_error_return(IERR, "MROT84");
-    if (zero_length) print_block({"     ZERO LENGTH MEMBER", input_line(phase)});
+    if (zero_length) {
+      print_block({"     ZERO LENGTH MEMBER", input_line(phase)});
+      note_beam_without_length(phase.member.IBELM, member_number(phase), phase.member.P1P2, phase.member.DIA);
+    }
   }
   trace_leaving("MROT84", 5);
 }

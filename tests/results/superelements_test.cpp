@@ -89,5 +89,28 @@ TEST_F(Superelements, ManySavesContinueTheKeyTableInExtensionAreas) {
   }
 }
 
+// A table of two references whose first dimension is past the compatible
+// form (21473) is saved in the expanded form; selecting the superelement
+// again restores both dimensions, so that its records are counted and found.
+TEST_F(Superelements, AnExpandedHeaderOfTwoReferencesIsRestoredWithBothDimensions) {
+  std::int32_t st = -1;
+  for (const float load_case : {7.0f, 21474.0f})
+    ASSERT_EQ(store("BNLOAD", {12.0f, load_case, 1.0f, 0.0f, 0.0f, 3.0f, 6.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}), 0);
+  PSEL73(1, st);
+  ASSERT_EQ(st, 0);
+  RSEL73(st);
+  reopen();
+  std::int32_t ref = 1;
+  ASSERT_EQ(select(ref), 0);
+  std::int32_t nrec = 0, nref = 0;
+  std::array<std::int32_t, 3> dims{};
+  GNRC73("BNLOAD", nrec, dims, nref, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(nrec, 2);
+  EXPECT_EQ(dims[0], 21474);
+  EXPECT_EQ(dims[1], 3);
+  EXPECT_EQ(fetch("BNLOAD", {21474, 3}).words.at(1), 21474.0f);
+}
+
 }  // namespace
 }  // namespace torvi

@@ -1184,6 +1184,28 @@ std::string frame_with_concept(const ConceptWords& c) {
                                    test::record("SPROHYDR", c.hydr) + "GUNIVEC");
 }
 
+// A node load of load case LC on node 1 of the frame (three lines).
+std::string load_case(float lc) { return test::record("BNLOAD", {lc, 1, 0, 0, 1, 6, 1, 0, 0, 0, 0, 0}); }
+
+// The highest load case of the model is found whatever its number: the run's
+// load cases follow it (from 21474, the first number past the compact form of
+// the database's tables, on).
+TEST(ProgramRun, TheRunsLoadCasesFollowTheHighestLoadCaseOfTheModel) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  for (const float highest : {21473.0f, 21474.0f, 100000.0f}) {
+    SCOPED_TRACE(highest);
+    const ProgramRun run =
+        run_program(input, {{"T1.FEM", frame_with("IEND    ", load_case(7.0f) + load_case(highest) + "IEND    ")}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    char listed[100];
+    std::snprintf(listed, sizeof listed, "    THE HIGHEST LOAD CASE NUMBER ON THE FEM INTERFACE FILE IS :%10.0f", highest);
+    EXPECT_TRUE(contains(run.lines, listed));
+    char first[40];
+    std::snprintf(first, sizeof first, "\nBELOAD1 %16.8E", static_cast<double>(highest + 1.0f));
+    EXPECT_NE(run.loads_file.find(first), std::string::npos) << first;
+  }
+}
+
 // The frame with a second record of section 1 before its GUNIVEC (line 32):
 // a GPIPE of the words W.
 std::string frame_with_second_pipe(const std::string& words) {
@@ -1285,6 +1307,19 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 30: GPIPE of section 1 gives inner diameter DI = -1.4"},
       {"GPIPE with T below 0", frame_with(" 5.00000000E-02", "-5.00000000E-02"),
        "Error: T1.FEM line 30: GPIPE of section 1 gives wall thickness T = -0.05"},
+      // A DY written three columns to the left reads as DI 15.2 and DY 0.6.
+      {"GPIPE with DI above DY", frame_with(" 1.40000000E+00  1.50000000E+00", " 1.52000000E+01  6.00000000E-01"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives inner diameter DI = 15.2, more than its outer diameter DY = "
+       "0.6; a pipe's DY is above 0, its DI and T are 0 or more, and its DI is at most its DY"},
+      // Load cases: whole numbers, and within what the run can number.
+      {"a load case of 2.5", frame_with("IEND    ", load_case(2.5f) + "IEND    "),
+       "Error: T1.FEM line 33: BNLOAD gives 2.5 in word 1 (the load case); a word that numbers, counts or chooses "
+       "holds a whole number"},
+      {"a load case of 8388608", frame_with("IEND    ", load_case(8388608.0f) + "IEND    "),
+       "Error: T1.FEM line 33: BNLOAD gives 8388608 in word 1, a number that keys the record, beyond what the run can "
+       "number in this file: at most 1048576"},
+      {"a load case of 8388608, unformatted", unformatted(frame_with("IEND    ", load_case(8388608.0f) + "IEND    ")),
+       "Error: T1.FEM record 33 (byte offset 1024): BNLOAD gives 8388608 in word 1"},
       {"IDENT superelement number 0", frame_line(1, "IDENT     1.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
        "Error: T1.FEM line 1: IDENT gives superelement number 0; the superelement number is 1 or more"},
       {"IDENT superelement number -1", frame_line(1, "IDENT     1.00000000E+00 -1.00000000E+00  1.00000000E+00\n"),
@@ -1469,6 +1504,18 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 33: IEND with word 1 = 3; IEND's word 1 is 0, 2 or 4 (the end of the data) or 1"},
       {"IEND with word 1 = 3, unformatted", unformatted(frame_with("IEND                1.00", "IEND                3.00")),
        "Error: T1.FEM record 33 (byte offset 1024): IEND with word 1 = 3; IEND's word 1 is 0, 2 or 4"},
+      // A writer that puts a blank before each number of 15 columns moves the
+      // fields after a negative one a column right: 0.0 reads as 10.0.
+      {"a number moved across a field boundary",
+       frame_with("GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01",
+                  "GCOORD   4.000000000E+00 -2.000000000E+01 0.000000000E+00 6.000000000E+01"),
+       "Error: T1.FEM line 9 columns 41-56: the field \"1 0.000000000E+0\" holds blanks between its characters; a "
+       "number fills its field without blanks inside"},
+      // A key written as an integer takes the field's implied decimals.
+      {"a GNODE internal number written as 1",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02               1"),
+       "Error: T1.FEM line 2: the GNODE record cannot be read (Reference value is zero or negative.); 1 has no "
+       "decimal point and reads as 1E-08: write every number with a decimal point"},
       {"cut inside a line, without IEND: the cut number read as a repeated internal number",
        kFrame.substr(0, kFrame.find("GNODE     1.04000000E+02")) + "GNODE     1.04000000E+02  1.50",
        "Error: T1.FEM line 5: the file ends without an IEND record"},
@@ -1933,6 +1980,21 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
       {"a SPROSELE of one pair and a last word 0", frame_with_concept({.sele = {6, 1, 1, 5, 1, 0}}), ""},
       {"a SCONPLIS of one pair and a last word 0", frame_with_concept({.plis = {6, 1, 1, 1, 1, 0}}), ""},
       {"a SCONMESH of one group and a last word 0", frame_with_concept({.mesh = {10, 1, 1, 2, 4, 1, 2, 3, 4, 0}}), ""},
+      // Numbers whole within their fields: left-aligned, filling the field
+      // and touching the next, a D exponent, and columns 73-80 numbered.
+      {"numbers left-aligned, touching, with D exponents, and numbered lines",
+       [] {
+         std::string model = frame_with("GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01",
+                                        "GCOORD  4.              2.0000000000D+0100000000000000.060.             00000009");
+         return model.replace(model.find("GNODE     1.01000000E+02"), 24, "GNODE   101.            ");
+       }(),
+       ""},
+      {"an unknown record whose numbers are split by blanks", frame_with(gelref1, "XNOTE     1 2.5\n" + gelref1),
+       "     T1.FEM LINE 18: XNOTE" + skipped, "Warning: T1.FEM holds records this program does not read: XNOTE (line 18)\n"},
+      {"a record the run never reads whose numbers are split by blanks",
+       frame_with("GUNIVEC", "BNBCD     1.00000000E+00  6.00000000E+001 0.000000000E+0  1.00000000E+00\n"
+                             "          1.00000000E+00  1.00000000E+00  1.00000000E+00  1.00000000E+00\nGUNIVEC"),
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1987,6 +2049,10 @@ TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
        frame_with("GCOORD    4.00000000E+00  2.00000000E+01  0.00000000E+00  6.00000000E+01",
                   "GCOORD    4.00000000E+00  0.00000000E+00  0.00000000E+00  6.00000000E+01"),
        "Error: T1.FEM line 14: beam element 1003 joins nodes 103 and 104, which lie at one point"},
+      {"0.5 mm between its ends, below 0.001 of its diameter",
+       frame_with("GCOORD    4.00000000E+00  2.00000000E+01", "GCOORD    4.00000000E+00  5.00000000E-04"),
+       "Error: T1.FEM line 14: beam element 1003 is 5e-04 long between its ends, 0.001 or less of its diameter 1.5; "
+       "a beam has a length: the load pass stops on it as a ZERO LENGTH MEMBER"},
   };
   // The deck beam 1003 in the water, at 30 m above the sea bed.
   const std::string in_water = "  0.00000000E+00  3.00000000E+01\n";
@@ -1994,7 +2060,7 @@ TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
     SCOPED_TRACE(c.what);
     std::string model = c.model;
     for (const std::string node : {"GCOORD    3.00000000E+00  0.00000000E+00", "GCOORD    4.00000000E+00  0.00000000E+00",
-                                   "GCOORD    4.00000000E+00  2.00000000E+01"}) {
+                                   "GCOORD    4.00000000E+00  2.00000000E+01", "GCOORD    4.00000000E+00  5.00000000E-04"}) {
       const std::size_t at = model.find(node);
       if (at != std::string::npos) model.replace(at + node.size(), in_water.size(), in_water);
     }
@@ -2004,6 +2070,12 @@ TEST(ProgramRun, ABeamWithoutLengthIsNamedWithTheFileAndTheElement) {
     EXPECT_TRUE(error.starts_with(c.error)) << error;
     EXPECT_TRUE(contains(run.lines, "     ZERO LENGTH MEMBER"));
     EXPECT_EQ(run.loads_file, "");
+    // Above the water, where the load pass never reaches it, the same beam
+    // takes no loads and the run ends normally.
+    const ProgramRun above = run_program(input, {{"T1.FEM", c.model}});
+    EXPECT_EQ(above.status, 0);
+    EXPECT_EQ(above.errors, "");
+    EXPECT_FALSE(contains(above.lines, "     ZERO LENGTH MEMBER"));
   }
 }
 
@@ -2117,6 +2189,98 @@ TEST(ProgramRun, ASuperelementsOwnPlacementIsReadInEveryFormOfItsFile) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(by_hand.loads_file));
+  }
+}
+
+// The rotation of a GELMNT2 (the lines after its first) written as the
+// integers 1 and 0 without a decimal point.
+std::string frame_with_integers(std::string model) {
+  for (std::size_t at = model.find("  1.00000000E+00", model.find('\n', model.find("GELMNT2"))); at != std::string::npos;
+       at = model.find("  1.00000000E+00", at + 16))
+    model.replace(at, 16, "               1");
+  return model;
+}
+
+// The frame's RSUPTRAN with its words W (18 of them) in place of those of
+// kMoveWords, words 1 and 2 first.
+std::string placement(const std::vector<float>& w) { return test::record("RSUPTRAN", w); }
+
+// The level-2 model T2.FEM whose GELMNT2 gives the superelement number NUMBER
+// and the placement's rotation and translation WORDS (12 of them).
+std::string frame_placed(float number, const std::vector<float>& words) {
+  std::vector<float> connection{1, 0, number, 0};
+  connection.insert(connection.end(), words.begin(), words.end());
+  return first_line(kFrameOnce) + "\n" + test::record("GELMNT2", connection) + "IEND                1.00\n";
+}
+
+// A placement the run cannot take is refused when the model is read, naming
+// the file, the line and the record: a superelement's own RSUPTRAN given
+// twice with other words or with words the run cannot take, a GELMNT2 whose
+// superelement number is not whole, and a placement that cannot be inverted
+// or that puts a node past the coordinate bound (integers written without a
+// decimal point read as 1E-08).
+TEST(ProgramRun, AWrongPlacementIsRefusedNamingTheFileLineAndRecord) {
+  std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string mode = "MODE              0.        1.        1.\n";
+  input.replace(input.find(mode), mode.size(), "MODE              0.        1.        2.\n");
+  const std::size_t end = kFrame.find("IEND");
+  auto with = [&](const std::string& records) { return kFrame.substr(0, end) + records + kFrame.substr(end); };
+  std::vector<float> moved{1, 0};  // words 3 and 4, then kMoveWords
+  moved.insert(moved.end(), std::begin(kMoveWords), std::end(kMoveWords));
+  auto words = [&](float w1, float w2, std::vector<float> m) {
+    m.insert(m.begin(), {w1, w2});
+    return m;
+  };
+  std::vector<float> other = moved;
+  other[12] = -60.0f;  // the translation along x
+  const std::vector<float> singular{1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const std::vector<float> unit{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const struct {
+    const char* what;
+    std::string top;
+    std::string frame;
+    std::string error;
+  } cases[] = {
+      {"two RSUPTRAN with other words", kFrameOnce, with(kMove + placement(words(18, 1, other))),
+       "Error: T1.FEM lines 33 and 38: two RSUPTRAN records with number 1 and other words"},
+      {"two RSUPTRAN with other words, unformatted", kFrameOnce, unformatted(with(kMove + placement(words(18, 1, other)))),
+       "Error: T1.FEM records 33 and 38: two RSUPTRAN records with number 1 and other words"},
+      {"RSUPTRAN word 1 = 17", kFrameOnce, with(placement(words(17, 1, moved))),
+       "Error: T1.FEM line 33: RSUPTRAN gives 17 in word 1 (NFIELD, its number of words); an RSUPTRAN holds 18 "
+       "words: 18, its reference 1, and the 4 x 4 placement by columns"},
+      {"RSUPTRAN word 2 = 1.5", kFrameOnce, with(placement(words(18, 1.5f, moved))),
+       "Error: T1.FEM line 33: RSUPTRAN gives 1.5 in word 2 (its reference)"},
+      {"RSUPTRAN word 2 = 2", kFrameOnce, with(placement(words(18, 2, moved))),
+       "Error: T1.FEM line 33: RSUPTRAN gives 2 in word 2 (its reference)"},
+      {"an RSUPTRAN that cannot be inverted", kFrameOnce, with(placement(words(18, 1, singular))),
+       "Error: T1.FEM line 33: RSUPTRAN gives a placement that cannot be inverted"},
+      {"a GELMNT2 superelement number of 1.5", frame_placed(1.5f, unit), kFrame,
+       "Error: T2.FEM line 2: GELMNT2 of connection 1 gives 1.5 in word 3 (SELTYP, the superelement number of the "
+       "lower superelement); a word that numbers, counts or chooses holds a whole number"},
+      {"a GELMNT2 that cannot be inverted", frame_placed(1, {1, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0}), kFrame,
+       "Error: T2.FEM line 2: GELMNT2 of connection 1 gives a placement that cannot be inverted"},
+      {"a GELMNT2 rotation written as integers", frame_with_integers(frame_placed(1, unit)), kFrame,
+       "Error: T2.FEM line 2: GELMNT2 of connection 1 places node 102 of T1.FEM at x = 2e+09; a placed coordinate "
+       "is a finite number of at most 1E+7 in size"},
+      {"a GELMNT2 that places a node past the bound", frame_placed(1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 2.0e7f, 0, 0}),
+       kFrame, "Error: T2.FEM line 2: GELMNT2 of connection 1 places node 101 of T1.FEM at x = -2e+07"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_program(input, {{"T2.FEM", c.top}, {"T1.FEM", c.frame}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(first_line(run.errors).starts_with(c.error)) << run.errors;
+    EXPECT_EQ(count_containing(run.lines, "NMEMB1="), 0u);  // no load pass
+    EXPECT_EQ(run.loads_file, "");
+  }
+  // Placements that invert stay taken: a superelement's own RSUPTRAN given
+  // twice word for word, and a GELMNT2 of a quarter turn about z.
+  for (const auto& [top, frame] :
+       {std::pair{kFrameOnce, with(kMove + kMove)},
+        std::pair{frame_placed(1, {0, 1, 0, -1, 0, 0, 0, 0, 1, 30, 0, 0}), kFrame}}) {
+    const ProgramRun run = run_program(input, {{"T2.FEM", top}, {"T1.FEM", frame}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.loads_file.find("\nBELOAD1 "), std::string::npos);
   }
 }
 
