@@ -800,26 +800,26 @@ int status_of_run(const std::string& folder) {
 
 // On a file system that cannot lock, the journal takes its name by a hard
 // link, which never replaces: a journal another run put under the name
-// while this one wrote its own (here the test, while the run is held up at
-// the link) is left as it is, and the commit fails, changing no name.
+// while this one wrote its own (here the test, while the run is held up
+// before the link) is left as it is, and the commit fails, changing no name.
 TEST(OutputCommitRun, ARunThatCannotLockNeverPutsItsJournalOverAnothers) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   copy_inputs("jacket");
   const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
-  const std::string calls = std::string("-e trace=flock,link,linkat,rename ") + kNoLocks;
+  // The run is held up once its journal is written and synced, before the
+  // journal takes its name.
+  const std::string calls = std::string("-e trace=flock,fsync ") + kNoLocks;
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
   ASSERT_EQ(run_traced("-y -o trace.txt " + calls), 0) << test::read_file("stderr.txt");
   const std::string trace = test::read_file("trace.txt");
-  std::string syscall = "link";
-  int held_at = call_number(trace, syscall, "/.torvi.journal\"");
-  if (held_at == 0) held_at = call_number(trace, syscall = "linkat", "/.torvi.journal\"");
+  const int held_at = call_number(trace, "fsync", "/.torvi.journal.tmp>");
   ASSERT_GT(held_at, 0) << trace;
 
   clean_folder(inputs);
   for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
-  start_traced("-o /dev/null " + calls + " -e inject=" + syscall + ":delay_enter=3000000:when=" +
-               std::to_string(held_at));
+  start_traced("-o /dev/null " + calls + " -e inject=fsync:delay_exit=3000000:when=" + std::to_string(held_at));
   for (int i = 0; i < 1500 && !fs::exists(".torvi.journal.tmp"); ++i) ::usleep(20000);
   ASSERT_TRUE(fs::exists(".torvi.journal.tmp"));
   const std::string others = "ANOTHER RUN'S JOURNAL\n";
@@ -829,7 +829,7 @@ TEST(OutputCommitRun, ARunThatCannotLockNeverPutsItsJournalOverAnothers) {
   EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
   EXPECT_EQ(content(".torvi.journal"), others);
   for (const std::string name : {"L1.FEM", "S1.FEM"}) {
-    EXPECT_EQ(content(name), earlier(name));
+    EXPECT_TRUE(content(name) == earlier(name)) << name << " is not the earlier file";
     EXPECT_FALSE(fs::exists(name + ".bak"));
   }
 }
