@@ -498,10 +498,14 @@ bool note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
   // run: a file made later under the name cannot be given it and taken for
   // this run's own. The descriptor is taken by name, so it must name the
   // file just made.
-  const int pin = ::open(io::host_path(p->temporary).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const std::string path = io::host_path(p->temporary);
+  const int pin = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   struct stat held {};
-  const bool same = pin >= 0 && ::fstat(pin, &held) == 0 && is_file(FileIdentity{true, held.st_dev, held.st_ino},
-                                                                      DEVICE, INODE);
+  bool same = pin >= 0 && ::fstat(pin, &held) == 0 && is_file(FileIdentity{true, held.st_dev, held.st_ino},
+                                                                DEVICE, INODE);
+  // Where no descriptor can be had (a run out of them), the file is kept by
+  // its identity alone, as the commit checks it.
+  if (pin < 0 && errno != ENOENT) same = is_file(identity_of(path), DEVICE, INODE);
   if (p->pin >= 0) ::close(p->pin);
   p->pin = same ? pin : -1;
   if (!same && pin >= 0) ::close(pin);
