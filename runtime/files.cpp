@@ -303,7 +303,6 @@ void open_pending_output(std::int32_t UNIT, std::string_view DIRECTORY, std::str
     const io::UnitInquiry made = io::inquire_unit(UNIT);
     if (!note_output_made(name, made.device, made.inode)) {
       io::close_unit(UNIT);
-      open_failure_cause() = "it is no longer the file this run made: another run or user replaced or removed it";
       IOSTAT = io::kOpenFailure;
     }
   }

@@ -58,6 +58,11 @@ bool holds_own_file(const PendingOutput* p, const std::string& path) {
   return p != nullptr && p->made && is_file(identity_of(path), p->device, p->inode);
 }
 
+// The cause of an output whose temporary name no longer holds the file the
+// run made there.
+constexpr std::string_view kNotTheRunsFile =
+    "it is no longer the file this run wrote: another run or user replaced or removed it";
+
 // Lets go of the files the pending outputs hold.
 void release_pins() {
   for (PendingOutput& p : pending_list()) {
@@ -513,6 +518,7 @@ bool note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
   p->lost = !same;
   p->device = DEVICE;
   p->inode = INODE;
+  if (!same) open_failure_cause() = kNotTheRunsFile;
   return same;
 }
 
@@ -527,7 +533,7 @@ std::int32_t check_reopened_output(std::int32_t unit, std::string_view NAME) {
   if (p->made && is_file(now, p->device, p->inode)) return io::kOk;
   if (unit != 0) io::close_unit(unit);
   p->lost = true;
-  open_failure_cause() = "it is no longer the file this run wrote: another run or user replaced or removed it";
+  open_failure_cause() = kNotTheRunsFile;
   return io::kOpenFailure;
 }
 

@@ -53,7 +53,8 @@ std::string output_temporary_of(std::string_view NAME);
 // Records the file (DEVICE and INODE) that the run has just made under the
 // temporary name of the pending output NAME and holds it (the output's
 // pin); nothing when NAME is none. False, with the output marked lost and
-// not made, when the temporary name no longer holds that file.
+// not made and the cause kept in open_failure_cause, when the temporary
+// name no longer holds that file.
 bool note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE);
 
 // Checks that UNIT, just opened again by name on the temporary file of the
