@@ -862,22 +862,27 @@ TEST(OutputCommitRun, TwoRunsThatCannotLockNeverMixTheirOutputs) {
   };
   make_run("first", "10.");
   make_run("second", "11.");
+  // The lock files made beforehand, so that each run makes the same calls
+  // alone and together.
+  for (const char* folder : {"first", "second", "OUT"}) test::write_file(std::string(folder) + "/.torvi.lock", "");
   const std::string calls = std::string("-e trace=flock,newfstatat,openat ") + kNoLocks;
 
-  // Each run alone: its loads and the calls it is held up at, and the time
-  // the first takes to reach its hold.
+  // Each run alone: its loads and the calls it is held up at, the first's
+  // look at the free temporary name and the second's opening of its file
+  // again (for writing, not made anew).
   std::map<std::string, std::vector<std::string>> loads;
   std::map<std::string, std::string> traces;
   for (const std::string run : {"first", "second"}) {
     fs::current_path(run);
-    ASSERT_EQ(run_traced("-y -o trace.txt " + calls), 0) << test::read_file("stderr.txt");
+    ASSERT_EQ(run_traced("-o trace.txt " + calls), 0) << test::read_file("stderr.txt");
     traces[run] = test::read_file("trace.txt");
     fs::current_path("..");
     loads[run] = lines_of(test::read_file("OUT/L1.FEM"));
-    for (const fs::directory_entry& entry : fs::directory_iterator("OUT")) fs::remove(entry.path());
+    for (const fs::directory_entry& entry : fs::directory_iterator("OUT"))
+      if (entry.path().filename() != ".torvi.lock") fs::remove(entry.path());
   }
   const int first_held_at = call_number(traces["first"], "newfstatat", "L1.FEM.tmp\"");
-  const int second_held_at = call_number(traces["second"], "openat", "L1.FEM.tmp\"", 2);
+  const int second_held_at = call_number(traces["second"], "openat", "L1.FEM.tmp\", O_RDWR|O_CLOEXEC)");
   ASSERT_GT(first_held_at, 0) << traces["first"];
   ASSERT_GT(second_held_at, 0) << traces["second"];
   std::vector<std::string> only_first;
@@ -886,16 +891,29 @@ TEST(OutputCommitRun, TwoRunsThatCannotLockNeverMixTheirOutputs) {
       only_first.push_back(line);
   ASSERT_GT(only_first.size(), 10u) << "the two runs' loads do not differ";
 
-  // The first is held up for 8 s; the second starts 2 s later and makes its
-  // file in that time, then is held up for 12 s before its second depth.
+  // The first is held up for 10 s; the second starts once it is, makes its
+  // file in that time, and is held up for 15 s before its second depth.
+  // strace writes a call held on its way out whole, marked "(DELAYED)", and
+  // one held on its way in as a last line without its end.
+  auto wait_until_held = [](const std::string& trace) {
+    auto held = [&] {
+      const std::string text = content(trace);
+      return text.find("(DELAYED)") != std::string::npos ||
+             (!text.ends_with('\n') && text.substr(text.rfind('\n') + 1).find("L1.FEM.tmp") != std::string::npos);
+    };
+    for (int i = 0; i < 1500 && !held(); ++i) ::usleep(20000);
+    return held();
+  };
   fs::current_path("first");
-  start_traced("-o /dev/null " + calls + " -e inject=newfstatat:delay_exit=8000000:when=" +
+  start_traced("-o held.txt " + calls + " -e inject=newfstatat:delay_exit=10000000:when=" +
                std::to_string(first_held_at));
   fs::current_path("../second");
-  ::sleep(2);
-  start_traced("-o /dev/null " + calls + " -e inject=openat:delay_enter=12000000:when=" +
+  ASSERT_TRUE(wait_until_held("../first/held.txt"));
+  start_traced("-o held.txt " + calls + " -e inject=openat:delay_enter=15000000:when=" +
                std::to_string(second_held_at));
   fs::current_path("..");
+  ASSERT_TRUE(wait_until_held("second/held.txt"));
+  ASSERT_TRUE(content("first/status.txt") == "(none)") << "the first run was not held up long enough";
 
   EXPECT_EQ(status_of_run("first"), 1) << test::read_file("first/stderr.txt");
   EXPECT_NE(test::read_file("first/stderr.txt").find("L1.FEM.tmp may be the file of another run writing it now"),
