@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -921,8 +922,12 @@ TEST(OutputCommitRun, TwoRunsThatCannotLockNeverMixTheirOutputs) {
       << test::read_file("first/stderr.txt");
   EXPECT_EQ(status_of_run("second"), 0) << test::read_file("second/stderr.txt");
   const std::vector<std::string> written = lines_of(content("OUT/L1.FEM"));
-  for (const std::string& line : written)
-    EXPECT_TRUE(std::find(only_first.begin(), only_first.end(), line) == only_first.end()) << line;
+  EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                          [&](const std::string& line) {
+                            return std::find(only_first.begin(), only_first.end(), line) != only_first.end();
+                          }),
+            0)
+      << "lines of the first run's loads in L1.FEM";
   EXPECT_EQ(written.size(), loads["second"].size());
   EXPECT_FALSE(fs::exists("OUT/L1.FEM.tmp"));
 }
