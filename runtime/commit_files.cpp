@@ -32,6 +32,10 @@ FileIdentity identity_of(const std::string& path) {
           static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
+bool is_file(const FileIdentity& now, dev_t device, ino_t inode) {
+  return now.present && now.device == device && now.inode == inode;
+}
+
 std::string file_kind_text(mode_t mode) {
   if (S_ISREG(mode)) return {};
   if (S_ISLNK(mode)) return "a symbolic link";

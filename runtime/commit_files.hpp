@@ -37,6 +37,10 @@ struct FileIdentity {
 // symbolic link.
 FileIdentity identity_of(const std::string& path);
 
+// Whether NOW is the file of DEVICE and INODE: both must agree, since an
+// inode number is unique only within its file system.
+bool is_file(const FileIdentity& now, dev_t device, ino_t inode);
+
 // What a file of MODE is when it is not a regular file: "a symbolic link",
 // "a folder", "a FIFO", "a socket", "a device" or "not a regular file";
 // empty for a regular file.

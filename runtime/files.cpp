@@ -278,18 +278,33 @@ void open_pending_output(std::int32_t UNIT, std::string_view DIRECTORY, std::str
   if (!append) {
     IOSTAT = claim_temporary(UNIT, name, temporary);
     if (IOSTAT != io::kOk) return;
+  } else if ((IOSTAT = check_reopened_output(0, name)) != io::kOk) {
+    // Opened again by name, the temporary file must still be the run's own.
+    return;
   }
   options.file = temporary;
   IOSTAT = io::open_unit(UNIT, options);
   // The host's cause, where the status is the one of the open's error.
-  if (const int error = errno; IOSTAT != io::kOk && error != 0 && IOSTAT == io::open_error_status(error))
+  if (const int error = errno; IOSTAT != io::kOk && error != 0 && IOSTAT == io::open_error_status(error)) {
     open_failure_cause() = host_message(error);
+    // The file is made exclusively: one that another run made since the
+    // name was claimed is that run's, where the folder cannot be locked.
+    if (error == EEXIST && !append) {
+      if (const std::int32_t refused = refuse_unlocked_leftover(folder_of(io::host_path(temporary)), name, temporary);
+          refused != io::kOk)
+        IOSTAT = refused;
+    }
+  }
+  if (IOSTAT == io::kOk && append) IOSTAT = check_reopened_output(UNIT, name);
   if (IOSTAT == io::kOk && !append) IOSTAT = io::rewind_unit(UNIT);
   if (IOSTAT == io::kOk && !known) add_pending_output(name, temporary);
   // The file just made, which alone the commit puts under the name.
   if (IOSTAT == io::kOk && !append) {
     const io::UnitInquiry made = io::inquire_unit(UNIT);
-    note_output_made(name, made.device, made.inode);
+    if (!note_output_made(name, made.device, made.inode)) {
+      io::close_unit(UNIT);
+      IOSTAT = io::kOpenFailure;
+    }
   }
 }
 

@@ -60,9 +60,13 @@ void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
 //   "NEW"     the run's temporary file of that name is made anew (one left
 //             by an earlier run is replaced, but in a folder that cannot be
 //             locked only the run's own: any other is left and the output
-//             refused, 601); the earlier file stays as it is
+//             refused, 601, as is a file made under the name between the
+//             claim and the exclusive create); the earlier file stays as
+//             it is
 //   "APPEND"  the temporary file that "NEW" made earlier in the run is
-//             reopened after its last record; without one, OPNFIL "APPEND"
+//             reopened after its last record, once the name is checked to
+//             hold that file still (another is left as it is and refused,
+//             30, with its cause); without one, OPNFIL "APPEND"
 // FORM and IOSTAT as for OPNFIL. "NEW" locks the folder (lock_folder,
 // runtime/folder_lock.hpp), and the first output of a folder syncs it: a
 // folder that another run holds (52) or that cannot be synced (the open

@@ -57,25 +57,20 @@ OpenReports& open_reports() {
 // Whether the temporary name PATH of the output P holds the file this run
 // made there (device and inode; a link under the name is not followed).
 bool holds_own_file(const PendingOutput* p, const std::string& path) {
-  const FileIdentity now = identity_of(path);
-  return p != nullptr && p->made && now.present && now.device == p->device && now.inode == p->inode;
+  return p != nullptr && p->made && is_file(identity_of(path), p->device, p->inode);
 }
 
-// Refuses the temporary name TEMPORARY of the output NAME in FOLDER, a folder
-// on a file system that cannot lock, when it holds a file the run did not
-// make: it may be another run's, writing the same output now, and is left as
-// it is. 0, or 601 with the refusal said.
-std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::string& name,
-                                      const std::string& temporary) {
-  const std::string path = io::host_path(temporary);
-  if (!folder_cannot_lock(folder) || !name_taken(path) || holds_own_file(find_pending(name), path)) return io::kOk;
-  open_reports().refused_by_folder = true;
-  const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " + path +
-                           " may be the file of another run writing it now: it was left as it is; once no run is "
-                           "using the folder, remove it and run again (" + io::host_path(name) + " not written)";
-  print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
-  MSGBOX(102, line);
-  return io::open_error_status(EEXIST);
+// The cause of an output whose temporary name no longer holds the file the
+// run made there.
+constexpr std::string_view kNotTheRunsFile =
+    "it is no longer the file this run wrote: another run or user replaced or removed it";
+
+// Lets go of the files the pending outputs hold.
+void release_pins() {
+  for (PendingOutput& p : pending_list()) {
+    if (p.pin >= 0) ::close(p.pin);
+    p.pin = -1;
+  }
 }
 
 // Refuses the outputs of FOLDER, a folder on a file system that cannot lock,
@@ -405,6 +400,19 @@ void check_outputs(std::vector<CommitStep>& steps, std::vector<std::string>& fol
 
 }  // namespace
 
+std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::string& name,
+                                      const std::string& temporary) {
+  const std::string path = io::host_path(temporary);
+  if (!folder_cannot_lock(folder) || !name_taken(path) || holds_own_file(find_pending(name), path)) return io::kOk;
+  open_reports().refused_by_folder = true;
+  const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " + path +
+                           " may be the file of another run writing it now: it was left as it is; once no run is "
+                           "using the folder, remove it and run again (" + io::host_path(name) + " not written)";
+  print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
+  MSGBOX(102, line);
+  return io::open_error_status(EEXIST);
+}
+
 std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary) {
   const std::string folder = folder_of(io::host_path(temporary));
   if (const std::int32_t status = lock_folder(folder); status != io::kOk) {
@@ -437,6 +445,10 @@ std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const s
   }
   if (const std::int32_t status = refuse_unlocked_journal_leftover(folder, name); status != io::kOk) return status;
   if (const std::int32_t status = refuse_unlocked_leftover(folder, name, temporary); status != io::kOk) return status;
+  // Where another run may make its file under the name at any moment, a name
+  // found free is left to the exclusive create, which refuses a file made
+  // there since: removing it first could take away that run's file.
+  if (folder_cannot_lock(folder) && !holds_own_file(find_pending(name), io::host_path(temporary))) return io::kOk;
   return clear_temporary(unit, temporary);
 }
 
@@ -534,6 +546,7 @@ std::vector<std::string> put_outputs_in_place() {
                         host_message(error) + ")");
     }
   }
+  release_pins();
   pending_list().clear();
   return trouble;
 }
@@ -558,12 +571,45 @@ std::string output_temporary_of(std::string_view NAME) {
   return p == nullptr ? std::string() : p->temporary;
 }
 
-void note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
-  if (PendingOutput* p = find_pending(trim_text(NAME)); p != nullptr) {
-    p->made = true;
-    p->device = DEVICE;
-    p->inode = INODE;
+bool note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
+  PendingOutput* p = find_pending(trim_text(NAME));
+  if (p == nullptr) return true;
+  // Held by a descriptor of its own, the file keeps its inode for the whole
+  // run: a file made later under the name cannot be given it and taken for
+  // this run's own. The descriptor is taken by name, so it must name the
+  // file just made.
+  const std::string path = io::host_path(p->temporary);
+  const int pin = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat held {};
+  bool same = pin >= 0 && ::fstat(pin, &held) == 0 && is_file(FileIdentity{true, held.st_dev, held.st_ino},
+                                                                DEVICE, INODE);
+  // Where no descriptor can be had (a run out of them), the file is kept by
+  // its identity alone, as the commit checks it.
+  if (pin < 0 && errno != ENOENT) same = is_file(identity_of(path), DEVICE, INODE);
+  if (p->pin >= 0) ::close(p->pin);
+  p->pin = same ? pin : -1;
+  if (!same && pin >= 0) ::close(pin);
+  p->made = same;
+  p->lost = !same;
+  p->device = DEVICE;
+  p->inode = INODE;
+  if (!same) open_failure_cause() = kNotTheRunsFile;
+  return same;
+}
+
+std::int32_t check_reopened_output(std::int32_t unit, std::string_view NAME) {
+  PendingOutput* p = find_pending(trim_text(NAME));
+  if (p == nullptr) return io::kOk;
+  FileIdentity now = identity_of(io::host_path(p->temporary));
+  if (unit != 0) {
+    const io::UnitInquiry opened = io::inquire_unit(unit);
+    now = {opened.opened, opened.device, opened.inode};
   }
+  if (p->made && is_file(now, p->device, p->inode)) return io::kOk;
+  if (unit != 0) io::close_unit(unit);
+  p->lost = true;
+  open_failure_cause() = kNotTheRunsFile;
+  return io::kOpenFailure;
 }
 
 bool output_refused_by_folder() { return open_reports().refused_by_folder || mending_failure() != 0; }
@@ -571,6 +617,7 @@ bool output_refused_by_folder() { return open_reports().refused_by_folder || men
 namespace detail {
 
 void reset_output_commit() {
+  release_pins();
   pending_list().clear();
   open_reports() = OpenReports();
 }

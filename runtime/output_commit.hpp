@@ -23,6 +23,10 @@ struct PendingOutput {
   bool made = false;
   dev_t device = 0;
   ino_t inode = 0;
+  // A descriptor (O_PATH) held on that file until the outputs are in place,
+  // so that its inode cannot be given to another file while the run lasts,
+  // even after its unit is closed or its name taken away; -1 for none.
+  int pin = -1;
   bool lost = false;  // the temporary name no longer holds that file: the commit refused it
 };
 
@@ -47,8 +51,27 @@ std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
 std::string output_temporary_of(std::string_view NAME);
 
 // Records the file (DEVICE and INODE) that the run has just made under the
-// temporary name of the pending output NAME; nothing when NAME is none.
-void note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE);
+// temporary name of the pending output NAME and holds it (the output's
+// pin); nothing when NAME is none. False, with the output marked lost and
+// not made and the cause kept in open_failure_cause, when the temporary
+// name no longer holds that file.
+bool note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE);
+
+// Checks that UNIT, just opened again by name on the temporary file of the
+// pending output NAME (a later water depth appending to it), holds the file
+// the run made there; UNIT 0 checks the name itself (not followed) before it
+// is opened. 0; or 30, with the unit closed, the output marked lost and the
+// cause kept in open_failure_cause, when it holds another file (a run or
+// user replaced or removed the run's own).
+std::int32_t check_reopened_output(std::int32_t unit, std::string_view NAME);
+
+// Refuses the temporary name TEMPORARY of the output NAME, in a folder on a
+// file system that cannot lock, when it holds a file the run did not make
+// (it may be another run's, writing the same output now): the file is left
+// as it is, the refusal said on standard error and in the listing. 0 when
+// the folder can be locked or the name is free or the run's own; else 601.
+std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::string& name,
+                                      const std::string& temporary);
 
 // Puts every pending output in place, all of them or none. Each unit still
 // connected to a temporary file is closed and every temporary file synced;
@@ -93,7 +116,8 @@ bool output_refused_by_folder();
 // system that cannot lock, where another run may be writing the same output
 // now, only the run's own file under the name is removed: any other is left
 // as it is and the output refused with 601 (said on standard error and in
-// the listing). 0, 52 (said on standard
+// the listing), and a name found free is not touched (the file is then made
+// exclusively, which refuses one made there since). 0, 52 (said on standard
 // error) when another run holds the folder, the status of lock_folder (said
 // too) for a lock file the run cannot use, the open status of the cause for
 // a folder that cannot be synced, or the status of a temporary file that

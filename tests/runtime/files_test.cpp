@@ -535,6 +535,75 @@ TEST_F(FilesTest, AJournalFailureInASecondFolderIsToldUnderAnOutputOfThatFolder)
   EXPECT_FALSE(fs::exists("first/.torvi.journal"));
 }
 
+// A temporary file opened again by name (a later water depth appending to
+// it) must still be the file the run made: one put under the name since, by
+// a rename over it or made anew once the run's own was removed (while the
+// run holds its file, the new one cannot be given its inode), is refused
+// with 30 and left as it is, and the commit then changes no name.
+TEST_F(FilesTest, OutputFileOpenedAgainByNameMustStillBeTheRunsOwn) {
+  const std::vector<std::pair<const char*, void (*)()>> cases = {
+      {"replaced by a rename", [] {
+         write_file("other", "ANOTHER RUN'S LOADS\n");
+         fs::rename("other", "L1.FEM.tmp");
+       }},
+      {"removed and made anew", [] {
+         fs::remove("L1.FEM.tmp");
+         write_file("L1.FEM.tmp", "ANOTHER RUN'S LOADS\n");
+       }},
+  };
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    reset();
+    write_file("L1.FEM", "EARLIER\n");
+    std::int32_t iostat = -7;
+    open_output_file(4, "", "L1", ".FEM", "NEW", "FORMATTED", iostat);
+    ASSERT_EQ(iostat, 0);
+    ASSERT_EQ(io::write_line(4, "depth 1"), io::kOk);
+    CLSFIL(4, iostat);
+    change();
+    open_output_file(4, "", "L1", ".FEM", "APPEND", "FORMATTED", iostat);
+    EXPECT_EQ(iostat, 30);
+    EXPECT_FALSE(io::inquire_unit(4).opened);
+    EXPECT_EQ(read_file("L1.FEM.tmp"), "ANOTHER RUN'S LOADS\n");
+    EXPECT_EQ(put_outputs_in_place(),
+              std::vector<std::string>{"L1.FEM not replaced (L1.FEM.tmp is no longer the file this run wrote: another "
+                                       "run or user replaced or removed it)"});
+    EXPECT_EQ(read_file("L1.FEM"), "EARLIER\n");
+    EXPECT_EQ(read_file("L1.FEM.tmp"), "ANOTHER RUN'S LOADS\n");
+  }
+}
+
+// A file is the run's own only when both its device and its inode are the
+// ones the run made: an inode number is unique only within one file system,
+// so a file of another device with the same number (as the data handling
+// system might report it) is another file, and the commit refuses it.
+TEST_F(FilesTest, OutputFileOfAnotherDeviceWithTheSameInodeIsNotTheRunsOwn) {
+  struct IdentityCase {
+    const char* what;
+    dev_t device_change;
+    ino_t inode_change;
+    bool own;
+  };
+  for (const IdentityCase& c : std::vector<IdentityCase>{{"the file made", 0, 0, true},
+                                                         {"another device, the same inode", 1, 0, false},
+                                                         {"the same device, another inode", 0, 1, false}}) {
+    SCOPED_TRACE(c.what);
+    reset();
+    std::int32_t iostat = -7;
+    open_output_file(4, "", "L1", ".FEM", "NEW", "FORMATTED", iostat);
+    ASSERT_EQ(iostat, 0);
+    CLSFIL(4, iostat);
+    struct stat made {};
+    ASSERT_EQ(::lstat("L1.FEM.tmp", &made), 0);
+    EXPECT_EQ(note_output_made("L1.FEM", made.st_dev + c.device_change, made.st_ino + c.inode_change), c.own);
+    const std::vector<std::string> trouble = put_outputs_in_place();
+    EXPECT_EQ(trouble.empty(), c.own);
+    EXPECT_EQ(fs::exists("L1.FEM"), c.own);
+    fs::remove("L1.FEM");
+    fs::remove("L1.FEM.tmp");
+  }
+}
+
 // A lock file that is there is used as it is, its mode never changed: a hard
 // link under its name to a private file of the run's user elsewhere leaves
 // that file private.

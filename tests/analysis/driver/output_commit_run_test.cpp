@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -774,6 +775,169 @@ TEST(OutputCommitRun, ACommitLeavesATemporaryFileThatAnotherRunMade) {
   }
 }
 
+// The number of the call (among the calls of its kind in a trace, strace -y
+// of one kind) whose line holds TEXT for the COUNT-th time; 0 for none.
+int call_number(const std::string& trace, const std::string& syscall, const std::string& text, int count = 1) {
+  int number = 0;
+  for (const std::string& line : lines_of(trace)) {
+    if (!line.starts_with(syscall + "(")) continue;
+    ++number;
+    if (line.find(text) != std::string::npos && --count == 0) return number;
+  }
+  return 0;
+}
+
+// Starts the program under strace in the background in the current folder,
+// its standard output and error to stdout.txt and stderr.txt and its exit
+// status to status.txt.
+void start_traced(const std::string& arguments) {
+  const std::string run = "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + test::find_strace() +
+                          "' -qq " + arguments + " '" + TORVI_PROGRAM +
+                          "' > stdout.txt 2> stderr.txt; echo $? > status.txt) &";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+}
+
+// The exit status of a run started by start_traced in FOLDER, once it ended
+// (waiting at most two minutes); -1 when it did not end.
+int status_of_run(const std::string& folder) {
+  for (int i = 0; i < 6000 && content(folder + "/status.txt").find('\n') == std::string::npos; ++i) ::usleep(20000);
+  const std::string status = content(folder + "/status.txt");
+  return status.find('\n') == std::string::npos ? -1 : std::stoi(status);
+}
+
+// On a file system that cannot lock, the journal takes its name by a hard
+// link, which never replaces: a journal another run put under the name
+// while this one wrote its own (here the test, while the run is held up
+// before the link) is left as it is, and the commit fails, changing no name.
+TEST(OutputCommitRun, ARunThatCannotLockNeverPutsItsJournalOverAnothers) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_inputs("jacket");
+  const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
+  // The run is held up once its journal is written and synced, before the
+  // journal takes its name.
+  const std::string calls = std::string("-e trace=flock,fsync ") + kNoLocks;
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  ASSERT_EQ(run_traced("-y -o trace.txt " + calls), 0) << test::read_file("stderr.txt");
+  const std::string trace = test::read_file("trace.txt");
+  const int held_at = call_number(trace, "fsync", "/.torvi.journal.tmp>");
+  ASSERT_GT(held_at, 0) << trace;
+
+  clean_folder(inputs);
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  start_traced("-o /dev/null " + calls + " -e inject=fsync:delay_exit=3000000:when=" + std::to_string(held_at));
+  for (int i = 0; i < 1500 && !fs::exists(".torvi.journal.tmp"); ++i) ::usleep(20000);
+  ASSERT_TRUE(fs::exists(".torvi.journal.tmp"));
+  const std::string others = "ANOTHER RUN'S JOURNAL\n";
+  test::write_file("other", others);
+  fs::rename("other", ".torvi.journal");
+
+  EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
+  EXPECT_EQ(content(".torvi.journal"), others);
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+    EXPECT_TRUE(content(name) == earlier(name)) << name << " is not the earlier file";
+    EXPECT_FALSE(fs::exists(name + ".bak"));
+  }
+}
+
+// Two runs writing the same outputs of two water depths (their loads
+// differ) in one folder (FWAV ..\OUT\) on a file system that cannot lock.
+// The first is held up between finding an output's temporary name free and
+// making its file there; meanwhile the second makes its own file there,
+// writes its first depth and is held up where it opens the file again by
+// name for its second. The first then finds the name taken: it leaves the
+// second's file as it is and ends with status 1, changing no output. The
+// second, the first to make the file, completes with its own loads alone.
+TEST(OutputCommitRun, TwoRunsThatCannotLockNeverMixTheirOutputs) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  fs::create_directory("OUT");
+  // The run of FOLDER: two depths, a wave of HEIGHT (columns 18-20 of SEA).
+  auto make_run = [](const std::string& folder, const std::string& height) {
+    fs::create_directory(folder);
+    std::string input = test::read_file(TORVI_EXAMPLES_DIR "/jacket/TORVI.INP");
+    const std::string fwav = "FWAV      ..\\OUT\\";
+    input.replace(input.find("FWAV"), fwav.size(), fwav);
+    const std::string depth = "DPTH             50.\n";
+    input.insert(input.find(depth) + depth.size(), "DPTH             60.\n");
+    const std::size_t sea = input.find("\nSEA ") + 1;
+    input.replace(sea + 17, 3, height);
+    test::write_file(folder + "/TORVI.INP", input);
+    test::write_file(folder + "/T1.FEM", test::read_file(TORVI_EXAMPLES_DIR "/jacket/T1.FEM"));
+  };
+  make_run("first", "10.");
+  make_run("second", "11.");
+  // The lock files made beforehand, so that each run makes the same calls
+  // alone and together.
+  for (const char* folder : {"first", "second", "OUT"}) test::write_file(std::string(folder) + "/.torvi.lock", "");
+  const std::string calls = std::string("-e trace=flock,newfstatat,openat ") + kNoLocks;
+
+  // Each run alone: its loads and the calls it is held up at, the first's
+  // look at the free temporary name and the second's opening of its file
+  // again (for writing, not made anew).
+  std::map<std::string, std::vector<std::string>> loads;
+  std::map<std::string, std::string> traces;
+  for (const std::string run : {"first", "second"}) {
+    fs::current_path(run);
+    ASSERT_EQ(run_traced("-o trace.txt " + calls), 0) << test::read_file("stderr.txt");
+    traces[run] = test::read_file("trace.txt");
+    fs::current_path("..");
+    loads[run] = lines_of(test::read_file("OUT/L1.FEM"));
+    for (const fs::directory_entry& entry : fs::directory_iterator("OUT"))
+      if (entry.path().filename() != ".torvi.lock") fs::remove(entry.path());
+  }
+  const int first_held_at = call_number(traces["first"], "newfstatat", "L1.FEM.tmp\"");
+  const int second_held_at = call_number(traces["second"], "openat", "L1.FEM.tmp\", O_RDWR|O_CLOEXEC)");
+  ASSERT_GT(first_held_at, 0) << traces["first"];
+  ASSERT_GT(second_held_at, 0) << traces["second"];
+  std::vector<std::string> only_first;
+  for (const std::string& line : loads["first"])
+    if (std::find(loads["second"].begin(), loads["second"].end(), line) == loads["second"].end())
+      only_first.push_back(line);
+  ASSERT_GT(only_first.size(), 10u) << "the two runs' loads do not differ";
+
+  // The first is held up for 10 s; the second starts once it is, makes its
+  // file in that time, and is held up for 15 s before its second depth.
+  // strace writes a call held on its way out whole, marked "(DELAYED)", and
+  // one held on its way in as a last line without its end.
+  auto wait_until_held = [](const std::string& trace) {
+    auto held = [&] {
+      const std::string text = content(trace);
+      return text.find("(DELAYED)") != std::string::npos ||
+             (!text.ends_with('\n') && text.substr(text.rfind('\n') + 1).find("L1.FEM.tmp") != std::string::npos);
+    };
+    for (int i = 0; i < 1500 && !held(); ++i) ::usleep(20000);
+    return held();
+  };
+  fs::current_path("first");
+  start_traced("-o held.txt " + calls + " -e inject=newfstatat:delay_exit=10000000:when=" +
+               std::to_string(first_held_at));
+  fs::current_path("../second");
+  ASSERT_TRUE(wait_until_held("../first/held.txt"));
+  start_traced("-o held.txt " + calls + " -e inject=openat:delay_enter=15000000:when=" +
+               std::to_string(second_held_at));
+  fs::current_path("..");
+  ASSERT_TRUE(wait_until_held("second/held.txt"));
+  ASSERT_TRUE(content("first/status.txt") == "(none)") << "the first run was not held up long enough";
+
+  EXPECT_EQ(status_of_run("first"), 1) << test::read_file("first/stderr.txt");
+  EXPECT_NE(test::read_file("first/stderr.txt").find("L1.FEM.tmp may be the file of another run writing it now"),
+            std::string::npos)
+      << test::read_file("first/stderr.txt");
+  EXPECT_EQ(status_of_run("second"), 0) << test::read_file("second/stderr.txt");
+  const std::vector<std::string> written = lines_of(content("OUT/L1.FEM"));
+  EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                          [&](const std::string& line) {
+                            return std::find(only_first.begin(), only_first.end(), line) != only_first.end();
+                          }),
+            0)
+      << "lines of the first run's loads in L1.FEM";
+  EXPECT_EQ(written.size(), loads["second"].size());
+  EXPECT_FALSE(fs::exists("OUT/L1.FEM.tmp"));
+}
+
 // Runs the program in the current folder as RUN_AS does (empty for as it
 // is; a command such as "setpriv ..." to run it as another user), killed
 // after two minutes should it hang; its exit status (137 when killed).
@@ -1479,6 +1643,28 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
     fs::last_write_time("beside", fs::last_write_time(name));
     fs::rename("beside", name);
   };
+  // The journal's line of NAME recording its earlier and held files on
+  // another device, with the same inode, size and time (an inode number is
+  // unique only within its file system).
+  auto on_another_device = [](const std::string& name) {
+    std::vector<std::string> lines = lines_of(test::read_file(".torvi.journal"));
+    std::string text;
+    for (std::string& line : lines) {
+      if (line.starts_with("OUTPUT ") && line.ends_with(" " + name)) {
+        std::istringstream words(line);
+        std::string output, earlier_file, held_file, rest;
+        words >> output >> earlier_file >> held_file;
+        std::getline(words, rest);
+        for (std::string* id : {&earlier_file, &held_file}) {
+          const std::size_t colon = id->find(':');
+          *id = std::to_string(std::stoull(id->substr(0, colon)) + 1) + id->substr(colon);
+        }
+        line = output + " " + earlier_file + " " + held_file + rest;
+      }
+      text += line + "\n";
+    }
+    test::write_file(".torvi.journal", text);
+  };
   struct DisagreeCase {
     const char* what;
     bool after_commit_point;
@@ -1499,6 +1685,10 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
        "among these files"},
       {"undoing, the held file another of the same size and time", false,
        [&] { same_size_same_time("L1.FEM.bak.tmp"); }, "L1.FEM.bak.tmp is not the earlier file recorded",
+       "L1.FEM holds the new file; L1.FEM.bak.tmp holds a file the journal does not record; the earlier L1.FEM is not "
+       "among these files"},
+      {"undoing, the held file recorded on another device", false, [&] { on_another_device("L1.FEM"); },
+       "L1.FEM.bak.tmp is not the earlier file recorded",
        "L1.FEM holds the new file; L1.FEM.bak.tmp holds a file the journal does not record; the earlier L1.FEM is not "
        "among these files"},
       {"undoing, a name not yet replaced holds another file", false, [&] { same_size_other("S1.FEM"); },

@@ -1751,6 +1751,28 @@ TEST(ProgramRun, AnInputFileEndingInAHoleIsRefusedAtItsLineWithoutReadingIt) {
 // ends with a status of the program, and at least one ends for want of
 // memory. A sanitizer build needs more address space than the limits leave
 // and skips.
+// An exception of no standard type that no routine catches (thrown here by
+// a preloaded library at an allocation early in the run) ends the run
+// through its one exit with status 1, named first on standard error, never
+// as an abort.
+TEST(ProgramRun, AnExceptionOfNoStandardTypeEndsTheRunWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's run-time must come first among the libraries, before a preloaded one";
+#else
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  for (const char* file : {"TORVI.INP", "T1.FEM", "MODEL.TAB"}) test::write_file(file, test::read_file(kJacket + file));
+  const std::string command = std::string("LD_PRELOAD='") + TORVI_UNKNOWN_EXCEPTION_PRELOAD + "' '" + TORVI_PROGRAM +
+                              "' > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "Error: Internal error: an exception of unknown type");
+#endif
+}
+
 TEST(ProgramRun, MemoryTheRunCannotTakeEndsItWithStatusOne) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer cannot run under a limit of the address space";
