@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -67,6 +68,43 @@ std::string status_text(std::int32_t st) {
   std::array<char, 60> text{};
   EMSG73(st, text);
   return "status " + std::to_string(st) + ": " + std::string(trim_text(text_view(text)));
+}
+
+// Gives every record of data group NAME in the selected data, in the order
+// of their references and with its first LIMIT words, to VISIT until VISIT
+// answers false. 0 at the end of the group, also where the group is not in
+// the data or holds no records (a declaration without records); else the
+// status of the read that failed.
+std::int32_t walk_records(std::string_view name, std::size_t limit, const std::function<bool(const Record&)>& visit) {
+  std::int32_t st = 0;
+  RWND73(name, 0, st);
+  if (absent(st) || st == 7303) return 0;
+  if (st != 0) return st;
+  std::array<char, 8> group{};
+  assign_text(group, name);
+  std::vector<float> rec(limit);
+  for (;;) {
+    std::int32_t nwr = 0;
+    GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
+    if (st == 7303 || absent(st)) return 0;
+    if (!read_ok(st)) return st;
+    const auto n = static_cast<std::ptrdiff_t>(std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(limit)));
+    if (!visit(Record{{rec.begin(), rec.begin() + n}})) return 0;
+  }
+}
+
+// The record of NAME with reference REF in the selected data into R (empty
+// where it is not read); the status of the fetch.
+std::int32_t fetch_record(std::string_view name, std::int32_t ref, Record& r) {
+  const std::array<std::int32_t, 1> refs{ref};
+  std::vector<float> rec(kRecordWords);
+  std::int32_t nwr = 0, st = 0;
+  GRES73(name, nwr, refs, 1, rec, static_cast<std::int32_t>(rec.size()), st);
+  r = Record{};
+  if (!read_ok(st)) return st;
+  const auto n = static_cast<std::ptrdiff_t>(std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(kRecordWords)));
+  r.w.assign(rec.begin(), rec.begin() + n);
+  return st;
 }
 
 // The checks of one superelement type, whose data are selected and whose
@@ -143,35 +181,17 @@ class TypeCheck {
 // references. False after a failed read.
 bool TypeCheck::all_records(std::string_view name, std::vector<Record>& out) const {
   out.clear();
-  std::int32_t st = 0;
-  RWND73(name, 0, st);
-  if (absent(st)) return true;
-  if (st != 0) return read_failed(name, st);
-  std::array<char, 8> group{};
-  assign_text(group, name);
-  std::vector<float> rec(kWalkWords);
-  for (;;) {
-    std::int32_t nwr = 0;
-    GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
-    if (st == 7303 || absent(st)) return true;
-    if (!read_ok(st)) return read_failed(name, st);
-    const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(kWalkWords)));
-    out.push_back(Record{{rec.begin(), rec.begin() + static_cast<std::ptrdiff_t>(n)}});
-  }
+  const std::int32_t st = walk_records(name, kWalkWords, [&](const Record& r) {
+    out.push_back(r);
+    return true;
+  });
+  return st == 0 || read_failed(name, st);
 }
 
 bool TypeCheck::fetch(std::string_view name, std::int32_t ref, Record& r, bool& found) const {
-  const std::array<std::int32_t, 1> refs{ref};
-  std::vector<float> rec(kRecordWords);
-  std::int32_t nwr = 0, st = 0;
-  GRES73(name, nwr, refs, 1, rec, static_cast<std::int32_t>(rec.size()), st);
+  const std::int32_t st = fetch_record(name, ref, r);
   found = read_ok(st);
-  r = Record{};
-  if (!found && !absent(st)) return read_failed(name, st);
-  if (!found) return true;
-  const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(kRecordWords)));
-  r.w.assign(rec.begin(), rec.begin() + static_cast<std::ptrdiff_t>(n));
-  return true;
+  return found || absent(st) || read_failed(name, st);
 }
 
 // A GNODE: whole external and internal numbers, the internal one in 1..N.
@@ -479,26 +499,21 @@ bool TypeCheck::check_load_cases() {
         position = e.keys[static_cast<std::size_t>(i)].position;
     if (position < 2) continue;
     const std::string name(trim_text(text_view(e.name)));
-    std::int32_t st = 0;
-    RWND73(name, 0, st);
-    if (absent(st) || st == 7303) continue;
+    bool ok = true;
+    std::int32_t shift = -1;
+    const std::int32_t st = walk_records(name, 64, [&](const Record& r) {
+      // The file holds the length word of types 0, 1 and 4 (a text record's
+      // first word), not of the others.
+      if (shift < 0) {
+        std::int32_t ind = 0, nref = 0, type = 0, lst = 0;
+        IDGI73(name, ind, nref, type, lst);
+        shift = type == 2 || type == 3 || type == 5 ? 1 : 0;
+      }
+      ok = whole(at(name, r.word(position)), name, r, shift, position - shift, "the load case");
+      return ok;
+    });
     if (st != 0) return read_failed(name, st);
-    // The file holds the length word of types 0, 1 and 4 (a text record's
-    // first word), not of the others.
-    std::int32_t ind = 0, nref = 0, type = 0;
-    IDGI73(name, ind, nref, type, st);
-    const std::int32_t shift = type == 2 || type == 3 || type == 5 ? 1 : 0;
-    std::vector<float> rec(64);
-    std::array<char, 8> group = e.name;
-    for (;;) {
-      std::int32_t nwr = 0;
-      GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
-      if (st == 7303 || absent(st)) break;
-      if (!read_ok(st)) return read_failed(name, st);
-      const Record r{{rec.begin(), rec.begin() + std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(rec.size()))}};
-      if (!whole(at(name, r.word(position)), name, r, shift, position - shift, "the load case"))
-        return false;
-    }
+    if (!ok) return false;
   }
   return true;
 }
@@ -572,18 +587,6 @@ class PlacementCheck {
   std::string what_;   // that record, named
 };
 
-// The record of NAME with reference REF in the selected data: false when it
-// is not there or cannot be read (the load pass then says so itself).
-bool fetch_record(std::string_view name, std::int32_t ref, Record& r) {
-  const std::array<std::int32_t, 1> refs{ref};
-  std::vector<float> rec(kRecordWords);
-  std::int32_t nwr = 0, st = 0;
-  GRES73(name, nwr, refs, 1, rec, static_cast<std::int32_t>(rec.size()), st);
-  if (!read_ok(st)) return false;
-  r.w.assign(rec.begin(), rec.begin() + std::clamp<std::int32_t>(nwr, 0, static_cast<std::int32_t>(kRecordWords)));
-  return true;
-}
-
 bool select_reference(std::int32_t reference) {
   std::int32_t r = reference, st = 0;
   CSEL73(r, st);
@@ -593,24 +596,18 @@ bool select_reference(std::int32_t reference) {
 // The words of the RSUPTRAN records of the selected superelement, read from
 // FILE: 18 words, its reference 1, as GEOCUR reads it.
 bool PlacementCheck::check_own_words(const std::string& file) {
-  std::int32_t st = 0;
-  RWND73("RSUPTRAN", 0, st);
-  if (absent(st) || st == 7303) return true;
-  std::array<char, 8> group{};
-  assign_text(group, "RSUPTRAN");
-  std::vector<float> rec(64);
-  for (;;) {
-    std::int32_t nwr = 0;
-    GREC73(group, nwr, rec, static_cast<std::int32_t>(rec.size()), st);
-    if (st == 7303 || absent(st) || !read_ok(st)) return true;
-    const float words = rec[0], reference = nwr >= 2 ? rec[1] : 0.0F;
-    std::string fault;
-    if (words != 18.0F) fault = model_real_text(words) + " in word 1 (NFIELD, its number of words)";
+  std::string fault;
+  float reference = 0.0F;
+  // A read that fails is left to the load pass, which says so itself.
+  walk_records("RSUPTRAN", 64, [&](const Record& r) {
+    reference = r.real(2);
+    if (r.real(1) != 18.0F) fault = model_real_text(r.real(1)) + " in word 1 (NFIELD, its number of words)";
     else if (reference != 1.0F) fault = model_real_text(reference) + " in word 2 (its reference)";
-    if (fault.empty()) continue;
-    return fail(model_record_place(file, "RSUPTRAN", nint(reference)) + ": RSUPTRAN gives " + fault +
-                "; an RSUPTRAN holds 18 words: 18, its reference 1, and the 4 x 4 placement by columns");
-  }
+    return fault.empty();
+  });
+  if (fault.empty()) return true;
+  return fail(model_record_place(file, "RSUPTRAN", nint(reference)) + ": RSUPTRAN gives " + fault +
+              "; an RSUPTRAN holds 18 words: 18, its reference 1, and the 4 x 4 placement by columns");
 }
 
 // The record the placement of the superelement REFERENCE comes from: its own
@@ -627,9 +624,9 @@ void PlacementCheck::find_source(std::int32_t reference) {
   what_ = "the placement of superelement " + file;
   if (!select_reference(0)) return;
   Record own, above;
-  if (!fetch_record("HIERARCH", reference, own)) return;
+  if (!read_ok(fetch_record("HIERARCH", reference, own))) return;
   const std::int32_t assembly = own.word(7);
-  if (!fetch_record("HIERARCH", assembly, above)) return;
+  if (!read_ok(fetch_record("HIERARCH", assembly, above))) return;
   for (std::int32_t c = 1; c <= above.word(8); ++c) {
     if (above.word(8 + c) != reference) continue;
     place_ = model_record_place(model_file_of_reference(assembly), "GELMNT2", c);
@@ -651,7 +648,7 @@ bool PlacementCheck::run(std::int32_t reference) {
   if (reference <= 1 && nint(ident[1]) == 1) return true;  // the global axes themselves
   if (!check_own_words(model_file_of_reference(reference))) return false;
   Record placement;
-  if (!fetch_record("RSUPTRAN", 1, placement) || placement.words() < 18) return true;
+  if (!read_ok(fetch_record("RSUPTRAN", 1, placement)) || placement.words() < 18) return true;
   std::array<float, 16> m{}, inverse{};
   std::copy_n(placement.w.begin() + 2, 16, m.begin());
   const bool inverted = invert4(m, inverse);

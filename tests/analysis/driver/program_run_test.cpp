@@ -1847,6 +1847,9 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
   const std::string general_beam = test::record("GBEAMG", {1, 0, 0.5f, 0, 0, 0, 0, 0});
   const std::string section_note =
       "     T1.FEM: SECTION 1 IS GIVEN BY GPIPE AND GBEAMG; THE LOAD PASS TAKES THE GPIPE AND DOES NOT READ THE GBEAMG";
+  // Declarations of groups of which the model then holds no records.
+  const std::string empty_groups = test::record("SCONMESH", {-4, 1, 10, 0}) +
+                                   test::record("SCONCEPT", {-4, 1, 10, 0}) + test::record("SPROHYDR", {-4, 1, 10, 0});
   // TEXT with its first FROM replaced by TO.
   const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
@@ -1991,6 +1994,13 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
          return unformatted(model);
        }(),
        ""},
+      // A group declared and then given no records, as an export may declare
+      // every group it knows (a GSETMEMB's fifth word is a record of its own
+      // in the unformatted form, so it is declared in the formatted one only).
+      {"declarations of the set and concept groups without records",
+       frame_with("GUNIVEC", empty_groups + test::record("GSETMEMB", {-5, 3, 10, 1, 1}) + "GUNIVEC"), ""},
+      {"declarations of the concept groups without records, unformatted",
+       unformatted(frame_with("GUNIVEC", empty_groups + "GUNIVEC")), ""},
       {"a GNODE declaration, unformatted",
        unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 31, 4, 0}) + "GNODE     1.01")), ""},
       {"a SPROHYDR code 1.5, which the run does not read",
