@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -119,8 +120,16 @@ FormattedLines formatted_lines;
 struct ModelReading {
   bool on = false;
   std::vector<std::string> read;
+  std::vector<std::string> words;  // those of them whose words the run reads
 };
 ModelReading model_reading;
+
+// Whether the run reads the words of the records of NAME from the model
+// database (not only counts them).
+bool words_read_by_name(std::string_view name) {
+  return model_reading.on &&
+         std::find(model_reading.words.begin(), model_reading.words.end(), name) != model_reading.words.end();
+}
 
 // Whether the copy of a model file keeps the records of NAME, a name that the
 // run reads, whether or not a data group has it.
@@ -305,7 +314,13 @@ std::int64_t whole(float v) {
 
 // A data-group code that a declaration can carry: precision 0 to 2 (hundreds
 // digit), type 0 to 5 (tens digit), 0 to 3 reference values (units digit).
-bool valid_code(std::int64_t code) { return code >= 0 && code < 300 && code % 10 <= 3 && code / 10 % 10 <= 5; }
+// For a group that is predefined or already declared, the type and the
+// references come from the group and only the precision counts: any code
+// below 300.
+bool valid_code(std::int64_t code, bool known) {
+  if (known) return code < 300;
+  return code >= 0 && code < 300 && code % 10 <= 3 && code / 10 % 10 <= 5;
+}
 
 std::string real_text(float v) {
   std::array<char, 16> text{};
@@ -452,11 +467,13 @@ struct Reader {
   }
 
   // The code and the table dimensions of a declaration: a code that no data
-  // group has, or a table larger than the file can hold, is refused. False
-  // after a refusal.
-  bool declaration_held(std::string_view name, float code_word, std::span<const float> dims) {
+  // group has, or a table larger than the file can hold, is refused. A group
+  // that is predefined or already declared (KNOWN) keeps its own NREF
+  // references, whatever the code says. False after a refusal.
+  bool declaration_held(std::string_view name, float code_word, std::span<const float> dims, bool known,
+                        std::int32_t NREF) {
     const std::int64_t code = whole(code_word);
-    if (!valid_code(code)) {
+    if (!valid_code(code, known)) {
       IERR = formatted ? -7326 : -7327;
       print("     Declaration with an impossible data-group code. IDGR: " + std::string(name) +
             " CODE: " + real_text(code_word));
@@ -464,7 +481,8 @@ struct Reader {
       return false;
     }
     std::int64_t size = 1;
-    for (std::int64_t i = 0; i < code % 10 && i < static_cast<std::int64_t>(dims.size()); ++i) {
+    const std::int64_t references = known ? NREF : code % 10;
+    for (std::int64_t i = 0; i < references && i < static_cast<std::int64_t>(dims.size()); ++i) {
       const std::int64_t d = std::min<std::int64_t>(whole(dims[static_cast<std::size_t>(i)]), std::int64_t{1} << 40);
       if (d > 0) size = std::min<std::int64_t>(size * d, std::int64_t{1} << 40);
     }
@@ -771,6 +789,42 @@ struct Reader {
     return true;
   }
 
+  // The body record of an unformatted declaration of L words: words 5 to L
+  // into the record. PADDED is false when it holds a non-zero word past word
+  // L. Zeros there are padding: the bytes past the L - 4 reals, or, in the
+  // form of a continuation line (8 blanks and four reals, as a writer that
+  // pads every line to four values leaves it), its reals past word L.
+  bool declaration_body(std::int32_t L, bool& padded) {
+    const std::int32_t n = L - 4;
+    if (n + 4 > room) {
+      read_error(io::kInvalidArgument);
+      return false;
+    }
+    const std::size_t want = 4 * static_cast<std::size_t>(n);
+    constexpr std::size_t kLine = 24;  // a continuation line: 8 blanks and four reals
+    std::vector<std::byte> held(want + 16 * kLine);
+    std::size_t bytes = 0;
+    std::int32_t st = io::read_unformatted(unit_of(k), {std::span<std::byte>(held)}, &bytes);
+    if (is_transfer(p) && st != io::kEndOfFile) count_line(false, bytes);
+    if (st == io::kTooMuchData && bytes >= want) st = io::kOk;  // a record shorter than the buffer
+    if (st != io::kOk) {
+      read_error(st);
+      return false;
+    }
+    std::memcpy(rec.subspan(4, static_cast<std::size_t>(n)).data(), held.data(), want);
+    const auto zeros = [&](std::size_t from, std::size_t to) {
+      return std::all_of(held.begin() + static_cast<std::ptrdiff_t>(from), held.begin() + static_cast<std::ptrdiff_t>(to),
+                         [](std::byte b) { return b == std::byte{0}; });
+    };
+    padded = bytes <= held.size() && zeros(want, bytes);
+    if (!padded && bytes == kLine &&
+        std::all_of(held.begin(), held.begin() + 8, [](std::byte b) { return b == std::byte{' '}; })) {
+      const std::size_t past = 8 + 4 * static_cast<std::size_t>(std::min(n, 4));
+      padded = zeros(past, kLine);
+    }
+    return true;
+  }
+
   // n reals of one unformatted record into record word `from` on.
   bool body_record(std::int32_t from, std::int32_t n, std::size_t* held = nullptr) {
     if (n <= 0) return true;
@@ -979,20 +1033,24 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     if (noted != nullptr) noted->words = {word(2), word(3), word(4), 0.0F};
     if (L >= 5) {
       // A model file's declaration holds its L words and no more: its last
-      // line is padded with zeros, and its body record holds L - 4 reals.
-      std::size_t bytes = 0;
+      // line is padded with zeros, and its body record holds L - 4 reals
+      // (zeros after them are padding).
+      bool padded = true;
       const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField,
                                                          r.reading_model() ? Count::exact : Count::whole) >= 0
-                                  : r.body_record(5, L - 4, &bytes);
+                                  : r.declaration_body(L, padded);
       if (noted != nullptr && (r.formatted ? formatted_lines.last.fault.kind == WordCountFault::Kind::past_last_word
-                                           : bytes > 4 * static_cast<std::size_t>(L - 4)))
+                                           : !padded))
         noted->longer = true;
       if (noted != nullptr) noted->words[3] = word(5);
       if (!ok) return Step::done;
     }
-    if (L >= 4 && !r.declaration_held(name, word(2), std::array<float, 3>{word(3), word(4), L >= 5 ? word(5) : 0.0F}))
+    const bool known = lst != kUnknownDataGroup;
+    if (L >= 4 && !r.declaration_held(name, word(2), std::array<float, 3>{word(3), word(4), L >= 5 ? word(5) : 0.0F},
+                                      known, NREF))
       return Step::done;
-    if (L < 4 && !r.declaration_held(name, static_cast<float>(L - 1), std::array<float, 3>{word(2), word(3), 0.0F}))
+    if (L < 4 &&
+        !r.declaration_held(name, static_cast<float>(L - 1), std::array<float, 3>{word(2), word(3), 0.0F}, known, NREF))
       return Step::done;
     std::int32_t code = 0;
     std::array<std::int32_t, 3> dims{};
@@ -1024,8 +1082,10 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     IERR = 0;
     NWREC = 0;
     // Reading a model file, a line of words under a blank name after the
-    // declaration is a word past its length.
-    if (r.reading_model()) r.seen().after = After::exact;
+    // declaration of a group whose words the run reads is a word past its
+    // length (a record of its own count written with a negative word 1); after
+    // any other declaration it is passed over with the reader's note.
+    if (r.reading_model() && words_read_by_name(name)) r.seen().after = After::exact;
     return Step::next;
   }
   return Step::on;
@@ -1073,6 +1133,10 @@ Step read_control_record(const SequentialPolicy& p, Reader& r, std::int32_t k, s
   }
   if (name.empty()) {
     print("     Unsupported data type ignored. " + std::string(text_view(nm)) + field(nint(v[0]), 8));
+    // Its numbers are not read: none of them is noted for its form.
+    if (is_transfer(p) && r.formatted) std::erase_if(formatted_lines.last.implied, [&](const ImpliedDecimals& d) {
+      return d.line == formatted_lines.read[at(k)];
+    });
     return Step::next;
   }
   if (starts_format(name)) {
@@ -1684,9 +1748,10 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
 
 const TransferPosition& last_transfer_record() { return formatted_lines.last; }
 
-void read_model_file(bool on, std::span<const std::string_view> read) {
+void read_model_file(bool on, std::span<const std::string_view> read, std::span<const std::string_view> words) {
   model_reading.on = on;
   model_reading.read.assign(read.begin(), read.end());
+  model_reading.words.assign(words.begin(), words.end());
 }
 
 std::int64_t transfer_record_place(std::string_view file, std::string_view name, std::int64_t reference,

@@ -184,7 +184,11 @@ const TransferPosition& last_transfer_record();
 // lines of a skipped record are passed over without being read as numbers.
 // A tab in a line that is read is refused, and so is an IEND record whose
 // word 1 is no end of data; number fields without a decimal point are noted.
-void read_model_file(bool on, std::span<const std::string_view> read = {});
+// WORDS are those of READ whose words the run reads (not only counts): a line
+// of words under a blank name after the declaration of any other group is
+// passed over with the reader's note.
+void read_model_file(bool on, std::span<const std::string_view> read = {},
+                     std::span<const std::string_view> words = {});
 
 // The first line of the record NAME whose first reference value is REFERENCE
 // (for a group without one: 0, or the value of its word 2) in the formatted

@@ -599,15 +599,21 @@ bool PlacementCheck::check_own_words(const std::string& file) {
   std::string fault;
   float reference = 0.0F;
   // A read that fails is left to the load pass, which says so itself.
+  // Words after the 18th are passed over; a record of fewer, or of another
+  // reference, leaves the placement the run reads without its words.
   walk_records("RSUPTRAN", 64, [&](const Record& r) {
     reference = r.real(2);
-    if (r.real(1) != 18.0F) fault = model_real_text(r.real(1)) + " in word 1 (NFIELD, its number of words)";
-    else if (reference != 1.0F) fault = model_real_text(reference) + " in word 2 (its reference)";
+    if (nint(r.real(1)) < 18) fault = model_real_text(r.real(1)) + " in word 1 (NFIELD, its number of words)";
+    else if (nint(reference) != 1) fault = model_real_text(reference) + " in word 2 (its reference)";
     return fault.empty();
   });
-  if (fault.empty()) return true;
-  return fail(model_record_place(file, "RSUPTRAN", nint(reference)) + ": RSUPTRAN gives " + fault +
-              "; an RSUPTRAN holds 18 words: 18, its reference 1, and the 4 x 4 placement by columns");
+  if (!fault.empty())
+    return fail(model_record_place(file, "RSUPTRAN", nint(reference)) + ": RSUPTRAN gives " + fault +
+                "; an RSUPTRAN holds 18 words: 18, its reference 1, and the 4 x 4 placement by columns, which the "
+                "run reads from words 3-18");
+  const std::string repeated =
+      repeated_record_error(file, [](std::string_view name) { return trim_text(name) == "RSUPTRAN"; });
+  return repeated.empty() || fail(repeated);
 }
 
 // The record the placement of the superelement REFERENCE comes from: its own

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -103,7 +104,7 @@ std::string extension_of(std::string_view type) {
 // listing).
 std::int32_t transfer_model_file(std::int32_t option) {
   std::int32_t st = 0;
-  read_model_file(true, records_the_run_reads());
+  read_model_file(true, records_the_run_reads(), records_whose_words_the_run_reads());
   MRES73(option, st);
   read_model_file(false);
   return st;
@@ -436,53 +437,36 @@ std::string two_places(const std::string& file, const RepeatedRecord& r) {
   return file + (r.formatted ? " lines " : " records ") + std::to_string(r.first) + " and " + std::to_string(r.second);
 }
 
-// The error of a model file that gives a keyed record twice with other words
-// (empty when it does not): the database would keep the first and drop the
-// second, so that another program reading the same file may take the other.
-// Internal node and element numbers repeated name the two nodes or elements
-// and the number that no record then holds.
-std::string repeated_record_error(const std::string& file) {
-  const RepeatedRecord r = repeated_record(file, words_read_by_the_run);
-  if (r.name.empty()) return {};
-  const std::string place = two_places(file, r);
-  const std::string number = std::to_string(r.reference);
-  if (r.name == "GNODE" || r.name == "GELMNT1") {
-    const bool nodes = r.name == "GNODE";
-    std::string text = place + ": " + r.name + " of " + (nodes ? "nodes " : "elements ") +
-                       std::to_string(nint(r.word2_first)) + " and " + std::to_string(nint(r.word2_second)) +
-                       " both have internal number " + number;
-    if (r.missing > 0)
-      text += ", and no " + r.name + " has internal number " + std::to_string(r.missing);
-    return text + "; the internal " + (nodes ? "node" : "element") + " numbers run from 1 to " +
-           std::to_string(r.records) + ", each once";
-  }
-  return place + ": two " + r.name + " records with number " + number +
-         " and other words; a record of a number is given once (an exact repeat is passed over)";
+// RSUPTRAN is read only for a superelement placed in a hierarchy: its
+// repeats are refused by the placement check, where the run reads it.
+bool repeats_refused_at_reading(std::string_view name) {
+  return words_read_by_the_run(name) && trim_text(name) != "RSUPTRAN";
 }
 
 // Why the record R of a negative word 1, which the reader took for a
-// declaration, cannot be one (empty when it can): its code, less the
-// precision digit, is not its group's; a dimension of its table is not a
-// whole number; or it holds more words than its length.
+// declaration, cannot be one (empty when it can): its code is none the reader
+// can take, or it holds a non-zero word past its length. The reader takes the
+// code of a group that is predefined or already declared for its precision
+// only (the hundreds digit, 0 to 2: its type and references are the group's
+// own), and rounds the dimensions of its table.
 std::string no_declaration(const NegativeWordOne& r) {
   const std::int64_t length = -static_cast<std::int64_t>(r.word1);
   if (r.too_long)
     return "a declaration of " + std::to_string(length) + " words is longer than any record the reader takes";
-  // With a length of 4 or more, word 2 is the code and words 3-5 the
-  // dimensions; with 1 to 3, the code is the length less 1 and words 2 and 3
-  // the dimensions.
-  const bool coded = length >= 4;
-  const float code_word = coded ? r.words[0] : static_cast<float>(length - 1);
-  if (r.group_code >= 0 && (!whole_number(code_word) || nint(code_word) % 100 != r.group_code))
-    return "a declaration gives its group's data-group code " + std::string(coded ? "in word 2" : "as its length less 1") +
-           ", " + std::to_string(r.group_code) + " for " + r.name + " (a precision digit of 1 or 2 may stand before " +
-           "it), and this one gives " + number_text(code_word);
-  const std::int32_t dimensions = whole_number(code_word) ? std::clamp(nint(code_word) % 10, 0, 3) : 0;
-  for (std::int32_t i = 0; i < dimensions && i < static_cast<std::int32_t>(length) - (coded ? 2 : 1); ++i) {
-    const float d = r.words[static_cast<std::size_t>(i + (coded ? 1 : 0))];
-    if (!whole_number(d))
-      return "word " + std::to_string(i + (coded ? 3 : 2)) + ", a dimension of its table, gives " + number_text(d) +
-             ", not a whole number";
+  // With a length of 4 or more, word 2 is the code; with 1 to 3, the code is
+  // the length less 1.
+  if (length >= 4) {
+    const float code_word = r.words[0];
+    const std::int32_t code = nint(code_word);
+    const bool known = r.group_code >= 0;
+    const bool valid = std::isfinite(code_word) &&
+                       (known ? code < 300 : code >= 0 && code < 300 && code % 10 <= 3 && code / 10 % 10 <= 5);
+    if (!valid && known)
+      return "word 2, the data-group code, gives " + number_text(code_word) + "; of a group that is predefined or " +
+             "already declared the reader takes only the precision, the hundreds digit: 0, 1 or 2";
+    if (!valid)
+      return "word 2, the data-group code, gives " + number_text(code_word) + "; the code of a group of a new name " +
+             "is the precision (0, 1 or 2), the type (0 to 5) and the number of references (0 to 3)";
   }
   if (r.longer)
     return "a declaration holds " + std::to_string(length) + " words, and more of its words follow them";
@@ -536,7 +520,8 @@ bool model_file_copied(std::int32_t st, const OpenedFile& f) {
   const std::string file(trim_text(text_view(f.full_name)));
   std::string error = split_field_error(file);
   if (error.empty()) error = negative_word_one_error(file);
-  if (error.empty()) error = transferred(st) ? repeated_record_error(file) : failed_transfer(st, f);
+  if (error.empty())
+    error = transferred(st) ? repeated_record_error(file, repeats_refused_at_reading) : failed_transfer(st, f);
   if (!error.empty()) report_model_file_error(error);
   return error.empty();
 }
@@ -926,6 +911,27 @@ std::string model_record_place(std::string_view file, std::string_view name, std
 }
 
 bool counts_its_own_words(std::string_view name) { return listed(kSelfCountedGroups, name); }
+
+// Internal node and element numbers repeated name the two nodes or elements
+// and the number that no record then holds.
+std::string repeated_record_error(const std::string& file, const std::function<bool(std::string_view)>& counts) {
+  const RepeatedRecord r = repeated_record(file, counts);
+  if (r.name.empty()) return {};
+  const std::string place = two_places(file, r);
+  const std::string number = std::to_string(r.reference);
+  if (r.name == "GNODE" || r.name == "GELMNT1") {
+    const bool nodes = r.name == "GNODE";
+    std::string text = place + ": " + r.name + " of " + (nodes ? "nodes " : "elements ") +
+                       std::to_string(nint(r.word2_first)) + " and " + std::to_string(nint(r.word2_second)) +
+                       " both have internal number " + number;
+    if (r.missing > 0)
+      text += ", and no " + r.name + " has internal number " + std::to_string(r.missing);
+    return text + "; the internal " + (nodes ? "node" : "element") + " numbers run from 1 to " +
+           std::to_string(r.records) + ", each once";
+  }
+  return place + ": two " + r.name + " records with number " + number +
+         " and other words; a record of a number is given once (an exact repeat is passed over)";
+}
 
 void report_model_file_error(const std::string& text) {
   io::write_line(KELE.IW, " *** ERROR IN A MODEL FILE: " + text);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,12 @@ std::string model_file_place(std::string_view file, std::int64_t line);
 // as the transfer read it: "FILE line N", "FILE record N" for the record
 // ordinal of an unformatted file, FILE alone when it is not known.
 std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference);
+
+// The error of a model FILE that gives a keyed record of a group for which
+// COUNTS is true twice with other words, naming the two places and the
+// number (empty when it does not): the database keeps the first and drops
+// the second, where another program reading the file may take the other.
+std::string repeated_record_error(const std::string& file, const std::function<bool(std::string_view)>& counts);
 
 // The groups the run reads whose word 1 is the record's own number of words:
 // the set and structure-concept records.

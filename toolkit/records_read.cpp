@@ -38,6 +38,10 @@ static_assert(std::all_of(kSelfCountedGroups.begin(), kSelfCountedGroups.end(), 
 
 std::span<const std::string_view> records_the_run_reads() { return kRecords; }
 
+std::span<const std::string_view> records_whose_words_the_run_reads() {
+  return std::span<const std::string_view>(kRecords).first(kFirstCounted);
+}
+
 std::span<const std::string_view> load_records_counted() {
   return std::span<const std::string_view>(kRecords).subspan(kFirstCounted);
 }

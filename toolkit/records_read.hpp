@@ -17,6 +17,10 @@ namespace torvi {
 // model_check.cpp).
 std::span<const std::string_view> records_the_run_reads();
 
+// Those of them whose words the run reads (not only counts): every name for
+// which words_read_by_the_run is true.
+std::span<const std::string_view> records_whose_words_the_run_reads();
+
 // The load records among them, which the run only counts for the highest
 // load case: the datatype dictionary's LOAD category, in its order.
 std::span<const std::string_view> load_records_counted();

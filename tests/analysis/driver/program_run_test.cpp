@@ -1163,6 +1163,13 @@ std::string frame_with_set(const std::string& word1) {
                                    "GUNIVEC");
 }
 
+// TEXT with its first FROM replaced by TO.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 // The structure-concept records of the frame's four members: concept 1, whose
 // SCONMESH lists the internal elements 1-4 in one group of kind 2, with its
 // SCONCEPT, a SCONPLIS of one selector, that SPROSELE of one SPROHYDR, and
@@ -1420,8 +1427,8 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       {"GSETMEMB of 4 words", frame_with("GUNIVEC", test::record("GSETMEMB", {4, 1, 1, 2}) + "GUNIVEC"),
        "Error: T1.FEM line 32: GSETMEMB of reference 1: it holds 4 words, fewer than the 5 before its members"},
       // A record of a negative word 1 is a declaration; one that cannot be
-      // (a data record written so: more words than its length, another
-      // group's code, a dimension that is not whole) is refused.
+      // (a data record written so: non-zero words past its length, a code
+      // the reader cannot take) is refused.
       {"a SPROHYDR of 7 words written with word 1 = -5", frame_with_concept({.hydr = {-5, 1, 0, 502, 1.4f, 503, 1.4f}}),
        "Error: T1.FEM line 41: SPROHYDR with word 1 = -5 is no declaration: a declaration holds 5 words, and more of "
        "its words follow them; a record of a negative word 1 is the declaration of its data group"},
@@ -1430,24 +1437,35 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM record 41 (byte offset 1280): SPROHYDR with word 1 = -5 is no declaration: a declaration holds "
        "5 words, and more of its words follow them"},
       {"GSETMEMB word 1 = -5", frame_with_set(" -5.00000000E+00"),
-       "Error: T1.FEM line 32: GSETMEMB with word 1 = -5 is no declaration: a declaration gives its group's "
-       "data-group code in word 2, 3 for GSETMEMB (a precision digit of 1 or 2 may stand before it), and this one "
-       "gives 1"},
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = -5 is no declaration: a declaration holds 5 words, and more of "
+       "its words follow them"},
       {"GSETMEMB word 1 = -5, unformatted", unformatted(frame_with_set(" -5.00000000E+00")),
-       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = -5 is no declaration: a declaration gives "
-       "its group's data-group code in word 2, 3 for GSETMEMB"},
+       "Error: T1.FEM record 32 (byte offset 992): GSETMEMB with word 1 = -5 is no declaration: a declaration holds "
+       "5 words, and more of its words follow them"},
+      {"a GNODE declaration of precision 3, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 331, 4, 0}) + "GNODE     1.01")),
+       "Error: T1.FEM record 2 (byte offset 32): GNODE with word 1 = -4 is no declaration: word 2, the data-group code, gives 331; of a "
+       "group that is predefined or already declared the reader takes only the precision, the hundreds digit: 0, 1 "
+       "or 2"},
+      {"a declaration of a new group with 7 references, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("XYZDATA", {-4, 17, 4, 0}) + "GNODE     1.01")),
+       "Error: T1.FEM record 2 (byte offset 32): XYZDATA with word 1 = -4 is no declaration: word 2, the data-group "
+       "code, gives 17; the code of a group of a new name is the precision (0, 1 or 2), the type (0 to 5) and the "
+       "number of references (0 to 3)"},
+      {"an unformatted GNODE declaration of 6 words, a non-zero word 7 in its continuation line",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-6, 31, 15, 0}) +
+                                                  "          0.00000000E+00  0.00000000E+00  2.00000000E+00\n" +
+                                                  "GNODE     1.01")),
+       "Error: T1.FEM record 2 (byte offset 32): GNODE with word 1 = -6 is no declaration: a declaration holds 6 "
+       "words, and more of its words follow them"},
+      {"a formatted GSETMEMB declaration followed by a line of words",
+       frame_with("GUNIVEC", test::record("GSETMEMB", {-4, 3, 10, 1}) + "          1.00000000E+00\nGUNIVEC"),
+       "Error: T1.FEM line 32: GSETMEMB with word 1 = -4 is no declaration: a declaration holds 4 words, and more of "
+       "its words follow them"},
       {"a SPROHYDR of 7 words written with word 1 = -4, unformatted",
        unformatted(frame_with_concept({.hydr = {-4, 1, 0, 502, 1.4f, 503, 1.4f}})),
        "Error: T1.FEM record 41 (byte offset 1280): SPROHYDR with word 1 = -4 is no declaration: a declaration holds "
        "4 words, and more of its words follow them"},
-      {"a GCOORD declaration of GNODE's code, unformatted",
-       unformatted(frame_with("GCOORD    1.", test::record("GCOORD", {-4, 31, 4, 0}) + "GCOORD    1.")),
-       "Error: T1.FEM record 6 (byte offset 160): GCOORD with word 1 = -4 is no declaration: a declaration gives its "
-       "group's data-group code in word 2, 21 for GCOORD"},
-      {"a SCONMESH declaration of dimension 10.5",
-       frame_with_concept({.mesh = {-4, 1, 10.5f, 0, 9, 1, 1, 2, 4, 1, 2, 3, 4}}),
-       "Error: T1.FEM line 32: SCONMESH with word 1 = -4 is no declaration: word 3, a dimension of its table, gives "
-       "10.5, not a whole number"},
       // Words that number, count or choose hold whole numbers, within the
       // rounding of a single-precision word (1.0000001 is one; 1.000001 is not).
       {"a GELMNT1 node word 2.4", frame_with(leg1, "          2.40000000E+00  3.00000000E+00\n"),
@@ -1850,12 +1868,6 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
   // Declarations of groups of which the model then holds no records.
   const std::string empty_groups = test::record("SCONMESH", {-4, 1, 10, 0}) +
                                    test::record("SCONCEPT", {-4, 1, 10, 0}) + test::record("SPROHYDR", {-4, 1, 10, 0});
-  // TEXT with its first FROM replaced by TO.
-  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-  };
   const struct {
     const char* what;
     std::string model;
@@ -2003,6 +2015,42 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        unformatted(frame_with("GUNIVEC", empty_groups + "GUNIVEC")), ""},
       {"a GNODE declaration, unformatted",
        unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 31, 4, 0}) + "GNODE     1.01")), ""},
+      // The reader takes the code of a predefined or declared group for its
+      // precision only, rounds the dimensions, and passes over zeros after
+      // the last word and, after the declaration of a group the run does not
+      // read, a line of words under a blank name.
+      {"GNODE declared with code 0, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 0, 0, 0}) + "GNODE     1.01")), ""},
+      {"GNODE declared with GCOORD's code, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 21, 40, 0}) + "GNODE     1.01")), ""},
+      {"a GCOORD declaration of GNODE's code, unformatted",
+       unformatted(frame_with("GCOORD    1.", test::record("GCOORD", {-4, 31, 4, 0}) + "GCOORD    1.")), ""},
+      {"a SCONMESH declaration of dimension 10.5",
+       replaced(frame_with_concept({}), "SCONMESH", test::record("SCONMESH", {-4, 1, 10.5f, 0}) + "SCONMESH"), ""},
+      {"a GNODE declaration of 6 words whose continuation line is padded to four zeros, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-6, 31, 15, 0}) +
+                                                  "          0.00000000E+00  0.00000000E+00  0.00000000E+00  "
+                                                  "0.00000000E+00\nGNODE     1.01")),
+       ""},
+      {"a GSETMEMB declaration of 5 words whose continuation line is padded to four zeros, unformatted",
+       unformatted(replaced(frame_with_set("  9.00000000E+00"), "GSETMEMB",
+                            test::record("GSETMEMB", {-5, 3, 10, 1, 1}) + "GSETMEMB")),
+       ""},
+      {"a GSETMEMB declaration of 5 words whose body record is padded with zeros, unformatted",
+       [] {
+         const std::string set = frame_with_set("  9.00000000E+00");
+         const std::size_t at = set.find("GSETMEMB");
+         return unformatted(set.substr(0, at)) + unformatted(test::record("GSETMEMB", {-5, 3, 10, 1})) +
+                reals_record({1.0F, 0.0F, 0.0F}) + unformatted(set.substr(at));
+       }(),
+       ""},
+      {"short declarations of one to three words",
+       frame_with("GUNIVEC", test::record("SCONMESH", {-3, 10, 1}) + test::record("SCONCEPT", {-2, 10}) +
+                                 test::record("SPROHYDR", {-1}) + "GUNIVEC"),
+       ""},
+      {"a declaration of a group the run does not read, followed by a line of words under a blank name",
+       frame_with("GUNIVEC", test::record("XYZDATA", {-4, 11, 5, 0}) + "        1 2 3 4\nGUNIVEC"),
+       "     Unsupported data type ignored.                0"},
       {"a SPROHYDR code 1.5, which the run does not read",
        frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 1.5f, 3}}), ""},
       {"GSETMEMB words 3 and 5, which the run does not read, of 1.5 and 0.5",
@@ -2214,6 +2262,19 @@ TEST(ProgramRun, ASuperelementsOwnPlacementIsReadInEveryFormOfItsFile) {
            reals_record({body.begin(), body.begin() + 4}) + reals_record({body.begin() + 4, body.begin() + 8}) +
            reals_record({body.begin() + 8, body.begin() + 12}) + reals_record({body.begin() + 12, body.end()}) +
            unformatted(kFrame.substr(end))},
+      // The run reads words 3-18: two zeros after them are passed over, and a
+      // reference of 1.4 keys the record as 1.
+      {"20 words, two zeros after the placement", [&] {
+         std::vector<float> w{20, 1, 1, 0};
+         w.insert(w.end(), body.begin(), body.end());
+         w.insert(w.end(), {0, 0});
+         return kFrame.substr(0, end) + test::record("RSUPTRAN", w) + kFrame.substr(end);
+       }()},
+      {"reference 1.4", [&] {
+         std::vector<float> w{18, 1.4f, 1, 0};
+         w.insert(w.end(), body.begin(), body.end());
+         return kFrame.substr(0, end) + test::record("RSUPTRAN", w) + kFrame.substr(end);
+       }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2222,6 +2283,19 @@ TEST(ProgramRun, ASuperelementsOwnPlacementIsReadInEveryFormOfItsFile) {
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(by_hand.loads_file));
   }
+  // A model of one superelement stands in the global axes: its RSUPTRAN is
+  // not read, and two of them with other words are not the run's fault.
+  const std::string plain_input = test::read_file(kJacket + "TORVI.INP");
+  const ProgramRun plain = run_program(plain_input, {{"T1.FEM", kFrame}});
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  std::vector<float> other{18, 1, 1, 0};
+  other.insert(other.end(), body.begin(), body.end());
+  other[14] = -60.0f;  // the translation along x
+  const ProgramRun twice =
+      run_program(plain_input, {{"T1.FEM", kFrame.substr(0, end) + kMove + test::record("RSUPTRAN", other) + kFrame.substr(end)}});
+  EXPECT_EQ(twice.status, 0);
+  EXPECT_EQ(twice.errors, "");
+  EXPECT_EQ(test::without_run_date(twice.loads_file), test::without_run_date(plain.loads_file));
 }
 
 // The rotation of a GELMNT2 (the lines after its first) written as the
@@ -2280,6 +2354,8 @@ TEST(ProgramRun, AWrongPlacementIsRefusedNamingTheFileLineAndRecord) {
       {"RSUPTRAN word 1 = 17", kFrameOnce, with(placement(words(17, 1, moved))),
        "Error: T1.FEM line 33: RSUPTRAN gives 17 in word 1 (NFIELD, its number of words); an RSUPTRAN holds 18 "
        "words: 18, its reference 1, and the 4 x 4 placement by columns"},
+      {"RSUPTRAN word 1 = 17.4", kFrameOnce, with(placement(words(17.4f, 1, moved))),
+       "Error: T1.FEM line 33: RSUPTRAN gives 17.4 in word 1 (NFIELD, its number of words)"},
       {"RSUPTRAN word 2 = 1.5", kFrameOnce, with(placement(words(18, 1.5f, moved))),
        "Error: T1.FEM line 33: RSUPTRAN gives 1.5 in word 2 (its reference)"},
       {"RSUPTRAN word 2 = 2", kFrameOnce, with(placement(words(18, 2, moved))),
