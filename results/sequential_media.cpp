@@ -503,6 +503,16 @@ struct Reader {
 
   bool reading_model() const { return model_reading.on && is_transfer(p); }
 
+  // How the lines of a record of NAME meet its word 1: a record of a name no
+  // data group has ends at the next named line; one of a data group holds
+  // exactly word 1's words. In a model file, the words past word 1 of a record
+  // whose words the run does not read are passed over as the reader passes
+  // them over (zeros or not); a cut stays refused.
+  Count count_of(bool known, std::string_view name) const {
+    if (!known) return Count::open;
+    return reading_model() && !words_read_by_name(name) ? Count::whole : Count::exact;
+  }
+
   // A formatted line at the width. Without NUMBERS a line under a blank name
   // is passed over unread (NAME stays blank). In a model file a tab where
   // the line is read is refused (noted with its column), and the number
@@ -1032,12 +1042,12 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     auto word = [&](std::int32_t i) { return i <= room ? RREC[static_cast<std::size_t>(i - 1)] : 0.0F; };
     if (noted != nullptr) noted->words = {word(2), word(3), word(4), 0.0F};
     if (L >= 5) {
-      // A model file's declaration holds its L words and no more: its last
-      // line is padded with zeros, and its body record holds L - 4 reals
-      // (zeros after them are padding).
+      // A model file's declaration of a group whose words the run reads holds
+      // its L words and no more: its last line is padded with zeros, and its
+      // body record holds L - 4 reals (zeros after them are padding).
       bool padded = true;
-      const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField,
-                                                         r.reading_model() ? Count::exact : Count::whole) >= 0
+      const Count count = r.reading_model() && words_read_by_name(name) ? Count::exact : Count::whole;
+      const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField, count) >= 0
                                   : r.declaration_body(L, padded);
       if (noted != nullptr && (r.formatted ? formatted_lines.last.fault.kind == WordCountFault::Kind::past_last_word
                                            : !padded))
@@ -1254,8 +1264,8 @@ bool read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     // name) ends at the next named line, so that it never takes another
     // record's lines.
     const bool known = note != kUnknownDataGroup;
-    const Count count = known ? Count::exact : Count::open;
-    r.seen().after = known ? After::exact : After::open;
+    const Count count = r.count_of(known, name);
+    r.seen().after = count == Count::exact ? After::exact : count == Count::open ? After::open : After::note;
     const std::int32_t RECSIZE = RFPTAB.RECSIZE[at(k)];
     // In a model file, skipped, lines and all, unless the run reads it.
     if (!known && r.reading_model() &&
@@ -1263,7 +1273,7 @@ bool read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
       note_unknown_record(name);
       return !r.skip_record(name, NW);
     }
-    if (known && !r.padded(name, v, static_cast<std::size_t>(std::clamp(NW, 1, 4)))) return true;
+    if (count == Count::exact && !r.padded(name, v, static_cast<std::size_t>(std::clamp(NW, 1, 4)))) return true;
     if (r.formatted || RECSIZE <= 0) {
       if (NW > room) {
         IERR = 7304;
@@ -1449,7 +1459,7 @@ void read_sequential_part(const SequentialPolicy& p, std::string_view CNAME, std
       }
       NWREC = std::max(n, 0);
       r.shift = IPREC - 1;
-      const Count count = note == kUnknownDataGroup ? Count::open : Count::exact;
+      const Count count = r.count_of(note != kUnknownDataGroup, name);
       const std::int32_t got = r.formatted ? r.continuation_lines(name, 1, NWREC, RFPTAB.FWIDTH[at(k)], count)
                                            : r.lines_of_four(name, 1, NWREC, count);
       if (got >= 0 && got < NWREC) {

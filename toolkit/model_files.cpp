@@ -468,7 +468,10 @@ std::string no_declaration(const NegativeWordOne& r) {
       return "word 2, the data-group code, gives " + number_text(code_word) + "; the code of a group of a new name " +
              "is the precision (0, 1 or 2), the type (0 to 5) and the number of references (0 to 3)";
   }
-  if (r.longer)
+  // Words past its length are passed over by the reader: a fault only where
+  // they may be the words of a record the run reads, written with a negative
+  // word 1.
+  if (r.longer && words_read_by_the_run(r.name))
     return "a declaration holds " + std::to_string(length) + " words, and more of its words follow them";
   return {};
 }
