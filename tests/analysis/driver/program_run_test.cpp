@@ -2048,6 +2048,10 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        frame_with("GUNIVEC", test::record("SCONMESH", {-3, 10, 1}) + test::record("SCONCEPT", {-2, 10}) +
                                  test::record("SPROHYDR", {-1}) + "GUNIVEC"),
        ""},
+      {"short declarations of one to three words, unformatted",
+       unformatted(frame_with("GUNIVEC", test::record("SCONMESH", {-3, 10, 1}) + test::record("SCONCEPT", {-2, 10}) +
+                                             test::record("SPROHYDR", {-1}) + "GUNIVEC")),
+       ""},
       {"a declaration of a group the run does not read, followed by a line of words under a blank name",
        frame_with("GUNIVEC", test::record("XYZDATA", {-4, 11, 5, 0}) + "        1 2 3 4\nGUNIVEC"),
        "     Unsupported data type ignored.                0"},
