@@ -544,15 +544,17 @@ std::string negative_word_one_error(const std::string& file) {
 }
 
 // The error of a formatted model file holding a number field whose
-// characters are split by blanks (empty when none does): the field read as
-// one number with its blanks passed over, so a number that a writer moved
-// across a field boundary gave another value.
+// characters are split by blanks other than those after a leading sign
+// (empty when none does): the field read as one number with its blanks
+// passed over, so a number that a writer moved across a field boundary gave
+// another value.
 std::string split_field_error(const std::string& file) {
   const SplitField& s = last_transfer_record().split;
   if (s.line <= 0) return {};
   return model_file_place(file, s.line) + " columns " + std::to_string(s.first) + "-" + std::to_string(s.last) +
          ": the field \"" + s.text + "\" holds blanks between its characters; a number fills its field without "
-         "blanks inside (one moved across the boundary of its field reads as another number); " + kRecordLine;
+         "blanks inside but for those after its sign (one moved across the boundary of its field reads as another "
+         "number); " + kRecordLine;
 }
 
 // Whether the copy of a model file, ended with status ST, copied the whole
