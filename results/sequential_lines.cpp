@@ -66,6 +66,29 @@ std::int32_t parse_number_line(std::string_view line, std::span<char, 8> name, s
                        {std::span<char>(name), values[0], values[1], values[2], values[3]});
 }
 
+std::int32_t parse_number_line_tiny_as_zero(std::string_view line, std::span<char, 8> name,
+                                            std::span<float, 4> values, std::int32_t width,
+                                            std::array<bool, 4>& tiny) {
+  tiny.fill(false);
+  const std::int32_t status = parse_number_line(line, name, values, width);
+  if (status != io::kOverflowUnderflow) return status;
+  // The read stopped at the field that does not fit a real: each field read
+  // again on its own. An underflow gives 0 with the status, an overflow the
+  // largest real.
+  const std::size_t columns = width == kWideField ? kWideField : kNarrowField;
+  const std::string_view format = width == kWideField ? "(E24.16)" : "(E16.8)";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::size_t from = 8 + i * columns;
+    const std::string_view field = from < line.size() ? line.substr(from, columns) : std::string_view();
+    float v = 0.0F;
+    const std::int32_t st = io::read_text(field, format, {v});
+    tiny[i] = st == io::kOverflowUnderflow && v == 0.0F;
+    if (st != io::kOk && !tiny[i]) return st;
+    values[i] = tiny[i] ? 0.0F : v;
+  }
+  return io::kOk;
+}
+
 std::string_view number_field(std::string_view line, std::int32_t width, std::size_t i) {
   const std::size_t columns = width == kWideField ? kWideField : kNarrowField;
   const std::size_t from = 8 + i * columns;

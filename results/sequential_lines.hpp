@@ -4,6 +4,7 @@
 // unformatted medium; text lines of 72 columns.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,6 +33,13 @@ std::int32_t read_number_line(std::int32_t unit, std::span<char, 8> name,
 // The same of a line already read.
 std::int32_t parse_number_line(std::string_view line, std::span<char, 8> name, std::span<float, 4> values,
                                std::int32_t width);
+// The same, but a number below the smallest single-precision real (1E-46,
+// 0.10000000-119) reads as 0, as the readers of these files take it, and
+// its field (0-3) is set in TINY; the other fields are read as ever. A number
+// beyond the largest real still gives its status.
+std::int32_t parse_number_line_tiny_as_zero(std::string_view line, std::span<char, 8> name,
+                                            std::span<float, 4> values, std::int32_t width,
+                                            std::array<bool, 4>& tiny);
 // The text of number field I (0-3) of a line at the width (0 counts as 16),
 // without its leading and trailing blanks; empty beyond the line.
 std::string_view number_field(std::string_view line, std::int32_t width, std::size_t i);

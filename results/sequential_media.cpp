@@ -111,6 +111,10 @@ struct FormattedLines {
   std::array<std::int64_t, kResultSlots> named_start{};
   TransferPosition last;
   std::map<std::string, std::map<std::pair<std::string, std::int64_t>, std::int64_t>> records;
+  // The same of the records whose first reference value is not a whole
+  // number, by that value as written (its bits): the reader keys such a
+  // record by its nearest whole number, where another record may stand.
+  std::map<std::string, std::map<std::pair<std::string, std::uint32_t>, std::int64_t>> unwhole;
   std::map<std::string, KeyedRecords> keyed;
 };
 FormattedLines formatted_lines;
@@ -256,7 +260,8 @@ void index_keyed_record(const std::string& name, std::span<const float> rec, std
 // The first line (record ordinal of an unformatted file) of the record just
 // read (NAME, its N words in REC) kept under its first reference value (0 for a group without one; a group without one
 // is kept under its word 2 as well); a second record of the same name and
-// reference keeps the first one's line.
+// reference keeps the first one's line. A first reference value that is not
+// a whole number is kept as written as well.
 void index_record(std::string_view name, std::span<const float> rec, std::int32_t n, std::int32_t NWREC,
                   bool formatted) {
   std::int32_t nref = 0, type = 0;
@@ -275,6 +280,11 @@ void index_record(std::string_view name, std::span<const float> rec, std::int32_
   const TransferPosition& last = formatted_lines.last;
   auto& lines = formatted_lines.records[last.file];
   lines.try_emplace({key, ref}, last.line);
+  const std::int32_t w = reference_word(type, nref, 1);
+  const bool held = nref >= 1 && w <= n && w <= static_cast<std::int32_t>(rec.size());
+  const float written = held ? rec[static_cast<std::size_t>(w - 1)] : 0.0F;
+  if (written != std::trunc(written))
+    formatted_lines.unwhole[last.file].try_emplace({key, std::bit_cast<std::uint32_t>(written)}, last.line);
   if (nref == 0 && n >= 2) lines.try_emplace({key, whole_word(rec, n, 2)}, last.line);
 }
 
@@ -515,8 +525,9 @@ struct Reader {
 
   // A formatted line at the width. Without NUMBERS a line under a blank name
   // is passed over unread (NAME stays blank). In a model file a tab where
-  // the line is read is refused (noted with its column), and the number
-  // fields that took implied decimals are noted.
+  // the line is read is refused (noted with its column), a number below
+  // single precision reads as 0, and such fields and those that took implied
+  // decimals are noted.
   std::int32_t formatted_line(std::array<char, 8>& name, std::array<float, 4>& v, std::int32_t width, bool numbers) {
     std::string text;
     const std::int32_t st = io::read_line(unit_of(k), text);
@@ -530,8 +541,13 @@ struct Reader {
     const std::size_t read_columns = 8 + 4 * static_cast<std::size_t>(std::max(width, 0));
     if (reading_model() && !tab_free(std::string_view(text).substr(0, std::min(text.size(), read_columns))))
       return io::kInputConversion;
-    const std::int32_t parsed = parse_number_line(text, name, v, width);
+    std::array<bool, 4> tiny{};
+    const std::int32_t parsed = reading_model() ? parse_number_line_tiny_as_zero(text, name, v, width, tiny)
+                                                : parse_number_line(text, name, v, width);
     if (parsed == io::kOk && reading_model()) {
+      for (std::size_t i = 0; i < tiny.size(); ++i)
+        if (tiny[i])
+          formatted_lines.last.tiny.push_back({formatted_lines.read[at(k)], std::string(number_field(text, width, i))});
       note_implied_decimals(text, v, width);
       note_split_field(text, width, named ? std::string(trim_text(columns)) : formatted_lines.last.name);
     }
@@ -541,14 +557,18 @@ struct Reader {
   // The first number field of a line read whose characters are split by
   // blanks, noted with its line and columns: blanks inside a field are passed
   // over, so a number moved across a field boundary reads as another number.
-  // Only the lines of the records that the run reads (of RECORD) count.
+  // Blanks between a leading sign and the rest of the number are no such
+  // split (`-  1.2E+01` is -12.0 to every reader). Only the lines of the
+  // records that the run reads (of RECORD) count.
   void note_split_field(std::string_view text, std::int32_t width, const std::string& record) const {
     TransferPosition& last = formatted_lines.last;
     if (last.split.line > 0 || !copied_by_name(record)) return;
     const std::int32_t columns = width == kWideField ? kWideField : kNarrowField;
     for (std::size_t i = 0; i < 4; ++i) {
       const std::string_view field = number_field(text, width, i);
-      if (field.find(' ') == std::string_view::npos) continue;
+      const bool signed_field = !field.empty() && (field[0] == '+' || field[0] == '-');
+      const std::size_t after_sign = signed_field ? field.find_first_not_of(' ', 1) : 0;
+      if (after_sign == std::string_view::npos || field.find(' ', after_sign) == std::string_view::npos) continue;
       const std::int32_t first = 9 + static_cast<std::int32_t>(i) * columns;
       last.split = {formatted_lines.read[at(k)], first, first + columns - 1, std::string(field)};
       return;
@@ -574,7 +594,8 @@ struct Reader {
       const std::string_view field = number_field(text, width, i);
       const bool digits = std::any_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
       if (digits && field.find('.') == std::string_view::npos && v[i] != 0.0F && std::isfinite(v[i]))
-        formatted_lines.last.implied.push_back({formatted_lines.read[at(k)], std::string(field), v[i]});
+        formatted_lines.last.implied.push_back(
+            {formatted_lines.read[at(k)], std::string(field), v[i], static_cast<std::int32_t>(i)});
     }
   }
   // A line of the file read by the transfer (an unformatted one of BYTES
@@ -1771,6 +1792,17 @@ std::int64_t transfer_record_place(std::string_view file, std::string_view name,
   const auto f = formatted_lines.records.find(std::string(file));
   if (f == formatted_lines.records.end()) return 0;
   const auto r = f->second.find({std::string(trim_text(name)), reference});
+  return r == f->second.end() ? 0 : r->second;
+}
+
+std::int64_t transfer_record_place_written(std::string_view file, std::string_view name, float written,
+                                           bool& formatted) {
+  const std::int64_t rounded = whole_word(std::span<const float>(&written, 1), 1, 1);
+  const std::int64_t place = transfer_record_place(file, name, rounded, formatted);
+  if (written == std::trunc(written)) return place;
+  const auto f = formatted_lines.unwhole.find(std::string(file));
+  if (f == formatted_lines.unwhole.end()) return 0;
+  const auto r = f->second.find({std::string(trim_text(name)), std::bit_cast<std::uint32_t>(written)});
   return r == f->second.end() ? 0 : r->second;
 }
 

@@ -117,11 +117,19 @@ struct NegativeWordOne {
 
 // A number field of a formatted model file written without a decimal point,
 // which the field's implied decimals make another number: its line, the
-// field's text and the value read.
+// field's text and the value read, and the field of its line (0-3).
 struct ImpliedDecimals {
   std::int64_t line = 0;
   std::string text;
   float value = 0.0F;
+  std::int32_t field = 0;
+};
+
+// A number field of a formatted model file whose number is below the
+// smallest single-precision real, read as 0: its line and the field's text.
+struct BelowSinglePrecision {
+  std::int64_t line = 0;
+  std::string text;
 };
 
 // A number that the reader refused as beyond what the file can hold: a
@@ -151,8 +159,9 @@ struct SplitField {
 // 1; 0 for none. Then the record it refused for its word count, if any, the
 // records of unknown names it skipped and the records of a negative word 1.
 // Reading a model file, also the first tab met in a line (its line and
-// column), an IEND record whose word 1 no end of data has, and the number
-// fields that took implied decimals, and the first field split by blanks.
+// column), an IEND record whose word 1 no end of data has, the number
+// fields that took implied decimals, those below single precision (read as
+// 0), and the first field split by blanks.
 struct TransferPosition {
   std::string file;
   bool formatted = true;
@@ -172,6 +181,7 @@ struct TransferPosition {
   std::int32_t tab_column = 0;
   bool wrong_end = false;
   std::vector<ImpliedDecimals> implied;
+  std::vector<BelowSinglePrecision> tiny;
   BeyondTheFile beyond;
   SplitField split;
 };
@@ -183,10 +193,11 @@ const TransferPosition& last_transfer_record();
 // reads it, and its words need not make a record the database can store. The
 // lines of a skipped record are passed over without being read as numbers.
 // A tab in a line that is read is refused, and so is an IEND record whose
-// word 1 is no end of data; number fields without a decimal point are noted.
-// WORDS are those of READ whose words the run reads (not only counts): a line
-// of words under a blank name after the declaration of any other group is
-// passed over with the reader's note.
+// word 1 is no end of data; number fields without a decimal point are noted,
+// and so are numbers below single precision, which read as 0. WORDS are
+// those of READ whose words the run reads (not only counts): a line of words
+// under a blank name after the declaration of any other group is passed over
+// with the reader's note.
 void read_model_file(bool on, std::span<const std::string_view> read = {},
                      std::span<const std::string_view> words = {});
 
@@ -199,6 +210,13 @@ std::int64_t formatted_record_line(std::string_view file, std::string_view name,
 // ordinal when FORMATTED returns false.
 std::int64_t transfer_record_place(std::string_view file, std::string_view name, std::int64_t reference,
                                    bool& formatted);
+
+// The same place of the record whose first reference value is written as
+// the real WRITTEN: a value that is not a whole number gives the first
+// record that holds that very value, not one of the whole number the
+// reader rounds it to.
+std::int64_t transfer_record_place_written(std::string_view file, std::string_view name, float written,
+                                           bool& formatted);
 
 // The first keyed record of a sequential FILE that the transfer read that
 // repeats the name and reference values of an earlier one with other words

@@ -46,6 +46,13 @@ void GEOSEC(std::int32_t ISECT, float& SECDIM, float& SECAREA, std::span<char> S
 // that failed (reported).
 void KAFLEN(std::int32_t IELNO, float& ELLEN, std::span<float> XEND, std::int32_t& IERR);
 
+// The property codes of SPROHYDR that the load pass reads, each code word
+// taken as its nearest whole number: 500 the flooding, 501-503 the drag and
+// 504-506 the inertia coefficients along the local axes. The load pass
+// passes over the others, and the model check looks at these only.
+inline constexpr std::int32_t kFirstHydroCode = 500;
+inline constexpr std::int32_t kLastHydroCode = 506;
+
 // Collects into RARR (NRARR words) the data words (4 on) of every property
 // record of category CATNAM chosen by the selectors of structure concept
 // property list ISCON. NDATA words; IERR 0 or -1 (reported).

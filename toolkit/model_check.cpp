@@ -44,10 +44,6 @@ constexpr std::size_t kElementsNamed = 5;
 // precision real; ten times more (1E+8) overflows the sums of the moments.
 constexpr float kLargestCoordinate = 1.0e7F;
 constexpr char kLargestCoordinateText[] = "1E+7";
-// The property codes of SPROHYDR that the load pass reads: flooding, then
-// the drag and inertia coefficients.
-constexpr std::int32_t kFirstHydroCode = 500;
-constexpr std::int32_t kLastHydroCode = 506;
 
 // A record was read (whole or its first part; 7351 and 7352 note further
 // records of the same identification).
@@ -509,7 +505,9 @@ bool TypeCheck::check_load_cases() {
         IDGI73(name, ind, nref, type, lst);
         shift = type == 2 || type == 3 || type == 5 ? 1 : 0;
       }
-      ok = whole(at(name, r.word(position)), name, r, shift, position - shift, "the load case");
+      // Named at its own record: one of 2.5 is not the record of load case 3.
+      ok = whole(model_record_place_written(file_, name, r.real(position)), name, r, shift, position - shift,
+                 "the load case");
       return ok;
     });
     if (st != 0) return read_failed(name, st);

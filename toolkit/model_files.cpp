@@ -22,6 +22,7 @@
 #include "results/record_fetch.hpp"
 #include "results/error_texts.hpp"
 #include "results/results_files.hpp"
+#include "results/sequential_lines.hpp"
 #include "results/sequential_media.hpp"
 #include "results/superelements.hpp"
 #include "results/whole_file_transfer.hpp"
@@ -211,6 +212,18 @@ bool content_status(std::int32_t ios) {
          ios == io::kOverflowUnderflow || ios == io::kFormatSyntax || ios == io::kFormatTypeMismatch;
 }
 
+// The status of the first line of the formatted file on UNIT read again as
+// a record line, where a number below single precision reads as 0.
+std::int32_t first_line_with_tiny_numbers(std::int32_t UNIT) {
+  io::rewind_unit(UNIT);
+  std::string line;
+  if (const std::int32_t ios = io::read_line(UNIT, line); ios != io::kOk) return ios;
+  std::array<char, 8> head{};
+  std::array<float, 4> values{};
+  std::array<bool, 4> tiny{};
+  return parse_number_line_tiny_as_zero(line, head, values, kNarrowField, tiny);
+}
+
 // Whether FILE begins with an unformatted record whose length words are in
 // big-endian byte order: its first 4 bytes, read so, give a length that the
 // 4 bytes after that many repeat.
@@ -322,6 +335,26 @@ std::string beyond_the_file(const std::string& place, const TransferPosition& at
          limit;
 }
 
+// The number field without a decimal point that made the record begun last
+// AT (of a formatted file) fail: a key of the record (a reference value) that
+// reads as a number rounding below 1, else the first such field of the
+// record's lines; null for none.
+const ImpliedDecimals* implied_at_fault(const TransferPosition& at) {
+  std::int32_t ind = 0, nref = 0, type = 0, st = 0;
+  IDGI73(at.name, ind, nref, type, st);
+  // The file holds the length word of types 0, 1 and 4, not of the others.
+  const std::int32_t shift = type == 2 || type == 3 || type == 5 ? 1 : 0;
+  const ImpliedDecimals* first = nullptr;
+  for (const ImpliedDecimals& d : at.implied) {
+    if (d.line < at.line || d.line > at.lines) continue;
+    if (first == nullptr) first = &d;
+    const std::int64_t word = (d.line - at.line) * 4 + d.field + 1;  // its word in the record's lines
+    for (std::int32_t i = 1; st != kUnknownDataGroup && i <= std::min(nref, 3); ++i)
+      if (reference_word(type, nref, i) - shift == word && nint(d.value) < 1) return &d;
+  }
+  return first;
+}
+
 // The error of a model file whose copy into the database stopped with status
 // ST: the end of the file before an IEND record, a line that does not read, a
 // record whose lines disagree with its word 1, or the record the reader began
@@ -356,13 +389,10 @@ std::string failed_transfer(std::int32_t st, const OpenedFile& f) {
   // A key written as an integer without a decimal point takes the field's
   // implied decimals and reads as a number that rounds to 0.
   std::string implied;
-  for (const ImpliedDecimals& d : at.implied) {
-    if (!formatted || d.line < at.line || d.line > at.lines) continue;
-    implied = "; " + (d.line != at.line ? "on line " + std::to_string(d.line) + ", " : std::string()) + d.text +
-              " has no decimal point and reads as " + number_text(d.value) +
+  if (const ImpliedDecimals* d = formatted ? implied_at_fault(at) : nullptr)
+    implied = "; " + (d->line != at.line ? "on line " + std::to_string(d->line) + ", " : std::string()) + d->text +
+              " has no decimal point and reads as " + number_text(d->value) +
               ": write every number with a decimal point";
-    break;
-  }
   if (at.name.empty()) return place + ": the file cannot be read as a model file; " + std::string(line_form);
   if (has_lower_case(at.name))
     return place + ": record name " + at.name + " is not in capitals; record names are written in capitals";
@@ -501,15 +531,17 @@ std::string negative_word_one_error(const std::string& file) {
 }
 
 // The error of a formatted model file holding a number field whose
-// characters are split by blanks (empty when none does): the field read as
-// one number with its blanks passed over, so a number that a writer moved
-// across a field boundary gave another value.
+// characters are split by blanks other than those after a leading sign
+// (empty when none does): the field read as one number with its blanks
+// passed over, so a number that a writer moved across a field boundary gave
+// another value.
 std::string split_field_error(const std::string& file) {
   const SplitField& s = last_transfer_record().split;
   if (s.line <= 0) return {};
   return model_file_place(file, s.line) + " columns " + std::to_string(s.first) + "-" + std::to_string(s.last) +
          ": the field \"" + s.text + "\" holds blanks between its characters; a number fills its field without "
-         "blanks inside (one moved across the boundary of its field reads as another number); " + kRecordLine;
+         "blanks inside but for those after its sign (one moved across the boundary of its field reads as another "
+         "number); " + kRecordLine;
 }
 
 // Whether the copy of a model file, ended with status ST, copied the whole
@@ -546,6 +578,15 @@ void report_implied_decimals(const OpenedFile& f) {
     warning += ", and " + std::to_string(fields.size() - 1) + (fields.size() > 2 ? " more fields" : " more field") +
                " without a decimal point named in the listing";
   note_model_file_warning(warning);
+}
+
+// Names in the listing each number field of the model file below the
+// smallest single-precision real, which reads as 0.
+void report_tiny_numbers(const OpenedFile& f) {
+  const std::string file(trim_text(text_view(f.full_name)));
+  for (const BelowSinglePrecision& t : last_transfer_record().tiny)
+    io::write_line(KELE.IW, "     " + file + " LINE " + std::to_string(t.line) + ": " + upper_case(t.text) +
+                                " IS BELOW THE SMALLEST SINGLE-PRECISION NUMBER AND READS AS 0");
 }
 
 // Counts the records left after the IEND record that ended the copy of the
@@ -641,6 +682,7 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
     ok = model ? model_file_copied(st, f) : transferred(st);
     if (model && ok) ok = report_unknown_records(f);
     if (model && ok) report_implied_decimals(f);
+    if (model && ok) report_tiny_numbers(f);
     if (model && ok) ok = report_unread_records(IFIN, f);
   }
   if (ok) {
@@ -734,6 +776,8 @@ void KAFOPF(std::string_view PREFIX, std::string_view FLETTER, std::int32_t ISEN
     std::array<float, 4> values{};
     if (formatted) {
       IOS = io::read_formatted(IUNIT, "(A8,4E16.8)", {head, values[0], values[1], values[2], values[3]});
+      // A number below single precision reads as 0 in a record line.
+      if (IOS == io::kOverflowUnderflow) IOS = first_line_with_tiny_numbers(IUNIT);
     } else {
       IOS = io::read_unformatted(IUNIT, {std::as_writable_bytes(std::span<char>(head)),
                                          std::as_writable_bytes(std::span<float>(values))});
@@ -802,6 +846,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (type == FileType::Fem) {
     if (!report_unknown_records(f)) return fail();
     report_implied_decimals(f);
+    report_tiny_numbers(f);
     if (!report_unread_records(IFIN, f)) return fail();
     close_input(IFIN);
     release_input(IFIN, form, print);
@@ -906,11 +951,23 @@ std::string model_file_place(std::string_view file, std::int64_t line) {
   return line > 0 ? std::string(file) + " line " + std::to_string(line) : std::string(file);
 }
 
+namespace {
+std::string record_place_text(std::string_view file, std::int64_t at, bool formatted) {
+  if (at <= 0) return std::string(file);
+  return std::string(file) + (formatted ? " line " : " record ") + std::to_string(at);
+}
+}  // namespace
+
 std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference) {
   bool formatted = true;
   const std::int64_t at = transfer_record_place(file, name, reference, formatted);
-  if (at <= 0) return std::string(file);
-  return std::string(file) + (formatted ? " line " : " record ") + std::to_string(at);
+  return record_place_text(file, at, formatted);
+}
+
+std::string model_record_place_written(std::string_view file, std::string_view name, float written) {
+  bool formatted = true;
+  const std::int64_t at = transfer_record_place_written(file, name, written, formatted);
+  return record_place_text(file, at, formatted);
 }
 
 bool counts_its_own_words(std::string_view name) { return listed(kSelfCountedGroups, name); }

@@ -73,6 +73,10 @@ std::string model_file_place(std::string_view file, std::int64_t line);
 // as the transfer read it: "FILE line N", "FILE record N" for the record
 // ordinal of an unformatted file, FILE alone when it is not known.
 std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference);
+// The same of the record whose first reference value is written as WRITTEN:
+// one that is not a whole number names that record's own place, not that of
+// the record of the whole number it rounds to.
+std::string model_record_place_written(std::string_view file, std::string_view name, float written);
 
 // The error of a model FILE that gives a keyed record of a group for which
 // COUNTS is true twice with other words, naming the two places and the

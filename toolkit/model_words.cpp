@@ -19,10 +19,13 @@ float real_word(std::span<const float> rec, std::int64_t k) {
 }
 
 // Word K read as a count of items: the count, or -1 when it is negative or
-// more than MOST. Bounded before any arithmetic, so that no count the file
-// holds (5E+18, NaN) can overflow what is computed from it.
+// more than MOST. A whole number within the rounding of a single-precision
+// word is its nearest integer first, as the reader takes it (1.0000001 counts
+// 1). Bounded before any arithmetic, so that no count the file holds
+// (5E+18, NaN) can overflow what is computed from it.
 std::int64_t bounded_count(std::span<const float> rec, std::int64_t k, std::int64_t most) {
-  const double v = real_word(rec, k);
+  const float written = real_word(rec, k);
+  const double v = whole_number(written) ? std::round(static_cast<double>(written)) : written;
   if (!(v >= 0.0) || v > static_cast<double>(std::max<std::int64_t>(most, 0))) return -1;
   return std::llround(v);
 }

@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::int32_t kMeshWords = 2000;
 constexpr std::int32_t kPropertyWords = 200;
-constexpr std::int32_t kFirstCode = 500;
-constexpr std::int32_t kLastCode = 506;
+// A member keeps one slot for each code the load pass reads.
+static_assert(std::tuple_size_v<decltype(MemberWork::code_given)> == kLastHydroCode - kFirstHydroCode + 1);
 
 using MeshRecord = std::array<float, kMeshWords>;
 
@@ -63,8 +63,8 @@ bool take_codes(std::int32_t concept_ref, MemberWork& m) {
   count = std::clamp(count, 0, kPropertyWords);
   for (std::int32_t i = 0; i + 1 < count; i += 2) {
     const std::int32_t code = nint(values[static_cast<std::size_t>(i)]);
-    if (code < kFirstCode || code > kLastCode) continue;
-    const auto slot = static_cast<std::size_t>(code - kFirstCode);
+    if (code < kFirstHydroCode || code > kLastHydroCode) continue;
+    const auto slot = static_cast<std::size_t>(code - kFirstHydroCode);
     m.code_given[slot] = true;
     m.code_value[slot] = values[static_cast<std::size_t>(i + 1)];
   }

@@ -231,6 +231,45 @@ TEST_F(SequentialLinesTest, UnreadableFieldGivesAStatus) {
   EXPECT_GT(read_number_line(kUnit, name, v, 16), 0);
 }
 
+// A number below the smallest single-precision real (about 1.4E-45) reads as
+// 0 where the line is read so, and the fields after it are read as ever; one
+// beyond the largest real keeps the status 981 of formatted input. At width
+// 24 the fields are of 24 columns.
+TEST_F(SequentialLinesTest, NumbersBelowSinglePrecisionReadAsZero) {
+  const struct {
+    const char* line;
+    std::int32_t width;
+    std::int32_t status;  // of the plain read
+    std::int32_t status_tiny;
+    std::array<float, 4> values;  // of the read that takes them as 0
+    std::array<bool, 4> tiny;
+  } cases[] = {
+      {"BNBCD     1.00000000E+00  1.00000000E-46  2.50000000E+00         -1.0-60", 16, io::kOverflowUnderflow, 0,
+       {1.0F, 0.0F, 2.5F, 0.0F}, {false, true, false, true}},
+      {"GNODE     1.01000000E+02  1.00000000E+00  6.00000000E+00  0.10000000-119", 16, io::kOverflowUnderflow, 0,
+       {101.0F, 1.0F, 6.0F, 0.0F}, {false, false, false, true}},
+      // The smallest subnormal real is a number, and 0 is no underflow.
+      {"GNODE     1.40129846E-45  0.00000000E+00", 16, 0, 0, {1.40129846e-45F, 0.0F, 0.0F, 0.0F}, {}},
+      {"TEXT      1.0000000000000000E-50                     2.5", 24, io::kOverflowUnderflow, 0,
+       {0.0F, 2.5F, 0.0F, 0.0F}, {true, false, false, false}},
+      {"GCOORD    1.00000000E-46  1.00000000E+39", 16, io::kOverflowUnderflow, io::kOverflowUnderflow, {}, {}},
+      {"GCOORD    1.00000000E-46  1.0ABC", 16, io::kOverflowUnderflow, io::kInputConversion, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::array<char, 8> name{};
+    std::array<float, 4> v{};
+    std::array<bool, 4> tiny{};
+    EXPECT_EQ(parse_number_line(c.line, name, v, c.width), c.status);
+    v.fill(7.0F);
+    EXPECT_EQ(parse_number_line_tiny_as_zero(c.line, name, v, c.width, tiny), c.status_tiny);
+    EXPECT_EQ(std::string(name.data(), 8), std::string(c.line).substr(0, 8));
+    if (c.status_tiny != 0) continue;
+    EXPECT_EQ(v, c.values);
+    EXPECT_EQ(tiny, c.tiny);
+  }
+}
+
 // Formatted lines of nine significant digits give every float back exactly.
 TEST_F(SequentialLinesTest, FormattedLinesGiveTheFloatsBack) {
   const std::array<float, 4> values = {0.1F, -1.17549435e-38F, 1.0e30F, 16777216.0F};

@@ -62,6 +62,13 @@ TEST(ModelWords, CountWordsAgreeWithTheWordsThatFollow) {
       {"SPROSELE", {5, 1, std::numeric_limits<float>::quiet_NaN(), 5, 1}, "word 3 counts NaN pairs, but 2 words follow it"},
       {"SCONMESH", {9, 1, 5e18f, 2, 4, 1, 2, 3, 4}, "word 3 counts 5e+18 groups, but the record holds 9 words"},
       {"SCONMESH", {9, 1, 1, 2, 9e18f, 1, 2, 3, 4}, "group 1 counts 9e+18 numbers in word 5, but 4 words follow it"},
+      // A count within the rounding of a single-precision word is its whole
+      // number, as the reader takes it; one further away is not.
+      {"SPROSELE", {5, 1, 1.0000001f, 5, 1}, ""},
+      {"SCONPLIS", {5, 1, 1.0000001f, 1, 1}, ""},
+      {"SCONMESH", {9, 1, 1.0000001f, 2, 4.0000005f, 1, 2, 3, 4}, ""},
+      {"SPROSELE", {5, 1, 1.000001f, 5, 1}, "word 3 counts 1.000001 pairs, but 2 words follow it"},
+      {"SCONMESH", {9, 1, 1, 2, 4.000002f, 1, 2, 3, 4}, "group 1 counts 4.000002 numbers in word 5, but 4 words follow it"},
       {"GSETMEMB", {5, 1, 1, 2, 0}, ""},
       {"GSETMEMB", {4, 1, 1, 2}, "it holds 4 words, fewer than the 5 before its members"},
       {"SPROHYDR", {4, 1, 0, 501}, ""},

@@ -1322,6 +1322,12 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       {"a load case of 2.5", frame_with("IEND    ", load_case(2.5f) + "IEND    "),
        "Error: T1.FEM line 33: BNLOAD gives 2.5 in word 1 (the load case); a word that numbers, counts or chooses "
        "holds a whole number"},
+      // Named at its own line, not at that of the load case it rounds to.
+      {"a load case of 2.5 after one of 3", frame_with("IEND    ", load_case(3.0f) + load_case(2.5f) + "IEND    "),
+       "Error: T1.FEM line 36: BNLOAD gives 2.5 in word 1 (the load case)"},
+      {"a load case of 2.5 after one of 3, unformatted",
+       unformatted(frame_with("IEND    ", load_case(3.0f) + load_case(2.5f) + "IEND    ")),
+       "Error: T1.FEM record 36: BNLOAD gives 2.5 in word 1 (the load case)"},
       {"a load case of 8388608", frame_with("IEND    ", load_case(8388608.0f) + "IEND    "),
        "Error: T1.FEM line 33: BNLOAD gives 8388608 in word 1, a number that keys the record, beyond what the run can "
        "number in this file: at most 1048576"},
@@ -1492,6 +1498,21 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 32: SCONMESH of reference 1 gives 2.5 in word 7 (a count or a number)"},
       {"a SPROHYDR code 501.5", frame_with_concept({.hydr = {7, 1, 0, 501.5f, 0.8f, 504, 2}}),
        "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 501.5 in word 4 (a property code)"},
+      // The codes that round into the window the load pass reads, 500-506
+      // (halves away from zero): from 499.5 to the real just below 506.5.
+      {"a SPROHYDR code 499.5", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 499.5f, 3}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 499.5 in word 8 (a property code)"},
+      {"a SPROHYDR code 499.6", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 499.6f, 3}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 499.6 in word 8 (a property code)"},
+      {"a SPROHYDR code 500.4", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 500.4f, 3}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 500.4 in word 8 (a property code)"},
+      {"a SPROHYDR code 505.6", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 505.6f, 3}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 505.6 in word 8 (a property code)"},
+      {"a SPROHYDR code 506.4", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 506.4f, 3}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 506.4 in word 8 (a property code)"},
+      {"a SPROHYDR code just below 506.5",
+       frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, std::nextafter(506.5f, 0.0f), 3}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 506.49997 in word 8 (a property code)"},
       // A section a beam names given twice with other words.
       {"two GPIPE of section 1 with other diameters", frame_with_second_pipe("  1.30000000E+00  1.50000000E+00  5.00000000E-02"),
        "Error: T1.FEM line 30: GPIPE and a further GPIPE record both give section 1 with other words; a section of a "
@@ -1529,7 +1550,19 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
                   "GCOORD   4.000000000E+00 -2.000000000E+01 0.000000000E+00 6.000000000E+01"),
        "Error: T1.FEM line 9 columns 41-56: the field \"1 0.000000000E+0\" holds blanks between its characters; a "
        "number fills its field without blanks inside"},
-      // A key written as an integer takes the field's implied decimals.
+      // Blanks inside a number stay refused but for those after its sign.
+      {"an exponent parted from its letter by blanks",
+       frame_with("GCOORD    2.00000000E+00  2.00000000E+01", "GCOORD    2.00000000E+00  1.52000000E  1"),
+       "Error: T1.FEM line 7 columns 25-40: the field \"1.52000000E  1\" holds blanks between its characters"},
+      {"a signed number split by a blank after its first digit",
+       frame_with("GCOORD    2.00000000E+00  2.00000000E+01", "GCOORD    2.00000000E+00-  1 6.500000E+0"),
+       "Error: T1.FEM line 7 columns 25-40: the field \"-  1 6.500000E+0\" holds blanks between its characters"},
+      // A key written as an integer takes the field's implied decimals; the
+      // message names the key, not an earlier field so written.
+      {"GNODE external and internal numbers written as 100 and 1",
+       frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE                100               1"),
+       "Error: T1.FEM line 2: the GNODE record cannot be read (Reference value is zero or negative.); 1 has no "
+       "decimal point and reads as 1E-08: write every number with a decimal point"},
       {"a GNODE internal number written as 1",
        frame_with("GNODE     1.01000000E+02  1.00000000E+00", "GNODE     1.01000000E+02               1"),
        "Error: T1.FEM line 2: the GNODE record cannot be read (Reference value is zero or negative.); 1 has no "
@@ -2089,6 +2122,40 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
          return model.replace(model.find("GNODE     1.01000000E+02"), 24, "GNODE   101.            ");
        }(),
        ""},
+      // Blanks between a sign and the digits, passed over by every reader
+      // (a negative number so written is tried below the table).
+      {"a plus sign followed by blanks",
+       frame_with("GCOORD    2.00000000E+00  2.00000000E+01", "GCOORD    2.00000000E+00+   2.000000E+01"), ""},
+      // Counts within the rounding of a single-precision word.
+      {"a SPROSELE count of 1.0000001", frame_with_concept({.sele = {5, 1, 1.0000001f, 5, 1}}), ""},
+      {"a SPROSELE count of 1.0000001, unformatted",
+       unformatted(frame_with_concept({.sele = {5, 1, 1.0000001f, 5, 1}})), ""},
+      {"a SCONPLIS count of 1.0000001", frame_with_concept({.plis = {5, 1, 1.0000001f, 1, 1}}), ""},
+      {"a SCONMESH group count of 4.0000005", frame_with_concept({.mesh = {9, 1, 1, 2, 4.0000005f, 1, 2, 3, 4}}), ""},
+      // Numbers below single precision read as 0, as the reader reads them,
+      // each named in the listing: in words the run does not read (on the
+      // first line too) and in a coordinate of 0.
+      {"a number below single precision in a record the run never reads",
+       frame_with("GUNIVEC", "BNBCD     1.00000000E+00  6.00000000E+00  1.00000000E+00  1.00000000E-46\n"
+                             "          1.00000000E+00  1.00000000E+00  1.00000000E+00  1.00000000E+00\nGUNIVEC"),
+       "     T1.FEM LINE 32: 1.00000000E-46 IS BELOW THE SMALLEST SINGLE-PRECISION NUMBER AND READS AS 0"},
+      {"a GNODE word the run does not read of 0.10000000-119",
+       frame_with("1.23456000E+05\nGNODE     1.02", "0.10000000-119\nGNODE     1.02"),
+       "     T1.FEM LINE 2: 0.10000000-119 IS BELOW THE SMALLEST SINGLE-PRECISION NUMBER AND READS AS 0"},
+      {"an IDENT word 4 of -1E-50 on the first line",
+       frame_with("1.00000000E+00  0.00000000E+00\nGNODE", "1.00000000E+00 -1.00000000E-50\nGNODE"),
+       "     T1.FEM LINE 1: -1.00000000E-50 IS BELOW THE SMALLEST SINGLE-PRECISION NUMBER AND READS AS 0"},
+      {"a coordinate of 1E-46 where the model has 0",
+       frame_with("GCOORD    1.00000000E+00  0.00000000E+00", "GCOORD    1.00000000E+00  1.00000000E-46"),
+       "     T1.FEM LINE 6: 1.00000000E-46 IS BELOW THE SMALLEST SINGLE-PRECISION NUMBER AND READS AS 0"},
+      // SPROHYDR codes that round outside 500-506, which the load pass does
+      // not read: 499.4 and the real just below 499.5 round to 499, 506.5
+      // (halves away from zero) and 506.6 to 507.
+      {"a SPROHYDR code 499.4", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 499.4f, 3}}), ""},
+      {"a SPROHYDR code just below 499.5",
+       frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, std::nextafter(499.5f, 0.0f), 3}}), ""},
+      {"a SPROHYDR code 506.5", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 506.5f, 3}}), ""},
+      {"a SPROHYDR code 506.6", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 506.6f, 3}}), ""},
       {"an unknown record whose numbers are split by blanks", frame_with(gelref1, "XNOTE     1 2.5\n" + gelref1),
        "     T1.FEM LINE 18: XNOTE" + skipped, "Warning: T1.FEM holds records this program does not read: XNOTE (line 18)\n"},
       {"a record the run never reads whose numbers are split by blanks",
@@ -2106,6 +2173,16 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
       EXPECT_TRUE(contains(run.lines, c.listed));
     }
   }
+  // A negative number with blanks after its sign reads as the number written
+  // without them.
+  const std::string node2 = "GCOORD    2.00000000E+00  2.00000000E+01";
+  const ProgramRun minus = run_program(input, {{"T1.FEM", frame_with(node2, "GCOORD    2.00000000E+00-1.20000000E+01")}});
+  const ProgramRun spaced = run_program(input, {{"T1.FEM", frame_with(node2, "GCOORD    2.00000000E+00 -  1.200000E+01")}});
+  EXPECT_EQ(minus.status, 0) << minus.errors;
+  EXPECT_EQ(spaced.status, 0) << spaced.errors;
+  EXPECT_EQ(spaced.errors, minus.errors);
+  EXPECT_EQ(test::without_run_date(spaced.loads_file), test::without_run_date(minus.loads_file));
+  EXPECT_NE(test::without_run_date(minus.loads_file), test::without_run_date(good.loads_file));
   // A model kept in one place and linked to, as some examples are, is read.
   const ProgramRun linked = run_prepared(input, [] {
     std::filesystem::create_directory("models");
