@@ -27,7 +27,12 @@ namespace {
 
 FileIdentity identity_of(const std::string& path) {
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return {};
+  if (::lstat(path.c_str(), &status) != 0) return {};
+  return identity_from(status);
+}
+
+FileIdentity identity_from(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return {};
   return {true, status.st_dev, status.st_ino, status.st_size,
           static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }

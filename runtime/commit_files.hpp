@@ -37,6 +37,10 @@ struct FileIdentity {
 // symbolic link.
 FileIdentity identity_of(const std::string& path);
 
+// The identity of a file of STATUS (as stat gives it); not present for a
+// folder.
+FileIdentity identity_from(const struct stat& status);
+
 // Whether NOW is the file of DEVICE and INODE: both must agree, since an
 // inode number is unique only within its file system.
 bool is_file(const FileIdentity& now, dev_t device, ino_t inode);

@@ -301,10 +301,7 @@ void open_pending_output(std::int32_t UNIT, std::string_view DIRECTORY, std::str
   // The file just made, which alone the commit puts under the name.
   if (IOSTAT == io::kOk && !append) {
     const io::UnitInquiry made = io::inquire_unit(UNIT);
-    if (!note_output_made(name, made.device, made.inode)) {
-      io::close_unit(UNIT);
-      IOSTAT = io::kOpenFailure;
-    }
+    if ((IOSTAT = hold_output_made(name, made.device, made.inode)) != io::kOk) io::close_unit(UNIT);
   }
 }
 

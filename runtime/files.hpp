@@ -61,7 +61,11 @@ void OPNPRT(std::int32_t UNIT, std::string_view DIRECTORY, std::string_view NAME
 //             by an earlier run is replaced, but in a folder that cannot be
 //             locked only the run's own: any other is left and the output
 //             refused, 601, as is a file made under the name between the
-//             claim and the exclusive create); the earlier file stays as
+//             claim and the exclusive create; in a shared sticky folder
+//             another user's is left and the output refused, 600, see
+//             claim_temporary) and held until the commit ends (one that
+//             cannot be held fails the open with the status of the cause,
+//             603 for a run out of descriptors); the earlier file stays as
 //             it is
 //   "APPEND"  the temporary file that "NEW" made earlier in the run is
 //             reopened after its last record, once the name is checked to

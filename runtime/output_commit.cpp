@@ -193,25 +193,52 @@ bool acts_as_any_owner() {
   return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
 }
 
-// Why the earlier file under the host path NAME, or its backup NAME.bak,
-// could not be replaced when the outputs take their names, empty when they
-// can: in a shared folder with the sticky bit (as /tmp), only a file's
-// owner or the folder's may rename or remove it, so another user's earlier
-// output (or backup) would refuse the commit after the whole computation,
-// with its held file left over. Found when the output is opened instead.
-std::string earlier_file_not_replaceable(const std::string& name) {
+// Whether FILE (a host path, not followed) is another user's in a shared
+// folder whose sticky bit (as /tmp's) keeps each file to its owner and the
+// folder's, so that this run may neither rename nor remove it; STATUS gets
+// its lstat. A run that may act as any file's owner is never kept from one.
+bool kept_from_this_run(const std::string& file, struct stat& status) {
   struct stat folder {};
-  if (::stat(folder_of(name).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return {};
+  if (::stat(folder_of(file).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return false;
   const uid_t user = ::geteuid();
-  if (folder.st_uid == user) return {};
-  for (const std::string& file : {name, name + ".bak"}) {
-    struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0 || status.st_uid == user || acts_as_any_owner()) continue;
-    return std::string(file == name ? "The earlier " : "The backup ") + file +
-           " cannot be replaced by this run: it " + ownership_text(status) + ", and in the shared folder " +
-           shown_folder(folder_of(name)) + " (sticky bit) only its owner or the folder's may rename or remove it; " +
-           "its owner can move it away (mv " + file + " " + file + ".old), or the outputs can be written in another " +
-           "folder (FWAV), and run again (" + name + " not written)";
+  return folder.st_uid != user && ::lstat(file.c_str(), &status) == 0 && status.st_uid != user &&
+         !acts_as_any_owner();
+}
+
+// The line that refuses the output NAME (a host path) for FILE, of STATUS,
+// which this run would have to take away (kept_from_this_run): SUBJECT names
+// it, VERB says what the run would do to it, and the owner is told how to
+// make way.
+std::string kept_file_line(const std::string& subject, std::string_view verb, const std::string& file,
+                           const struct stat& status, const std::string& name) {
+  return subject + " cannot be " + std::string(verb) + " by this run: it " + ownership_text(status) +
+         ", and in the shared folder " + shown_folder(folder_of(file)) + " (sticky bit) only its owner or the " +
+         "folder's may rename or remove it; its owner can move it away (mv " + file + " " + file + ".old), or the " +
+         "outputs can be written in another folder (FWAV), and run again (" + name + " not written)";
+}
+
+// Why the names the commit of the output under the host path NAME changes
+// could not be changed by this run, empty when they can: in a shared folder
+// with the sticky bit, another user's earlier output (which the commit
+// replaces), its backup NAME.bak where there is an earlier output (the
+// commit replaces the backup only then), or a held file NAME.bak.tmp that
+// the commit would refuse (anything but a regular file, or a file that is
+// not a second name of the output or its backup: it may be the only copy of
+// an earlier output, which only its owner can keep or remove) would refuse
+// the commit after the whole computation. Found when the output is opened
+// instead.
+std::string commit_names_kept(const std::string& name) {
+  const std::string backup = name + ".bak", held = name + std::string(kHeldSuffix);
+  struct stat status {};
+  if (kept_from_this_run(name, status)) return kept_file_line("The earlier " + name, "replaced", name, status, name);
+  if (name_taken(name) && kept_from_this_run(backup, status))
+    return kept_file_line("The backup " + backup, "replaced", backup, status, name);
+  if (kept_from_this_run(held, status)) {
+    if (const std::string kind = file_kind_text(status.st_mode); !kind.empty())
+      return kept_file_line("The leftover " + held + " (" + kind + ")", "removed", held, status, name);
+    if (!same_file(held, name) && !same_file(held, backup))
+      return kept_file_line("The leftover " + held + " (it may be the only copy of an earlier " + name + ")",
+                            "moved away", held, status, name);
   }
   return {};
 }
@@ -222,25 +249,34 @@ struct CommitStep {
   std::string name, temporary, held, backup;
   bool earlier = false;   // the name held a file before
   bool kept = false;      // the earlier file is also under the held name
-  bool replaced = false;  // the name holds this run's file
+  bool replaced = false;  // the name holds the file renamed from its temporary name
+  // What that rename put under the name was not the file the run holds:
+  // another program put it under the temporary name after it was checked.
+  bool foreign = false;
 };
 
-// Keeps this run's file under the name of STEP also under its temporary
-// name, by a link, which never replaces: another run's file made there
-// since is left as it is. A line in TROUBLE, with the cause, where it
+// What the rename of STEP put under its name, as the lines of a put-back
+// name it.
+std::string renamed_file(const CommitStep& step) {
+  return step.foreign ? "the file put under " + step.output->temporary + " since" : std::string("this run's file");
+}
+
+// Keeps the file the rename put under the name of STEP also under its
+// temporary name, by a link, which never replaces: another run's file made
+// there since is left as it is. A line in TROUBLE, with the cause, where it
 // cannot be kept; the output is then marked lost.
 void keep_own_file(CommitStep& step, std::vector<std::string>& trouble) {
   if (::link(step.name.c_str(), step.temporary.c_str()) == 0) return;
   step.output->lost = true;
-  trouble.push_back(step.output->name + ": this run's file could not be kept as " + step.output->temporary +
-                    " (linking " + step.output->name + ": " + host_message(errno) + ")");
+  trouble.push_back(step.output->name + ": " + renamed_file(step) + " could not be kept as " +
+                    step.output->temporary + " (linking " + step.output->name + ": " + host_message(errno) + ")");
 }
 
-// Takes this run's file off the name of STEP, which had no file before, back
-// to its temporary name. In a folder that cannot be locked another run may
-// have made its own file under that name since: a link, which never
-// replaces, keeps the file there only where the name is free. 0, or the
-// host's error number when the name still holds the file.
+// Takes the file the rename put under the name of STEP, which had no file
+// before, back to its temporary name. In a folder that cannot be locked
+// another run may have made its own file under that name since: a link,
+// which never replaces, keeps the file there only where the name is free.
+// 0, or the host's error number when the name still holds the file.
 int take_back(CommitStep& step, std::vector<std::string>& trouble) {
   if (!folder_cannot_lock(folder_of(step.name))) {
     if (rename_error(step.name, step.temporary) == 0) return 0;
@@ -251,17 +287,17 @@ int take_back(CommitStep& step, std::vector<std::string>& trouble) {
 }
 
 // Gives the names replaced so far their earlier files back, newest first:
-// this run's file goes back to its temporary name (a link where the name
-// had a file, so that the name is never without one). Lines for the names
-// that could not be given back, and for this run's files that could not be
-// kept.
+// the file each rename put there goes back to its temporary name (a link
+// where the name had a file, so that the name is never without one). Lines
+// for the names that could not be given back, and for the files that could
+// not be kept.
 void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble) {
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
     if (!step->replaced) continue;
     if (step->earlier) {
       keep_own_file(*step, trouble);
       if (const int error = rename_error(step->held, step->name); error != 0) {
-        trouble.push_back(step->output->name + " holds this run's file; its earlier file is " +
+        trouble.push_back(step->output->name + " holds " + renamed_file(*step) + "; its earlier file is " +
                           step->output->name + std::string(kHeldSuffix) + " (" + host_message(error) + ")");
         continue;
       }
@@ -287,6 +323,15 @@ std::string first_output_in(const std::vector<CommitStep>& steps, const std::str
   return steps.front().output->name;
 }
 
+// The identity of the file the output P holds (its pin), as the journal
+// records its new file: what is under its temporary name by then may be
+// another program's.
+FileIdentity held_identity(const PendingOutput& p) {
+  struct stat held {};
+  if (p.pin < 0 || ::fstat(p.pin, &held) != 0) return {};
+  return identity_from(held);
+}
+
 // Writes the journal of each folder's outputs (their plain names and which
 // files their earlier, held and new files are); false, with a line in
 // TROUBLE and no journal left, when one cannot be written.
@@ -298,7 +343,7 @@ bool write_journals(const std::vector<CommitStep>& steps, const std::vector<std:
       if (folder_of(step.name) != folders[f]) continue;
       const std::string plain = step.name.substr(step.name.find_last_of('/') + 1);
       entries.push_back({plain, step.earlier ? identity_of(step.name) : FileIdentity{},
-                         step.kept ? identity_of(step.held) : FileIdentity{}, identity_of(step.temporary)});
+                         step.kept ? identity_of(step.held) : FileIdentity{}, held_identity(*step.output)});
     }
     if (const int error = write_commit_journal(folders[f], entries, folder_cannot_lock(folders[f])); error != 0) {
       trouble.push_back(first_output_in(steps, folders[f]) + " not replaced (writing " +
@@ -319,6 +364,24 @@ void remove_journals(const std::vector<std::string>& folders, std::vector<std::s
                          " could not be removed (" + host_message(error) + ")");
     }
   }
+}
+
+// Undoes a commit that failed with names replaced: each gets its earlier
+// file back (put_back) and the journals go, unless a name could not be
+// given back, from which the next run in the folder undoes the commit.
+void undo_commit(std::vector<CommitStep>& steps, const std::vector<std::string>& folders,
+                 std::vector<std::string>& trouble) {
+  put_back(steps, trouble);
+  if (std::none_of(steps.begin(), steps.end(), [](const CommitStep& s) { return s.replaced; }))
+    remove_journals(folders);
+}
+
+// Whether the name of STEP holds the file the run holds (the device and
+// inode of its pin, which keep that inode from any other file), the name
+// not followed.
+bool holds_pinned_file(const CommitStep& step) {
+  const FileIdentity held = held_identity(*step.output);
+  return held.present && is_file(identity_of(step.name), held.device, held.inode);
 }
 
 // Why the names of one output (STEP, its earlier file found) cannot take
@@ -437,7 +500,7 @@ std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const s
     open_reports().refused_by_folder = true;
     return io::open_error_status(mending_failure());
   }
-  for (const std::string& why : {earlier_file_refused(io::host_path(name)), earlier_file_not_replaceable(io::host_path(name))}) {
+  for (const std::string& why : {earlier_file_refused(io::host_path(name)), commit_names_kept(io::host_path(name))}) {
     if (why.empty()) continue;
     open_reports().refused_by_folder = true;
     MSGBOX(102, why);
@@ -445,6 +508,17 @@ std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const s
   }
   if (const std::int32_t status = refuse_unlocked_journal_leftover(folder, name); status != io::kOk) return status;
   if (const std::int32_t status = refuse_unlocked_leftover(folder, name, temporary); status != io::kOk) return status;
+  // Another user's file under the temporary name, or under the journal's,
+  // in a shared sticky folder is one this run could not replace when it
+  // makes its file or writes its journal there: found now, with its owner
+  // and what to do.
+  for (const std::string& file : {io::host_path(temporary), shown_journal_path(folder) + std::string(kTemporarySuffix)}) {
+    struct stat status {};
+    if (!kept_from_this_run(file, status)) continue;
+    open_reports().refused_by_folder = true;
+    MSGBOX(102, kept_file_line("The leftover " + file, "replaced", file, status, io::host_path(name)));
+    return io::kAccessNotAllowed;
+  }
   // Where another run may make its file under the name at any moment, a name
   // found free is left to the exclusive create, which refuses a file made
   // there since: removing it first could take away that run's file.
@@ -466,14 +540,17 @@ void report_output_open_failure(const std::string& target, std::int32_t IOSTAT) 
 
 const std::vector<PendingOutput>& pending_outputs() { return pending_list(); }
 
-std::vector<std::string> put_outputs_in_place() {
-  std::vector<std::string> trouble;
+namespace {
+
+// The commit of put_outputs_in_place: TROUBLE gets the lines that say what
+// failed. True when every name holds its new file.
+bool commit_outputs(std::vector<std::string>& trouble) {
   std::vector<CommitStep> steps;
   std::vector<std::string> folders;
   // Every file closed and synced, and every name checked, before any name
   // changes: a failure here changes nothing.
   check_outputs(steps, folders, trouble);
-  if (!trouble.empty()) return trouble;
+  if (!trouble.empty()) return false;
 
   // The earlier files kept under their held names, still under their own.
   for (CommitStep& step : steps) {
@@ -485,7 +562,7 @@ std::vector<std::string> put_outputs_in_place() {
       trouble.push_back(step.output->name + " not replaced (keeping " + step.output->name + " as " +
                         step.output->name + std::string(kHeldSuffix) + ": " + host_message(error) + ")");
       put_back(steps, trouble);
-      return trouble;
+      return false;
     }
     step.kept = true;
   }
@@ -494,7 +571,7 @@ std::vector<std::string> put_outputs_in_place() {
   // fails the commit while nothing is replaced yet.
   if (!write_journals(steps, folders, trouble)) {
     put_back(steps, trouble);
-    return trouble;
+    return false;
   }
   for (const std::string& folder : folders) {
     if (const int error = sync_path(folder, true); error != 0) {
@@ -502,7 +579,7 @@ std::vector<std::string> put_outputs_in_place() {
                         host_message(error) + ")");
       put_back(steps, trouble);
       remove_journals(folders);
-      return trouble;
+      return false;
     }
   }
 
@@ -512,14 +589,29 @@ std::vector<std::string> put_outputs_in_place() {
     if (const int error = rename_error(step.temporary, step.name); error != 0) {
       trouble.push_back(step.output->name + " not replaced (" + step.output->temporary + " to " +
                         step.output->name + ": " + host_message(error) + ")");
-      put_back(steps, trouble);
-      // A name that could not be given back keeps the journal, from which
-      // the next run in the folder undoes the commit.
-      if (std::none_of(steps.begin(), steps.end(), [](const CommitStep& s) { return s.replaced; }))
-        remove_journals(folders);
-      return trouble;
+      undo_commit(steps, folders, trouble);
+      return false;
     }
     step.replaced = true;
+  }
+  // A rename moves whatever its temporary name holds by then: another
+  // program may have put a file there (by a rename over it, or a link or a
+  // FIFO where it removed it) after the check above. Every name must hold
+  // the file the run holds, or the commit is undone.
+  for (CommitStep& step : steps) {
+    if (holds_pinned_file(step)) continue;
+    step.foreign = true;
+    step.output->lost = true;
+    const std::string kind = not_a_regular_file(step.name);
+    trouble.push_back(step.output->name + " not replaced (what was renamed from " + step.output->temporary + " to " +
+                      step.output->name + " is " +
+                      (!name_taken(step.name) ? "gone" : kind.empty() ? "another file" : kind) +
+                      ", not the file this run wrote: another run or user put it under " + step.output->temporary +
+                      " after the commit checked it)");
+  }
+  if (!trouble.empty()) {
+    undo_commit(steps, folders, trouble);
+    return false;
   }
 
   // Every name holds its new file: the earlier files become the backups.
@@ -546,8 +638,17 @@ std::vector<std::string> put_outputs_in_place() {
                         host_message(error) + ")");
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> put_outputs_in_place() {
+  std::vector<std::string> trouble;
+  const bool in_place = commit_outputs(trouble);
+  // The files are held until the commit ends, whatever its end.
   release_pins();
-  pending_list().clear();
+  if (in_place) pending_list().clear();
   return trouble;
 }
 
@@ -571,30 +672,45 @@ std::string output_temporary_of(std::string_view NAME) {
   return p == nullptr ? std::string() : p->temporary;
 }
 
-bool note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
+std::int32_t hold_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
   PendingOutput* p = find_pending(trim_text(NAME));
-  if (p == nullptr) return true;
+  if (p == nullptr) return io::kOk;
+  if (p->pin >= 0) ::close(p->pin);
+  p->pin = -1;
+  p->made = p->lost = false;
+  p->device = DEVICE;
+  p->inode = INODE;
   // Held by a descriptor of its own, the file keeps its inode for the whole
   // run: a file made later under the name cannot be given it and taken for
   // this run's own. The descriptor is taken by name, so it must name the
-  // file just made.
-  const std::string path = io::host_path(p->temporary);
-  const int pin = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  // file just made. A file that cannot be held could not be told from such
+  // a file: its output fails.
+  const int pin = ::open(io::host_path(p->temporary).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (const int error = errno; pin < 0 && error != ENOENT) {
+    open_failure_cause() = "the file made there cannot be held open until the outputs are in place: " +
+                           host_message(error);
+    return io::open_error_status(error);
+  }
   struct stat held {};
-  bool same = pin >= 0 && ::fstat(pin, &held) == 0 && is_file(FileIdentity{true, held.st_dev, held.st_ino},
-                                                                DEVICE, INODE);
-  // Where no descriptor can be had (a run out of them), the file is kept by
-  // its identity alone, as the commit checks it.
-  if (pin < 0 && errno != ENOENT) same = is_file(identity_of(path), DEVICE, INODE);
-  if (p->pin >= 0) ::close(p->pin);
-  p->pin = same ? pin : -1;
-  if (!same && pin >= 0) ::close(pin);
-  p->made = same;
-  p->lost = !same;
-  p->device = DEVICE;
-  p->inode = INODE;
-  if (!same) open_failure_cause() = kNotTheRunsFile;
-  return same;
+  if (pin < 0 || ::fstat(pin, &held) != 0 || !is_file(identity_from(held), DEVICE, INODE)) {
+    if (pin >= 0) ::close(pin);
+    p->lost = true;
+    open_failure_cause() = kNotTheRunsFile;
+    return io::kOpenFailure;
+  }
+  p->pin = pin;
+  p->made = true;
+  return io::kOk;
+}
+
+bool note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE) {
+  const std::int32_t status = hold_output_made(NAME, DEVICE, INODE);
+  const PendingOutput* p = find_pending(trim_text(NAME));
+  // The layer goes on writing the file whatever the answer: one that cannot
+  // be held fails the run now; one that is not the run's own is refused by
+  // the commit.
+  if (status != io::kOk && p != nullptr && !p->lost) report_output_open_failure(p->temporary, status);
+  return status == io::kOk;
 }
 
 std::int32_t check_reopened_output(std::int32_t unit, std::string_view NAME) {

@@ -18,14 +18,14 @@ struct PendingOutput {
   std::string name;
   std::string temporary;
   bool replaced = false;  // the name holds this run's file: a failed commit could not give it back
-  // The file this run made under the temporary name (note_output_made),
-  // which alone the commit puts under the name.
+  // The file this run made under the temporary name and holds
+  // (hold_output_made), which alone the commit puts under the name.
   bool made = false;
   dev_t device = 0;
   ino_t inode = 0;
-  // A descriptor (O_PATH) held on that file until the outputs are in place,
-  // so that its inode cannot be given to another file while the run lasts,
-  // even after its unit is closed or its name taken away; -1 for none.
+  // A descriptor (O_PATH) held on that file until the commit ends, so that
+  // its inode cannot be given to another file meanwhile, even after its
+  // unit is closed or its name taken away; -1 for none.
   int pin = -1;
   bool lost = false;  // the temporary name no longer holds that file: the commit refused it
 };
@@ -41,20 +41,30 @@ const std::vector<PendingOutput>& pending_outputs();
 // makes the file new and tells which file it is with note_output_made. 0, or the
 // status of a temporary file that cannot be removed (30 for a name that
 // holds anything but a regular file, which is left as it is), 43 for an
-// empty or too long name, 52 when another run holds the folder, or the open
+// empty or too long name, 52 when another run holds the folder, the open
 // status of the cause when the folder cannot be synced (both said on
-// standard error). A temporary file that cannot be made is noted as the
-// run's write failure with its cause, as open_output_file does.
+// standard error), or another refusal of claim_temporary. A temporary file
+// that cannot be made is noted as the run's write failure with its cause,
+// as open_output_file does.
 std::int32_t begin_output_file(std::string_view NAME, std::string& TEMPORARY);
 
 // The temporary name of the pending output NAME, empty when NAME is none.
 std::string output_temporary_of(std::string_view NAME);
 
 // Records the file (DEVICE and INODE) that the run has just made under the
-// temporary name of the pending output NAME and holds it (the output's
-// pin); nothing when NAME is none. False, with the output marked lost and
-// not made and the cause kept in open_failure_cause, when the temporary
-// name no longer holds that file.
+// temporary name of the pending output NAME and holds it (the output's pin)
+// until the commit ends; nothing when NAME is none. 0; 30, with the output
+// marked lost and not made, when the temporary name no longer holds that
+// file; or, when the file cannot be held (a run out of descriptors), the
+// open status of the cause (603 for too many open files), the output not
+// made. The cause is kept in open_failure_cause.
+std::int32_t hold_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE);
+
+// hold_output_made for a layer that makes the file itself and writes it
+// whatever the answer (the database layer): a file that cannot be held is
+// reported at once as report_output_open_failure does (the run then ends
+// with status 1, naming the file and the cause), while one that is not the
+// run's own is left to the commit, which refuses it. True when held.
 bool note_output_made(std::string_view NAME, dev_t DEVICE, ino_t INODE);
 
 // Checks that UNIT, just opened again by name on the temporary file of the
@@ -79,15 +89,20 @@ std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::stri
 // link, or a synced copy where the file system has none) while it stays
 // under its name; the journal of the commit is written in each outputs'
 // folder (runtime/commit_journal.hpp) and the folders synced; then each
-// temporary file replaces its name in one step. Only when every name holds
-// its new file do the kept files become the names with ".bak" (an older
-// ".bak" replaced); the journals are removed and the folders synced.
-// When a step fails before the last output is in place, the names replaced
-// so far get their earlier files back (a name that had none is removed, its
-// file going back to the temporary name), nothing else is changed, and the
-// outputs stay pending; a name that cannot be given back is marked replaced
-// and the journal kept for the next run. Nothing changes when a temporary
-// name no longer holds the file the run made there (note_output_made; the
+// temporary file replaces its name in one step, and each name is checked to
+// hold the file the run holds (its pin): a rename moves whatever the
+// temporary name holds by then. Only when every name holds its new file do
+// the kept files become the names with ".bak" (an older ".bak" replaced);
+// the journals are removed and the folders synced. When a step fails
+// before the last output is in place, or a name holds another file after
+// the renames (the output then marked lost, that file going back to the
+// temporary name), the names replaced so far get their earlier files back
+// (a name that had none is removed, its file going back to the temporary
+// name), nothing else is changed, and the outputs stay pending; a name that
+// cannot be given back is marked replaced and the journal kept for the next
+// run. The files the outputs hold are let go when the commit ends, whatever
+// its end. Nothing changes when a temporary
+// name no longer holds the file the run made there (hold_output_made; the
 // output is then marked lost), when a folder
 // holds a journal (even a dangling link under its name) or anything but a
 // regular file under the journal's temporary name, when an output's name,
@@ -128,11 +143,15 @@ bool output_refused_by_folder();
 // open status of its cause), and an output whose earlier file the commit
 // could not keep as the backup, one of another user that the run's user
 // may not read (600, said on standard error with its owner, mode and what
-// to do), or, in a folder with the sticky bit, an earlier output or backup
-// of another user that the run may not rename or replace (600, said alike).
-// In a folder that cannot be locked, anything under the journal's temporary
-// name refuses the output too (601, said on standard error and in the
-// listing): it may be another run's journal being written.
+// to do), or, in a folder with the sticky bit, a file of another user that
+// the run would have to rename or remove and may not (600, said alike):
+// its earlier output, its backup where there is an earlier output, a held
+// file the commit would refuse (one that is not a regular file, or not a
+// second name of the output or its backup), a file under its temporary
+// name or under the journal's. In a folder that cannot be locked, anything
+// under the journal's temporary name refuses the output too (601, said on
+// standard error and in the listing): it may be another run's journal being
+// written.
 std::int32_t claim_temporary(std::int32_t unit, const std::string& name, const std::string& temporary);
 
 // Adds the output NAME, written under TEMPORARY, to the pending outputs

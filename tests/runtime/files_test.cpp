@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,11 +13,13 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -451,7 +456,9 @@ TEST_F(FilesTest, OutputFileThatCannotBeMovedKeepsEveryEarlierFile) {
   EXPECT_FALSE(fs::exists("L1.FEM.bak.tmp"));
   EXPECT_TRUE(fs::exists("L1.FEM.tmp"));
   EXPECT_TRUE(fs::exists("S1.FEM.tmp"));
-  EXPECT_EQ(pending_outputs().size(), 2u);
+  ASSERT_EQ(pending_outputs().size(), 2u);
+  // The commit has ended: its files are no longer held.
+  for (const PendingOutput& p : pending_outputs()) EXPECT_EQ(p.pin, -1) << p.name;
 }
 
 // Only the file the run made goes under an output's name: a temporary name
@@ -533,6 +540,83 @@ TEST_F(FilesTest, AJournalFailureInASecondFolderIsToldUnderAnOutputOfThatFolder)
   EXPECT_FALSE(fs::exists("first/L1.FEM"));
   EXPECT_FALSE(fs::exists("second/L1.FEM"));
   EXPECT_FALSE(fs::exists("first/.torvi.journal"));
+}
+
+// Runs SCENARIO in a child process in which every flock fails as on a file
+// system that cannot lock (a seccomp filter), its standard error going to
+// stderr.txt; the child's exit status, or -1 where no such filter can be
+// set.
+int run_where_nothing_locks(const std::function<int()>& scenario) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const int errors = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (errors < 0 || ::dup2(errors, 2) < 0) ::_exit(120);
+    std::array<sock_filter, 4> filter = {{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    }};
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      ::_exit(121);
+    ::_exit(scenario());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 121) return -1;
+  return WEXITSTATUS(status);
+}
+
+// In a folder that cannot be locked another run may be writing the same
+// outputs at once. A file the run makes again under a name it made before
+// (the same output at a later water depth) replaces only the run's own
+// file there, and is made exclusively: the run's own file is removed and
+// the file made anew, so that the later depth alone takes the name; another
+// file that took its place (another run's, renamed over it) is left as it
+// is and the output refused with 601, said on standard error, and the
+// commit then changes no name. The run is a child process in which every
+// lock fails.
+TEST_F(FilesTest, OutputFileMadeAgainWhereTheFolderCannotBeLockedReplacesOnlyTheRunsOwn) {
+  const std::string others = "ANOTHER RUN'S LOADS\n";
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "another run's file in the run's place" : "the run's own file under the name");
+    const std::string folder = taken ? "taken" : "own";
+    fs::create_directory(folder);
+    const int status = run_where_nothing_locks([&] {
+      std::int32_t iostat = -7;
+      open_output_file(4, folder + "\\", "L1", ".FEM", "NEW", "FORMATTED", iostat);
+      if (iostat != 0 || !folder_cannot_lock(folder) || io::write_line(4, "first depth") != io::kOk) return 3;
+      CLSFIL(4, iostat);
+      if (taken) {
+        write_file(folder + "/other", others);
+        fs::rename(folder + "/other", folder + "/L1.FEM.tmp");
+      }
+      open_output_file(4, folder + "\\", "L1", ".FEM", "NEW", "FORMATTED", iostat);
+      if (iostat != (taken ? 601 : 0)) return 4;
+      if (!taken && io::write_line(4, "second depth") != io::kOk) return 5;
+      std::string lines;
+      for (const std::string& line : put_outputs_in_place()) lines += line + "\n";
+      write_file(folder + "/lines.txt", lines);
+      return 0;
+    });
+    if (status == -1) GTEST_SKIP() << "no seccomp filter can be set here";
+    ASSERT_EQ(status, 0) << read_file("stderr.txt");
+    if (!taken) {
+      EXPECT_EQ(read_file("own/lines.txt"), "");
+      EXPECT_EQ(read_file("own/L1.FEM"), "second depth\n");
+      EXPECT_FALSE(fs::exists("own/L1.FEM.tmp"));
+      continue;
+    }
+    EXPECT_EQ(read_file("stderr.txt"), "Error: The folder " + fs::current_path().string() + "/taken cannot be locked "
+                                       "against other runs, and taken/L1.FEM.tmp may be the file of another run "
+                                       "writing it now: it was left as it is; once no run is using the folder, "
+                                       "remove it and run again (taken/L1.FEM not written)\n");
+    EXPECT_EQ(read_file("taken/lines.txt"), "taken\\L1.FEM not replaced (taken\\L1.FEM.tmp is no longer the file this "
+                                            "run wrote: another run or user replaced or removed it)\n");
+    EXPECT_EQ(read_file("taken/L1.FEM.tmp"), others);
+    EXPECT_FALSE(fs::exists("taken/L1.FEM"));
+  }
 }
 
 // A temporary file opened again by name (a later water depth appending to

@@ -3,9 +3,10 @@
 // leaves the files of one run under every output name, and a mending that
 // stops partway says what it did. Also what a run finds, and says, when it
 // opens its first output: a folder that cannot be locked holding a journal
-// or the journal's temporary file, and another user's earlier outputs in a
-// shared sticky folder. And causes kept: a lock file whose mode cannot be
-// set, a file of the run that cannot be kept while a name is put back.
+// or the journal's temporary file, and another user's files in a shared
+// sticky folder where the run would replace them. And causes kept: a lock
+// file whose mode cannot be set, a file of the run that cannot be kept while
+// a name is put back.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -213,22 +215,68 @@ std::string this_user() {
   return (user != nullptr ? std::string(user->pw_name) + " (uid " : "(uid ") + std::to_string(::geteuid()) + ")";
 }
 
-// In a shared folder with the sticky bit, another user's earlier outputs, or
-// only their backups, cannot be replaced by this user's run: it stops when
-// it opens its first output, before it computes, with status 1 and a first
-// line that names the file, its owner and what to do; nothing changes and
-// no held file is left. Needs root, to run as another user (uid 65534).
-TEST(OutputCommitRemedy, AnotherUsersEarlierOutputsInASharedFolderStopTheRunAtItsFirstOutput) {
+// In a shared folder with the sticky bit only a file's owner (or the
+// folder's) may rename or remove it. Another user's file that this user's
+// run would have to replace or take away when it makes an output or puts
+// it in place (an earlier output; its backup beside an earlier output; a
+// held file NAME.bak.tmp the commit would refuse; a temporary file NAME.tmp
+// or .torvi.journal.tmp) stops the run when it opens its first output,
+// before it computes, with status 1 and a first line that names the file,
+// its owner and what to do; nothing changes. Another user's files the run
+// would not touch (backups where there is no earlier output, a held file
+// that is a second name of such a backup) let it run: status 0, its
+// outputs made, those files unchanged. Needs root, to run as another user
+// (uid 65534); the test's files are the other user's.
+TEST(OutputCommitRemedy, AnotherUsersFilesInASharedFolderStopTheRunOnlyWhereItWouldReplaceThem) {
   if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
   const std::string other = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  auto own = [](const char* file) { ASSERT_EQ(::lchown(file, 65534, 65534), 0) << file; };
   struct StickyCase {
     const char* what;
-    bool outputs_of_the_other;  // the earlier L1.FEM and S1.FEM are the other user's, only the backups this user's
-    const char* named;
+    std::function<void()> make;  // the files in the folder besides the inputs
+    std::string refused;         // the file named first, empty where the run ends with status 0
+    std::string subject;         // what the line calls it, and what the run would do to it
   };
   const std::vector<StickyCase> cases = {
-      {"earlier outputs of another user", false, "The earlier L1.FEM"},
-      {"backups of another user", true, "The backup L1.FEM.bak"},
+      {"earlier outputs of another user",
+       [] {
+         for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+           test::write_file(name, earlier(name));
+           test::write_file(name + ".bak", "OLDER " + name + "\n");
+         }
+       },
+       "L1.FEM", "The earlier L1.FEM cannot be replaced"},
+      {"backups of another user beside this user's earlier outputs",
+       [&] {
+         for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+           test::write_file(name, earlier(name));
+           own(name.c_str());
+           test::write_file(name + ".bak", "OLDER " + name + "\n");
+         }
+       },
+       "L1.FEM.bak", "The backup L1.FEM.bak cannot be replaced"},
+      {"backups of another user where there are no earlier outputs",
+       [] {
+         for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name + ".bak", "OLDER " + name + "\n");
+       },
+       "", ""},
+      {"a held file of another user that may be the only copy of an earlier output",
+       [] { test::write_file("L1.FEM.bak.tmp", earlier("L1.FEM")); }, "L1.FEM.bak.tmp",
+       "The leftover L1.FEM.bak.tmp (it may be the only copy of an earlier L1.FEM) cannot be moved away"},
+      {"a held file of another user that is a symbolic link",
+       [] { fs::create_symlink("TORVI.INP", "L1.FEM.bak.tmp"); }, "L1.FEM.bak.tmp",
+       "The leftover L1.FEM.bak.tmp (a symbolic link) cannot be removed"},
+      {"a held file of another user that is a second name of its backup, without an earlier output",
+       [] {
+         test::write_file("L1.FEM.bak", "OLDER L1.FEM\n");
+         fs::create_hard_link("L1.FEM.bak", "L1.FEM.bak.tmp");
+       },
+       "", ""},
+      {"a temporary file of another user", [] { test::write_file("L1.FEM.tmp", "LEFT BY A RUN\n"); }, "L1.FEM.tmp",
+       "The leftover L1.FEM.tmp cannot be replaced"},
+      {"the journal's temporary file of another user",
+       [] { test::write_file(".torvi.journal.tmp", "LEFT BY A RUN\n"); }, "FOLDER/.torvi.journal.tmp",
+       "The leftover FOLDER/.torvi.journal.tmp cannot be replaced"},
   };
   for (const StickyCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -240,34 +288,45 @@ TEST(OutputCommitRemedy, AnotherUsersEarlierOutputsInASharedFolderStopTheRunAtIt
     fs::create_directory("shared");
     fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
     fs::current_path("shared");
+    const std::string folder = fs::current_path().string();
     copy_jacket();
-    std::vector<std::string> files;
-    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
-      test::write_file(name, earlier(name));
-      test::write_file(name + ".bak", "OLDER " + name + "\n");
-      if (c.outputs_of_the_other) {
-        ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
-      }
-      files.insert(files.end(), {name, name + ".bak"});
-    }
+    c.make();
+    // Every file of the folder as the run finds it, a link as its target.
     std::map<std::string, std::string> before;
-    for (const std::string& file : files) before[file] = content(file);
+    for (const fs::directory_entry& entry : fs::directory_iterator("."))
+      before[entry.path().filename().string()] =
+          entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string() : content(entry.path().string());
 
-    EXPECT_EQ(run_program(other), 1);
+    const int status = run_program(other);
+    for (const auto& [name, bytes] : before) {
+      const std::string now = fs::is_symlink(name) ? "-> " + fs::read_symlink(name).string() : content(name);
+      EXPECT_EQ(now, bytes) << name;
+    }
+    if (c.refused.empty()) {
+      EXPECT_EQ(status, 0) << test::read_file("stderr.txt");
+      for (const char* name : {"L1.FEM", "S1.FEM"}) EXPECT_TRUE(written_by_a_run(name)) << name;
+      fs::current_path("..");
+      continue;
+    }
+    EXPECT_EQ(status, 1);
     const std::vector<std::string> errors = lines_of(test::read_file("stderr.txt"));
     ASSERT_FALSE(errors.empty());
-    const std::string file = std::string(c.named).substr(std::string(c.named).rfind(' ') + 1);
-    EXPECT_EQ(errors.front(), "Error: " + std::string(c.named) + " cannot be replaced by this run: it belongs to " +
-                                  this_user() + " and has mode 0644, and in the shared folder " +
-                                  fs::current_path().string() + " (sticky bit) only its owner or the folder's may "
-                                  "rename or remove it; its owner can move it away (mv " + file + " " + file +
-                                  ".old), or the outputs can be written in another folder (FWAV), and run again "
-                                  "(L1.FEM not written)");
+    auto in_folder = [&](std::string text) {
+      for (std::size_t at = text.find("FOLDER"); at != std::string::npos; at = text.find("FOLDER", at))
+        text.replace(at, 6, folder);
+      return text;
+    };
+    const std::string file = in_folder(c.refused);
+    EXPECT_EQ(errors.front(), "Error: " + in_folder(c.subject) + " by this run: it belongs to " + this_user() +
+                                  " and has mode " + (fs::is_symlink(file) ? "0777" : "0644") +
+                                  ", and in the shared folder " + folder + " (sticky bit) only its owner or the " +
+                                  "folder's may rename or remove it; its owner can move it away (mv " + file + " " +
+                                  file + ".old), or the outputs can be written in another folder (FWAV), and run " +
+                                  "again (L1.FEM not written)");
     // Stopped at its first output: no load was computed.
     EXPECT_EQ(test::read_file("TORVI.LIS").find("N O R M A L   E N D"), std::string::npos);
-    for (const auto& [name, bytes] : before) EXPECT_EQ(content(name), bytes) << name;
-    for (const char* name : {"L1.FEM.tmp", "L1.FEM.bak.tmp", "S1.FEM.tmp", "S1.FEM.bak.tmp", ".torvi.journal"})
-      EXPECT_FALSE(fs::exists(name)) << name;
+    for (const char* name : {"L1.FEM", "L1.FEM.tmp", "L1.FEM.bak.tmp", "S1.FEM", "S1.FEM.tmp", ".torvi.journal"})
+      EXPECT_EQ(fs::exists(fs::symlink_status(name)), before.count(name) == 1) << name;
     fs::current_path("..");
   }
 }

@@ -938,6 +938,118 @@ TEST(OutputCommitRun, TwoRunsThatCannotLockNeverMixTheirOutputs) {
   EXPECT_FALSE(fs::exists("OUT/L1.FEM.tmp"));
 }
 
+// A rename of the commit moves whatever its temporary name holds by then.
+// Another program (here the test, while the run is held up at its first
+// rename, its names checked and its journal written) puts a FIFO, a
+// symbolic link to a file outside the folder, or another file (by a rename
+// over the run's own) under a temporary name: the run finds that output's
+// name holding it after the renames, says so naming the output, gives
+// every name its earlier file back (the planted file going back under the
+// temporary name) and ends with status 1. L1.FEM had no earlier file,
+// S1.FEM had one; the file outside the folder is left as it was.
+TEST(OutputCommitRun, AFilePutUnderATemporaryNameAfterItWasCheckedNeverStaysUnderTheName) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string others = "ANOTHER RUN'S LOADS\n", outside = "OUTSIDE THE FOLDER\n";
+  struct PlantedCase {
+    const char* what;
+    std::string output;  // whose temporary name gets the planted file
+    const char* kind;    // what the line calls it
+    fs::file_type type;
+  };
+  const std::vector<PlantedCase> cases = {
+      {"a FIFO where L1.FEM.tmp was removed", "L1.FEM", "a FIFO", fs::file_type::fifo},
+      {"a link to a file outside the folder where S1.FEM.tmp was removed", "S1.FEM", "a symbolic link",
+       fs::file_type::symlink},
+      {"another file renamed over L1.FEM.tmp", "L1.FEM", "another file", fs::file_type::regular},
+  };
+  for (const PlantedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    test::write_file("outside.txt", outside);
+    fs::create_directory("run");
+    fs::current_path("run");
+    copy_inputs("jacket");
+    test::write_file("S1.FEM", earlier("S1.FEM"));
+    start_traced("-o /dev/null -P L1.FEM.tmp -e trace=rename -e inject=rename:delay_enter=3000000:when=1");
+    for (int i = 0; i < 1500 && !fs::exists(".torvi.journal"); ++i) ::usleep(20000);
+    ASSERT_TRUE(fs::exists(".torvi.journal"));
+    const std::string temporary = c.output + ".tmp";
+    if (c.type == fs::file_type::regular) {
+      test::write_file("other", others);
+      fs::rename("other", temporary);
+    } else {
+      fs::remove(temporary);
+      if (c.type == fs::file_type::fifo) {
+        ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0);
+      } else {
+        fs::create_symlink("../outside.txt", temporary);
+      }
+    }
+
+    EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
+    std::vector<std::string> errors = program_errors();
+    if (errors.empty()) errors.push_back("(none)");
+    EXPECT_EQ(errors.front(), "Error: " + c.output + " not replaced (what was renamed from " + temporary + " to " +
+                                  c.output + " is " + c.kind + ", not the file this run wrote: another run or user " +
+                                  "put it under " + temporary + " after the commit checked it)");
+    EXPECT_EQ(errors.back(), "Error: Output files left unchanged: S1.FEM; not written: L1.FEM (this run's files: " +
+                                 std::string(c.output == "L1.FEM" ? "S1.FEM.tmp" : "L1.FEM.tmp") + ")");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("L1.FEM")));
+    EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
+    EXPECT_EQ(fs::symlink_status(temporary).type(), c.type);
+    if (c.type == fs::file_type::regular) {
+      EXPECT_EQ(content(temporary), others);
+    } else if (c.type == fs::file_type::symlink && fs::is_symlink(temporary)) {
+      EXPECT_EQ(fs::read_symlink(temporary), "../outside.txt");
+    }
+    EXPECT_EQ(content("../outside.txt"), outside);
+    for (const char* left : {"L1.FEM.bak", "S1.FEM.bak", "L1.FEM.bak.tmp", "S1.FEM.bak.tmp", ".torvi.journal"})
+      EXPECT_FALSE(fs::exists(left)) << left;
+    fs::current_path("..");
+  }
+}
+
+// Each temporary output file is held open from when it is made until the
+// commit ends, so that no other file can take its place unnoticed. Where
+// the open that holds it fails (a run out of descriptors, injected), the
+// output fails then, for a file of the numbered units as for one the
+// database layer makes and writes on: status 1, a first line on standard
+// error and a line in the listing that name the file and the cause, and no
+// output takes its name.
+TEST(OutputCommitRun, AnOutputFileThatCannotBeHeldFailsTheRun) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<CommitCase> cases = {
+      {"the loads file", "jacket", [](std::string s) { return s; }},
+      {"the global response file on the results database", "jacket_frequency",
+       [](std::string s) { return with_global_response(s, 4); }},
+  };
+  const std::vector<std::string> inputs = {"TORVI.INP", "T1.FEM"};
+  for (const CommitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    copy_inputs(c.example);
+    test::write_file("TORVI.INP", c.edit(test::read_file("TORVI.INP")));
+    const std::string file = c.example == std::string("jacket") ? "L1.FEM.tmp" : "G1.KAQ.tmp";
+    // The open that holds the file, by its number among the opens of it.
+    ASSERT_EQ(run_traced("-o trace.txt -P " + file + " -e trace=openat"), 0) << test::read_file("stderr.txt");
+    const int hold = call_number(test::read_file("trace.txt"), "openat", "O_PATH");
+    ASSERT_GT(hold, 0) << test::read_file("trace.txt");
+    clean_folder(inputs);
+
+    EXPECT_EQ(run_traced("-o /dev/null -P " + file + " -e trace=openat -e inject=openat:error=EMFILE:when=" +
+                         std::to_string(hold)),
+              1);
+    const std::string line = "Error opening " + file + ": 603:TOO MANY OPEN FILES (the file made there cannot be "
+                             "held open until the outputs are in place: Too many open files)";
+    const std::vector<std::string> errors = program_errors();
+    EXPECT_EQ(errors.empty() ? "(none)" : errors.front(), "Error: " + line);
+    EXPECT_NE(test::read_file("TORVI.LIS").find("\n     " + line + "\n"), std::string::npos);
+    for (const char* name : {"L1.FEM", "S1.FEM", "G1.KAQ", ".torvi.journal"}) EXPECT_FALSE(fs::exists(name)) << name;
+  }
+}
+
 // Runs the program in the current folder as RUN_AS does (empty for as it
 // is; a command such as "setpriv ..." to run it as another user), killed
 // after two minutes should it hang; its exit status (137 when killed).
