@@ -322,15 +322,6 @@ std::int64_t whole(float v) {
   return static_cast<std::int64_t>(std::clamp(std::round(static_cast<double>(v)), -9.0e18, 9.0e18));
 }
 
-// A data-group code that a declaration can carry: precision 0 to 2 (hundreds
-// digit), type 0 to 5 (tens digit), 0 to 3 reference values (units digit).
-// For a group that is predefined or already declared, the type and the
-// references come from the group and only the precision counts: any code
-// below 300.
-bool valid_code(std::int64_t code, bool known) {
-  if (known) return code < 300;
-  return code >= 0 && code < 300 && code % 10 <= 3 && code / 10 % 10 <= 5;
-}
 
 std::string real_text(float v) {
   std::array<char, 16> text{};
@@ -483,7 +474,7 @@ struct Reader {
   bool declaration_held(std::string_view name, float code_word, std::span<const float> dims, bool known,
                         std::int32_t NREF) {
     const std::int64_t code = whole(code_word);
-    if (!valid_code(code, known)) {
+    if (!declaration_code_taken(code_word, known)) {
       IERR = formatted ? -7326 : -7327;
       print("     Declaration with an impossible data-group code. IDGR: " + std::string(name) +
             " CODE: " + real_text(code_word));
@@ -1778,6 +1769,12 @@ bool write_declaration(std::string_view CNAME, std::span<const std::int32_t> ITA
 }
 
 const TransferPosition& last_transfer_record() { return formatted_lines.last; }
+
+bool declaration_code_taken(float code_word, bool known) {
+  const std::int64_t code = whole(code_word);
+  if (known) return code < 300;
+  return code >= 0 && code < 300 && code % 10 <= 3 && code / 10 % 10 <= 5;
+}
 
 void read_model_file(bool on, std::span<const std::string_view> read, std::span<const std::string_view> words) {
   model_reading.on = on;

@@ -187,6 +187,13 @@ struct TransferPosition {
 };
 const TransferPosition& last_transfer_record();
 
+// Whether the reader takes CODE_WORD as the data-group code of a declaration
+// (rounded): precision 0 to 2 (hundreds digit), type 0 to 5 (tens digit), 0
+// to 3 reference values (units digit). Of a group that is predefined or
+// already declared (KNOWN), the type and the references are the group's own
+// and only the precision counts: any code below 300.
+bool declaration_code_taken(float code_word, bool known);
+
 // Whether the transfer reads a model file (off until set). It then skips,
 // lines and all, each record of a name that no data group has and that is not
 // among READ (the names that the run reads from the model database): nothing

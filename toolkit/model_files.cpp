@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -487,10 +486,8 @@ std::string no_declaration(const NegativeWordOne& r) {
   // the length less 1.
   if (length >= 4) {
     const float code_word = r.words[0];
-    const std::int32_t code = nint(code_word);
     const bool known = r.group_code >= 0;
-    const bool valid = std::isfinite(code_word) &&
-                       (known ? code < 300 : code >= 0 && code < 300 && code % 10 <= 3 && code / 10 % 10 <= 5);
+    const bool valid = declaration_code_taken(code_word, known);
     if (!valid && known)
       return "word 2, the data-group code, gives " + number_text(code_word) + "; of a group that is predefined or " +
              "already declared the reader takes only the precision, the hundreds digit: 0, 1 or 2";
@@ -631,6 +628,17 @@ bool report_unread_records(std::int32_t IFIN, const OpenedFile& f) {
   return true;
 }
 
+// After the copy of the model file on IFIN: the records skipped for their
+// names, the fields without a decimal point or below single precision, and
+// the records after its IEND, said in the listing. False where one of them
+// is the run's model file error.
+bool report_model_copy(std::int32_t IFIN, const OpenedFile& f) {
+  if (!report_unknown_records(f)) return false;
+  report_implied_decimals(f);
+  report_tiny_numbers(f);
+  return report_unread_records(IFIN, f);
+}
+
 // Opens the file of a superelement, as the top and lower reads do first.
 // FEM: "T" + number through KAFOPF; KAF, KAU: the results-file name of the
 // reference, opened for reading. Returns the I/O status (0 opened).
@@ -680,10 +688,7 @@ bool copy_into_database(bool ready, std::int32_t option, std::int32_t IHREF, con
     if (model) st = transfer_model_file(option);
     else MRES73(option, st);
     ok = model ? model_file_copied(st, f) : transferred(st);
-    if (model && ok) ok = report_unknown_records(f);
-    if (model && ok) report_implied_decimals(f);
-    if (model && ok) report_tiny_numbers(f);
-    if (model && ok) ok = report_unread_records(IFIN, f);
+    if (model && ok) ok = report_model_copy(IFIN, f);
   }
   if (ok) {
     PSEL73(IHREF, st);
@@ -844,10 +849,7 @@ void KAFREH(std::string_view PREFIX, std::string_view FNAME, std::int32_t ISENUM
   if (st < 0) return fail();
 
   if (type == FileType::Fem) {
-    if (!report_unknown_records(f)) return fail();
-    report_implied_decimals(f);
-    report_tiny_numbers(f);
-    if (!report_unread_records(IFIN, f)) return fail();
+    if (!report_model_copy(IFIN, f)) return fail();
     close_input(IFIN);
     release_input(IFIN, form, print);
     if (!text_equal(trim_text(LFORM), "NONE")) {
