@@ -289,19 +289,26 @@ bool TypeCheck::check_element(const Record& e) {
   return true;
 }
 
-// Every GELREF1 gives the references of an element the file holds: its
-// internal element number lies in 1..M.
+// The GELREF1 records: one that the load pass reads, keyed by the internal
+// number of an element of the file (1..M), gives that number whole (one of
+// 2.5 would be taken as element 3's). One of a number that no element has is
+// never read: named in the listing and passed over.
 bool TypeCheck::check_references() {
   std::vector<Record> refs;
   if (!all_records("GELREF1", refs)) return false;
   for (const Record& r : refs) {
-    const std::string what = "GELREF1 of internal element number " + model_real_text(r.real(2));
-    if (!whole(at("GELREF1", r.word(2)), what, r, 1, 1, "ELNO, the internal element number")) return false;
     const std::int32_t internal = r.word(2);
-    if (internal >= 1 && internal <= elements_) continue;
-    return fail(at("GELREF1", internal) + ": GELREF1 of internal element number " + std::to_string(internal) +
-                ", which no GELMNT1 has; a GELREF1 gives the references of an element of the file, internal "
-                "numbers 1 to " + std::to_string(elements_));
+    if (internal >= 1 && internal <= elements_) {
+      const std::string what = "GELREF1 of internal element number " + model_real_text(r.real(2));
+      if (!whole(at("GELREF1", internal), what, r, 1, 1, "ELNO, the internal element number")) return false;
+      continue;
+    }
+    const std::string place = model_record_place_written(file_, "GELREF1", r.real(2));
+    std::string said = place.substr(std::min(place.size(), file_.size())) + ": GELREF1 of internal element number " +
+                       model_real_text(r.real(2)) + " names no element of the file (internal numbers 1 to " +
+                       std::to_string(elements_) + "); the load pass does not read it";
+    UPCASE(said);
+    io::write_line(KELE.IW, "     " + file_ + said);
   }
   return true;
 }

@@ -1528,10 +1528,10 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "number of at most 1E+7 in size"},
       {"a coordinate of -1E+15", frame_line(9, "GCOORD    4.00000000E+00  2.00000000E+01 -1.00000000E+15  6.00000000E+01\n"),
        "Error: T1.FEM line 9: GCOORD of node 104 (internal number 4) gives y = -1e+15"},
-      {"a GELREF1 of an element the file does not hold",
-       frame_with("GPIPE ", test::record("GELREF1", {5, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}) + "GPIPE "),
-       "Error: T1.FEM line 30: GELREF1 of internal element number 5, which no GELMNT1 has; a GELREF1 gives the "
-       "references of an element of the file, internal numbers 1 to 4"},
+      {"a beam's GELREF1 keyed by a number that is not whole",
+       frame_with("GELREF1   4.00000000E+00", "GELREF1   3.50000000E+00"),
+       "Error: T1.FEM line 27: GELREF1 of internal element number 3.5 gives 3.5 in word 1 (ELNO, the internal element "
+       "number); a word that numbers, counts or chooses holds a whole number"},
       // What the reader says of a line, a file end and a byte order.
       {"a record name in mixed case that the run reads", frame_with("GCOORD    3.", "Gcoord    3."),
        "Error: T1.FEM line 8: record name Gcoord is not in capitals"},
@@ -1998,6 +1998,16 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "     T1.FEM RECORD 19 (BYTE OFFSET 576): XELEM" + skipped,
        "Warning: T1.FEM holds records this program does not read: XELEM (record 19, byte offset 576)\n"},
       {"zeros written without a decimal point", frame_with("  0.00000000E+00", "               0"), ""},
+      // A GELREF1 of an internal element number that no element has is never
+      // read by the load pass (it fetches each beam's GELREF1 by its number).
+      {"a GELREF1 of an element the file does not hold",
+       frame_with("GPIPE ", test::record("GELREF1", {5, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}) + "GPIPE "),
+       "     T1.FEM LINE 30: GELREF1 OF INTERNAL ELEMENT NUMBER 5 NAMES NO ELEMENT OF THE FILE (INTERNAL NUMBERS 1 TO "
+       "4); THE LOAD PASS DOES NOT READ IT"},
+      {"a GELREF1 of an element the file does not hold, not whole, unformatted",
+       unformatted(frame_with("GPIPE ", test::record("GELREF1", {5.5f, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}) + "GPIPE ")),
+       "     T1.FEM RECORD 30: GELREF1 OF INTERNAL ELEMENT NUMBER 5.5 NAMES NO ELEMENT OF THE FILE "
+       "(INTERNAL NUMBERS 1 TO 4); THE LOAD PASS DOES NOT READ IT"},
       // Forms that other writers leave and that ran before the model checks
       // grew: a GBEAMG (general properties) under the number of the pipe
       // section, which the section lookup passes over for the GPIPE; the
