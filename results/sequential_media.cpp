@@ -233,7 +233,7 @@ std::uint64_t digest_of(std::span<const float> rec, std::int32_t n, std::int32_t
 // A record of a keyed group (one record per reference values: a group with
 // reference values, but the chained load groups of type 5) kept by its
 // reference values; a second one with other words is kept as a repeated
-// record, the first such of its name.
+// record, the first such of its name and first reference value.
 void index_keyed_record(const std::string& name, std::span<const float> rec, std::int32_t n, std::int32_t NWREC,
                         std::int32_t nref, std::int32_t type, bool formatted) {
   KeyedRecords& k = formatted_lines.keyed[formatted_lines.last.file];
@@ -246,8 +246,8 @@ void index_keyed_record(const std::string& name, std::span<const float> rec, std
   const KeyedRecord now{formatted_lines.last.line, digest_of(rec, n, NWREC), n >= 2 ? rec[1] : 0.0F};
   const auto [it, fresh] = k.first.try_emplace(key, now);
   if (fresh || it->second.digest == now.digest) return;
-  const auto same_name = [&](const RepeatedRecord& r) { return r.name == name; };
-  if (std::any_of(k.repeated.begin(), k.repeated.end(), same_name)) return;
+  const auto same_key = [&](const RepeatedRecord& r) { return r.name == name && r.reference == key.second[0]; };
+  if (std::any_of(k.repeated.begin(), k.repeated.end(), same_key)) return;
   k.repeated.push_back(RepeatedRecord{.name = name,
                               .reference = key.second[0],
                               .first = it->second.place,
@@ -1809,11 +1809,12 @@ std::int64_t formatted_record_line(std::string_view file, std::string_view name,
   return formatted ? line : 0;
 }
 
-RepeatedRecord repeated_record(std::string_view file, const std::function<bool(std::string_view)>& counts) {
+RepeatedRecord repeated_record(std::string_view file,
+                               const std::function<bool(std::string_view, std::int64_t)>& counts) {
   const auto f = formatted_lines.keyed.find(std::string(file));
   if (f == formatted_lines.keyed.end()) return {};
   const KeyedRecords& k = f->second;
-  const auto counted = [&](const RepeatedRecord& r) { return counts(r.name); };
+  const auto counted = [&](const RepeatedRecord& r) { return counts(r.name, r.reference); };
   const auto kept = std::find_if(k.repeated.begin(), k.repeated.end(), counted);
   if (kept == k.repeated.end()) return {};
   RepeatedRecord r = *kept;

@@ -227,7 +227,8 @@ std::int64_t transfer_record_place_written(std::string_view file, std::string_vi
 
 // The first keyed record of a sequential FILE that the transfer read that
 // repeats the name and reference values of an earlier one with other words
-// (an exact repeat is not kept), among the groups for which COUNTS is true:
+// (an exact repeat is not kept), among those for which COUNTS, given the
+// name and the first reference value, is true:
 // NAME is blank when there is none. FIRST and
 // SECOND are the places of the two records, lines of a formatted file or
 // record ordinals of an unformatted one (each line of four words, and each
@@ -245,7 +246,8 @@ struct RepeatedRecord {
   std::int64_t records = 0;
   std::int64_t missing = 0;
 };
-RepeatedRecord repeated_record(std::string_view file, const std::function<bool(std::string_view)>& counts);
+RepeatedRecord repeated_record(std::string_view file,
+                               const std::function<bool(std::string_view, std::int64_t)>& counts);
 
 namespace detail {
 // A slot taken for a new sequential file: no width, record size, read-ahead

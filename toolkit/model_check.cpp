@@ -150,6 +150,7 @@ class TypeCheck {
   bool check_beam_section(const Record& e, const Record& ref);
   bool check_beam_references(const Record& e);
   void check_beam_length(const Record& e);
+  bool check_repeats(std::string_view name, const std::function<bool(std::int64_t)>& read) const;
   bool check_sections();
   bool check_section(std::string_view kind, const Record& g);
   bool check_pipe(const Record& g);
@@ -165,6 +166,9 @@ class TypeCheck {
   std::vector<std::array<float, 3>> point_;      // coordinates of each internal node number
   std::set<std::int32_t> missing_sections_;
   std::set<std::int32_t> named_sections_;        // sections the beams' GEONO name
+  std::set<std::int32_t> beams_;                 // internal numbers of the beams
+  std::set<std::int32_t> named_vectors_;         // GUNIVEC the beams' TRANSNO name
+  std::set<std::int32_t> named_eccentricities_;  // GECCEN the beams' ECCNO name
   // The first record of each of them per section group, and the group the
   // section lookup takes each number from.
   std::map<std::pair<std::string_view, std::int32_t>, std::vector<float>> sections_;
@@ -206,6 +210,15 @@ bool TypeCheck::check_node(const Record& n) {
   return true;
 }
 
+// A record of NAME, a group read for some numbers only, given twice with
+// other words under a number READ says the run reads: refused (the database
+// keeps the first, another program may take the other).
+bool TypeCheck::check_repeats(std::string_view name, const std::function<bool(std::int64_t)>& read) const {
+  const std::string repeated = repeated_record_error(
+      file_, [&](std::string_view group, std::int64_t number) { return trim_text(group) == name && read(number); });
+  return repeated.empty() || fail(repeated);
+}
+
 bool TypeCheck::check_nodes() {
   external_.assign(static_cast<std::size_t>(nodes_) + 1, 0);
   point_.assign(static_cast<std::size_t>(nodes_) + 1, {});
@@ -213,6 +226,7 @@ bool TypeCheck::check_nodes() {
   if (!all_records("GNODE", nodes)) return false;
   for (const Record& n : nodes)
     if (!check_node(n)) return false;
+  if (!check_repeats("GCOORD", [&](std::int64_t n) { return n >= 1 && n <= nodes_; })) return false;
   for (std::int32_t n = 1; n <= nodes_; ++n) {
     Record c;
     bool found = false;
@@ -355,10 +369,17 @@ bool TypeCheck::check_beam_references(const Record& e) {
                 std::to_string(internal) + ") has no GELREF1 record; a beam's GELREF1 gives its section (GEONO) "
                 "and its local axes");
   if (!check_beam_section(e, ref)) return false;
-  std::array<std::int32_t, 1> value{};
+  // The eccentricities the load pass adds at its ends: one number, or one per
+  // node.
+  std::array<std::int32_t, 2> eccentricity{};
   std::int32_t nval = 0, ierr = 0;
+  KAFGF1("ECCNO", internal, 2, nval, eccentricity, ierr);
+  for (std::int32_t k = 0; ierr >= 0 && k < std::min<std::int32_t>(nval, 2); ++k)
+    if (eccentricity[static_cast<std::size_t>(k)] > 0) named_eccentricities_.insert(eccentricity[static_cast<std::size_t>(k)]);
+  std::array<std::int32_t, 1> value{};
   KAFGF1("TRANSNO", internal, 1, nval, value, ierr);
   if (ierr != 0 || nval < 1 || value[0] < 1) return true;
+  named_vectors_.insert(value[0]);
   Record axes;
   if (!fetch("GUNIVEC", value[0], axes, found)) return false;
   if (found && axes.words() >= 5)
@@ -548,15 +569,23 @@ bool TypeCheck::run(std::int32_t& beams) {
   if (!check_nodes()) return false;
   std::vector<Record> elements;
   if (!all_records("GELMNT1", elements)) return false;
-  for (const Record& e : elements)
+  for (const Record& e : elements) {
     if (!check_element(e)) return false;
-  if (!check_references()) return false;
+    if (e.word(4) == kBeam) beams_.insert(e.word(3));
+  }
+  if (!check_repeats("GELREF1", [&](std::int64_t n) { return beams_.contains(static_cast<std::int32_t>(n)); }) ||
+      !check_references())
+    return false;
   for (const Record& e : elements) {
     if (e.word(4) != kBeam) continue;
     ++beams;
     if (!check_beam_references(e)) return false;
     check_beam_length(e);
   }
+  if (!check_repeats("GUNIVEC", [&](std::int64_t n) { return named_vectors_.contains(static_cast<std::int32_t>(n)); }) ||
+      !check_repeats("GECCEN",
+                     [&](std::int64_t n) { return named_eccentricities_.contains(static_cast<std::int32_t>(n)); }))
+    return false;
   if (!check_sections()) return false;
   for (const std::string_view name : kSelfCountedGroups)
     if (!check_own_counts(name)) return false;
@@ -617,7 +646,7 @@ bool PlacementCheck::check_own_words(const std::string& file) {
                 "; an RSUPTRAN holds 18 words: 18, its reference 1, and the 4 x 4 placement by columns, which the "
                 "run reads from words 3-18");
   const std::string repeated =
-      repeated_record_error(file, [](std::string_view name) { return trim_text(name) == "RSUPTRAN"; });
+      repeated_record_error(file, [](std::string_view name, std::int64_t) { return trim_text(name) == "RSUPTRAN"; });
   return repeated.empty() || fail(repeated);
 }
 

@@ -466,10 +466,11 @@ std::string two_places(const std::string& file, const RepeatedRecord& r) {
   return file + (r.formatted ? " lines " : " records ") + std::to_string(r.first) + " and " + std::to_string(r.second);
 }
 
-// RSUPTRAN is read only for a superelement placed in a hierarchy: its
-// repeats are refused by the placement check, where the run reads it.
-bool repeats_refused_at_reading(std::string_view name) {
-  return words_read_by_the_run(name) && trim_text(name) != "RSUPTRAN";
+// The repeats of a group the run reads for its words, but for those of the
+// groups read only for some numbers, which the model check refuses where the
+// run reads them.
+bool repeats_refused_at_reading(std::string_view name, std::int64_t) {
+  return words_read_by_the_run(name) && !listed(kRepeatsRefusedWhereRead, trim_text(name));
 }
 
 // Why the record R of a negative word 1, which the reader took for a
@@ -976,7 +977,8 @@ bool counts_its_own_words(std::string_view name) { return listed(kSelfCountedGro
 
 // Internal node and element numbers repeated name the two nodes or elements
 // and the number that no record then holds.
-std::string repeated_record_error(const std::string& file, const std::function<bool(std::string_view)>& counts) {
+std::string repeated_record_error(const std::string& file,
+                                  const std::function<bool(std::string_view, std::int64_t)>& counts) {
   const RepeatedRecord r = repeated_record(file, counts);
   if (r.name.empty()) return {};
   const std::string place = two_places(file, r);

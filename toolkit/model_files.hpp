@@ -82,7 +82,8 @@ std::string model_record_place_written(std::string_view file, std::string_view n
 // COUNTS is true twice with other words, naming the two places and the
 // number (empty when it does not): the database keeps the first and drops
 // the second, where another program reading the file may take the other.
-std::string repeated_record_error(const std::string& file, const std::function<bool(std::string_view)>& counts);
+std::string repeated_record_error(const std::string& file,
+                                  const std::function<bool(std::string_view, std::int64_t)>& counts);
 
 // The groups the run reads whose word 1 is the record's own number of words:
 // the set and structure-concept records.
@@ -91,6 +92,15 @@ inline constexpr std::array<std::string_view, 6> kSelfCountedGroups{"GSETMEMB", 
 
 // Whether NAME is one of kSelfCountedGroups.
 bool counts_its_own_words(std::string_view name);
+
+// The keyed groups that the run reads for some of their numbers only:
+// RSUPTRAN for a superelement placed in a model of superelements, GCOORD for
+// the file's nodes 1..N, GELREF1 for its beams, GUNIVEC and GECCEN for the
+// vectors and eccentricities the beams name. A record of such a group given
+// twice with other words is refused by the model check, for a number the run
+// reads; the database keeps the first, and a number never read is no fault.
+inline constexpr std::array<std::string_view, 5> kRepeatsRefusedWhereRead{"RSUPTRAN", "GCOORD", "GELREF1",
+                                                                          "GUNIVEC", "GECCEN"};
 
 // A model file that cannot serve: TEXT (which names the file, the record and
 // what the file needs) is printed in the listing and kept as the run's model

@@ -1089,6 +1089,11 @@ std::string frame_with(const std::string& from, const std::string& to) {
   return model;
 }
 
+// The frame's vector record, and the last line of each of its GELREF1 (GEONO
+// 1, FIXNO 0, ECCNO 0, TRANSNO 1).
+const std::string kUnitVector = "GUNIVEC   1.00000000E+00  0.00000000E+00  1.00000000E+00  0.00000000E+00\n";
+const std::string kLastReferenceLine = "          1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n";
+
 // The frame with its lines of ITS kind rewritten by EDIT.
 template <class Edit>
 std::string frame_lines(Edit edit) {
@@ -1301,6 +1306,19 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        frame_line(5, "GNODE     1.04000000E+02  3.00000000E+00  6.00000000E+00  1.23456000E+05\n"),
        "Error: T1.FEM lines 4 and 5: GNODE of nodes 103 and 104 both have internal number 3, and no GNODE has "
        "internal number 4; the internal node numbers run from 1 to 4, each once"},
+      // Vectors and eccentricities the beams name, given twice with other words
+      // (one number for the element, or one per node: end 2 names GECCEN 2).
+      {"two GUNIVEC 1 with other words", frame_with(kUnitVector, kUnitVector + test::record("GUNIVEC", {1, 1, 0, 0})),
+       "Error: T1.FEM lines 32 and 33: two GUNIVEC records with number 1 and other words"},
+      {"two GECCEN 1 with other words, the beams' ECCNO",
+       replaced(frame_with(kLastReferenceLine, "          1.00000000E+00  0.00000000E+00  1.00000000E+00  1.00000000E+00\n"),
+                kUnitVector, test::record("GECCEN", {1, 0, 0, 0}) + test::record("GECCEN", {1, 0, 0, 0.5f}) + kUnitVector),
+       "Error: T1.FEM lines 32 and 33: two GECCEN records with number 1 and other words"},
+      {"two GECCEN 2 with other words, the eccentricity of the beams' end 2",
+       replaced(frame_with(kLastReferenceLine, "          1.00000000E+00  0.00000000E+00 -1.00000000E+00  1.00000000E+00\n"
+                                               "          0.00000000E+00  2.00000000E+00\n"),
+                kUnitVector, test::record("GECCEN", {2, 0, 0, 0}) + test::record("GECCEN", {2, 0, 0, 0.5f}) + kUnitVector),
+       "Error: T1.FEM lines 36 and 37: two GECCEN records with number 2 and other words"},
       {"GELMNT1 internal number past the count",
        frame_line(16, "GELMNT1   1.00400000E+03  5.00000000E+00  1.50000000E+01  0.00000000E+00\n"),
        "Error: T1.FEM line 16: GELMNT1 of element 1004 has internal number 5; the internal element numbers run from "
@@ -1998,6 +2016,23 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        "     T1.FEM RECORD 19 (BYTE OFFSET 576): XELEM" + skipped,
        "Warning: T1.FEM holds records this program does not read: XELEM (record 19, byte offset 576)\n"},
       {"zeros written without a decimal point", frame_with("  0.00000000E+00", "               0"), ""},
+      // Records of numbers that no node or beam names, given twice with other
+      // words: the load pass never reads them.
+      {"two GUNIVEC 7 with other words, which no beam names",
+       frame_with(kUnitVector, kUnitVector + test::record("GUNIVEC", {7, 0, 0, 1}) + test::record("GUNIVEC", {7, 1, 0, 0})),
+       ""},
+      {"two GECCEN 3 with other words, which no beam names, unformatted",
+       unformatted(frame_with(kUnitVector, kUnitVector + test::record("GECCEN", {3, 0, 0, 0}) +
+                                               test::record("GECCEN", {3, 0, 0, 0.5f}))),
+       ""},
+      {"two GCOORD of internal number 9, which no node has",
+       frame_with(kUnitVector, kUnitVector + test::record("GCOORD", {9, 0, 0, 0}) + test::record("GCOORD", {9, 1, 1, 1})),
+       ""},
+      {"two GELREF1 of internal number 5, which no element has",
+       frame_with(kUnitVector, kUnitVector + test::record("GELREF1", {5, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}) +
+                                   test::record("GELREF1", {5, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1})),
+       "     T1.FEM LINE 33: GELREF1 OF INTERNAL ELEMENT NUMBER 5 NAMES NO ELEMENT OF THE FILE (INTERNAL NUMBERS 1 TO "
+       "4); THE LOAD PASS DOES NOT READ IT"},
       // A GELREF1 of an internal element number that no element has is never
       // read by the load pass (it fetches each beam's GELREF1 by its number).
       {"a GELREF1 of an element the file does not hold",
