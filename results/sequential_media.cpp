@@ -78,17 +78,19 @@ InstanceState caller_state;    // the caller's read-ahead is the slot table's ow
 InstanceState transfer_state;  // read-ahead and counters of the transfer
 
 // A keyed record as the transfer first read it: its place (line, or record
-// ordinal of an unformatted file), a digest of its words and its word 2.
+// ordinal of an unformatted file), a digest of its words and its word 2, and
+// whether a repeat of it with other words was kept.
 struct KeyedRecord {
   std::int64_t place = 0;
   std::uint64_t digest = 0;
   float word2 = 0.0F;
+  bool repeated = false;
 };
 using RecordKey = std::pair<std::string, std::array<std::int64_t, 3>>;
 
 // The keyed records of one file that the transfer read: each by name and
-// reference values, the records read of each name, and the first record of
-// each name repeated with other words, in the order they were met.
+// reference values, the records read of each name, and the first repeat with
+// other words of each key that has one, in the order they were met.
 struct KeyedRecords {
   bool formatted = true;
   std::map<RecordKey, KeyedRecord> first;
@@ -233,7 +235,7 @@ std::uint64_t digest_of(std::span<const float> rec, std::int32_t n, std::int32_t
 // A record of a keyed group (one record per reference values: a group with
 // reference values, but the chained load groups of type 5) kept by its
 // reference values; a second one with other words is kept as a repeated
-// record, the first such of its name and first reference value.
+// record, the first such of its reference values.
 void index_keyed_record(const std::string& name, std::span<const float> rec, std::int32_t n, std::int32_t NWREC,
                         std::int32_t nref, std::int32_t type, bool formatted) {
   KeyedRecords& k = formatted_lines.keyed[formatted_lines.last.file];
@@ -245,9 +247,8 @@ void index_keyed_record(const std::string& name, std::span<const float> rec, std
     key.second[static_cast<std::size_t>(i - 1)] = whole_word(rec, n, reference_word(type, nref, i));
   const KeyedRecord now{formatted_lines.last.line, digest_of(rec, n, NWREC), n >= 2 ? rec[1] : 0.0F};
   const auto [it, fresh] = k.first.try_emplace(key, now);
-  if (fresh || it->second.digest == now.digest) return;
-  const auto same_key = [&](const RepeatedRecord& r) { return r.name == name && r.reference == key.second[0]; };
-  if (std::any_of(k.repeated.begin(), k.repeated.end(), same_key)) return;
+  if (fresh || it->second.digest == now.digest || it->second.repeated) return;
+  it->second.repeated = true;
   k.repeated.push_back(RepeatedRecord{.name = name,
                               .reference = key.second[0],
                               .first = it->second.place,

@@ -1310,6 +1310,10 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       // (one number for the element, or one per node: end 2 names GECCEN 2).
       {"two GUNIVEC 1 with other words", frame_with(kUnitVector, kUnitVector + test::record("GUNIVEC", {1, 1, 0, 0})),
        "Error: T1.FEM lines 32 and 33: two GUNIVEC records with number 1 and other words"},
+      {"two GUNIVEC 1 with other words behind two GUNIVEC 7 that no beam names",
+       frame_with(kUnitVector, test::record("GUNIVEC", {7, 0, 0, 1}) + test::record("GUNIVEC", {7, 1, 0, 0}) +
+                                   kUnitVector + test::record("GUNIVEC", {1, 1, 0, 0})),
+       "Error: T1.FEM lines 34 and 35: two GUNIVEC records with number 1 and other words"},
       {"two GECCEN 1 with other words, the beams' ECCNO",
        replaced(frame_with(kLastReferenceLine, "          1.00000000E+00  0.00000000E+00  1.00000000E+00  1.00000000E+00\n"),
                 kUnitVector, test::record("GECCEN", {1, 0, 0, 0}) + test::record("GECCEN", {1, 0, 0, 0.5f}) + kUnitVector),
