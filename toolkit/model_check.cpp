@@ -304,19 +304,20 @@ bool TypeCheck::check_element(const Record& e) {
 }
 
 // The GELREF1 records: one that the load pass reads, keyed by the internal
-// number of an element of the file (1..M), gives that number whole (one of
-// 2.5 would be taken as element 3's). One of a number that no element has is
-// never read: named in the listing and passed over.
+// number of a beam, gives that number whole (one of 2.5 would be taken as
+// element 3's). One of another element is not read; one of a number that no
+// element has is named in the listing, and both are passed over.
 bool TypeCheck::check_references() {
   std::vector<Record> refs;
   if (!all_records("GELREF1", refs)) return false;
   for (const Record& r : refs) {
     const std::int32_t internal = r.word(2);
-    if (internal >= 1 && internal <= elements_) {
+    if (beams_.contains(internal)) {
       const std::string what = "GELREF1 of internal element number " + model_real_text(r.real(2));
       if (!whole(at("GELREF1", internal), what, r, 1, 1, "ELNO, the internal element number")) return false;
       continue;
     }
+    if (internal >= 1 && internal <= elements_) continue;
     const std::string place = model_record_place_written(file_, "GELREF1", r.real(2));
     std::string said = place.substr(std::min(place.size(), file_.size())) + ": GELREF1 of internal element number " +
                        model_real_text(r.real(2)) + " names no element of the file (internal numbers 1 to " +

@@ -2331,14 +2331,18 @@ TEST(ProgramRun, AGelref1OfElevenNumbersTakesTheDefaultAxes) {
 // Elements of types other than beams are kept out of the load pass: the
 // listing names them per type (the count and the first numbers) and standard
 // error gives one warning line; the beams' loads are those of the frame
-// without them.
+// without them. Their GELREF1 are not read: one keyed 3.6 for element 4 and
+// given again with other words passes.
 TEST(ProgramRun, ElementsKeptOutOfTheLoadPassAreNamedInTheListingAndOneWarning) {
   const std::string input = test::read_file(kJacket + "TORVI.INP");
   const ProgramRun kept = run_program(
       input, {{"T1.FEM", frame_edited({{"1.00300000E+03  3.00000000E+00  1.50000000E+01",
                                         "1.00300000E+03  3.00000000E+00  2.00000000E+00"},
                                        {"1.00400000E+03  4.00000000E+00  1.50000000E+01",
-                                        "1.00400000E+03  4.00000000E+00  1.60000000E+01"}})}});
+                                        "1.00400000E+03  4.00000000E+00  1.60000000E+01"},
+                                       {"GELREF1   4.00000000E+00", "GELREF1   3.60000000E+00"},
+                                       {kUnitVector, kUnitVector + test::record("GELREF1", {4, 2, 0, 0, 0, 0, 0, 0, 1,
+                                                                                            0, 0, 1})}})}});
   EXPECT_EQ(kept.status, 0);
   EXPECT_EQ(kept.errors, "Warning: T1.FEM holds elements that take no loads (only beams, type 15, do): type 2: 1 "
                          "element (1003); type 16: 1 element (1004)\n");
