@@ -37,6 +37,12 @@ constexpr std::int32_t reference_word(std::int32_t ITYPE, std::int32_t NREF, std
   return 4;
 }
 
+// 1 where the database puts a record's length before the words the file
+// holds (data-group types 2, 3 and 5), 0 where the file holds it as the
+// record's word 1 (types 0, 1 and 4): word K of the file is word K + this of
+// the record read from the database.
+constexpr std::int32_t added_length_word(std::int32_t ITYPE) { return ITYPE == 2 || ITYPE == 3 || ITYPE == 5 ? 1 : 0; }
+
 // Looks the data group up for reading: headers of the selected input file,
 // then of the selected output file, then the predefined table. IND is the
 // header index (0 when none), NREF and IREC come from the data-group code.

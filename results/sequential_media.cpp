@@ -323,7 +323,6 @@ std::int64_t whole(float v) {
   return static_cast<std::int64_t>(std::clamp(std::round(static_cast<double>(v)), -9.0e18, 9.0e18));
 }
 
-
 std::string real_text(float v) {
   std::array<char, 16> text{};
   io::format_text(text, "(1P,E16.8)", {v});

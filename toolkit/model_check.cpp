@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -210,6 +211,12 @@ bool TypeCheck::check_node(const Record& n) {
   return true;
 }
 
+// Whether the numbers S hold the number N of a record's key.
+bool holds(const std::set<std::int32_t>& s, std::int64_t n) {
+  return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max() &&
+         s.contains(static_cast<std::int32_t>(n));
+}
+
 // A record of NAME, a group read for some numbers only, given twice with
 // other words under a number READ says the run reads: refused (the database
 // keeps the first, another program may take the other).
@@ -375,8 +382,10 @@ bool TypeCheck::check_beam_references(const Record& e) {
   std::array<std::int32_t, 2> eccentricity{};
   std::int32_t nval = 0, ierr = 0;
   KAFGF1("ECCNO", internal, 2, nval, eccentricity, ierr);
-  for (std::int32_t k = 0; ierr >= 0 && k < std::min<std::int32_t>(nval, 2); ++k)
-    if (eccentricity[static_cast<std::size_t>(k)] > 0) named_eccentricities_.insert(eccentricity[static_cast<std::size_t>(k)]);
+  for (std::int32_t k = 0; ierr >= 0 && k < std::min<std::int32_t>(nval, 2); ++k) {
+    const std::int32_t number = eccentricity[static_cast<std::size_t>(k)];
+    if (number > 0) named_eccentricities_.insert(number);
+  }
   std::array<std::int32_t, 1> value{};
   KAFGF1("TRANSNO", internal, 1, nval, value, ierr);
   if (ierr != 0 || nval < 1 || value[0] < 1) return true;
@@ -527,12 +536,10 @@ bool TypeCheck::check_load_cases() {
     bool ok = true;
     std::int32_t shift = -1;
     const std::int32_t st = walk_records(name, 64, [&](const Record& r) {
-      // The file holds the length word of types 0, 1 and 4 (a text record's
-      // first word), not of the others.
       if (shift < 0) {
         std::int32_t ind = 0, nref = 0, type = 0, lst = 0;
         IDGI73(name, ind, nref, type, lst);
-        shift = type == 2 || type == 3 || type == 5 ? 1 : 0;
+        shift = added_length_word(type);
       }
       // Named at its own record: one of 2.5 is not the record of load case 3.
       ok = whole(model_record_place_written(file_, name, r.real(position)), name, r, shift, position - shift,
@@ -574,7 +581,7 @@ bool TypeCheck::run(std::int32_t& beams) {
     if (!check_element(e)) return false;
     if (e.word(4) == kBeam) beams_.insert(e.word(3));
   }
-  if (!check_repeats("GELREF1", [&](std::int64_t n) { return beams_.contains(static_cast<std::int32_t>(n)); }) ||
+  if (!check_repeats("GELREF1", [&](std::int64_t n) { return holds(beams_, n); }) ||
       !check_references())
     return false;
   for (const Record& e : elements) {
@@ -583,9 +590,8 @@ bool TypeCheck::run(std::int32_t& beams) {
     if (!check_beam_references(e)) return false;
     check_beam_length(e);
   }
-  if (!check_repeats("GUNIVEC", [&](std::int64_t n) { return named_vectors_.contains(static_cast<std::int32_t>(n)); }) ||
-      !check_repeats("GECCEN",
-                     [&](std::int64_t n) { return named_eccentricities_.contains(static_cast<std::int32_t>(n)); }))
+  if (!check_repeats("GUNIVEC", [&](std::int64_t n) { return holds(named_vectors_, n); }) ||
+      !check_repeats("GECCEN", [&](std::int64_t n) { return holds(named_eccentricities_, n); }))
     return false;
   if (!check_sections()) return false;
   for (const std::string_view name : kSelfCountedGroups)

@@ -341,8 +341,7 @@ std::string beyond_the_file(const std::string& place, const TransferPosition& at
 const ImpliedDecimals* implied_at_fault(const TransferPosition& at) {
   std::int32_t ind = 0, nref = 0, type = 0, st = 0;
   IDGI73(at.name, ind, nref, type, st);
-  // The file holds the length word of types 0, 1 and 4, not of the others.
-  const std::int32_t shift = type == 2 || type == 3 || type == 5 ? 1 : 0;
+  const std::int32_t shift = added_length_word(type);
   const ImpliedDecimals* first = nullptr;
   for (const ImpliedDecimals& d : at.implied) {
     if (d.line < at.line || d.line > at.lines) continue;
