@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::int32_t kRefWords = 420;
 constexpr std::int32_t kBeamType = 15;
+constexpr std::int32_t kBeamNodes = 2;
 constexpr float kNoSection = -999999.0f;
 
 bool read_ok(std::int32_t st) { return st == 0 || st == 7304; }
@@ -124,9 +125,10 @@ void KAFGF1(std::string_view OPTION, std::int32_t IELNO, std::int32_t MXVAL, std
     }
     cache.nodes = std::max(nodes, 0);
   }
-  std::int32_t start = 13;
-  for (std::int32_t f = kFirstListField; f < field; ++f)
-    if (value(f + 2) < 0) start += cache.nodes;
+  // VALUE counts the length word first: word k of the file is value(k + 1),
+  // and the list's first number is value(start + 1).
+  const std::int32_t start =
+      reference_list_word(field + 1, cache.nodes, [&](std::int32_t k) { return value(k + 1); });
   if (MXVAL <= 0 || room <= 0) return mxval_failure();
   NVAL = std::min(room, cache.nodes);
   // A list running past the record's words is not in the record.
@@ -298,9 +300,9 @@ void KAFLEN(std::int32_t IELNO, float& ELLEN, std::span<float> XEND, std::int32_
   st = fetch("GELREF1", IELNO, rec, nwr);
   if (st != 0) return failed("GELREF1", st);
   const std::int32_t eccno = nint(w(12));
-  std::int32_t list = 13;
-  for (std::int32_t k : {10, 11})
-    if (nint(w(k)) < 0) list += 2;
+  // W counts the length word first: word k of the file is w(k + 1), and the
+  // ECCNO list's numbers are w(list + 1) and w(list + 2).
+  const std::int32_t list = reference_list_word(11, kBeamNodes, [&](std::int32_t k) { return nint(w(k + 1)); });
   // A per-node list running past the record's words is not in the record,
   // as KAFGF1 finds.
   if (eccno < 0 && list + 2 > std::min(nwr, kRefWords)) {

@@ -23,6 +23,25 @@ namespace torvi {
 void KAFGF1(std::string_view OPTION, std::int32_t IELNO, std::int32_t MXVAL, std::int32_t& NVAL,
             std::span<std::int32_t> IVAL, std::int32_t& IERR);
 
+// The GELREF1 words that may give one number per node instead: GEONO (word
+// 9), FIXNO, ECCNO and TRANSNO (word 12), words counted as the file counts
+// them (ELNO word 1). A negative word says its numbers follow word 12 in a
+// list of one per node; the lists come in the order of their words.
+inline constexpr std::int32_t kFirstListedReferenceWord = 9;
+inline constexpr std::int32_t kLastReferenceWord = 12;
+
+// The word (counted as the file counts them) that holds the first number of
+// the per-node list of the GELREF1 word FIELD_WORD (9-12), for an element of
+// NODES nodes: WORD(k) gives word k rounded, and each earlier word that is
+// negative puts its own list first.
+template <class Word>
+std::int32_t reference_list_word(std::int32_t FIELD_WORD, std::int32_t NODES, Word WORD) {
+  std::int32_t first = kLastReferenceWord + 1;
+  for (std::int32_t k = kFirstListedReferenceWord; k < FIELD_WORD; ++k)
+    if (WORD(k) < 0) first += NODES;
+  return first;
+}
+
 // The record of section number ISECT: OPTION "SECTION" searches every section
 // datatype of the dictionary (GBEAMG last), another value the one datatype of
 // that name. Out: SECNAM the datatype found, NWR its words in RECORD (LENREC

@@ -32,6 +32,7 @@ namespace torvi {
 namespace {
 
 constexpr std::int32_t kBeam = 15;
+constexpr std::int32_t kBeamNodes = 2;
 constexpr std::size_t kRecordWords = 1024;
 // The buffer of a walk over all records of a group: a set or concept record
 // longer than this is not checked for its counts (the load pass reads them
@@ -108,8 +109,8 @@ std::int32_t fetch_record(std::string_view name, std::int32_t ref, Record& r) {
 // records come from FILE.
 class TypeCheck {
  public:
-  TypeCheck(std::string file, std::int32_t nodes, std::int32_t elements)
-      : file_(std::move(file)), nodes_(nodes), elements_(elements) {}
+  TypeCheck(std::string file, std::int32_t nodes, std::int32_t elements, bool eccentric_ends)
+      : file_(std::move(file)), nodes_(nodes), elements_(elements), eccentric_ends_(eccentric_ends) {}
 
   bool run(std::int32_t& beams);
   // The coordinates and external numbers of the type's nodes, by internal
@@ -148,7 +149,13 @@ class TypeCheck {
   bool check_element(const Record& e);
   bool check_element_words(const Record& e);
   bool check_references();
+  bool reference_number(const std::string& where, const std::string& element, const Record& ref, std::int32_t field,
+                        std::string_view name, std::int32_t node, std::string_view read, std::int32_t& number,
+                        std::int32_t& word) const;
   bool check_beam_section(const Record& e, const Record& ref);
+  bool check_named_record(const std::string& where, const std::string& element, std::string_view name,
+                          std::int32_t number, const std::string& listed, std::int32_t words,
+                          std::string_view need) const;
   bool check_beam_references(const Record& e);
   void check_beam_length(const Record& e);
   bool check_repeats(std::string_view name, const std::function<bool(std::int64_t)>& read) const;
@@ -163,6 +170,7 @@ class TypeCheck {
   std::string file_;
   std::int32_t nodes_;
   std::int32_t elements_;
+  bool eccentric_ends_;  // the load pass reads the GECCEN records the beams name
   std::vector<std::int32_t> external_;           // external number of each internal node number
   std::vector<std::array<float, 3>> point_;      // coordinates of each internal node number
   std::set<std::int32_t> missing_sections_;
@@ -335,9 +343,42 @@ bool TypeCheck::check_references() {
   return true;
 }
 
-// The section of a beam, from its GELREF1 REF: a number of 1 or more; one
-// that the file does not hold makes its members general beams (a listing
-// line).
+// Word K of a GELREF1 record R as the file counts its words (R holds the
+// record's length first).
+float reference_real(const Record& r, std::int32_t k) { return r.real(k + 1); }
+std::int32_t reference_word(const Record& r, std::int32_t k) { return r.word(k + 1); }
+
+// The number the load pass reads from the GELREF1 word FIELD (9-12, NAME) of
+// beam ELEMENT for its node NODE: the word itself, or, where it is negative,
+// the node's number in its per-node list, which must lie within the record
+// and be whole (READ names it in messages). Out: NUMBER, and WORD the word
+// it is in. False after the error.
+bool TypeCheck::reference_number(const std::string& where, const std::string& element, const Record& ref,
+                                 std::int32_t field, std::string_view name, std::int32_t node, std::string_view read,
+                                 std::int32_t& number, std::int32_t& word) const {
+  word = field;
+  if (reference_word(ref, field) < 0) {
+    word = reference_list_word(field, kBeamNodes, [&](std::int32_t k) { return reference_word(ref, k); }) + node - 1;
+    const std::int32_t words = ref.words() - 1;
+    if (word > words)
+      return fail(where + ": " + element + " gives " + std::string(name) + " " +
+                  model_real_text(reference_real(ref, field)) + " in word " + std::to_string(field) +
+                  ", a list of one number per node after word 12, but holds " + std::to_string(words) +
+                  " words; the load pass reads word " + std::to_string(word) + " (" + std::string(read) + ")");
+    if (!whole(where, element, ref, 1, word, std::string(name) + " list, " + std::string(read))) return false;
+  }
+  number = reference_word(ref, word);
+  return true;
+}
+
+// Where NUMBER came from a per-node list: " in word K (READ)", else nothing.
+std::string listed_at(std::int32_t field, std::int32_t word, std::string_view read) {
+  return word == field ? std::string() : " in word " + std::to_string(word) + " (" + std::string(read) + ")";
+}
+
+// The section of a beam, from its GELREF1 REF: a number of 1 or more, in
+// word 9 or first in its per-node list; one that the file does not hold makes
+// its members general beams (a listing line).
 bool TypeCheck::check_beam_section(const Record& e, const Record& ref) {
   const std::int32_t external = e.word(2), internal = e.word(3);
   const std::string element = "GELREF1 of element " + std::to_string(external);
@@ -349,10 +390,16 @@ bool TypeCheck::check_beam_section(const Record& e, const Record& ref) {
       !whole(where, element, ref, 1, 11, "ECCNO, the eccentricity number") ||
       !whole(where, element, ref, 1, 12, "TRANSNO, the number of the local-axis vector"))
     return false;
-  const std::int32_t section = ref.word(10);
+  // FIXNO is not read, but a list of its own moves the lists after it.
+  if ((reference_word(ref, 11) < 0 || reference_word(ref, 12) < 0) &&
+      !whole(where, element, ref, 1, 10, "FIXNO, whose list comes before the ECCNO and TRANSNO lists"))
+    return false;
+  constexpr std::string_view kFirstSection = "the section of its first node";
+  std::int32_t section = 0, word = 0;
+  if (!reference_number(where, element, ref, 9, "GEONO", 1, kFirstSection, section, word)) return false;
   if (section < 1)
     return fail(where + ": " + element + " gives section number (GEONO) " + std::to_string(section) +
-                "; a beam's GEONO is the number of its section record, 1 or more");
+                listed_at(9, word, kFirstSection) + "; a beam's GEONO is the number of its section record, 1 or more");
   named_sections_.insert(section);
   if (missing_sections_.contains(section)) return true;
   float size = 0.0f, area = 0.0f;
@@ -366,7 +413,27 @@ bool TypeCheck::check_beam_section(const Record& e, const Record& ref) {
   return true;
 }
 
-// The GELREF1 of a beam, its section and the local axes that it names.
+// The record of NAME with number NUMBER that a beam's GELREF1 names (WHERE,
+// ELEMENT): there, of at least WORDS words, its number whole; NEED says what
+// the beam takes from it.
+bool TypeCheck::check_named_record(const std::string& where, const std::string& element, std::string_view name,
+                                   std::int32_t number, const std::string& listed, std::int32_t words,
+                                   std::string_view need) const {
+  const std::string group(name);
+  Record r;
+  bool found = false;
+  if (!fetch(name, number, r, found)) return false;
+  if (found && r.words() >= words)
+    return whole(at(group, number), group + " " + std::to_string(number), r, 1, 1,
+                 "its number, which the GELREF1 names");
+  return fail(where + ": " + element + " names " + group + " " + std::to_string(number) + listed +
+              ", which the file does not hold; " + std::string(need));
+}
+
+// The GELREF1 of a beam, its section and the local axes and eccentric ends
+// that it names, each in its word or in a per-node list as the load pass
+// reads it: the vector of the first node (the axes are the member's), the
+// eccentricities of both ends.
 bool TypeCheck::check_beam_references(const Record& e) {
   const std::int32_t external = e.word(2), internal = e.word(3);
   Record ref;
@@ -377,26 +444,31 @@ bool TypeCheck::check_beam_references(const Record& e) {
                 std::to_string(internal) + ") has no GELREF1 record; a beam's GELREF1 gives its section (GEONO) "
                 "and its local axes");
   if (!check_beam_section(e, ref)) return false;
-  // The eccentricities the load pass adds at its ends: one number, or one per
-  // node.
-  std::array<std::int32_t, 2> eccentricity{};
-  std::int32_t nval = 0, ierr = 0;
-  KAFGF1("ECCNO", internal, 2, nval, eccentricity, ierr);
-  for (std::int32_t k = 0; ierr >= 0 && k < std::min<std::int32_t>(nval, 2); ++k) {
-    const std::int32_t number = eccentricity[static_cast<std::size_t>(k)];
-    if (number > 0) named_eccentricities_.insert(number);
+  const std::string element = "GELREF1 of element " + std::to_string(external);
+  const std::string where = at("GELREF1", internal);
+  static constexpr std::array<std::string_view, 2> kEnd{"the eccentricity of its end 1",
+                                                        "the eccentricity of its end 2"};
+  for (std::int32_t node = 1; node <= kBeamNodes; ++node) {
+    if (reference_word(ref, 11) >= 0 && node > 1) break;
+    const std::string_view read = kEnd[static_cast<std::size_t>(node - 1)];
+    std::int32_t number = 0, word = 0;
+    if (!reference_number(where, element, ref, 11, "ECCNO", node, read, number, word)) return false;
+    if (number < 1) continue;
+    named_eccentricities_.insert(number);
+    // The ends are placed by their eccentricities unless special option 8
+    // takes the end nodes themselves.
+    if (eccentric_ends_ &&
+        !check_named_record(where, element, "GECCEN", number, listed_at(11, word, read), 0,
+                            "a beam's eccentric ends need that GECCEN record"))
+      return false;
   }
-  std::array<std::int32_t, 1> value{};
-  KAFGF1("TRANSNO", internal, 1, nval, value, ierr);
-  if (ierr != 0 || nval < 1 || value[0] < 1) return true;
-  named_vectors_.insert(value[0]);
-  Record axes;
-  if (!fetch("GUNIVEC", value[0], axes, found)) return false;
-  if (found && axes.words() >= 5)
-    return whole(at("GUNIVEC", value[0]), "GUNIVEC " + std::to_string(value[0]), axes, 1, 1,
-                 "TRANSNO, the number of the vector");
-  return fail(at("GELREF1", internal) + ": GELREF1 of element " + std::to_string(external) + " names GUNIVEC " +
-              std::to_string(value[0]) + ", which the file does not hold; a beam's local axes need that GUNIVEC record");
+  constexpr std::string_view kAxes = "the vector of its first node";
+  std::int32_t vector = 0, word = 0;
+  if (!reference_number(where, element, ref, 12, "TRANSNO", 1, kAxes, vector, word)) return false;
+  if (vector < 1) return true;
+  named_vectors_.insert(vector);
+  return check_named_record(where, element, "GUNIVEC", vector, listed_at(12, word, kAxes), 5,
+                            "a beam's local axes need that GUNIVEC record");
 }
 
 // A beam whose two node words name one node, or two nodes at one point, has
@@ -722,7 +794,7 @@ bool PlacementCheck::run(std::int32_t reference) {
 
 }  // namespace
 
-bool check_model_records(std::string_view PREFIX) {
+bool check_model_records(std::string_view PREFIX, bool ECCENTRIC_ENDS) {
   std::int32_t types = 0, beams = 0;
   GEONUM(types);
   std::string top;
@@ -740,7 +812,7 @@ bool check_model_records(std::string_view PREFIX) {
     std::string file = model_file_of_reference(reference);
     if (file.empty()) file = model_file_name(PREFIX, number);
     if (top.empty()) top = file;
-    TypeCheck check(file, nodes, elements);
+    TypeCheck check(file, nodes, elements, ECCENTRIC_ENDS);
     if (!check.run(beams)) return false;
     for (std::int32_t i = 0; i < occurrences_read; ++i)
       if (GEOMOD.INDOCC[static_cast<std::size_t>(i)] / 1000 == t &&

@@ -17,7 +17,11 @@ namespace torvi {
 // that type; both node words of a beam (type 15) lie in 1..N, so that they
 // name GNODE records; every GELREF1 is of an element 1..M; a beam has a
 // GELREF1 of 12 words or more whose section number (GEONO) is 1 or more, and
-// the GUNIVEC that it names is there; the section records of the numbers the
+// the GUNIVEC that it names is there, and with ECCENTRIC_ENDS (the load pass
+// places the member ends by their eccentricities) each GECCEN it names; a
+// number that the load pass takes from a per-node list (the first section
+// and vector, both eccentricities) is checked as one written in its word,
+// and the list lies within the record; the section records of the numbers the
 // beams name are given once (an exact repeat is noted) and a pipe among them
 // has DY above 0, DI and T of 0 or more and DI at most DY; the load case of
 // every load record is whole; each occurrence's placement (its own RSUPTRAN,
@@ -32,7 +36,7 @@ namespace torvi {
 // error and left to the load pass, which stops on it. A read of the database
 // that fails is an error naming its status. False after the first error,
 // which is reported as the run's model file error.
-bool check_model_records(std::string_view PREFIX);
+bool check_model_records(std::string_view PREFIX, bool ECCENTRIC_ENDS);
 
 // Notes as the run's model file error (shown if the run fails) that the beam
 // of internal number IELNO of the current occurrence (GEOCUR) is LENGTH long

@@ -149,8 +149,9 @@ void GM1519(std::int32_t& IERR) {
   GEOKAQ(prefix, ANCTRL.ISETOP, kModelDatabase, ANCTRL.model_unit, IERR);
   if (IERR == 0) GEOSET(prefix, kModelDatabase, kModelDatabase, IERR);
   // A model that the load pass cannot take whole is refused here, once, in
-  // words that name the file and the record.
-  if (IERR == 0 && !check_model_records(prefix)) IERR = -1;
+  // words that name the file and the record. Special option 8 takes the end
+  // nodes as member ends, without the eccentricities.
+  if (IERR == 0 && !check_model_records(prefix, MEMTAB.OPTI[7] == 0)) IERR = -1;
   if (IERR != 0) {
     MSGPUT("ERROR FROM OPENING KAQ MODEL DATABASES");
     MSGUSE(-1);

@@ -193,13 +193,14 @@ bool read_rotation(LoadPhase& phase) {
   return true;
 }
 
-// A beam's section: its number from the element's reference record, then the
-// section's size, area and type.
+// A beam's section: its number from the element's reference record (the
+// first of a per-node list: KAFGF1's note that the list was cut to it is no
+// failure), then the section's size, area and type.
 bool read_beam_section(LoadPhase& phase, std::int32_t i) {
   std::array<std::int32_t, 1> value{};
   std::int32_t nval = 0, ierr = 0;
   KAFGF1("GEONO", i, 1, nval, value, ierr);
-  if (ierr != 0 || nval < 1 || value[0] < 1) {
+  if (ierr < 0 || nval < 1 || value[0] < 1) {
     print_format("(/,' *** ERROR *** NO SECTION NUMBER FOR BASIC ELEMENT NO',I8)", {at(phase.tables.MEMBEX, i)});
     return false;
   }

@@ -1376,9 +1376,9 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        frame_line(29, "          0.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
        "Error: T1.FEM line 27: GELREF1 of element 1004 gives section number (GEONO) 0; a beam's GEONO is the number "
        "of its section record, 1 or more"},
-      {"a beam's GEONO -1",
-       frame_line(29, "         -1.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
-       "Error: T1.FEM line 27: GELREF1 of element 1004 gives section number (GEONO) -1"},
+      {"a beam's GEONO 0",
+       frame_line(29, "          0.00000000E+00  0.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
+       "Error: T1.FEM line 27: GELREF1 of element 1004 gives section number (GEONO) 0"},
       {"GELMNT1 of an undefined type", frame_line(16, type_99),
        "Error: T1.FEM line 16: GELMNT1 of element 1004 has element type 99, which is not a defined element type"},
       {"GELMNT1 of an undefined type in a T1.FEM whose IDENT gives superelement 2",
@@ -2257,6 +2257,113 @@ std::string frame_edited(std::initializer_list<std::pair<std::string, std::strin
     if (at != std::string::npos) model.replace(at, from.size(), to);
   }
   return model;
+}
+
+// The frame with the words 9-12 of element 1001's GELREF1 (GEONO, FIXNO,
+// ECCNO, TRANSNO; line 20) given as WORDS, followed by the per-node list
+// words LISTS (one more line, 21), and the records EXTRA after its GUNIVEC
+// (then on line 33).
+std::string frame_with_lists(const std::vector<float>& words, const std::vector<float>& lists,
+                             const std::string& extra = "") {
+  std::string lines = test::record("GELREF1", {1, 1, 0, 0, 0, 0, 0, 0, words[0], words[1], words[2], words[3]});
+  lines = lines.substr(lines.find('\n', lines.find('\n') + 1) + 1);  // its third line
+  if (!lists.empty()) {
+    std::string list = test::record("GELREF1", lists);
+    lines += "        " + list.substr(8);
+  }
+  return replaced(frame_line(20, lines), kUnitVector, kUnitVector + extra);
+}
+
+// A beam's GELREF1 may give its section (GEONO), its end eccentricities
+// (ECCNO) and its local-axis vector (TRANSNO) per node: -1 in the word, then
+// lists of one number per node after word 12, in the order GEONO, FIXNO,
+// ECCNO, TRANSNO. The load pass takes the first section and vector of a list
+// and both eccentricities: those are checked as a number written in its word
+// is (whole, in the file, never given twice with other words), in both forms
+// of the file, and the list must hold them; the numbers it does not take are
+// passed over, and such a model gives the loads of the frame.
+TEST(ProgramRun, ABeamsPerNodeListsAreCheckedAsTheNumbersTheyStandFor) {
+  const std::string input = test::read_file(kJacket + "TORVI.INP");
+  const std::string up = test::record("GUNIVEC", {3, 0, 1, 0}), slanted = test::record("GUNIVEC", {3, 0.8f, 0, 0.6f});
+  const struct {
+    const char* what;
+    std::string model;
+    std::string line;    // the place of the error in the formatted file
+    std::string record;  // and in the unformatted one
+    std::string error;
+  } refused[] = {
+      {"the vector of a TRANSNO list given twice with other words", frame_with_lists({1, 0, 0, -1}, {3, 3}, up + slanted),
+       "lines 34 and 35", "records 34 and 35", "two GUNIVEC records with number 3 and other words"},
+      {"the same, the two records the other way round", frame_with_lists({1, 0, 0, -1}, {3, 3}, slanted + up),
+       "lines 34 and 35", "records 34 and 35", "two GUNIVEC records with number 3 and other words"},
+      {"a TRANSNO list naming a GUNIVEC the file does not hold", frame_with_lists({1, 0, 0, -1}, {3, 3}),
+       "line 18", "record 18",
+       "GELREF1 of element 1001 names GUNIVEC 3 in word 13 (the vector of its first node), which the file does not "
+       "hold; a beam's local axes need that GUNIVEC record"},
+      {"a TRANSNO list whose first vector is not whole", frame_with_lists({1, 0, 0, -1}, {7.4f, 1}), "line 18",
+       "record 18",
+       "GELREF1 of element 1001 gives 7.4 in word 13 (TRANSNO list, the vector of its first node); a word that "
+       "numbers, counts or chooses holds a whole number"},
+      {"a TRANSNO of -1 without its list", frame_with_lists({1, 0, 0, -1}, {}), "line 18",
+       "record 18",
+       "GELREF1 of element 1001 gives TRANSNO -1 in word 12, a list of one number per node after word 12, but holds "
+       "12 words; the load pass reads word 13 (the vector of its first node)"},
+      {"an ECCNO list whose end 2 is not whole", frame_with_lists({1, 0, -1, 1}, {0, 5.4f}), "line 18",
+       "record 18",
+       "GELREF1 of element 1001 gives 5.4 in word 14 (ECCNO list, the eccentricity of its end 2)"},
+      {"an ECCNO list naming a GECCEN the file does not hold", frame_with_lists({1, 0, -1, 1}, {0, 2}), "line 18",
+       "record 18",
+       "GELREF1 of element 1001 names GECCEN 2 in word 14 (the eccentricity of its end 2), which the file does not "
+       "hold; a beam's eccentric ends need that GECCEN record"},
+      {"an ECCNO naming a GECCEN the file does not hold", frame_with_lists({1, 0, 2, 1}, {}), "line 18",
+       "record 18", "GELREF1 of element 1001 names GECCEN 2, which the file does not hold"},
+      {"a GEONO list whose first section is 0", frame_with_lists({-1, 0, 0, 1}, {0, 1}), "line 18",
+       "record 18",
+       "GELREF1 of element 1001 gives section number (GEONO) 0 in word 13 (the section of its first node)"},
+      {"a FIXNO of -0.6 before a TRANSNO list", frame_with_lists({1, -0.6f, 0, -1}, {1, 1, 1, 1}), "line 18",
+       "record 18", "GELREF1 of element 1001 gives -0.6 in word 10 (FIXNO"},
+  };
+  for (const auto& c : refused) {
+    for (const bool formatted : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (formatted ? "" : ", unformatted"));
+      const ProgramRun run = run_program(input, {{"T1.FEM", formatted ? c.model : unformatted(c.model)}});
+      EXPECT_EQ(run.status, 2);
+      const std::string error = first_line(run.errors);
+      const std::string expected = "Error: T1.FEM " + (formatted ? c.line : c.record) + ": " + c.error;
+      EXPECT_TRUE(error.starts_with(expected)) << error << "\n" << expected;
+      EXPECT_EQ(run.loads_file, "");
+    }
+  }
+  const ProgramRun good = run_program(input, {{"T1.FEM", kFrame}});
+  ASSERT_EQ(good.status, 0) << good.errors;
+  const struct {
+    const char* what;
+    std::string model;
+  } accepted[] = {
+      {"a TRANSNO list whose second vector is not whole and given twice, which is not read",
+       frame_with_lists({1, 0, 0, -1}, {1, 7.4f}, test::record("GUNIVEC", {7, 0, 0, 1}) + test::record("GUNIVEC", {7, 1, 0, 0}))},
+      {"a GEONO list whose second section is not whole, which is not read", frame_with_lists({-1, 0, 0, 1}, {1, 2.5f})},
+      {"GEONO, FIXNO and TRANSNO lists", frame_with_lists({-1, -1, 0, -1}, {1, 1, 0, 0, 1, 1})},
+      {"an ECCNO list of no eccentricities", frame_with_lists({1, 0, -1, 1}, {0, 0})},
+  };
+  for (const auto& c : accepted) {
+    for (const bool formatted : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (formatted ? "" : ", unformatted"));
+      const ProgramRun run = run_program(input, {{"T1.FEM", formatted ? c.model : unformatted(c.model)}});
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(good.loads_file));
+    }
+  }
+  // With special option 8 the member ends are the end nodes: the
+  // eccentricities are not read, and one the file does not hold is no fault.
+  const std::string option8 = replaced(input, "\nMODE ", "\nOPTI\nOPTI              1.\nMODE ");
+  const ProgramRun ends = run_program(option8, {{"T1.FEM", kFrame}});
+  ASSERT_EQ(ends.status, 0) << ends.errors;
+  for (const auto& model : {frame_with_lists({1, 0, 2, 1}, {}), frame_with_lists({1, 0, -1, 1}, {3, 2})}) {
+    const ProgramRun run = run_program(option8, {{"T1.FEM", model}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(ends.loads_file));
+  }
 }
 
 // A beam whose two node words name one node, or two nodes at one point, is
