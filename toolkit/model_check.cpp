@@ -387,12 +387,14 @@ bool TypeCheck::check_beam_section(const Record& e, const Record& ref) {
     return fail(where + ": " + element + " holds " + std::to_string(std::max(ref.words() - 1, 0)) +
                 " words; a GELREF1 holds 12 words and its lists, its section number (GEONO) in word 9");
   if (!whole(where, element, ref, 1, 9, "GEONO, the section number") ||
-      !whole(where, element, ref, 1, 11, "ECCNO, the eccentricity number") ||
       !whole(where, element, ref, 1, 12, "TRANSNO, the number of the local-axis vector"))
     return false;
-  // FIXNO is not read, but a list of its own moves the lists after it.
-  if ((reference_word(ref, 11) < 0 || reference_word(ref, 12) < 0) &&
-      !whole(where, element, ref, 1, 10, "FIXNO, whose list comes before the ECCNO and TRANSNO lists"))
+  // FIXNO is not read, nor ECCNO where the ends are the end nodes, but a list
+  // of their own moves the lists after them.
+  const bool listed_after = reference_word(ref, 12) < 0 || (eccentric_ends_ && reference_word(ref, 11) < 0);
+  if ((eccentric_ends_ || listed_after) && !whole(where, element, ref, 1, 11, "ECCNO, the eccentricity number"))
+    return false;
+  if (listed_after && !whole(where, element, ref, 1, 10, "FIXNO, whose list comes before the ECCNO and TRANSNO lists"))
     return false;
   constexpr std::string_view kFirstSection = "the section of its first node";
   std::int32_t section = 0, word = 0;
@@ -448,17 +450,16 @@ bool TypeCheck::check_beam_references(const Record& e) {
   const std::string where = at("GELREF1", internal);
   static constexpr std::array<std::string_view, 2> kEnd{"the eccentricity of its end 1",
                                                         "the eccentricity of its end 2"};
-  for (std::int32_t node = 1; node <= kBeamNodes; ++node) {
+  // The ends are placed by their eccentricities unless special option 8
+  // takes the end nodes themselves.
+  for (std::int32_t node = 1; eccentric_ends_ && node <= kBeamNodes; ++node) {
     if (reference_word(ref, 11) >= 0 && node > 1) break;
     const std::string_view read = kEnd[static_cast<std::size_t>(node - 1)];
     std::int32_t number = 0, word = 0;
     if (!reference_number(where, element, ref, 11, "ECCNO", node, read, number, word)) return false;
     if (number < 1) continue;
     named_eccentricities_.insert(number);
-    // The ends are placed by their eccentricities unless special option 8
-    // takes the end nodes themselves.
-    if (eccentric_ends_ &&
-        !check_named_record(where, element, "GECCEN", number, listed_at(11, word, read), 0,
+    if (!check_named_record(where, element, "GECCEN", number, listed_at(11, word, read), 0,
                             "a beam's eccentric ends need that GECCEN record"))
       return false;
   }

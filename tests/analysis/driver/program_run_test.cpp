@@ -2355,11 +2355,15 @@ TEST(ProgramRun, ABeamsPerNodeListsAreCheckedAsTheNumbersTheyStandFor) {
     }
   }
   // With special option 8 the member ends are the end nodes: the
-  // eccentricities are not read, and one the file does not hold is no fault.
+  // eccentricities are not read, and one the file does not hold, one not
+  // whole or one given twice with other words is no fault.
   const std::string option8 = replaced(input, "\nMODE ", "\nOPTI\nOPTI              1.\nMODE ");
   const ProgramRun ends = run_program(option8, {{"T1.FEM", kFrame}});
   ASSERT_EQ(ends.status, 0) << ends.errors;
-  for (const auto& model : {frame_with_lists({1, 0, 2, 1}, {}), frame_with_lists({1, 0, -1, 1}, {3, 2})}) {
+  const std::string twice = test::record("GECCEN", {2, 0, 0, 0}) + test::record("GECCEN", {2, 0, 0, 1});
+  for (const auto& model : {frame_with_lists({1, 0, 2, 1}, {}), frame_with_lists({1, 0, -1, 1}, {3, 2}),
+                            frame_with_lists({1, 0, 2.5f, 1}, {}), frame_with_lists({1, 0, -1, 1}, {5.4f, 2}, twice),
+                            frame_with_lists({1, 0, -1, -1}, {0, 0, 1, 1})}) {
     const ProgramRun run = run_program(option8, {{"T1.FEM", model}});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(ends.loads_file));
