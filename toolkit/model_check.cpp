@@ -416,7 +416,9 @@ bool TypeCheck::check_beam_section(const Record& e, const Record& ref) {
 }
 
 // The record of NAME with number NUMBER that a beam's GELREF1 names (WHERE,
-// ELEMENT): there, of at least WORDS words, its number whole; NEED says what
+// ELEMENT): there, of at least WORDS words, its number whole, and its words
+// 2-4 (a vector or an offset of the member's ends, in the axes of the
+// superelement) finite and within the size of a coordinate; NEED says what
 // the beam takes from it.
 bool TypeCheck::check_named_record(const std::string& where, const std::string& element, std::string_view name,
                                    std::int32_t number, const std::string& listed, std::int32_t words,
@@ -425,11 +427,19 @@ bool TypeCheck::check_named_record(const std::string& where, const std::string& 
   Record r;
   bool found = false;
   if (!fetch(name, number, r, found)) return false;
-  if (found && r.words() >= words)
-    return whole(at(group, number), group + " " + std::to_string(number), r, 1, 1,
-                 "its number, which the GELREF1 names");
-  return fail(where + ": " + element + " names " + group + " " + std::to_string(number) + listed +
-              ", which the file does not hold; " + std::string(need));
+  if (!found || r.words() < words)
+    return fail(where + ": " + element + " names " + group + " " + std::to_string(number) + listed +
+                ", which the file does not hold; " + std::string(need));
+  const std::string what = group + " " + std::to_string(number);
+  if (!whole(at(group, number), what, r, 1, 1, "its number, which the GELREF1 names")) return false;
+  for (std::int32_t k = 2; k <= 4; ++k) {
+    const float v = r.real(k + 1);
+    if (std::isfinite(v) && std::fabs(v) <= kLargestCoordinate) continue;
+    return fail(at(group, number) + ": " + what + " gives " + model_real_text(v) + " in word " + std::to_string(k) +
+                "; its words 2-4 are " + (name == "GUNIVEC" ? "a unit vector" : "an offset of a member's end") +
+                ", finite numbers of at most " + kLargestCoordinateText + " in size, as a coordinate is");
+  }
+  return true;
 }
 
 // The GELREF1 of a beam, its section and the local axes and eccentric ends

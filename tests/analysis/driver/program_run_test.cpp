@@ -2317,6 +2317,13 @@ TEST(ProgramRun, ABeamsPerNodeListsAreCheckedAsTheNumbersTheyStandFor) {
        "hold; a beam's eccentric ends need that GECCEN record"},
       {"an ECCNO naming a GECCEN the file does not hold", frame_with_lists({1, 0, 2, 1}, {}), "line 18",
        "record 18", "GELREF1 of element 1001 names GECCEN 2, which the file does not hold"},
+      // The vector and the offsets the load pass takes from the records named.
+      {"a GUNIVEC of 1E+20", frame_with(kUnitVector, test::record("GUNIVEC", {1, 1e20f, 0, 0})), "line 32",
+       "record 32", "GUNIVEC 1 gives 1e+20 in word 2; its words 2-4 are a unit vector, finite numbers of at most 1E+7"},
+      {"a GECCEN offset of 1E+8 that an ECCNO list names",
+       frame_with_lists({1, 0, -1, 1}, {0, 2}, test::record("GECCEN", {2, 0, 0, -1e8f})), "line 34", "record 34",
+       "GECCEN 2 gives -1e+08 in word 4; its words 2-4 are an offset of a member's end, finite numbers of at most "
+       "1E+7"},
       {"a GEONO list whose first section is 0", frame_with_lists({-1, 0, 0, 1}, {0, 1}), "line 18",
        "record 18",
        "GELREF1 of element 1001 gives section number (GEONO) 0 in word 13 (the section of its first node)"},
@@ -2345,6 +2352,9 @@ TEST(ProgramRun, ABeamsPerNodeListsAreCheckedAsTheNumbersTheyStandFor) {
       {"a GEONO list whose second section is not whole, which is not read", frame_with_lists({-1, 0, 0, 1}, {1, 2.5f})},
       {"GEONO, FIXNO and TRANSNO lists", frame_with_lists({-1, -1, 0, -1}, {1, 1, 0, 0, 1, 1})},
       {"an ECCNO list of no eccentricities", frame_with_lists({1, 0, -1, 1}, {0, 0})},
+      {"an ECCNO list naming a GECCEN of no offset", frame_with_lists({1, 0, -1, 1}, {0, 2}, test::record("GECCEN", {2, 0, 0, 0}))},
+      // The axes take the vector's direction alone.
+      {"a GUNIVEC of 1E+7 along the frame's vector", frame_with(kUnitVector, test::record("GUNIVEC", {1, 0, 1e7f, 0}))},
   };
   for (const auto& c : accepted) {
     for (const bool formatted : {true, false}) {
