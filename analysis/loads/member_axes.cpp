@@ -78,7 +78,12 @@ bool reference_axis(const LoadPhase& phase, Vec& e2, Vec& axis1) {
   Vec a{};
   CROSSP(e2, global, a);
   const float length = norm(a);
-  if (length < kParallel) {
+  // Parallel is a sine below the tolerance: the product is measured against
+  // the vector's own length, which a model file may give other than 1 (a
+  // short vector across the member is no parallel one, and a vector of no
+  // length has no direction).
+  const float size = norm(global);
+  if (!(size > 0.0f) || length < kParallel * size) {
     print_default_warning(member_number(phase),
                           "   UNIT NORMAL VECTOR READ FROM ZEPLO INTERFACE FILE IS PARALLEL TO THE ELEMENT-AXIS.");
     default_axes(m, e2, axis1);

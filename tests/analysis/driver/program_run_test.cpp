@@ -2353,8 +2353,9 @@ TEST(ProgramRun, ABeamsPerNodeListsAreCheckedAsTheNumbersTheyStandFor) {
       {"GEONO, FIXNO and TRANSNO lists", frame_with_lists({-1, -1, 0, -1}, {1, 1, 0, 0, 1, 1})},
       {"an ECCNO list of no eccentricities", frame_with_lists({1, 0, -1, 1}, {0, 0})},
       {"an ECCNO list naming a GECCEN of no offset", frame_with_lists({1, 0, -1, 1}, {0, 2}, test::record("GECCEN", {2, 0, 0, 0}))},
-      // The axes take the vector's direction alone.
+      // The axes take the vector's direction alone, whatever its length.
       {"a GUNIVEC of 1E+7 along the frame's vector", frame_with(kUnitVector, test::record("GUNIVEC", {1, 0, 1e7f, 0}))},
+      {"a GUNIVEC of 1E-5 along the frame's vector", frame_with(kUnitVector, test::record("GUNIVEC", {1, 0, 1e-5f, 0}))},
   };
   for (const auto& c : accepted) {
     for (const bool formatted : {true, false}) {
@@ -2362,6 +2363,7 @@ TEST(ProgramRun, ABeamsPerNodeListsAreCheckedAsTheNumbersTheyStandFor) {
       const ProgramRun run = run_program(input, {{"T1.FEM", formatted ? c.model : unformatted(c.model)}});
       EXPECT_EQ(run.status, 0) << run.errors;
       EXPECT_EQ(test::without_run_date(run.loads_file), test::without_run_date(good.loads_file));
+      EXPECT_EQ(count_containing(run.lines, "PARALLEL TO THE ELEMENT-AXIS"), 0u);
     }
   }
   // With special option 8 the member ends are the end nodes: the
