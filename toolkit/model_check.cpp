@@ -503,7 +503,8 @@ void TypeCheck::check_beam_length(const Record& e) {
 
 // The pipe section used: an outer diameter above 0, an inner diameter and a
 // wall thickness of 0 or more (a pipe's size is given by the user, never
-// taken as flooded from its sign).
+// taken as flooded from its sign), the inner diameter at most the outer one
+// and, where it is not given, the wall at most the radius.
 bool TypeCheck::check_pipe(const Record& g) {
   const float di = g.real(3), dy = g.real(4), t = g.real(5);
   std::string what;
@@ -514,9 +515,14 @@ bool TypeCheck::check_pipe(const Record& g) {
   // columns (a DY written to the left reads as DI): loads on the wrong size.
   else if (di > dy) what = "inner diameter DI = " + model_real_text(di) + ", more than its outer diameter DY = " +
                            model_real_text(dy);
+  // Without DI the load pass takes DY - 2T for it: a wall thicker than the
+  // radius gives a negative inner diameter and a wrong steel area.
+  else if (di == 0.0F && t > dy / 2) what = "wall thickness T = " + model_real_text(t) + " and no DI, T more than "
+                                             "half its outer diameter DY = " + model_real_text(dy);
   if (what.empty()) return true;
   return fail(at("GPIPE", g.word(2)) + ": GPIPE of section " + std::to_string(g.word(2)) + " gives " + what +
-              "; a pipe's DY is above 0, its DI and T are 0 or more, and its DI is at most its DY");
+              "; a pipe's DY is above 0, its DI and T are 0 or more, its DI is at most its DY, and without a DI "
+              "its T is at most half its DY");
 }
 
 // A section record of KIND of a number that a beam names: a whole number,

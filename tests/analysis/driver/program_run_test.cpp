@@ -1339,7 +1339,11 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       // A DY written three columns to the left reads as DI 15.2 and DY 0.6.
       {"GPIPE with DI above DY", frame_with(" 1.40000000E+00  1.50000000E+00", " 1.52000000E+01  6.00000000E-01"),
        "Error: T1.FEM line 30: GPIPE of section 1 gives inner diameter DI = 15.2, more than its outer diameter DY = "
-       "0.6; a pipe's DY is above 0, its DI and T are 0 or more, and its DI is at most its DY"},
+       "0.6; a pipe's DY is above 0, its DI and T are 0 or more, its DI is at most its DY"},
+      {"GPIPE without DI and with T above half its DY",
+       frame_with(" 1.40000000E+00  1.50000000E+00  5.00000000E-02", " 0.00000000E+00  1.50000000E+00  8.00000000E-01"),
+       "Error: T1.FEM line 30: GPIPE of section 1 gives wall thickness T = 0.8 and no DI, T more than half its outer "
+       "diameter DY = 1.5"},
       // Load cases: whole numbers, and within what the run can number.
       {"a load case of 2.5", frame_with("IEND    ", load_case(2.5f) + "IEND    "),
        "Error: T1.FEM line 33: BNLOAD gives 2.5 in word 1 (the load case); a word that numbers, counts or chooses "
@@ -2240,6 +2244,13 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
   });
   EXPECT_EQ(linked.status, 0) << linked.errors;
   EXPECT_EQ(test::without_run_date(linked.loads_file), test::without_run_date(good.loads_file));
+  // A pipe without DI whose wall is its radius is the solid bar of a pipe
+  // without DI and T.
+  const std::string pipe = " 1.40000000E+00  1.50000000E+00  5.00000000E-02";
+  const ProgramRun solid = run_program(input, {{"T1.FEM", frame_with(pipe, " 0.00000000E+00  1.50000000E+00  0.00000000E+00")}});
+  const ProgramRun walled = run_program(input, {{"T1.FEM", frame_with(pipe, " 0.00000000E+00  1.50000000E+00  7.50000000E-01")}});
+  EXPECT_EQ(walled.status, 0) << walled.errors;
+  EXPECT_EQ(test::without_run_date(walled.loads_file), test::without_run_date(solid.loads_file));
   const ProgramRun missing = run_program(input, {{"T1.FEM", frame_with("GPIPE     1.00000000E+00", "GPIPE     7.00000000E+00")}});
   EXPECT_EQ(missing.status, 0);
   EXPECT_TRUE(contains(missing.lines,
