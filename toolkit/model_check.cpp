@@ -589,6 +589,13 @@ bool TypeCheck::check_own_words(std::string_view name, const Record& r) {
   for (std::int32_t k = 3; k <= r.words(); ++k) {
     if (!read_as_number(name, r, k)) continue;
     if (!whole(where, what, r, 0, k, name == "SPROHYDR" ? "a property code" : "a count or a number")) return false;
+    // The value of the flooding code chooses: the buoyancy takes a member
+    // for flooded at 1 alone, the added mass at any value but 0.
+    if (name != "SPROHYDR" || r.word(k) != kFirstHydroCode || k + 1 > r.words()) continue;
+    const float flooded = r.real(k + 1);
+    if (flooded == 0.0F || flooded == 1.0F) continue;
+    return fail(where + ": " + what + " gives " + model_real_text(flooded) + " in word " + std::to_string(k + 1) +
+                " (the value of property code 500, the flooding); the flooding is 1 (flooded) or 0 (not flooded)");
   }
   return true;
 }

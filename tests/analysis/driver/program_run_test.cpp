@@ -1534,6 +1534,13 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 500.4 in word 8 (a property code)"},
       {"a SPROHYDR code 505.6", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 505.6f, 3}}),
        "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 505.6 in word 8 (a property code)"},
+      // The flooding chooses: 2 would be dry for the buoyancy and flooded for
+      // the added mass.
+      {"a SPROHYDR flooding of 2", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 500, 2}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 2 in word 9 (the value of property code 500, the "
+       "flooding); the flooding is 1 (flooded) or 0 (not flooded)"},
+      {"a SPROHYDR flooding of 0.6", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 500, 0.6f}}),
+       "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 0.6 in word 9 (the value of property code 500"},
       {"a SPROHYDR code 506.4", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 506.4f, 3}}),
        "Error: T1.FEM line 41: SPROHYDR of reference 1 gives 506.4 in word 8 (a property code)"},
       {"a SPROHYDR code just below 506.5",
@@ -2209,6 +2216,7 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, std::nextafter(499.5f, 0.0f), 3}}), ""},
       {"a SPROHYDR code 506.5", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 506.5f, 3}}), ""},
       {"a SPROHYDR code 506.6", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 506.6f, 3}}), ""},
+      {"a SPROHYDR flooding of 0", frame_with_concept({.hydr = {9, 1, 0, 501, 0.8f, 504, 2, 500, 0}}), ""},
       {"an unknown record whose numbers are split by blanks", frame_with(gelref1, "XNOTE     1 2.5\n" + gelref1),
        "     T1.FEM LINE 18: XNOTE" + skipped, "Warning: T1.FEM holds records this program does not read: XNOTE (line 18)\n"},
       {"a record the run never reads whose numbers are split by blanks",
