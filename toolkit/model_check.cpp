@@ -206,7 +206,7 @@ bool TypeCheck::check_node(const Record& n) {
   if (internal < 1 || internal > nodes_)
     return fail(where + ": GNODE of node " + std::to_string(n.word(2)) + " has internal number " +
                 std::to_string(internal) + "; the internal node numbers run from 1 to " + std::to_string(nodes_) +
-                ", one for each GNODE record");
+                ", one for each GNODE record" + declared_instead(file_, "GNODE"));
   external_[static_cast<std::size_t>(internal)] = n.word(2);
   return true;
 }
@@ -241,7 +241,8 @@ bool TypeCheck::check_nodes() {
     if (!found || c.words() < 5)
       return fail(at("GNODE", n) + ": node " + std::to_string(external_[static_cast<std::size_t>(n)]) +
                   " (internal number " + std::to_string(n) +
-                  ") has no GCOORD record; every GNODE needs a GCOORD with its internal number and coordinates");
+                  ") has no GCOORD record" + declared_instead(file_, "GCOORD") +
+                  "; every GNODE needs a GCOORD with its internal number and coordinates");
     if (!whole(at("GCOORD", n), "GCOORD of node " + std::to_string(external_[static_cast<std::size_t>(n)]), c, 1, 1,
                "NODENO, the internal node number") ||
         !check_coordinates(n, c))
@@ -284,7 +285,7 @@ bool TypeCheck::check_element(const Record& e) {
   if (internal < 1 || internal > elements_)
     return fail(at("GELMNT1", internal) + ": GELMNT1 of element " + std::to_string(external) +
                 " has internal number " + std::to_string(internal) + "; the internal element numbers run from 1 to " +
-                std::to_string(elements_) + ", one for each GELMNT1 record");
+                std::to_string(elements_) + ", one for each GELMNT1 record" + declared_instead(file_, "GELMNT1"));
   std::int32_t count = 0, ierr = 0;
   ELNNOD(type, count, ierr);
   // An element that no type defines cannot be walked by the load pass, which
@@ -374,8 +375,8 @@ bool TypeCheck::check_beam_references(const Record& e) {
   if (!fetch("GELREF1", internal, ref, found)) return false;
   if (!found)
     return fail(at("GELMNT1", internal) + ": beam element " + std::to_string(external) + " (internal number " +
-                std::to_string(internal) + ") has no GELREF1 record; a beam's GELREF1 gives its section (GEONO) "
-                "and its local axes");
+                std::to_string(internal) + ") has no GELREF1 record" + declared_instead(file_, "GELREF1") +
+                "; a beam's GELREF1 gives its section (GEONO) and its local axes");
   if (!check_beam_section(e, ref)) return false;
   // The eccentricities the load pass adds at its ends: one number, or one per
   // node.
@@ -396,7 +397,8 @@ bool TypeCheck::check_beam_references(const Record& e) {
     return whole(at("GUNIVEC", value[0]), "GUNIVEC " + std::to_string(value[0]), axes, 1, 1,
                  "TRANSNO, the number of the vector");
   return fail(at("GELREF1", internal) + ": GELREF1 of element " + std::to_string(external) + " names GUNIVEC " +
-              std::to_string(value[0]) + ", which the file does not hold; a beam's local axes need that GUNIVEC record");
+              std::to_string(value[0]) + ", which the file does not hold" + declared_instead(file_, "GUNIVEC") +
+              "; a beam's local axes need that GUNIVEC record");
 }
 
 // A beam whose two node words name one node, or two nodes at one point, has
@@ -539,7 +541,7 @@ bool TypeCheck::check_load_cases() {
       if (shift < 0) {
         std::int32_t ind = 0, nref = 0, type = 0, lst = 0;
         IDGI73(name, ind, nref, type, lst);
-        shift = added_length_word(type);
+        shift = added_length_word(type, nref);
       }
       // Named at its own record: one of 2.5 is not the record of load case 3.
       ok = whole(model_record_place_written(file_, name, r.real(position)), name, r, shift, position - shift,
