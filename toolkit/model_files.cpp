@@ -993,7 +993,9 @@ std::string record_place_text(std::string_view file, std::int64_t at, bool forma
 
 std::string declared_instead(std::string_view file, std::string_view name) {
   const TransferPosition& at = last_transfer_record();
-  if (!at.file.ends_with(trim_text(file))) return {};  // the copy read last was of another file
+  const std::string_view wanted = trim_text(file);
+  // Nothing when the copy read last was of another file.
+  if (at.file != wanted && !at.file.ends_with("/" + std::string(wanted))) return {};
   for (const NegativeWordOne& r : at.negative) {
     if (!r.declared || r.name != trim_text(name)) continue;
     return "; " + line_of(at.formatted, r.place, r.offset) + ", " + r.name + " with word 1 = " +
