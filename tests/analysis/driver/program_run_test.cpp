@@ -2164,15 +2164,6 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 21, 40, 0}) + "GNODE     1.01")), ""},
       {"GNODE declared with a type digit above 5, unformatted",
        unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 61, 0, 0}) + "GNODE     1.01")), ""},
-      // Unformatted, the short forms of a declaration (word 1 of -1 to -3: the
-      // code is the length less 1, the dimensions are words 2 and 3) are read
-      // as declarations in the groups whose word 1 is a data word too.
-      {"a short GNODE declaration, unformatted",
-       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-2, 40, 0, 0}) + "GNODE     1.01")), ""},
-      {"short declarations of GCOORD and GUNIVEC, unformatted",
-       unformatted(frame_with(kUnitVector, test::record("GCOORD", {-3, 40, 0, 0}) +
-                                               test::record("GUNIVEC", {-1, 0, 0, 0}) + kUnitVector)),
-       ""},
       {"a GCOORD declaration of GNODE's code, unformatted",
        unformatted(frame_with("GCOORD    1.", test::record("GCOORD", {-4, 31, 4, 0}) + "GCOORD    1.")), ""},
       {"a SCONMESH declaration of dimension 10.5",
@@ -2201,6 +2192,15 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
       {"short declarations of one to three words, unformatted",
        unformatted(frame_with("GUNIVEC", test::record("SCONMESH", {-3, 10, 1}) + test::record("SCONCEPT", {-2, 10}) +
                                              test::record("SPROHYDR", {-1}) + "GUNIVEC")),
+       ""},
+      // Unformatted, the short forms of a declaration (word 1 of -1 to -3: the
+      // code is the length less 1, the dimensions are words 2 and 3) are read
+      // as declarations in the groups whose word 1 is a data word too.
+      {"a short GNODE declaration, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-2, 40, 0, 0}) + "GNODE     1.01")), ""},
+      {"short declarations of GCOORD and GUNIVEC, unformatted",
+       unformatted(frame_with(kUnitVector, test::record("GCOORD", {-3, 40, 0, 0}) +
+                                               test::record("GUNIVEC", {-1, 0, 0, 0}) + kUnitVector)),
        ""},
       {"a declaration of a group the run does not read, followed by a line of words under a blank name",
        frame_with("GUNIVEC", test::record("XYZDATA", {-4, 11, 5, 0}) + "        1 2 3 4\nGUNIVEC"),
