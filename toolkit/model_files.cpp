@@ -551,9 +551,16 @@ std::string negative_word_one_error(const std::string& file) {
     if (r.table_status < 0) return table_not_made(place, r);
     const std::string why = no_declaration(r);
     if (why.empty()) continue;
-    return place + " is no declaration: " + why + "; a record of a negative word 1 is the declaration of its " +
-           "data group (-L, the code, the dimensions of its table, zeros up to word L), and in a record that " +
-           "counts its own words word 1 is the number of its words";
+    const std::string rule = "a record of a negative word 1 is the declaration of its data group (-L, the code, the "
+                             "dimensions of its table, zeros up to word L)";
+    // A group whose word 1 is a data word (types 2 and 3) is declared so only
+    // in an unformatted file: a formatted one reads such a record as a record.
+    const std::int32_t type = r.group_code / 10;
+    if (!at.formatted && (type == 2 || type == 3))
+      return place + " is no declaration: " + why + "; in an unformatted file " + rule + ", so a " + r.name +
+             " whose word 1, a data word, is negative cannot be written there";
+    return place + " is no declaration: " + why + "; " + rule +
+           ", and in a record that counts its own words word 1 is the number of its words";
   }
   return {};
 }

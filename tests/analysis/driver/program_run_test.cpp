@@ -1399,6 +1399,12 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM: no IDENT record; record 1 (byte offset 0), IDENT with word 1 = -1, is the declaration of the "
        "group IDENT, not a record of it: in an unformatted file every record of a negative word 1 declares its data "
        "group; a model file holds one IDENT record"},
+      {"a GELMNT1 of external element number -2, unformatted",
+       unformatted(frame_line(14, "GELMNT1  -2.00000000E+00  3.00000000E+00  1.50000000E+01  0.00000000E+00\n")),
+       "Error: T1.FEM record 14 (byte offset 416): GELMNT1 with word 1 = -2 is no declaration: a declaration holds 2 "
+       "words, and more of its words follow them; in an unformatted file a record of a negative word 1 is the "
+       "declaration of its data group (-L, the code, the dimensions of its table, zeros up to word L), so a GELMNT1 "
+       "whose word 1, a data word, is negative cannot be written there"},
       {"a GNODE of external node number -3, unformatted",
        unformatted(frame_line(4, "GNODE    -3.00000000E+00  3.00000000E+00  6.00000000E+00  1.23456000E+05\n")),
        "Error: T1.FEM record 5: GNODE of node 104 has internal number 4; the internal node numbers run from 1 to 3, "
