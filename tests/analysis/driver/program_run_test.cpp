@@ -1527,7 +1527,8 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       // A group of type 1 with two or three references has a table only with
       // each dimension given; unformatted, a declaration's words after the
       // fourth are one record of L - 4 reals, and one written as a line gives
-      // the blanks of its name as word 5.
+      // the blanks of its name as word 5 (bytes 0x20202020: 1.25098 x 2^-63,
+      // 1.3563156E-19).
       {"a declaration of a new group of type 1 with an open second dimension",
        frame_with("GUNIVEC", test::record("XYZDATA", {-4, 12, 5, 0}) + "GUNIVEC"),
        "Error: T1.FEM line 32: XYZDATA with word 1 = -4 declares a group of type 1 with 2 references whose table has "
