@@ -38,10 +38,16 @@ constexpr std::int32_t reference_word(std::int32_t ITYPE, std::int32_t NREF, std
 }
 
 // 1 where the database puts a record's length before the words the file
-// holds (data-group types 2, 3 and 5), 0 where the file holds it as the
-// record's word 1 (types 0, 1 and 4): word K of the file is word K + this of
-// the record read from the database.
-constexpr std::int32_t added_length_word(std::int32_t ITYPE) { return ITYPE == 2 || ITYPE == 3 || ITYPE == 5 ? 1 : 0; }
+// holds: data-group types 2, 3 and 5, and type 4 with two or more reference
+// values, whose header line holds words 2-5; 0 where the file holds it as the
+// record's word 1: types 0 and 1, and type 4 with at most one reference value
+// (the text descriptions; TEXT and DATE, read by rules of their own, hold no
+// reference value). Word K of the file is word K + this of the record read
+// from the database.
+constexpr std::int32_t added_length_word(std::int32_t ITYPE, std::int32_t NREF) {
+  if (ITYPE == 4) return NREF >= 2 ? 1 : 0;
+  return ITYPE == 2 || ITYPE == 3 || ITYPE == 5 ? 1 : 0;
+}
 
 // Looks the data group up for reading: headers of the selected input file,
 // then of the selected output file, then the predefined table. IND is the

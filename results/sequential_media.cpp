@@ -460,8 +460,7 @@ struct Reader {
   bool references_held(std::string_view name, std::int32_t ITYPE, std::int32_t NREF) {
     for (std::int32_t i = 1; i <= std::min(NREF, 3); ++i) {
       const std::int32_t w = reference_word(ITYPE, NREF, i);
-      // The file holds the length word of types 0 and 1 only.
-      const std::int32_t in_file = ITYPE == 0 || ITYPE == 1 ? w : w - 1;
+      const std::int32_t in_file = w - added_length_word(ITYPE, NREF);
       if (w <= room && beyond("Reference value", name, whole(rec[static_cast<std::size_t>(w - 1)]), in_file)) return false;
     }
     return true;
@@ -816,7 +815,7 @@ struct Reader {
   // L. Zeros there are padding: the bytes past the L - 4 reals, or, in the
   // form of a continuation line (8 blanks and four reals, as a writer that
   // pads every line to four values leaves it), its reals past word L.
-  bool declaration_body(std::int32_t L, bool& padded) {
+  bool declaration_body(std::int32_t L, bool& padded, bool& line_form) {
     const std::int32_t n = L - 4;
     if (n + 4 > room) {
       read_error(io::kInvalidArgument);
@@ -839,8 +838,9 @@ struct Reader {
                          [](std::byte b) { return b == std::byte{0}; });
     };
     padded = bytes <= held.size() && zeros(want, bytes);
-    if (!padded && bytes == kLine &&
-        std::all_of(held.begin(), held.begin() + 8, [](std::byte b) { return b == std::byte{' '}; })) {
+    line_form = bytes == kLine &&
+                std::all_of(held.begin(), held.begin() + 8, [](std::byte b) { return b == std::byte{' '}; });
+    if (!padded && line_form) {
       const std::size_t past = 8 + 4 * static_cast<std::size_t>(std::min(n, 4));
       padded = zeros(past, kLine);
     }
@@ -1022,16 +1022,13 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
                       std::span<float> RREC, const std::string& name, std::int32_t& NWREC, std::int32_t& IERR) {
   std::int32_t NREF = 0, ITYPE = 0;
   const std::int32_t lst = look_up(name, NREF, ITYPE);
-  // Unformatted, a word 1 of -1 to -3 in a known group of type 2 or 3 is the
-  // first data word of a record (an IDENT of level -1), as it is in the
-  // formatted form: the declaration of such a group gives its code and
-  // dimensions, 4 words or more.
-  const bool short_record = is_transfer(p) && !r.formatted && NWREC > -4 && lst != kUnknownDataGroup &&
-                            (ITYPE == 2 || ITYPE == 3);
-  const bool declaration = !short_record &&
-                           (!(p.declare_only_new_groups && r.formatted) ||
-                            ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
-                             ITYPE != 4));
+  // Unformatted, every record of a negative word 1 is a declaration, its
+  // short forms (-1 to -3) among them, whatever its group; formatted, the
+  // transfer reads one of a group whose word 1 is a data word (types 2 to 4)
+  // or that has its table already as a record of that group.
+  const bool declaration = !(p.declare_only_new_groups && r.formatted) ||
+                           ((lst == kNoPointerTable || lst == kUnknownDataGroup) && ITYPE != 2 && ITYPE != 3 &&
+                            ITYPE != 4);
   // The transfer notes how it took the record, for the model file's checks.
   NegativeWordOne* noted =
       is_transfer(p) && !formatted_lines.last.negative.empty() ? &formatted_lines.last.negative.back() : nullptr;
@@ -1057,10 +1054,11 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
       // A model file's declaration of a group whose words the run reads holds
       // its L words and no more: its last line is padded with zeros, and its
       // body record holds L - 4 reals (zeros after them are padding).
-      bool padded = true;
+      bool padded = true, line_form = false;
       const Count count = r.reading_model() && words_read_by_name(name) ? Count::exact : Count::whole;
       const bool ok = r.formatted ? r.continuation_lines(name, 5, L - 4, kNarrowField, count) >= 0
-                                  : r.declaration_body(L, padded);
+                                  : r.declaration_body(L, padded, line_form);
+      if (noted != nullptr) noted->line_form = line_form;
       if (noted != nullptr && (r.formatted ? formatted_lines.last.fault.kind == WordCountFault::Kind::past_last_word
                                            : !padded))
         noted->longer = true;
@@ -1098,6 +1096,11 @@ Step read_declaration(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
     std::int32_t st = 0;
     PTAB73(name, dims, code, st);
     if (st < 0) {
+      if (noted != nullptr) {
+        noted->table_status = st;
+        noted->table_type = known ? ITYPE : std::abs(code % 100) / 10;
+        noted->table_references = known ? NREF : std::abs(code % 10);
+      }
       IERR = st;
       return error_line(p.reader, IERR), Step::done;
     }
@@ -1243,7 +1246,8 @@ bool read_data_record(const SequentialPolicy& p, Reader& r, std::int32_t k, std:
   std::int32_t NREF = 0, ITYPE = 0;
   const std::int32_t note = look_up(name, NREF, ITYPE);
   IERR = note > 0 ? note : 0;
-  const bool header_first = ITYPE == 0 || ITYPE == 1 || (ITYPE == 4 && NREF <= 1);
+  // The header line holds words 1-4 where the file holds the length word.
+  const bool header_first = added_length_word(ITYPE, NREF) == 0;
   if (header_first && !r.references_held(name, ITYPE, NREF)) return true;
   if (ITYPE == 4 && NREF <= 1) {
     // Text description: name lines then text lines, C characters each.

@@ -102,7 +102,11 @@ struct UnknownRecord {
 // as an ordinary record of its group; the code of its group (units and tens
 // digits, -1 for a name no data group has); its words 2-5 as read (the code
 // and dimensions of a declaration); and whether it held more words than its
-// length or more than the reader's array.
+// length or more than the reader's array. Of a declaration whose table could
+// not be made, the status of that, the type and references of the table
+// asked for, and whether its words after the fourth came (unformatted) from
+// a record written as a line: 8 blank characters and four reals, the blanks
+// read as word 5.
 struct NegativeWordOne {
   std::string name;
   std::int64_t place = 0;
@@ -113,6 +117,10 @@ struct NegativeWordOne {
   std::array<float, 4> words{};
   bool longer = false;
   bool too_long = false;
+  std::int32_t table_status = 0;
+  std::int32_t table_type = 0;
+  std::int32_t table_references = 0;
+  bool line_form = false;
 };
 
 // A number field of a formatted model file written without a decimal point,

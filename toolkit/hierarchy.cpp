@@ -94,8 +94,9 @@ void report_top_without_hierarchy(const std::string& file) {
   RWND73("IDENT", 0, st);
   st = next_record("IDENT", ident, nwr);
   if (!fetched(st) || nwr < 3) {
-    report_model_file_error(file + ": no IDENT record; a model file holds one IDENT record: the level (1.0 for a "
-                                   "model of beam elements) and the superelement number");
+    report_model_file_error(file + ": no IDENT record" + declared_instead(file, "IDENT") +
+                            "; a model file holds one IDENT record: the level (1.0 for a model of beam elements) and "
+                            "the superelement number");
     return;
   }
   const std::int32_t level = word(ident, 2);

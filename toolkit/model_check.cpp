@@ -214,7 +214,7 @@ bool TypeCheck::check_node(const Record& n) {
   if (internal < 1 || internal > nodes_)
     return fail(where + ": GNODE of node " + std::to_string(n.word(2)) + " has internal number " +
                 std::to_string(internal) + "; the internal node numbers run from 1 to " + std::to_string(nodes_) +
-                ", one for each GNODE record");
+                ", one for each GNODE record" + declared_instead(file_, "GNODE"));
   external_[static_cast<std::size_t>(internal)] = n.word(2);
   return true;
 }
@@ -249,7 +249,8 @@ bool TypeCheck::check_nodes() {
     if (!found || c.words() < 5)
       return fail(at("GNODE", n) + ": node " + std::to_string(external_[static_cast<std::size_t>(n)]) +
                   " (internal number " + std::to_string(n) +
-                  ") has no GCOORD record; every GNODE needs a GCOORD with its internal number and coordinates");
+                  ") has no GCOORD record" + declared_instead(file_, "GCOORD") +
+                  "; every GNODE needs a GCOORD with its internal number and coordinates");
     if (!whole(at("GCOORD", n), "GCOORD of node " + std::to_string(external_[static_cast<std::size_t>(n)]), c, 1, 1,
                "NODENO, the internal node number") ||
         !check_coordinates(n, c))
@@ -292,7 +293,7 @@ bool TypeCheck::check_element(const Record& e) {
   if (internal < 1 || internal > elements_)
     return fail(at("GELMNT1", internal) + ": GELMNT1 of element " + std::to_string(external) +
                 " has internal number " + std::to_string(internal) + "; the internal element numbers run from 1 to " +
-                std::to_string(elements_) + ", one for each GELMNT1 record");
+                std::to_string(elements_) + ", one for each GELMNT1 record" + declared_instead(file_, "GELMNT1"));
   std::int32_t count = 0, ierr = 0;
   ELNNOD(type, count, ierr);
   // An element that no type defines cannot be walked by the load pass, which
@@ -429,7 +430,7 @@ bool TypeCheck::check_named_record(const std::string& where, const std::string& 
   if (!fetch(name, number, r, found)) return false;
   if (!found || r.words() < words)
     return fail(where + ": " + element + " names " + group + " " + std::to_string(number) + listed +
-                ", which the file does not hold; " + std::string(need));
+                ", which the file does not hold" + declared_instead(file_, group) + "; " + std::string(need));
   const std::string what = group + " " + std::to_string(number);
   if (!whole(at(group, number), what, r, 1, 1, "its number, which the GELREF1 names")) return false;
   for (std::int32_t k = 2; k <= 4; ++k) {
@@ -453,8 +454,8 @@ bool TypeCheck::check_beam_references(const Record& e) {
   if (!fetch("GELREF1", internal, ref, found)) return false;
   if (!found)
     return fail(at("GELMNT1", internal) + ": beam element " + std::to_string(external) + " (internal number " +
-                std::to_string(internal) + ") has no GELREF1 record; a beam's GELREF1 gives its section (GEONO) "
-                "and its local axes");
+                std::to_string(internal) + ") has no GELREF1 record" + declared_instead(file_, "GELREF1") +
+                "; a beam's GELREF1 gives its section (GEONO) and its local axes");
   if (!check_beam_section(e, ref)) return false;
   const std::string element = "GELREF1 of element " + std::to_string(external);
   const std::string where = at("GELREF1", internal);
@@ -635,7 +636,7 @@ bool TypeCheck::check_load_cases() {
       if (shift < 0) {
         std::int32_t ind = 0, nref = 0, type = 0, lst = 0;
         IDGI73(name, ind, nref, type, lst);
-        shift = added_length_word(type);
+        shift = added_length_word(type, nref);
       }
       // Named at its own record: one of 2.5 is not the record of load case 3.
       ok = whole(model_record_place_written(file_, name, r.real(position)), name, r, shift, position - shift,

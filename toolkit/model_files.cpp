@@ -341,7 +341,7 @@ std::string beyond_the_file(const std::string& place, const TransferPosition& at
 const ImpliedDecimals* implied_at_fault(const TransferPosition& at) {
   std::int32_t ind = 0, nref = 0, type = 0, st = 0;
   IDGI73(at.name, ind, nref, type, st);
-  const std::int32_t shift = added_length_word(type);
+  const std::int32_t shift = added_length_word(type, nref);
   const ImpliedDecimals* first = nullptr;
   for (const ImpliedDecimals& d : at.implied) {
     if (d.line < at.line || d.line > at.lines) continue;
@@ -503,6 +503,36 @@ std::string no_declaration(const NegativeWordOne& r) {
   return {};
 }
 
+// Why the table that the declaration R (at PLACE) asks for could not be made.
+// The reader gives the table of a group of type 1 with two or three
+// references an open dimension where a word reads 0 or less (in an
+// unformatted file written as a line, word 5 is the blanks of the line's
+// name read as a real); such a table has no settled form, and the program
+// makes it only with each dimension given.
+std::string table_not_made(const std::string& place, const NegativeWordOne& r) {
+  static constexpr std::array<const char*, 3> kOrdinal{"first", "second", "third"};
+  const std::int32_t references = r.table_references;
+  if (r.table_status == -7312 && r.table_type == 1 && references >= 2 && references <= 3)
+    for (std::int32_t i = 1; i <= references; ++i) {
+      const float dimension = r.words[static_cast<std::size_t>(i)];
+      if (nint(dimension) > 0) continue;
+      const std::int32_t word = i + 2;
+      return place + " declares a group of type 1 with " + std::to_string(references) +
+             " references whose table has no " + kOrdinal[static_cast<std::size_t>(i - 1)] + " dimension: word " +
+             std::to_string(word) + " gives " + number_text(dimension) +
+             (r.line_form && word >= 5 ? ", the blanks of the name of a record written as a line (in an unformatted "
+                                         "file the words of a declaration after the fourth are one record of L - 4 "
+                                         "reals, not 8 blank characters and four reals)"
+                                       : std::string()) +
+             "; the table of a group of type 1 with two or three references has no settled form with an open "
+             "dimension, and the program makes it only with each dimension given, 1 or more";
+    }
+  std::array<char, 60> text{};
+  EMSG73(r.table_status, text);
+  return place + " declares a group whose table the program cannot make (" +
+         std::string(trim_text(text_view(text))) + ")";
+}
+
 // The error of a model file holding a record of a negative word 1 that the
 // reader cannot take as a declaration (empty when none does): a declaration
 // that its group's code, its dimensions or its length refute, or, in a
@@ -518,11 +548,19 @@ std::string negative_word_one_error(const std::string& file) {
       if (!counts_its_own_words(r.name)) continue;
       return place + "; word 1 of a " + r.name + " is the number of its words, counting itself, and never negative";
     }
+    if (r.table_status < 0) return table_not_made(place, r);
     const std::string why = no_declaration(r);
     if (why.empty()) continue;
-    return place + " is no declaration: " + why + "; a record of a negative word 1 is the declaration of its " +
-           "data group (-L, the code, the dimensions of its table, zeros up to word L), and in a record that " +
-           "counts its own words word 1 is the number of its words";
+    const std::string rule = "a record of a negative word 1 is the declaration of its data group (-L, the code, the "
+                             "dimensions of its table, zeros up to word L)";
+    // A group whose word 1 is a data word (types 2 and 3) is declared so only
+    // in an unformatted file: a formatted one reads such a record as a record.
+    const std::int32_t type = r.group_code / 10;
+    if (!at.formatted && (type == 2 || type == 3))
+      return place + " is no declaration: " + why + "; in an unformatted file " + rule + ", so a " + r.name +
+             " whose word 1, a data word, is negative cannot be written there";
+    return place + " is no declaration: " + why + "; " + rule +
+           ", and in a record that counts its own words word 1 is the number of its words";
   }
   return {};
 }
@@ -959,6 +997,21 @@ std::string record_place_text(std::string_view file, std::int64_t at, bool forma
   return std::string(file) + (formatted ? " line " : " record ") + std::to_string(at);
 }
 }  // namespace
+
+std::string declared_instead(std::string_view file, std::string_view name) {
+  const TransferPosition& at = last_transfer_record();
+  const std::string_view wanted = trim_text(file);
+  // Nothing when the copy read last was of another file.
+  if (at.file != wanted && !at.file.ends_with("/" + std::string(wanted))) return {};
+  for (const NegativeWordOne& r : at.negative) {
+    if (!r.declared || r.name != trim_text(name)) continue;
+    return "; " + line_of(at.formatted, r.place, r.offset) + ", " + r.name + " with word 1 = " +
+           std::to_string(r.word1) + ", is the declaration of the group " + r.name + ", not a record of it: " +
+           (at.formatted ? "a record" : "in an unformatted file every record") +
+           " of a negative word 1 declares its data group";
+  }
+  return {};
+}
 
 std::string model_record_place(std::string_view file, std::string_view name, std::int64_t reference) {
   bool formatted = true;

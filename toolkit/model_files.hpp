@@ -68,6 +68,13 @@ std::string model_file_of_reference(std::int32_t IHREF);
 // "FILE line LINE" for a line of a formatted file, FILE alone for line 0.
 std::string model_file_place(std::string_view file, std::int64_t line);
 
+// Where the copy of the model file FILE read a record of NAME with a negative
+// word 1 as the declaration of the group NAME (an unformatted file declares
+// a group so, whatever its name), said as "; record 1, IDENT with word 1 =
+// -1, is the declaration ...", for the message of a record of NAME that the
+// model lacks; empty when it read none so.
+std::string declared_instead(std::string_view file, std::string_view name);
+
 // The place of record NAME with first reference value REFERENCE (for a group
 // without one, the value of its word 2; 0 its first record) in the model FILE
 // as the transfer read it: "FILE line N", "FILE record N" for the record

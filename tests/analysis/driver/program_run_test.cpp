@@ -1147,6 +1147,17 @@ std::string recsize_record(int size) {
   return unformatted("IRECSIZE  2.00000000E+00  " + std::to_string(size) + ".\n");
 }
 
+// One unformatted file record holding exactly the characters TEXT, as a
+// line of a text description is written.
+std::string characters_record(const std::string& text) {
+  const std::uint32_t length = static_cast<std::uint32_t>(text.size());
+  std::string out(reinterpret_cast<const char*>(&length), 4);
+  return out.append(text).append(reinterpret_cast<const char*>(&length), 4);
+}
+
+// A TDSETNAM of set SET: one name line of 8 characters, no text lines.
+std::string td_set_name(float set) { return test::record("TDSETNAM", {4, set, 108, 0}) + "        LEGA\n"; }
+
 // Unformatted records of 24 bytes (as unformatted() writes them) with their
 // length words and reals in the other byte order, the names as they were.
 std::string other_byte_order(std::string records) {
@@ -1359,6 +1370,24 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "number in this file: at most 1048576"},
       {"a load case of 8388608, unformatted", unformatted(frame_with("IEND    ", load_case(8388608.0f) + "IEND    ")),
        "Error: T1.FEM record 33 (byte offset 1024): BNLOAD gives 8388608 in word 1"},
+      // The key of a text description is its word 2: its header line holds
+      // the length word first, as that of a record of type 0 or 1 does.
+      {"a TDSETNAM of set 2000000", frame_with("GUNIVEC", td_set_name(2000000.0f) + "GUNIVEC"),
+       "Error: T1.FEM line 32: TDSETNAM gives 2000000 in word 2, a number that keys the record, beyond what the run "
+       "can number in this file: at most 1048576"},
+      {"a TDSETNAM of set 2000000, unformatted",
+       [] {
+         const std::size_t at = kFrame.find("GUNIVEC");
+         return unformatted(kFrame.substr(0, at)) + unformatted(test::record("TDSETNAM", {4, 2000000, 108, 0})) +
+                characters_record("LEGA    ") + unformatted(kFrame.substr(at));
+       }(),
+       "Error: T1.FEM record 32 (byte offset 992): TDSETNAM gives 2000000 in word 2"},
+      // A declared group of type 4 with two references is written as one of
+      // type 2: the file does not hold its length word, and its key is word 1.
+      {"a record of a declared group of type 4 with two references keyed 2000000",
+       frame_with("GUNIVEC", test::record("XYZDATA", {-4, 42, 0, 0}) + test::record("XYZDATA", {2000000, 1, 0, 0}) +
+                                 "GUNIVEC"),
+       "Error: T1.FEM line 33: XYZDATA gives 2000000 in word 1, a number that keys the record"},
       {"IDENT superelement number 0", frame_line(1, "IDENT     1.00000000E+00  0.00000000E+00  1.00000000E+00\n"),
        "Error: T1.FEM line 1: IDENT gives superelement number 0; the superelement number is 1 or more"},
       {"IDENT superelement number -1", frame_line(1, "IDENT     1.00000000E+00 -1.00000000E+00  1.00000000E+00\n"),
@@ -1367,9 +1396,24 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM line 1: IDENT gives level 0; the level is 1.0 for a model of beam elements"},
       {"IDENT level -1", frame_line(1, "IDENT    -1.00000000E+00  1.00000000E+00  1.00000000E+00\n"),
        "Error: T1.FEM line 1: IDENT gives level -1"},
+      // Unformatted, a record of a negative word 1 is a declaration, even in a
+      // group whose word 1 is a data word: the record is then missing.
       {"IDENT level -1, unformatted",
        unformatted(frame_line(1, "IDENT    -1.00000000E+00  1.00000000E+00  1.00000000E+00\n")),
-       "Error: T1.FEM record 1: IDENT gives level -1"},
+       "Error: T1.FEM: no IDENT record; record 1 (byte offset 0), IDENT with word 1 = -1, is the declaration of the "
+       "group IDENT, not a record of it: in an unformatted file every record of a negative word 1 declares its data "
+       "group; a model file holds one IDENT record"},
+      {"a GELMNT1 of external element number -2, unformatted",
+       unformatted(frame_line(14, "GELMNT1  -2.00000000E+00  3.00000000E+00  1.50000000E+01  0.00000000E+00\n")),
+       "Error: T1.FEM record 14 (byte offset 416): GELMNT1 with word 1 = -2 is no declaration: a declaration holds 2 "
+       "words, and more of its words follow them; in an unformatted file a record of a negative word 1 is the "
+       "declaration of its data group (-L, the code, the dimensions of its table, zeros up to word L), so a GELMNT1 "
+       "whose word 1, a data word, is negative cannot be written there"},
+      {"a GNODE of external node number -3, unformatted",
+       unformatted(frame_line(4, "GNODE    -3.00000000E+00  3.00000000E+00  6.00000000E+00  1.23456000E+05\n")),
+       "Error: T1.FEM record 5: GNODE of node 104 has internal number 4; the internal node numbers run from 1 to 3, "
+       "one for each GNODE record; record 4 (byte offset 96), GNODE with word 1 = -3, is the declaration of the group "
+       "GNODE"},
       {"a beam's GELREF1 cut short", frame_line(29, ""),
        "Error: T1.FEM line 27: GELREF1 of element 1004 holds 8 words; a GELREF1 holds 12 words and its lists"},
       {"a beam's GELREF1 cut short, unformatted", unformatted(frame_line(29, "")),
@@ -1484,6 +1528,26 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
        "Error: T1.FEM record 2 (byte offset 32): XYZDATA with word 1 = -4 is no declaration: word 2, the data-group "
        "code, gives 17; the code of a group of a new name is the precision (0, 1 or 2), the type (0 to 5) and the "
        "number of references (0 to 3)"},
+      // A group of type 1 with two or three references has a table only with
+      // each dimension given; unformatted, a declaration's words after the
+      // fourth are one record of L - 4 reals, and one written as a line gives
+      // the blanks of its name as word 5 (bytes 0x20202020: 1.25098 x 2^-63,
+      // 1.3563156E-19).
+      {"a declaration of a new group of type 1 with an open second dimension",
+       frame_with("GUNIVEC", test::record("XYZDATA", {-4, 12, 5, 0}) + "GUNIVEC"),
+       "Error: T1.FEM line 32: XYZDATA with word 1 = -4 declares a group of type 1 with 2 references whose table has "
+       "no second dimension: word 4 gives 0; the table of a group of type 1 with two or three references has no "
+       "settled form with an open dimension, and the program makes it only with each dimension given, 1 or more"},
+      {"a declaration of a new group of type 1 with an open second dimension, unformatted",
+       unformatted(frame_with("GUNIVEC", test::record("XYZDATA", {-4, 12, 5, 0}) + "GUNIVEC")),
+       "Error: T1.FEM record 32 (byte offset 992): XYZDATA with word 1 = -4 declares a group of type 1 with 2 "
+       "references whose table has no second dimension: word 4 gives 0;"},
+      {"a declaration of a new group of type 1 with three references, its fifth word written as a line, unformatted",
+       unformatted(frame_with("GUNIVEC", test::record("XYZDATA", {-5, 13, 5, 5, 5}) + "GUNIVEC")),
+       "Error: T1.FEM record 32 (byte offset 992): XYZDATA with word 1 = -5 declares a group of type 1 with 3 "
+       "references whose table has no third dimension: word 5 gives 1.3563156E-19, the blanks of the name of a "
+       "record written as a line (in an unformatted file the words of a declaration after the fourth are one record "
+       "of L - 4 reals, not 8 blank characters and four reals); the table of a group of type 1"},
       {"an unformatted GNODE declaration of 6 words, a non-zero word 7 in its continuation line",
        unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-6, 31, 15, 0}) +
                                                   "          0.00000000E+00  0.00000000E+00  2.00000000E+00\n" +
@@ -2116,6 +2180,8 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
        unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 0, 0, 0}) + "GNODE     1.01")), ""},
       {"GNODE declared with GCOORD's code, unformatted",
        unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 21, 40, 0}) + "GNODE     1.01")), ""},
+      {"GNODE declared with a type digit above 5, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-4, 61, 0, 0}) + "GNODE     1.01")), ""},
       {"a GCOORD declaration of GNODE's code, unformatted",
        unformatted(frame_with("GCOORD    1.", test::record("GCOORD", {-4, 31, 4, 0}) + "GCOORD    1.")), ""},
       {"a SCONMESH declaration of dimension 10.5",
@@ -2144,6 +2210,15 @@ TEST(ProgramRun, ModelFilesInTheirAcceptedFormsGiveTheSameLoads) {
       {"short declarations of one to three words, unformatted",
        unformatted(frame_with("GUNIVEC", test::record("SCONMESH", {-3, 10, 1}) + test::record("SCONCEPT", {-2, 10}) +
                                              test::record("SPROHYDR", {-1}) + "GUNIVEC")),
+       ""},
+      // Unformatted, the short forms of a declaration (word 1 of -1 to -3: the
+      // code is the length less 1, the dimensions are words 2 and 3) are read
+      // as declarations in the groups whose word 1 is a data word too.
+      {"a short GNODE declaration, unformatted",
+       unformatted(frame_with("GNODE     1.01", test::record("GNODE", {-2, 40, 0, 0}) + "GNODE     1.01")), ""},
+      {"short declarations of GCOORD and GUNIVEC, unformatted",
+       unformatted(frame_with(kUnitVector, test::record("GCOORD", {-3, 40, 0, 0}) +
+                                               test::record("GUNIVEC", {-1, 0, 0, 0}) + kUnitVector)),
        ""},
       {"a declaration of a group the run does not read, followed by a line of words under a blank name",
        frame_with("GUNIVEC", test::record("XYZDATA", {-4, 11, 5, 0}) + "        1 2 3 4\nGUNIVEC"),
