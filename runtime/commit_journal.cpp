@@ -473,7 +473,8 @@ std::string written_journal_path(const std::string& folder) {
   return commit_journal_path(folder) + std::string(kTemporarySuffix);
 }
 
-int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries, bool exclusive) {
+int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries, bool exclusive,
+                         std::string* instead) {
   std::string text = std::string(kHeader) + "\n";
   for (const JournalEntry& e : entries) {
     text += "OUTPUT " + identity_text(e.earlier) + " " + identity_text(e.held) + " " + identity_text(e.fresh) + " " +
@@ -485,18 +486,53 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
   // under that name is written through; a journal a killed run left there
   // being written is replaced.
   const std::string journal = commit_journal_path(folder), written = written_journal_path(folder);
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(written.c_str(), kFlags, 0644);
   if (fd < 0 && errno == EEXIST && !exclusive && not_a_regular_file(written).empty() && ::unlink(written.c_str()) == 0)
     fd = ::open(written.c_str(), kFlags, 0644);
   if (fd < 0) return errno;
+  // Held until it has its name: a rename or link moves whatever its
+  // temporary name holds by then.
+  HeldFile held{fd, {}};
   int error = write_whole(fd, text.data(), text.size());
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  // Exclusive: a link takes the name only where none is, in one step.
-  if (error == 0 && (exclusive ? ::link(written.c_str(), journal.c_str()) : ::rename(written.c_str(), journal.c_str())) != 0)
-    error = errno;
-  if (error != 0 || exclusive) ::unlink(written.c_str());
+  if (error == 0 && ::fstat(fd, &held.status) != 0) error = errno;
+  if (error != 0) {
+    ::close(fd);
+    ::unlink(written.c_str());
+    return error;
+  }
+  bool named = true;
+  if (exclusive) {
+    // A link takes the name only where none is, in one step. Where it
+    // linked another file put under the temporary name since, that second
+    // name goes and the file stays as it was put.
+    if (::link(written.c_str(), journal.c_str()) != 0) {
+      error = errno;
+    } else if (!holds_file(journal, held)) {
+      if (instead != nullptr) *instead = found_instead(journal) + "; it was left under " + std::string(kJournalName) +
+                                         std::string(kTemporarySuffix);
+      ::unlink(journal.c_str());
+      named = false;
+    } else {
+      ::unlink(written.c_str());
+    }
+  } else if (const HeldRename renamed = rename_held(written, journal, held); renamed.error != 0) {
+    error = renamed.error;
+    ::unlink(written.c_str());
+  } else if (!renamed.found.empty()) {
+    // Whatever became of it, the commit does not go on.
+    const bool gone = renamed.found == "gone";
+    if (instead != nullptr)
+      *instead = renamed.found + (gone               ? std::string()
+                                  : renamed.returned ? "; it is under " + std::string(kJournalName) +
+                                                           std::string(kTemporarySuffix) + " again"
+                                                     : "; it is under " + std::string(kJournalName));
+    if (gone || renamed.returned) ::unlink(journal.c_str());
+    named = false;
+  }
+  ::close(fd);
+  if (!named) return -1;
   return error;
 }
 
