@@ -1010,6 +1010,112 @@ TEST(OutputCommitRun, AFilePutUnderATemporaryNameAfterItWasCheckedNeverStaysUnde
   }
 }
 
+// The commit keeps each earlier file under its held name (NAME.bak.tmp) by
+// a link, and renames that name to the backup once every output has its
+// name. Another program (here the test, while the run is held up at that
+// link or that rename) puts a file (by a rename over the held name), a
+// symbolic link to a file outside the folder or a FIFO under a held name
+// meanwhile: the run says so naming it and ends with status 1, the planted
+// file is left under the held name and the earlier file is kept. Held at
+// the link, before any name changes, every name keeps its earlier file and
+// backup; held at the rename, after the outputs took their names, the
+// backup holds the earlier file again.
+TEST(OutputCommitRun, AFilePutUnderAHeldNameNeverTakesTheEarlierFilesPlace) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string others = "ANOTHER RUN'S LOADS\n", outside = "OUTSIDE THE FOLDER\n";
+  enum class Plant { File, Link, Fifo };
+  struct HeldCase {
+    std::string output;  // whose held name gets the planted file
+    Plant plant;
+    bool at_link;  // held up at the link that keeps the earlier file, else at its rename to the backup
+  };
+  std::vector<HeldCase> cases;
+  for (const Plant plant : {Plant::File, Plant::Link, Plant::Fifo}) {
+    for (const char* output : {"L1.FEM", "S1.FEM"}) cases.push_back({output, plant, false});
+    cases.push_back({"L1.FEM", plant, true});
+  }
+  const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
+  for (const HeldCase& c : cases) {
+    const std::string held = c.output + ".bak.tmp";
+    const char* kind = c.plant == Plant::File ? "another file" : c.plant == Plant::Link ? "a symbolic link" : "a FIFO";
+    SCOPED_TRACE(std::string(kind) + " under " + held + (c.at_link ? " at its link" : " at its rename"));
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    test::write_file("outside.txt", outside);
+    fs::create_directory("run");
+    fs::current_path("run");
+    copy_inputs("jacket");
+    for (const std::string& name : outputs) {
+      test::write_file(name, earlier(name));
+      test::write_file(name + ".bak", older(name));
+    }
+    const std::string call = c.at_link ? "link" : "rename";
+    start_traced("-o /dev/null -P " + held + " -e trace=" + call + " -e inject=" + call +
+                 (c.at_link ? ":delay_exit" : ":delay_enter") + "=1500000:when=1");
+    // Held at the link once the held name is there; at the rename once
+    // every output has its name.
+    auto held_up = [&] {
+      return c.at_link ? fs::exists(held) : written_by_a_run("L1.FEM") && written_by_a_run("S1.FEM");
+    };
+    for (int i = 0; i < 1500 && !held_up(); ++i) ::usleep(20000);
+    ASSERT_TRUE(held_up());
+    if (c.plant == Plant::File) {
+      test::write_file("other", others);
+      fs::rename("other", held);
+    } else {
+      fs::remove(held);
+      if (c.plant == Plant::Fifo) {
+        ASSERT_EQ(::mkfifo(held.c_str(), 0644), 0);
+      } else {
+        fs::create_symlink("../outside.txt", held);
+      }
+    }
+
+    EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
+    const std::vector<std::string> errors = program_errors();
+    if (c.at_link) {
+      EXPECT_EQ(errors, (std::vector<std::string>{
+                            "Error: " + c.output + " not replaced (" + held + " is " + kind + ", not the earlier " +
+                                c.output + " this run kept there: another run or user put it there since; it was " +
+                                "left as it is)",
+                            "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: L1.FEM.tmp, "
+                            "S1.FEM.tmp)"}));
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{"Error: " + c.output + " replaced, but what was renamed from " + held +
+                                                 " to " + c.output + ".bak is " + kind + ", not the earlier " +
+                                                 c.output + ": another run or user put it under " + held +
+                                                 " after the commit kept the earlier file there; it is under " + held +
+                                                 " again; " + c.output + ".bak holds the earlier " + c.output +
+                                                 " again"});
+    }
+    for (const std::string& name : outputs) {
+      SCOPED_TRACE(name);
+      if (c.at_link) {
+        EXPECT_EQ(content(name), earlier(name));
+        EXPECT_EQ(content(name + ".bak"), older(name));
+      } else {
+        EXPECT_TRUE(written_by_a_run(name));
+        EXPECT_EQ(content(name + ".bak"), earlier(name));
+      }
+      if (name != c.output) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name + ".bak.tmp")));
+      }
+    }
+    const fs::file_type planted = c.plant == Plant::File   ? fs::file_type::regular
+                                  : c.plant == Plant::Link ? fs::file_type::symlink
+                                                           : fs::file_type::fifo;
+    EXPECT_EQ(fs::symlink_status(held).type(), planted);
+    if (c.plant == Plant::File) {
+      EXPECT_EQ(content(held), others);
+    } else if (c.plant == Plant::Link && fs::is_symlink(held)) {
+      EXPECT_EQ(fs::read_symlink(held), "../outside.txt");
+    }
+    EXPECT_EQ(content("../outside.txt"), outside);
+    EXPECT_FALSE(fs::exists(".torvi.journal"));
+    fs::current_path("..");
+  }
+}
+
 // Each temporary output file is held open from when it is made until the
 // commit ends, so that no other file can take its place unnoticed. Where
 // the open that holds it fails (a run out of descriptors, injected), the
