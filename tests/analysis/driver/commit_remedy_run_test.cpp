@@ -94,9 +94,58 @@ enum class Kill {
   BeforeTheCommitPoint,   // on entering the rename of S1.FEM.tmp, the second name
   AtTheFirstBackup,       // on entering the rename of L1.FEM.bak.tmp to its backup
   AtTheSecondBackup,      // on entering the rename of S1.FEM.bak.tmp, L1.FEM.bak already the earlier L1.FEM
+  // Another file renamed over L1.FEM.tmp once its journal is written (the
+  // run held up at the journal's sync): the commit finds it under L1.FEM
+  // and gives the names back, and is killed on entering the rename that
+  // gives S1.FEM its earlier file back.
+  WhileItGivesThePlantedFileBack,
 };
 
+// The content of the file renamed over L1.FEM.tmp.
+constexpr const char* kPlanted = "ANOTHER RUN'S LOADS\n";
+
+// The number (among the calls of its kind in the trace of a run, strace -y)
+// of the first call of SYSCALL whose line holds TEXT; 0 for none.
+int call_number(const std::string& trace, const std::string& syscall, const std::string& text) {
+  int number = 0;
+  for (const std::string& line : lines_of(trace)) {
+    if (!line.starts_with(syscall + "(")) continue;
+    ++number;
+    if (line.find(text) != std::string::npos) return number;
+  }
+  return 0;
+}
+
+void kill_while_giving_back() {
+  const std::string calls = "-e trace=rename,fsync";
+  ASSERT_EQ(run_traced("-y -o trace.txt " + calls), 0) << test::read_file("stderr.txt");
+  const std::string trace = test::read_file("trace.txt");
+  const int held_at = call_number(trace, "fsync", "/.torvi.journal.tmp>");
+  const int second_name = call_number(trace, "rename", "rename(\"S1.FEM.tmp\", \"S1.FEM\")");
+  ASSERT_GT(held_at, 0) << trace;
+  ASSERT_GT(second_name, 0) << trace;
+  for (const char* left : {"L1.FEM.bak", "S1.FEM.bak", "trace.txt"}) fs::remove(left);
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  const std::string run = "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -qq -o /dev/null " +
+                          calls + " -e inject=fsync:delay_exit=1500000:when=" + std::to_string(held_at) +
+                          " -e inject=rename:signal=KILL:when=" + std::to_string(second_name + 1) + " '" +
+                          TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt; echo $? > status.txt) &";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  for (int i = 0; i < 1500 && !fs::exists(".torvi.journal.tmp"); ++i) ::usleep(20000);
+  ASSERT_TRUE(fs::exists(".torvi.journal.tmp"));
+  test::write_file("other", kPlanted);
+  fs::rename("other", "L1.FEM.tmp");
+  for (int i = 0; i < 6000 && content("status.txt").find('\n') == std::string::npos; ++i) ::usleep(20000);
+  ASSERT_EQ(content("status.txt"), std::to_string(128 + SIGKILL) + "\n");
+  fs::remove("status.txt");
+}
+
 void kill_commit(Kill kill) {
+  if (kill == Kill::WhileItGivesThePlantedFileBack) {
+    kill_while_giving_back();
+    ASSERT_TRUE(fs::exists(".torvi.journal"));
+    return;
+  }
   const char* path = kill == Kill::BeforeTheCommitPoint ? "S1.FEM.tmp"
                      : kill == Kill::AtTheFirstBackup   ? "L1.FEM.bak.tmp"
                                                         : "S1.FEM.bak.tmp";
@@ -123,6 +172,10 @@ TEST(OutputCommitRemedy, EveryPrintedCommandLeavesTheFilesOfOneRunUnderEveryName
     std::string said;        // in its first line on standard error, after the journal's path
     std::string undo, finish;  // the commands after "cd 'FOLDER' && ", or the line that says why none
   };
+  // Where the commit found the planted file under L1.FEM, the undo moves it
+  // aside, under L1.FEM.unrecorded; it is never removed.
+  const std::string planted_aside = "mv -f S1.FEM.bak.tmp S1.FEM && ln -P L1.FEM L1.FEM.unrecorded && mv -f "
+                                    "L1.FEM.bak.tmp L1.FEM && rm -f .torvi.journal";
   const std::string left = " of a run stopped while its output files took their names was left as it was (";
   const std::string tail = "; output files in that folder are not replaced while it is there";
   const std::string partway = " of a run stopped while its output files took their names was kept after a mending "
@@ -150,6 +203,9 @@ TEST(OutputCommitRemedy, EveryPrintedCommandLeavesTheFilesOfOneRunUnderEveryName
        "It cannot be finished by hand: S1.FEM holds the earlier file"},
       {"a folder that cannot be locked, between the backups", Kill::AtTheSecondBackup, kNoLocks, unlocked, both_back,
        s1_backup},
+      {"killed while it gave the names back from a file planted under L1.FEM", Kill::WhileItGivesThePlantedFileBack,
+       "-e trace=rename", left + "L1.FEM is neither the new nor the earlier file recorded)" + tail, planted_aside,
+       "It cannot be finished by hand: L1.FEM holds a file the journal does not record"},
   };
   const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
   for (const RemedyCase& c : cases) {
@@ -194,6 +250,9 @@ TEST(OutputCommitRemedy, EveryPrintedCommandLeavesTheFilesOfOneRunUnderEveryName
       ASSERT_EQ(command, "cd " + shell_quoted(folder) + " && " + expected);
       ASSERT_EQ(std::system(("cd / && sh -c " + shell_quoted(command)).c_str()), 0) << command;
       EXPECT_FALSE(fs::exists(".torvi.journal"));
+      if (c.kill == Kill::WhileItGivesThePlantedFileBack) {
+        EXPECT_EQ(content("L1.FEM.unrecorded"), kPlanted);
+      }
       for (const std::string& name : outputs) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(fs::exists(name + ".bak.tmp"));

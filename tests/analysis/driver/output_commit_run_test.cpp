@@ -1912,18 +1912,18 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
       {"undoing, a name not yet replaced holds another file", false, [&] { same_size_other("S1.FEM"); },
        "S1.FEM is neither the new nor the earlier file recorded",
        "S1.FEM holds a file the journal does not record; S1.FEM.bak.tmp holds the earlier file; the earlier complete "
-       "S1.FEM is S1.FEM.bak.tmp"},
+       "S1.FEM is S1.FEM.bak.tmp", true, true},
       {"undoing, a replaced name holds another file", false, [&] { same_size_other("L1.FEM"); },
        "L1.FEM is neither the new nor the earlier file recorded",
        "L1.FEM holds a file the journal does not record; L1.FEM.bak.tmp holds the earlier file; the earlier complete "
-       "L1.FEM is L1.FEM.bak.tmp"},
+       "L1.FEM is L1.FEM.bak.tmp", true, true},
       {"finishing, a held file is another", true, [&] { same_size_other("S1.FEM.bak.tmp"); },
        "neither S1.FEM.bak.tmp nor S1.FEM.bak is the earlier file recorded",
        "S1.FEM holds the new file; S1.FEM.bak.tmp holds a file the journal does not record; the earlier S1.FEM is not "
        "among these files"},
       {"finishing, a name holds another file", true, [&] { same_size_other("S1.FEM"); },
        "L1.FEM.bak.tmp is not the earlier file recorded; S1.FEM is neither the new nor the earlier file recorded",
-       "L1.FEM holds the new file; L1.FEM.bak holds the earlier file; the earlier complete L1.FEM is L1.FEM.bak"},
+       "L1.FEM holds the new file; L1.FEM.bak holds the earlier file; the earlier complete L1.FEM is L1.FEM.bak", true, true},
       {"the journal's lines out of order", false,
        [] {
          std::vector<std::string> lines = lines_of(test::read_file(".torvi.journal"));
