@@ -73,25 +73,6 @@ void release_pins() {
   }
 }
 
-// Refuses the outputs of FOLDER, a folder on a file system that cannot lock,
-// while the journal's temporary name there holds anything: the journal of
-// another run putting its outputs in place now, or one a run killed while
-// it wrote it left. The commit could not write its own journal there, so
-// the output NAME is refused before it is written. 0, or 601 with the
-// refusal said.
-std::int32_t refuse_unlocked_journal_leftover(const std::string& folder, const std::string& name) {
-  if (!folder_cannot_lock(folder) || !name_taken(written_journal_path(folder))) return io::kOk;
-  open_reports().refused_by_folder = true;
-  const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " +
-                           shown_journal_path(folder) + std::string(kTemporarySuffix) +
-                           " may be the journal of another run putting its output files in place now (or one that a "
-                           "killed run left): it was left as it is; once no run is using the folder, remove it and run "
-                           "again (" + io::host_path(name) + " not written)";
-  print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
-  MSGBOX(102, line);
-  return io::open_error_status(EEXIST);
-}
-
 // Removes what an earlier run left under the temporary name, so that the new
 // file starts empty (it is then created new). Anything but a regular file
 // under the name (a symbolic link, a folder, a FIFO) is refused and left as
@@ -227,6 +208,39 @@ std::string commit_names_kept(const std::string& name) {
                             "moved away", held, status, name);
   }
   return {};
+}
+
+// What the user can do about FILE, a leftover in a folder that cannot be
+// locked that refuses the output NAME, once no run is using the folder:
+// remove it; or, where it is another user's in a shared folder with the
+// sticky bit (which this run may not rename or remove), what its owner can
+// do, naming the owner.
+std::string unlocked_leftover_remedy(const std::string& file, const std::string& name) {
+  const std::string not_written = " (" + io::host_path(name) + " not written)";
+  struct stat status {};
+  if (!kept_from_this_run(file, status)) return "once no run is using the folder, remove it and run again" + not_written;
+  return "it " + ownership_text(status) + ", and in the shared folder " + shown_folder(folder_of(file)) +
+         " (sticky bit) only its owner or the folder's may rename or remove it: once no run is using the folder, its "
+         "owner can move it away (mv " + file + " " + file + ".old), or the outputs can be written in another folder "
+         "(FWAV), and run again" + not_written;
+}
+
+// Refuses the outputs of FOLDER, a folder on a file system that cannot lock,
+// while the journal's temporary name there holds anything: the journal of
+// another run putting its outputs in place now, or one a run killed while
+// it wrote it left. The commit could not write its own journal there, so
+// the output NAME is refused before it is written. 0, or 601 with the
+// refusal said.
+std::int32_t refuse_unlocked_journal_leftover(const std::string& folder, const std::string& name) {
+  if (!folder_cannot_lock(folder) || !name_taken(written_journal_path(folder))) return io::kOk;
+  open_reports().refused_by_folder = true;
+  const std::string file = shown_journal_path(folder) + std::string(kTemporarySuffix);
+  const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " + file +
+                           " may be the journal of another run putting its output files in place now (or one that a "
+                           "killed run left): it was left as it is; " + unlocked_leftover_remedy(file, name);
+  print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
+  MSGBOX(102, line);
+  return io::open_error_status(EEXIST);
 }
 
 // One output in a commit: its host paths and how far it got.
@@ -498,8 +512,8 @@ std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::stri
   if (!folder_cannot_lock(folder) || !name_taken(path) || holds_own_file(find_pending(name), path)) return io::kOk;
   open_reports().refused_by_folder = true;
   const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " + path +
-                           " may be the file of another run writing it now: it was left as it is; once no run is "
-                           "using the folder, remove it and run again (" + io::host_path(name) + " not written)";
+                           " may be the file of another run writing it now: it was left as it is; " +
+                           unlocked_leftover_remedy(path, name);
   print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
   MSGBOX(102, line);
   return io::open_error_status(EEXIST);

@@ -390,6 +390,55 @@ TEST(OutputCommitRemedy, AnotherUsersFilesInASharedFolderStopTheRunOnlyWhereItWo
   }
 }
 
+// In a shared sticky folder on a file system that cannot lock, another
+// user's file under an output's temporary name, or under the journal's, may
+// be another run's now, and this run may not remove it anyway: the line
+// that refuses the output names its owner and what the owner can do, as
+// where the folder is locked, instead of telling this user to remove it.
+// Needs root, to run as another user (uid 65534).
+TEST(OutputCommitRemedy, AnotherUsersLeftoverInASharedFolderThatCannotBeLockedNamesItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string other = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  struct LeftoverCase {
+    const char* file;  // the leftover, in the folder
+    const char* what;  // what the line says it may be
+  };
+  const std::vector<LeftoverCase> cases = {
+      {"L1.FEM.tmp", "the file of another run writing it now"},
+      {".torvi.journal.tmp",
+       "the journal of another run putting its output files in place now (or one that a killed run left)"},
+  };
+  for (const LeftoverCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    fs::permissions(".", fs::perms::all);
+    const std::string reaches = other + " sh -c 'test -w . && test -x \"" + TORVI_PROGRAM + "\"' 2>/dev/null";
+    if (std::system(reaches.c_str()) != 0) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
+    fs::create_directory("shared");
+    fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+    fs::current_path("shared");
+    const std::string folder = fs::current_path().string();
+    copy_jacket();
+    test::write_file(c.file, "LEFT BY A RUN\n");
+    // Every lock fails, as on a file system without locks.
+    EXPECT_EQ(run_program(std::string("strace -qq -o /dev/null ") + kNoLocks + " " + other), 1);
+    // The journal's is named by its full path, the output's as the input names it.
+    const std::string file = c.file[0] == '.' ? folder + "/" + c.file : std::string(c.file);
+    const std::vector<std::string> errors = program_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), "Error: The folder " + folder + " cannot be locked against other runs, and " + file +
+                                  " may be " + c.what + ": it was left as it is; it belongs to " + this_user() +
+                                  " and has mode 0644, and in the shared folder " + folder + " (sticky bit) only its " +
+                                  "owner or the folder's may rename or remove it: once no run is using the folder, " +
+                                  "its owner can move it away (mv " + file + " " + file + ".old), or the outputs can " +
+                                  "be written in another folder (FWAV), and run again (L1.FEM not written)");
+    EXPECT_EQ(content(c.file), "LEFT BY A RUN\n");
+    fs::current_path("..");
+  }
+}
+
 // A lock file the run has just made whose mode cannot be set (an injected
 // failure of fchmod) is still locked, and the run ends as usual, but the
 // listing and standard error name the file, the cause and the mode it has:
