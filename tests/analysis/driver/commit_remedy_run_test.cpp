@@ -506,5 +506,51 @@ TEST(OutputCommitRemedy, ARunsFileThatCannotBeKeptWhileANameIsPutBackIsSaid) {
   EXPECT_FALSE(fs::exists(".torvi.journal"));
 }
 
+// A commit whose second rename fails gives every name its earlier file
+// back; where its journal then cannot be removed (an injected failure), the
+// run says that it stays, and the next run in the folder, finding every
+// name as it was, removes it and goes on.
+TEST(OutputCommitRemedy, AJournalThatCannotBeRemovedAfterAnUndoIsSaid) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_jacket();
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  // The second rename, and then, in a run where it fails, the removal of
+  // the journal, by their numbers among their kind.
+  ASSERT_EQ(run_traced("-o trace.txt -e trace=rename"), 0);
+  const int second_rename = call_number(test::read_file("trace.txt"), "rename", "rename(\"S1.FEM.tmp\", \"S1.FEM\")");
+  ASSERT_GT(second_rename, 0);
+  auto undone = [&](const std::string& more) {
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+      test::write_file(name, earlier(name));
+      fs::remove(name + ".bak");
+    }
+    return run_traced("-o trace.txt -e trace=rename,unlink -e inject=rename:error=EIO:when=" +
+                      std::to_string(second_rename) + more);
+  };
+  ASSERT_EQ(undone(""), 1);
+  const int removal = call_number(test::read_file("trace.txt"), "unlink", "unlink(\"./.torvi.journal\")");
+  ASSERT_GT(removal, 0) << test::read_file("trace.txt");
+
+  EXPECT_EQ(undone(" -e inject=unlink:error=EIO:when=" + std::to_string(removal)), 1);
+  const std::string journal = fs::current_path().string() + "/.torvi.journal";
+  EXPECT_EQ(program_errors(),
+            (std::vector<std::string>{"Error: S1.FEM not replaced (S1.FEM.tmp to S1.FEM: Input/output error)",
+                                      "Error: Output files given their earlier files back, but " + journal +
+                                          " could not be removed (Input/output error): it stays, and the next run "
+                                          "in the folder removes it",
+                                      "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: "
+                                      "L1.FEM.tmp, S1.FEM.tmp)"}));
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name), earlier(name));
+  ASSERT_TRUE(fs::exists(".torvi.journal"));
+
+  EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+  EXPECT_FALSE(fs::exists(".torvi.journal"));
+  EXPECT_NE(test::read_file("TORVI.LIS").find("WAS UNDONE; THE EARLIER FILES ARE BACK UNDER THEIR NAMES: "),
+            std::string::npos);
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name));
+}
+
 }  // namespace
 }  // namespace torvi
