@@ -543,14 +543,14 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
     fd = ::open(written.c_str(), kFlags, 0644);
   if (fd < 0) return errno;
   // Held until it has its name: a rename or link moves whatever its
-  // temporary name holds by then.
+  // temporary name holds by then, and only this file is removed from it.
   HeldFile held{fd, {}};
-  int error = write_whole(fd, text.data(), text.size());
+  int error = ::fstat(fd, &held.status) == 0 ? 0 : errno;
+  if (error == 0) error = write_whole(fd, text.data(), text.size());
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (error == 0 && ::fstat(fd, &held.status) != 0) error = errno;
   if (error != 0) {
+    if (holds_file(written, held)) ::unlink(written.c_str());
     ::close(fd);
-    ::unlink(written.c_str());
     return error;
   }
   bool named = true;
@@ -565,12 +565,12 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
                                          std::string(kTemporarySuffix);
       ::unlink(journal.c_str());
       named = false;
-    } else {
+    } else if (holds_file(written, held)) {
       ::unlink(written.c_str());
     }
   } else if (const HeldRename renamed = rename_held(written, journal, held); renamed.error != 0) {
     error = renamed.error;
-    ::unlink(written.c_str());
+    if (holds_file(written, held)) ::unlink(written.c_str());
   } else if (!renamed.found.empty()) {
     // Whatever became of it, the commit does not go on.
     const bool gone = renamed.found == "gone";

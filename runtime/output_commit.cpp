@@ -280,13 +280,17 @@ void keep_own_file(CommitStep& step, std::vector<std::string>& trouble) {
 // before, back to its temporary name. In a folder that cannot be locked
 // another run may have made its own file under that name since: a link,
 // which never replaces, keeps the file there only where the name is free.
-// 0, or the host's error number when the name still holds the file.
+// The name is removed then, but a file another program put there is
+// removed from it only where it is kept under the temporary name: it is
+// never lost. 0, or the host's error number when the name still holds the
+// file.
 int take_back(CommitStep& step, std::vector<std::string>& trouble) {
   if (!folder_cannot_lock(folder_of(step.name))) {
     if (rename_error(step.name, step.temporary) == 0) return 0;
   } else {
     keep_own_file(step, trouble);
   }
+  if (step.foreign && !same_file(step.name, step.temporary)) return EEXIST;
   return ::unlink(step.name.c_str()) == 0 ? 0 : errno;
 }
 
