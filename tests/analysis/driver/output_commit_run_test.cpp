@@ -1692,6 +1692,44 @@ void kill_in_commit(bool after_commit_point) {
   ASSERT_TRUE(fs::exists(".torvi.journal"));
 }
 
+// The mending renames a held file to its name (undoing) or its backup
+// (finishing) as the commit does, and checks the name after the rename:
+// another program (here the test, while the mending is held up at the
+// rename that gives L1.FEM its earlier file back) puts a FIFO under the
+// held name. The FIFO goes back under the held name, L1.FEM gets its
+// earlier file again, and the mending stops there, saying so and keeping
+// the journal; the run ends with status 1.
+TEST(OutputCommitRun, AFilePutUnderAHeldNameDuringTheMendingNeverTakesTheEarlierFilesPlace) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  RunBesideOutside folder("jacket");
+  prepare_pair(true);
+  kill_in_commit(false);
+  ASSERT_FALSE(fs::exists("L1.FEM.tmp"));
+  start_traced("-o /dev/null -P ./L1.FEM.bak.tmp -e trace=rename -e inject=rename:delay_enter=1500000:when=1");
+  // The mending links the new L1.FEM as L1.FEM.tmp just before that rename.
+  for (int i = 0; i < 1500 && !fs::exists("L1.FEM.tmp"); ++i) ::usleep(20000);
+  ASSERT_TRUE(fs::exists("L1.FEM.tmp"));
+  fs::remove("L1.FEM.bak.tmp");
+  ASSERT_EQ(::mkfifo("L1.FEM.bak.tmp", 0644), 0);
+
+  EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
+  std::vector<std::string> errors;
+  for (const std::string& line : program_errors())
+    if (line.find("strace: ") == std::string::npos) errors.push_back(line);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "Warning: The journal " + fs::current_path().string() + "/.torvi.journal of a run stopped "
+                            "while its output files took their names was kept after a mending that stopped partway "
+                            "(done: S1.FEM.bak.tmp removed, the new L1.FEM linked as L1.FEM.tmp; then what was renamed "
+                            "from L1.FEM.bak.tmp to L1.FEM is a FIFO, not the earlier L1.FEM: another run or user put "
+                            "it under L1.FEM.bak.tmp since the mending checked it; it is under L1.FEM.bak.tmp again; "
+                            "L1.FEM holds the earlier L1.FEM again); output files in that folder are not replaced "
+                            "while it is there");
+  EXPECT_EQ(content("L1.FEM"), earlier("L1.FEM"));
+  EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
+  EXPECT_EQ(fs::symlink_status("L1.FEM.bak.tmp").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::exists(".torvi.journal")) << test::read_file("stderr.txt");
+}
+
 // The next run mends a killed commit before it changes any file, a data
 // check (which writes no output) too: right after it the folder holds the
 // earlier files under their names (undone) or the new ones with the earlier
