@@ -526,6 +526,8 @@ std::string written_journal_path(const std::string& folder) {
 
 int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries, bool exclusive,
                          std::string* instead) {
+  const std::string kNotTheJournal = ", not the journal this run wrote: another run or user put it under " +
+                                     std::string(kJournalName) + std::string(kTemporarySuffix) + " since";
   std::string text = std::string(kHeader) + "\n";
   for (const JournalEntry& e : entries) {
     text += "OUTPUT " + identity_text(e.earlier) + " " + identity_text(e.held) + " " + identity_text(e.fresh) + " " +
@@ -561,8 +563,7 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
     if (::link(written.c_str(), journal.c_str()) != 0) {
       error = errno;
     } else if (!holds_file(journal, held)) {
-      if (instead != nullptr) *instead = found_instead(journal) + "; it was left under " + std::string(kJournalName) +
-                                         std::string(kTemporarySuffix);
+      if (instead != nullptr) *instead = found_instead(journal) + kNotTheJournal + "; it was left as it is";
       ::unlink(journal.c_str());
       named = false;
     } else if (holds_file(written, held)) {
@@ -575,10 +576,10 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
     // Whatever became of it, the commit does not go on.
     const bool gone = renamed.found == "gone";
     if (instead != nullptr)
-      *instead = renamed.found + (gone               ? std::string()
-                                  : renamed.returned ? "; it is under " + std::string(kJournalName) +
-                                                           std::string(kTemporarySuffix) + " again"
-                                                     : "; it is under " + std::string(kJournalName));
+      *instead = renamed.found + kNotTheJournal +
+                 (gone               ? std::string()
+                  : renamed.returned ? "; it is under " + std::string(kJournalName) + std::string(kTemporarySuffix) + " again"
+                                     : "; it is under " + std::string(kJournalName));
     if (gone || renamed.returned) ::unlink(journal.c_str());
     named = false;
   }

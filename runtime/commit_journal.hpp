@@ -45,10 +45,12 @@ std::string written_journal_path(const std::string& folder);
 // other is refused (the caller checks that name first). EXCLUSIVE, for a
 // folder that cannot be locked, where another run may be in its commit at
 // once: nothing under either name is replaced (EEXIST). The journal's name
-// is checked after it takes it: -1, with INSTEAD saying what it held
-// ("a FIFO; it is under .torvi.journal.tmp again"), where another program
-// put a file under the name it is written under before that (the file is
-// left under that name, and no journal is left).
+// is checked after it takes it: -1, with INSTEAD saying what it held and
+// where that is now ("a FIFO, not the journal this run wrote: another run
+// or user put it under .torvi.journal.tmp since; it is under
+// .torvi.journal.tmp again"), where another program put a file under the
+// name it is written under before that (the file is put back under that
+// name where it can be, and no journal is left).
 int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries,
                          bool exclusive = false, std::string* instead = nullptr);
 

@@ -382,9 +382,7 @@ bool write_journals(const std::vector<CommitStep>& steps, const std::vector<std:
       const std::string journal = shown_journal_path(folders[f]);
       trouble.push_back(first_output_in(steps, folders[f]) + " not replaced (" +
                         (error < 0 ? "what was renamed from " + journal + std::string(kTemporarySuffix) + " to " +
-                                         journal + " is " + instead + ", not the journal this run wrote: another " +
-                                         "run or user put it under " + std::string(kJournalName) +
-                                         std::string(kTemporarySuffix) + " since"
+                                         journal + " is " + instead
                                    : "writing " + journal + ": " + host_message(error)) +
                         ")");
       for (std::size_t g = 0; g < f; ++g) remove_commit_journal(folders[g]);

@@ -1692,6 +1692,53 @@ void kill_in_commit(bool after_commit_point) {
   ASSERT_TRUE(fs::exists(".torvi.journal"));
 }
 
+// The journal is written under .torvi.journal.tmp and renamed to its name
+// before any output's name changes. Another program (here the test, while
+// the run is held up at that rename) puts a file (by a rename over it) or a
+// FIFO under .torvi.journal.tmp: the run finds it under the journal's name,
+// puts it back, says so and ends with status 1, changing no output's name
+// and leaving no journal.
+TEST(OutputCommitRun, AFilePutUnderTheJournalsTemporaryNameNeverBecomesTheJournal) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "another file");
+    RunBesideOutside folder("jacket");
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+    start_traced("-o /dev/null -P ./.torvi.journal.tmp -e trace=rename -e inject=rename:delay_enter=1500000:when=1");
+    // The journal is made under its temporary name just before that rename.
+    for (int i = 0; i < 1500 && !fs::exists(".torvi.journal.tmp"); ++i) ::usleep(20000);
+    ASSERT_TRUE(fs::exists(".torvi.journal.tmp"));
+    if (fifo) {
+      fs::remove(".torvi.journal.tmp");
+      ASSERT_EQ(::mkfifo(".torvi.journal.tmp", 0644), 0);
+    } else {
+      test::write_file("other", "ANOTHER RUN'S JOURNAL\n");
+      fs::rename("other", ".torvi.journal.tmp");
+    }
+
+    EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
+    std::vector<std::string> errors;
+    for (const std::string& line : program_errors())
+      if (line.find("strace: ") == std::string::npos) errors.push_back(line);
+    const std::string journal = fs::current_path().string() + "/.torvi.journal";
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Error: L1.FEM not replaced (what was renamed from " + journal + ".tmp to " + journal + " is " +
+                              (fifo ? "a FIFO" : "another file") + ", not the journal this run wrote: another run or " +
+                              "user put it under .torvi.journal.tmp since; it is under .torvi.journal.tmp again)",
+                          "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: L1.FEM.tmp, "
+                          "S1.FEM.tmp)"}));
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+      EXPECT_EQ(content(name), earlier(name));
+      EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(".torvi.journal")));
+    EXPECT_EQ(fs::symlink_status(".torvi.journal.tmp").type(), fifo ? fs::file_type::fifo : fs::file_type::regular);
+    if (!fifo) {
+      EXPECT_EQ(content(".torvi.journal.tmp"), "ANOTHER RUN'S JOURNAL\n");
+    }
+  }
+}
+
 // The mending renames a held file to its name (undoing) or its backup
 // (finishing) as the commit does, and checks the name after the rename:
 // another program (here the test, while the mending is held up at the
