@@ -68,7 +68,11 @@ std::string leftover_held_file_line(const std::string& name);
 // checked against the folder; then the commit it records is undone (before
 // its commit point: each name gets its earlier file back, or is removed
 // where it had none) or finished (after it: the held files become the
-// backups), and the journal is removed and the folder synced. The listing
+// backups), and the journal is removed and the folder synced. Each rename
+// of a held file is checked after it as the commit's are (rename_held): a
+// file another program put under the held name since is put back there,
+// the name given the earlier file again, and the mending stops there with
+// the journal kept. The listing
 // says what was done; where the journal could not be removed or the folder
 // synced after, standard error says so too, and the run replaces no output
 // file and ends with status 1 (mending_failure). A journal that does not
