@@ -526,7 +526,7 @@ std::string written_journal_path(const std::string& folder) {
 
 int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries, bool exclusive,
                          std::string* instead) {
-  const std::string kNotTheJournal = ", not the journal this run wrote: another run or user put it under " +
+  const std::string not_the_journal = ", not the journal this run wrote: another run or user put it under " +
                                      std::string(kJournalName) + std::string(kTemporarySuffix) + " since";
   std::string text = std::string(kHeader) + "\n";
   for (const JournalEntry& e : entries) {
@@ -562,8 +562,9 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
     // name goes and the file stays as it was put.
     if (::link(written.c_str(), journal.c_str()) != 0) {
       error = errno;
+      if (holds_file(written, held)) ::unlink(written.c_str());
     } else if (!holds_file(journal, held)) {
-      if (instead != nullptr) *instead = found_instead(journal) + kNotTheJournal + "; it was left as it is";
+      if (instead != nullptr) *instead = found_instead(journal) + not_the_journal + "; it was left as it is";
       ::unlink(journal.c_str());
       named = false;
     } else if (holds_file(written, held)) {
@@ -576,7 +577,7 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
     // Whatever became of it, the commit does not go on.
     const bool gone = renamed.found == "gone";
     if (instead != nullptr)
-      *instead = renamed.found + kNotTheJournal +
+      *instead = renamed.found + not_the_journal +
                  (gone               ? std::string()
                   : renamed.returned ? "; it is under " + std::string(kJournalName) + std::string(kTemporarySuffix) + " again"
                                      : "; it is under " + std::string(kJournalName));

@@ -835,6 +835,7 @@ TEST(OutputCommitRun, ARunThatCannotLockNeverPutsItsJournalOverAnothers) {
 
   EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
   EXPECT_EQ(content(".torvi.journal"), others);
+  EXPECT_FALSE(fs::exists(".torvi.journal.tmp"));
   for (const std::string name : {"L1.FEM", "S1.FEM"}) {
     EXPECT_TRUE(content(name) == earlier(name)) << name << " is not the earlier file";
     EXPECT_FALSE(fs::exists(name + ".bak"));
