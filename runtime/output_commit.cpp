@@ -621,9 +621,17 @@ bool commit_outputs(std::vector<std::string>& trouble) {
     // Held from now on, as the new files are: another program may put a
     // file under the held name before it is renamed.
     if (!hold_file(step.held, kept.device, kept.inode, step.kept_file)) {
-      trouble.push_back(step.output->name + " not replaced (" + held + " is " + found_instead(step.held) +
-                        ", not the earlier " + step.output->name + " this run kept there: another run or user put " +
-                        "it there since; it was left as it is)");
+      const int error = errno;
+      if (is_file(identity_of(step.held), kept.device, kept.inode)) {
+        // The run's own, which it cannot hold (a run out of descriptors).
+        ::unlink(step.held.c_str());
+        trouble.push_back(step.output->name + " not replaced (" + held + " cannot be held open until the outputs " +
+                          "are in place: " + host_message(error) + ")");
+      } else {
+        trouble.push_back(step.output->name + " not replaced (" + held + " is " + found_instead(step.held) +
+                          ", not the earlier " + step.output->name + " this run kept there: another run or user " +
+                          "put it there since; it was left as it is)");
+      }
       put_back(steps, trouble);
       return false;
     }
