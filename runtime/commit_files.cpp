@@ -102,6 +102,98 @@ int write_whole(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
+int copy_file_synced(int in, const std::string& to, mode_t mode, struct stat* made, const timespec* times) {
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
+  if (out < 0) return errno;
+  int error = 0;
+  std::array<char, 65536> buffer;
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(in, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    if ((error = write_whole(out, buffer.data(), static_cast<std::size_t>(got))) != 0) break;
+    at += got;
+  }
+  if (error == 0 && times != nullptr && ::futimens(out, times) != 0) error = errno;
+  if (error == 0 && ::fsync(out) != 0) error = errno;
+  if (error == 0 && made != nullptr && ::fstat(out, made) != 0) error = errno;
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(to.c_str());
+  return error;
+}
+
+bool hold_file(const std::string& path, dev_t device, ino_t inode, HeldFile& held) {
+  release_file(held);
+  // Read-only where it may be read, so that its data can be copied should
+  // it lose every name; a FIFO put under the name must not hold the run up.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !is_file(identity_from(status), device, inode)) {
+    ::close(fd);
+    return false;
+  }
+  held = {fd, status};
+  return true;
+}
+
+void release_file(HeldFile& held) {
+  if (held.fd >= 0) ::close(held.fd);
+  held = {};
+}
+
+bool holds_file(const std::string& path, const HeldFile& held) {
+  return held.fd >= 0 && is_file(identity_of(path), held.status.st_dev, held.status.st_ino);
+}
+
+std::string found_instead(const std::string& path) {
+  if (!name_taken(path)) return "gone";
+  const std::string kind = not_a_regular_file(path);
+  return kind.empty() ? "another file" : kind;
+}
+
+namespace {
+
+// Gives the held file the free name TO again: a link where it still has a
+// name elsewhere, else a synced copy with its mode and modification time
+// (a file whose every name is gone cannot be linked). 0 or the host's
+// error number.
+int give_name_again(const HeldFile& held, const std::string& to) {
+  const std::string self = "/proc/self/fd/" + std::to_string(held.fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno == EEXIST) return errno;
+  // A held descriptor that may not read (O_PATH) is opened again to read.
+  int in = held.fd;
+  if ((::fcntl(held.fd, F_GETFL) & O_PATH) != 0 && (in = ::open(self.c_str(), O_RDONLY | O_CLOEXEC)) < 0) return errno;
+  const std::array<timespec, 2> times = {held.status.st_atim, held.status.st_mtim};
+  const int error = copy_file_synced(in, to, held.status.st_mode, nullptr, times.data());
+  if (in != held.fd) ::close(in);
+  return error;
+}
+
+}  // namespace
+
+HeldRename rename_held(const std::string& from, const std::string& to, const HeldFile& held) {
+  HeldRename result;
+  if ((result.error = rename_error(from, to)) != 0 || holds_file(to, held)) return result;
+  result.found = found_instead(to);
+  if (result.found == "gone") {
+    result.rewrite_error = give_name_again(held, to);
+    return result;
+  }
+  result.returned = ::link(to.c_str(), from.c_str()) == 0;
+  if (result.returned && ::unlink(to.c_str()) != 0) {
+    result.rewrite_error = errno;
+    return result;
+  }
+  result.rewrite_error = result.returned ? give_name_again(held, to) : EEXIST;
+  return result;
+}
+
 int rename_error(const std::string& old_path, const std::string& new_path) {
   if (old_path.empty() || new_path.empty()) return ENOENT;
   return std::rename(old_path.c_str(), new_path.c_str()) == 0 ? 0 : errno;

@@ -81,6 +81,59 @@ int write_whole(int fd, const char* data, std::size_t size);
 // step. 0, or the host's error number.
 int rename_error(const std::string& old_path, const std::string& new_path);
 
+// Writes a synced copy of the regular file open on IN (read from its
+// start) under the new name TO (made exclusively, never followed) with MODE
+// and, where given, the access and modification TIMES; MADE, where given,
+// gets the copy's status. 0 or the host's error number (a partial copy is
+// removed).
+int copy_file_synced(int in, const std::string& to, mode_t mode, struct stat* made = nullptr,
+                     const timespec* times = nullptr);
+
+// A file that the commit or its mending keeps under a temporary name (an
+// earlier output under NAME.bak.tmp), held open from when the run put it
+// there or checked it: another program may put a file under that name
+// before the run renames it, and the descriptor tells that file from this
+// one and keeps this one whole, to be given a name again should it lose
+// every name. Read-only where the run may read it, else O_PATH.
+struct HeldFile {
+  int fd = -1;
+  struct stat status {};
+};
+
+// Holds the file under PATH (not followed) where it is the file of DEVICE
+// and INODE; false, with nothing held, where it is not or cannot be opened.
+bool hold_file(const std::string& path, dev_t device, ino_t inode, HeldFile& held);
+
+// Lets go of a held file.
+void release_file(HeldFile& held);
+
+// Whether PATH (not followed) holds the held file.
+bool holds_file(const std::string& path, const HeldFile& held);
+
+// What PATH holds, as a line names what a name holds instead of the file
+// the run expected there: "gone", "a FIFO", "a symbolic link" (as
+// file_kind_text) or "another file".
+std::string found_instead(const std::string& path);
+
+// How a rename of a held file (rename_held) ended.
+struct HeldRename {
+  int error = 0;             // the rename failed (nothing moved): the host's error number
+  std::string found;         // else, when TO got something else: what (found_instead)
+  bool returned = false;     // that something is under FROM again
+  int rewrite_error = -1;    // the held file given TO again: 0, or the host's error number
+  bool ok() const { return error == 0 && found.empty(); }
+};
+
+// Renames FROM, which held the held file HELD when it was checked, to TO,
+// and checks TO after: a rename moves whatever FROM holds by then. Where
+// TO holds anything else (another program put it under FROM since), that
+// is moved back under FROM (by a link, which never replaces, then the
+// removal of TO) and TO gets the held file again: a link to it where it
+// still has a name, else a synced copy of it with its mode and
+// modification time. Nothing is ever removed but the second name of the
+// file moved back.
+HeldRename rename_held(const std::string& from, const std::string& to, const HeldFile& held);
+
 // The host's message for an error number ("No such file or directory").
 std::string host_message(int error);
 

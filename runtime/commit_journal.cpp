@@ -210,13 +210,42 @@ std::vector<std::string> plan_mending(const std::string& folder, const std::vect
   return trouble;
 }
 
+// Renames the held file of E (under the host path HELD) to TARGET (its
+// plain name TARGET_NAME), as a step of a checked plan; empty, or what
+// failed. A rename moves whatever the held name holds by then: the file is
+// held first, and TARGET checked after to hold it (rename_held). MOVES
+// gets a line for the rename.
+std::string rename_held_file(const JournalEntry& e, const std::string& held, const std::string& target,
+                             const std::string& target_name, std::vector<std::string>& moves) {
+  const std::string held_name = e.name + std::string(kHeldSuffix);
+  const std::string not_renamed = held_name + " could not be renamed to " + target_name;
+  HeldFile file;
+  if (!hold_file(held, e.held.device, e.held.inode, file))
+    return not_renamed + " (it is " + found_instead(held) + " since the mending checked it)";
+  const HeldRename renamed = rename_held(held, target, file);
+  release_file(file);
+  if (renamed.error != 0) return not_renamed + " (" + host_message(renamed.error) + ")";
+  if (renamed.found.empty()) {
+    moves.push_back(held_name + " renamed to " + target_name);
+    return {};
+  }
+  std::string failed = "what was renamed from " + held_name + " to " + target_name + " is " + renamed.found +
+                       ", not the earlier " + e.name + ": another run or user put it under " + held_name +
+                       " since the mending checked it";
+  if (renamed.found != "gone")
+    failed += renamed.returned ? "; it is under " + held_name + " again" : "; it is under " + target_name;
+  failed += renamed.rewrite_error == 0 ? "; " + target_name + " holds the earlier " + e.name + " again"
+                                       : "; the earlier " + e.name + " could not be put under " + target_name +
+                                             " again (" + host_message(renamed.rewrite_error) + ")";
+  return failed;
+}
+
 // Carries out one step of a checked plan; empty, or what failed. MOVES
 // gets a line for each change made to the folder, so that a mending that
 // stops partway can say what it did.
 std::string carry_out(const std::string& folder, const JournalEntry& e, Step step, std::vector<std::string>& moves) {
   const OutputPaths p(folder, e.name);
   const std::string held = e.name + std::string(kHeldSuffix), temporary = e.name + std::string(kTemporarySuffix);
-  auto failed = [&](const std::string& what) { return what + " (" + host_message(errno) + ")"; };
   switch (step) {
     case Step::None:
       return {};
@@ -224,30 +253,33 @@ std::string carry_out(const std::string& folder, const JournalEntry& e, Step ste
       // The new file, where it can be kept.
       if (!name_taken(p.temporary) && ::link(p.name.c_str(), p.temporary.c_str()) == 0)
         moves.push_back("the new " + e.name + " linked as " + temporary);
-      if (::rename(p.held.c_str(), p.name.c_str()) != 0) return failed(held + " could not be renamed to " + e.name);
-      moves.push_back(held + " renamed to " + e.name);
-      return {};
+      return rename_held_file(e, p.held, p.name, e.name, moves);
     case Step::RemoveNew:
+      // A removal cannot be checked after it: the name is checked again
+      // just before, as a step done before it took time.
+      if (identity_of(p.name) != e.fresh) return e.name + " is no longer the new file recorded";
       if (name_taken(p.temporary)) {
-        if (::unlink(p.name.c_str()) != 0) return failed(e.name + " could not be removed");
+        if (::unlink(p.name.c_str()) != 0) return e.name + " could not be removed (" + host_message(errno) + ")";
         moves.push_back(e.name + " removed");
       } else {
-        if (::rename(p.name.c_str(), p.temporary.c_str()) != 0) return failed(e.name + " could not be removed");
+        if (const int error = rename_error(p.name, p.temporary); error != 0)
+          return e.name + " could not be removed (" + host_message(error) + ")";
         moves.push_back(e.name + " renamed to " + temporary);
       }
       return {};
     case Step::DropHeldCopy:
+      if (const FileIdentity now = identity_of(p.held); now != e.held) {
+        if (!now.present && !name_taken(p.held)) return {};
+        return held + " is no longer the earlier file recorded";
+      }
       if (::unlink(p.held.c_str()) != 0) {
         if (errno == ENOENT) return {};
-        return failed(held + " could not be removed");
+        return held + " could not be removed (" + host_message(errno) + ")";
       }
       moves.push_back(held + " removed");
       return {};
     case Step::NameBackup:
-      if (::rename(p.held.c_str(), p.backup.c_str()) != 0)
-        return failed(held + " could not be renamed to " + e.name + ".bak");
-      moves.push_back(held + " renamed to " + e.name + ".bak");
-      return {};
+      return rename_held_file(e, p.held, p.backup, e.name + ".bak", moves);
   }
   return {};
 }
@@ -268,7 +300,8 @@ std::string held_as(const JournalEntry& e, const std::string& path) {
   return "a file the journal does not record";
 }
 
-constexpr std::string_view kNewFile = "the new file", kEarlierFile = "the earlier file";
+constexpr std::string_view kNewFile = "the new file", kEarlierFile = "the earlier file",
+                           kUnrecordedFile = "a file the journal does not record";
 
 // What the name, held and backup names of one output of a journal hold now
 // (held_as), and the plain names.
@@ -287,25 +320,43 @@ struct OutputNow {
 // Appends one shell command to COMMANDS.
 void add_command(std::string& commands, const std::string& command) { commands += " && " + command; }
 
+// The suffix of the name a file the journal does not record is moved aside
+// to by the commands that undo a commit by hand.
+constexpr std::string_view kAsideSuffix = ".unrecorded";
+
 // The commands that give one output its earlier file back by hand, from
 // wherever it stands now (its held name before the commit point, its
 // backup name after), or remove the new file where the name had none; a
-// held copy beside an earlier file still under its name is removed. Empty
-// WHY when they can; else why not (the earlier file is gone, or the name
-// holds a file the journal does not record, which no command replaces).
+// held copy beside an earlier file still under its name is removed. A file
+// the journal does not record under the name (one another program put
+// there, which a commit that found it and was killed while it gave the
+// names back left) is moved aside first, never removed: a second name
+// NAME.unrecorded made by a link (which never replaces), then the name
+// freed. Empty WHY when they can; else why not (the earlier file is gone,
+// or a folder is under the name).
 void undo_commands(const JournalEntry& e, const OutputNow& now, std::string& commands, std::string& why) {
-  if (now.at_name != kNewFile && now.at_name != kEarlierFile && !now.at_name.empty()) {
+  const bool unrecorded = now.at_name == kUnrecordedFile;
+  if (now.at_name != kNewFile && now.at_name != kEarlierFile && !now.at_name.empty() && !unrecorded) {
     why = now.name + " holds " + now.at_name;
-  } else if (!e.earlier.present) {
+    return;
+  }
+  const bool earlier_there = now.at_held == kEarlierFile || now.at_backup == kEarlierFile;
+  if (e.earlier.present && now.at_name != kEarlierFile && !earlier_there) {
+    why = "the earlier " + now.name + " is not among these files";
+    return;
+  }
+  if (unrecorded) {
+    add_command(commands, "ln -P " + now.name + " " + now.name + std::string(kAsideSuffix));
+    if (!e.earlier.present) add_command(commands, "rm -f " + now.name);
+  }
+  if (!e.earlier.present) {
     if (now.at_name == kNewFile) add_command(commands, "mv -f " + now.name + " " + now.name + std::string(kTemporarySuffix));
   } else if (now.at_name == kEarlierFile) {
     if (now.at_held == kEarlierFile) add_command(commands, "rm -f " + now.held);
   } else if (now.at_held == kEarlierFile) {
     add_command(commands, "mv -f " + now.held + " " + now.name);
-  } else if (now.at_backup == kEarlierFile) {
-    add_command(commands, "mv -f " + now.backup + " " + now.name);
   } else {
-    why = "the earlier " + now.name + " is not among these files";
+    add_command(commands, "mv -f " + now.backup + " " + now.name);
   }
 }
 
@@ -473,7 +524,10 @@ std::string written_journal_path(const std::string& folder) {
   return commit_journal_path(folder) + std::string(kTemporarySuffix);
 }
 
-int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries, bool exclusive) {
+int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries, bool exclusive,
+                         std::string* instead) {
+  const std::string not_the_journal = ", not the journal this run wrote: another run or user put it under " +
+                                     std::string(kJournalName) + std::string(kTemporarySuffix) + " since";
   std::string text = std::string(kHeader) + "\n";
   for (const JournalEntry& e : entries) {
     text += "OUTPUT " + identity_text(e.earlier) + " " + identity_text(e.held) + " " + identity_text(e.fresh) + " " +
@@ -485,18 +539,53 @@ int write_commit_journal(const std::string& folder, const std::vector<JournalEnt
   // under that name is written through; a journal a killed run left there
   // being written is replaced.
   const std::string journal = commit_journal_path(folder), written = written_journal_path(folder);
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(written.c_str(), kFlags, 0644);
   if (fd < 0 && errno == EEXIST && !exclusive && not_a_regular_file(written).empty() && ::unlink(written.c_str()) == 0)
     fd = ::open(written.c_str(), kFlags, 0644);
   if (fd < 0) return errno;
-  int error = write_whole(fd, text.data(), text.size());
+  // Held until it has its name: a rename or link moves whatever its
+  // temporary name holds by then, and only this file is removed from it.
+  HeldFile held{fd, {}};
+  int error = ::fstat(fd, &held.status) == 0 ? 0 : errno;
+  if (error == 0) error = write_whole(fd, text.data(), text.size());
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  // Exclusive: a link takes the name only where none is, in one step.
-  if (error == 0 && (exclusive ? ::link(written.c_str(), journal.c_str()) : ::rename(written.c_str(), journal.c_str())) != 0)
-    error = errno;
-  if (error != 0 || exclusive) ::unlink(written.c_str());
+  if (error != 0) {
+    if (holds_file(written, held)) ::unlink(written.c_str());
+    ::close(fd);
+    return error;
+  }
+  bool named = true;
+  if (exclusive) {
+    // A link takes the name only where none is, in one step. Where it
+    // linked another file put under the temporary name since, that second
+    // name goes and the file stays as it was put.
+    if (::link(written.c_str(), journal.c_str()) != 0) {
+      error = errno;
+      if (holds_file(written, held)) ::unlink(written.c_str());
+    } else if (!holds_file(journal, held)) {
+      if (instead != nullptr) *instead = found_instead(journal) + not_the_journal + "; it was left as it is";
+      ::unlink(journal.c_str());
+      named = false;
+    } else if (holds_file(written, held)) {
+      ::unlink(written.c_str());
+    }
+  } else if (const HeldRename renamed = rename_held(written, journal, held); renamed.error != 0) {
+    error = renamed.error;
+    if (holds_file(written, held)) ::unlink(written.c_str());
+  } else if (!renamed.found.empty()) {
+    // Whatever became of it, the commit does not go on.
+    const bool gone = renamed.found == "gone";
+    if (instead != nullptr)
+      *instead = renamed.found + not_the_journal +
+                 (gone               ? std::string()
+                  : renamed.returned ? "; it is under " + std::string(kJournalName) + std::string(kTemporarySuffix) + " again"
+                                     : "; it is under " + std::string(kJournalName));
+    if (gone || renamed.returned) ::unlink(journal.c_str());
+    named = false;
+  }
+  ::close(fd);
+  if (!named) return -1;
   return error;
 }
 

@@ -44,9 +44,15 @@ std::string written_journal_path(const std::string& folder);
 // regular file left under the name it is written under is replaced; any
 // other is refused (the caller checks that name first). EXCLUSIVE, for a
 // folder that cannot be locked, where another run may be in its commit at
-// once: nothing under either name is replaced (EEXIST).
+// once: nothing under either name is replaced (EEXIST). The journal's name
+// is checked after it takes it: -1, with INSTEAD saying what it held and
+// where that is now ("a FIFO, not the journal this run wrote: another run
+// or user put it under .torvi.journal.tmp since; it is under
+// .torvi.journal.tmp again"), where another program put a file under the
+// name it is written under before that (the file is put back under that
+// name where it can be, and no journal is left).
 int write_commit_journal(const std::string& folder, const std::vector<JournalEntry>& entries,
-                         bool exclusive = false);
+                         bool exclusive = false, std::string* instead = nullptr);
 
 // Removes the journal of FOLDER; 0 (also when there is none) or the host's
 // error number.
@@ -62,7 +68,11 @@ std::string leftover_held_file_line(const std::string& name);
 // checked against the folder; then the commit it records is undone (before
 // its commit point: each name gets its earlier file back, or is removed
 // where it had none) or finished (after it: the held files become the
-// backups), and the journal is removed and the folder synced. The listing
+// backups), and the journal is removed and the folder synced. Each rename
+// of a held file is checked after it as the commit's are (rename_held): a
+// file another program put under the held name since is put back there,
+// the name given the earlier file again, and the mending stops there with
+// the journal kept. The listing
 // says what was done; where the journal could not be removed or the folder
 // synced after, standard error says so too, and the run replaces no output
 // file and ends with status 1 (mending_failure). A journal that does not

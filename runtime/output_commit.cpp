@@ -73,25 +73,6 @@ void release_pins() {
   }
 }
 
-// Refuses the outputs of FOLDER, a folder on a file system that cannot lock,
-// while the journal's temporary name there holds anything: the journal of
-// another run putting its outputs in place now, or one a run killed while
-// it wrote it left. The commit could not write its own journal there, so
-// the output NAME is refused before it is written. 0, or 601 with the
-// refusal said.
-std::int32_t refuse_unlocked_journal_leftover(const std::string& folder, const std::string& name) {
-  if (!folder_cannot_lock(folder) || !name_taken(written_journal_path(folder))) return io::kOk;
-  open_reports().refused_by_folder = true;
-  const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " +
-                           shown_journal_path(folder) + std::string(kTemporarySuffix) +
-                           " may be the journal of another run putting its output files in place now (or one that a "
-                           "killed run left): it was left as it is; once no run is using the folder, remove it and run "
-                           "again (" + io::host_path(name) + " not written)";
-  print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
-  MSGBOX(102, line);
-  return io::open_error_status(EEXIST);
-}
-
 // Removes what an earlier run left under the temporary name, so that the new
 // file starts empty (it is then created new). Anything but a regular file
 // under the name (a symbolic link, a folder, a FIFO) is refused and left as
@@ -118,8 +99,9 @@ std::int32_t clear_temporary(std::int32_t unit, const std::string& temporary) {
 
 // A synced copy of the regular file FROM under the new name TO, with FROM's
 // permissions; 0 or the host's error number (a partial copy is removed).
-// Neither name is followed when it is a symbolic link.
-int copy_synced(const std::string& from, const std::string& to) {
+// Neither name is followed when it is a symbolic link. MADE gets the copy's
+// status.
+int copy_synced(const std::string& from, const std::string& to, struct stat& made) {
   const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return errno;
   struct stat status {};
@@ -128,40 +110,25 @@ int copy_synced(const std::string& from, const std::string& to) {
     ::close(in);
     return error;
   }
-  const int out =
-      ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 07777);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    return error;
-  }
-  int error = 0;
-  std::array<char, 65536> buffer;
-  for (;;) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) error = errno;
-      break;
-    }
-    if ((error = write_whole(out, buffer.data(), static_cast<std::size_t>(got))) != 0) break;
-  }
-  if (error == 0 && ::fsync(out) != 0) error = errno;
-  if (::close(out) != 0 && error == 0) error = errno;
+  const int error = copy_file_synced(in, to, status.st_mode, &made);
   ::close(in);
-  if (error != 0) ::unlink(to.c_str());
   return error;
 }
 
 // Keeps the earlier file FROM also under HELD without taking it away: a hard
 // link, or a synced copy where the file system refuses links. 0 or the
-// host's error number.
-int keep_earlier(const std::string& from, const std::string& held) {
+// host's error number. KEPT gets the device and inode of the file that was
+// put under HELD: FROM's (read just before the link) or the copy's.
+int keep_earlier(const std::string& from, const std::string& held, FileIdentity& kept) {
+  kept = identity_of(from);
   if (::link(from.c_str(), held.c_str()) == 0) return 0;
   const int error = errno;
   if (error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
       error == ENOSYS) {
-    return copy_synced(from, held);
+    struct stat made {};
+    const int copy_error = copy_synced(from, held, made);
+    if (copy_error == 0) kept = identity_from(made);
+    return copy_error;
   }
   return error;
 }
@@ -243,6 +210,39 @@ std::string commit_names_kept(const std::string& name) {
   return {};
 }
 
+// What the user can do about FILE, a leftover in a folder that cannot be
+// locked that refuses the output NAME, once no run is using the folder:
+// remove it; or, where it is another user's in a shared folder with the
+// sticky bit (which this run may not rename or remove), what its owner can
+// do, naming the owner.
+std::string unlocked_leftover_remedy(const std::string& file, const std::string& name) {
+  const std::string not_written = " (" + io::host_path(name) + " not written)";
+  struct stat status {};
+  if (!kept_from_this_run(file, status)) return "once no run is using the folder, remove it and run again" + not_written;
+  return "it " + ownership_text(status) + ", and in the shared folder " + shown_folder(folder_of(file)) +
+         " (sticky bit) only its owner or the folder's may rename or remove it: once no run is using the folder, its "
+         "owner can move it away (mv " + file + " " + file + ".old), or the outputs can be written in another folder "
+         "(FWAV), and run again" + not_written;
+}
+
+// Refuses the outputs of FOLDER, a folder on a file system that cannot lock,
+// while the journal's temporary name there holds anything: the journal of
+// another run putting its outputs in place now, or one a run killed while
+// it wrote it left. The commit could not write its own journal there, so
+// the output NAME is refused before it is written. 0, or 601 with the
+// refusal said.
+std::int32_t refuse_unlocked_journal_leftover(const std::string& folder, const std::string& name) {
+  if (!folder_cannot_lock(folder) || !name_taken(written_journal_path(folder))) return io::kOk;
+  open_reports().refused_by_folder = true;
+  const std::string file = shown_journal_path(folder) + std::string(kTemporarySuffix);
+  const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " + file +
+                           " may be the journal of another run putting its output files in place now (or one that a "
+                           "killed run left): it was left as it is; " + unlocked_leftover_remedy(file, name);
+  print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
+  MSGBOX(102, line);
+  return io::open_error_status(EEXIST);
+}
+
 // One output in a commit: its host paths and how far it got.
 struct CommitStep {
   PendingOutput* output;
@@ -253,6 +253,10 @@ struct CommitStep {
   // What that rename put under the name was not the file the run holds:
   // another program put it under the temporary name after it was checked.
   bool foreign = false;
+  // The file put under the held name (the earlier file, or its copy), held
+  // from then until the commit ends: the held name, and the name or backup
+  // it is renamed to, must hold it.
+  HeldFile kept_file{};
 };
 
 // What the rename of STEP put under its name, as the lines of a put-back
@@ -276,14 +280,35 @@ void keep_own_file(CommitStep& step, std::vector<std::string>& trouble) {
 // before, back to its temporary name. In a folder that cannot be locked
 // another run may have made its own file under that name since: a link,
 // which never replaces, keeps the file there only where the name is free.
-// 0, or the host's error number when the name still holds the file.
+// The name is removed then, but a file another program put there is
+// removed from it only where it is kept under the temporary name: it is
+// never lost. 0, or the host's error number when the name still holds the
+// file.
 int take_back(CommitStep& step, std::vector<std::string>& trouble) {
   if (!folder_cannot_lock(folder_of(step.name))) {
     if (rename_error(step.name, step.temporary) == 0) return 0;
   } else {
     keep_own_file(step, trouble);
   }
+  if (step.foreign && !same_file(step.name, step.temporary)) return EEXIST;
   return ::unlink(step.name.c_str()) == 0 ? 0 : errno;
+}
+
+// The line that says that what the rename of the held name of STEP moved to
+// TARGET (a plain name: the output's or its backup's) was not the earlier
+// file kept there (BACK, from rename_held), where that is now, and whether
+// TARGET holds the earlier file again.
+std::string held_file_taken(const CommitStep& step, const HeldRename& back, const std::string& target) {
+  const std::string& name = step.output->name;
+  const std::string held = name + std::string(kHeldSuffix);
+  std::string line = "what was renamed from " + held + " to " + target + " is " + back.found + ", not the earlier " +
+                     name + ": another run or user put it under " + held + " after the commit kept the earlier file there";
+  if (back.found != "gone") line += back.returned ? "; it is under " + held + " again" : "; it is under " + target;
+  line += back.rewrite_error == 0
+              ? "; " + target + " holds the earlier " + name + " again"
+              : "; the earlier " + name + " could not be put under " + target + " again (" +
+                    host_message(back.rewrite_error) + ")";
+  return line;
 }
 
 // Gives the names replaced so far their earlier files back, newest first:
@@ -296,12 +321,17 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
     if (!step->replaced) continue;
     if (step->earlier) {
       keep_own_file(*step, trouble);
-      if (const int error = rename_error(step->held, step->name); error != 0) {
+      const HeldRename back = rename_held(step->held, step->name, step->kept_file);
+      if (back.error != 0) {
         trouble.push_back(step->output->name + " holds " + renamed_file(*step) + "; its earlier file is " +
-                          step->output->name + std::string(kHeldSuffix) + " (" + host_message(error) + ")");
+                          step->output->name + std::string(kHeldSuffix) + " (" + host_message(back.error) + ")");
         continue;
       }
       step->kept = false;
+      if (!back.found.empty()) {
+        trouble.push_back(step->output->name + ": " + held_file_taken(*step, back, step->output->name));
+        if (back.rewrite_error != 0) continue;
+      }
     } else if (const int error = take_back(*step, trouble); error != 0) {
       trouble.push_back(step->output->name + " could not be removed again (" + host_message(error) + ")");
       continue;
@@ -310,9 +340,10 @@ void put_back(std::vector<CommitStep>& steps, std::vector<std::string>& trouble)
   }
   for (CommitStep& step : steps) step.output->replaced = step.replaced;
   // The held names of the files that were never replaced are links to (or
-  // copies of) files still under their names.
+  // copies of) files still under their names; one that holds another file
+  // by now is left as it is.
   for (const CommitStep& step : steps)
-    if (step.kept && !step.replaced) ::unlink(step.held.c_str());
+    if (step.kept && !step.replaced && holds_file(step.held, step.kept_file)) ::unlink(step.held.c_str());
 }
 
 // The first output of STEPS in FOLDER (a host folder name), as lines name
@@ -343,11 +374,17 @@ bool write_journals(const std::vector<CommitStep>& steps, const std::vector<std:
       if (folder_of(step.name) != folders[f]) continue;
       const std::string plain = step.name.substr(step.name.find_last_of('/') + 1);
       entries.push_back({plain, step.earlier ? identity_of(step.name) : FileIdentity{},
-                         step.kept ? identity_of(step.held) : FileIdentity{}, held_identity(*step.output)});
+                         step.kept ? identity_from(step.kept_file.status) : FileIdentity{}, held_identity(*step.output)});
     }
-    if (const int error = write_commit_journal(folders[f], entries, folder_cannot_lock(folders[f])); error != 0) {
-      trouble.push_back(first_output_in(steps, folders[f]) + " not replaced (writing " +
-                        shown_journal_path(folders[f]) + ": " + host_message(error) + ")");
+    std::string instead;
+    if (const int error = write_commit_journal(folders[f], entries, folder_cannot_lock(folders[f]), &instead);
+        error != 0) {
+      const std::string journal = shown_journal_path(folders[f]);
+      trouble.push_back(first_output_in(steps, folders[f]) + " not replaced (" +
+                        (error < 0 ? "what was renamed from " + journal + std::string(kTemporarySuffix) + " to " +
+                                         journal + " is " + instead
+                                   : "writing " + journal + ": " + host_message(error)) +
+                        ")");
       for (std::size_t g = 0; g < f; ++g) remove_commit_journal(folders[g]);
       return false;
     }
@@ -372,8 +409,16 @@ void remove_journals(const std::vector<std::string>& folders, std::vector<std::s
 void undo_commit(std::vector<CommitStep>& steps, const std::vector<std::string>& folders,
                  std::vector<std::string>& trouble) {
   put_back(steps, trouble);
-  if (std::none_of(steps.begin(), steps.end(), [](const CommitStep& s) { return s.replaced; }))
-    remove_journals(folders);
+  if (std::any_of(steps.begin(), steps.end(), [](const CommitStep& s) { return s.replaced; })) return;
+  // Every name has its earlier file back; a journal that stays is said,
+  // and the next run in the folder, finding every name as it was, removes it.
+  for (const std::string& folder : folders) {
+    if (const int error = remove_commit_journal(folder); error != 0) {
+      trouble.push_back("Output files given their earlier files back, but " + shown_journal_path(folder) +
+                        " could not be removed (" + host_message(error) + "): it stays, and the next run in " +
+                        "the folder removes it");
+    }
+  }
 }
 
 // Whether the name of STEP holds the file the run holds (the device and
@@ -469,8 +514,8 @@ std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::stri
   if (!folder_cannot_lock(folder) || !name_taken(path) || holds_own_file(find_pending(name), path)) return io::kOk;
   open_reports().refused_by_folder = true;
   const std::string line = "The folder " + shown_folder(folder) + " cannot be locked against other runs, and " + path +
-                           " may be the file of another run writing it now: it was left as it is; once no run is "
-                           "using the folder, remove it and run again (" + io::host_path(name) + " not written)";
+                           " may be the file of another run writing it now: it was left as it is; " +
+                           unlocked_leftover_remedy(path, name);
   print_listing_block(std::vector<std::string>{" *** ERROR: " + line});
   MSGBOX(102, line);
   return io::open_error_status(EEXIST);
@@ -546,6 +591,13 @@ namespace {
 // failed. True when every name holds its new file.
 bool commit_outputs(std::vector<std::string>& trouble) {
   std::vector<CommitStep> steps;
+  // The earlier files kept are held until the commit ends, whatever its end.
+  struct Release {
+    std::vector<CommitStep>& steps;
+    ~Release() {
+      for (CommitStep& step : steps) release_file(step.kept_file);
+    }
+  } release{steps};
   std::vector<std::string> folders;
   // Every file closed and synced, and every name checked, before any name
   // changes: a failure here changes nothing.
@@ -558,9 +610,28 @@ bool commit_outputs(std::vector<std::string>& trouble) {
     // Left by a run killed in its commit before its journal was written: a
     // second name of the earlier file or of its backup (checked above).
     if (same_file(step.held, step.name) || same_file(step.held, step.backup)) ::unlink(step.held.c_str());
-    if (const int error = keep_earlier(step.name, step.held); error != 0) {
-      trouble.push_back(step.output->name + " not replaced (keeping " + step.output->name + " as " +
-                        step.output->name + std::string(kHeldSuffix) + ": " + host_message(error) + ")");
+    const std::string held = step.output->name + std::string(kHeldSuffix);
+    FileIdentity kept;
+    if (const int error = keep_earlier(step.name, step.held, kept); error != 0) {
+      trouble.push_back(step.output->name + " not replaced (keeping " + step.output->name + " as " + held + ": " +
+                        host_message(error) + ")");
+      put_back(steps, trouble);
+      return false;
+    }
+    // Held from now on, as the new files are: another program may put a
+    // file under the held name before it is renamed.
+    if (!hold_file(step.held, kept.device, kept.inode, step.kept_file)) {
+      const int error = errno;
+      if (is_file(identity_of(step.held), kept.device, kept.inode)) {
+        // The run's own, which it cannot hold (a run out of descriptors).
+        ::unlink(step.held.c_str());
+        trouble.push_back(step.output->name + " not replaced (" + held + " cannot be held open until the outputs " +
+                          "are in place: " + host_message(error) + ")");
+      } else {
+        trouble.push_back(step.output->name + " not replaced (" + held + " is " + found_instead(step.held) +
+                          ", not the earlier " + step.output->name + " this run kept there: another run or user " +
+                          "put it there since; it was left as it is)");
+      }
       put_back(steps, trouble);
       return false;
     }
@@ -617,14 +688,20 @@ bool commit_outputs(std::vector<std::string>& trouble) {
   // Every name holds its new file: the earlier files become the backups.
   // A held file that cannot be renamed keeps the journal, from which the
   // next run in the folder makes it the backup.
+  // A rename moves whatever the held name holds by then: the backup must
+  // hold the earlier file kept there, else it is given that file again.
   bool backups_named = true;
   for (const CommitStep& step : steps) {
     if (!step.kept) continue;
-    if (const int error = rename_error(step.held, step.backup); error != 0) {
+    const HeldRename named = rename_held(step.held, step.backup, step.kept_file);
+    if (named.error != 0) {
       backups_named = false;
       trouble.push_back(step.output->name + " replaced, but its earlier file is " + step.output->name +
                         std::string(kHeldSuffix) + " (not renamed to " + step.output->name + ".bak: " +
-                        host_message(error) + ")");
+                        host_message(named.error) + ")");
+    } else if (!named.found.empty()) {
+      if (named.rewrite_error != 0) backups_named = false;
+      trouble.push_back(step.output->name + " replaced, but " + held_file_taken(step, named, step.output->name + ".bak"));
     }
   }
   if (backups_named) remove_journals(folders, &trouble);

@@ -93,7 +93,15 @@ std::int32_t refuse_unlocked_leftover(const std::string& folder, const std::stri
 // hold the file the run holds (its pin): a rename moves whatever the
 // temporary name holds by then. Only when every name holds its new file do
 // the kept files become the names with ".bak" (an older ".bak" replaced);
-// the journals are removed and the folders synced. When a step fails
+// the journals are removed and the folders synced. Each kept file is held
+// open from when it is put under its held name, and every name a held file
+// or the journal is renamed to is checked after the rename: where it holds
+// anything else (another program put it under the temporary name since),
+// that is put back under the temporary name, the name gets the held file
+// again (rename_held, runtime/commit_files.hpp), and a line says so; a
+// held name that no longer holds the file just kept there, or a journal
+// whose name holds another file, fails the commit before any name
+// changes. When a step fails
 // before the last output is in place, or a name holds another file after
 // the renames (the output then marked lost, that file going back to the
 // temporary name), the names replaced so far get their earlier files back

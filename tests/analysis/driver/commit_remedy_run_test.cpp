@@ -94,9 +94,58 @@ enum class Kill {
   BeforeTheCommitPoint,   // on entering the rename of S1.FEM.tmp, the second name
   AtTheFirstBackup,       // on entering the rename of L1.FEM.bak.tmp to its backup
   AtTheSecondBackup,      // on entering the rename of S1.FEM.bak.tmp, L1.FEM.bak already the earlier L1.FEM
+  // Another file renamed over L1.FEM.tmp once its journal is written (the
+  // run held up at the journal's sync): the commit finds it under L1.FEM
+  // and gives the names back, and is killed on entering the rename that
+  // gives S1.FEM its earlier file back.
+  WhileItGivesThePlantedFileBack,
 };
 
+// The content of the file renamed over L1.FEM.tmp.
+constexpr const char* kPlanted = "ANOTHER RUN'S LOADS\n";
+
+// The number (among the calls of its kind in the trace of a run, strace -y)
+// of the first call of SYSCALL whose line holds TEXT; 0 for none.
+int call_number(const std::string& trace, const std::string& syscall, const std::string& text) {
+  int number = 0;
+  for (const std::string& line : lines_of(trace)) {
+    if (!line.starts_with(syscall + "(")) continue;
+    ++number;
+    if (line.find(text) != std::string::npos) return number;
+  }
+  return 0;
+}
+
+void kill_while_giving_back() {
+  const std::string calls = "-e trace=rename,fsync";
+  ASSERT_EQ(run_traced("-y -o trace.txt " + calls), 0) << test::read_file("stderr.txt");
+  const std::string trace = test::read_file("trace.txt");
+  const int held_at = call_number(trace, "fsync", "/.torvi.journal.tmp>");
+  const int second_name = call_number(trace, "rename", "rename(\"S1.FEM.tmp\", \"S1.FEM\")");
+  ASSERT_GT(held_at, 0) << trace;
+  ASSERT_GT(second_name, 0) << trace;
+  for (const char* left : {"L1.FEM.bak", "S1.FEM.bak", "trace.txt"}) fs::remove(left);
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  const std::string run = "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -qq -o /dev/null " +
+                          calls + " -e inject=fsync:delay_exit=1500000:when=" + std::to_string(held_at) +
+                          " -e inject=rename:signal=KILL:when=" + std::to_string(second_name + 1) + " '" +
+                          TORVI_PROGRAM + "' > stdout.txt 2> stderr.txt; echo $? > status.txt) &";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  for (int i = 0; i < 1500 && !fs::exists(".torvi.journal.tmp"); ++i) ::usleep(20000);
+  ASSERT_TRUE(fs::exists(".torvi.journal.tmp"));
+  test::write_file("other", kPlanted);
+  fs::rename("other", "L1.FEM.tmp");
+  for (int i = 0; i < 6000 && content("status.txt").find('\n') == std::string::npos; ++i) ::usleep(20000);
+  ASSERT_EQ(content("status.txt"), std::to_string(128 + SIGKILL) + "\n");
+  fs::remove("status.txt");
+}
+
 void kill_commit(Kill kill) {
+  if (kill == Kill::WhileItGivesThePlantedFileBack) {
+    kill_while_giving_back();
+    ASSERT_TRUE(fs::exists(".torvi.journal"));
+    return;
+  }
   const char* path = kill == Kill::BeforeTheCommitPoint ? "S1.FEM.tmp"
                      : kill == Kill::AtTheFirstBackup   ? "L1.FEM.bak.tmp"
                                                         : "S1.FEM.bak.tmp";
@@ -123,6 +172,10 @@ TEST(OutputCommitRemedy, EveryPrintedCommandLeavesTheFilesOfOneRunUnderEveryName
     std::string said;        // in its first line on standard error, after the journal's path
     std::string undo, finish;  // the commands after "cd 'FOLDER' && ", or the line that says why none
   };
+  // Where the commit found the planted file under L1.FEM, the undo moves it
+  // aside, under L1.FEM.unrecorded; it is never removed.
+  const std::string planted_aside = "mv -f S1.FEM.bak.tmp S1.FEM && ln -P L1.FEM L1.FEM.unrecorded && mv -f "
+                                    "L1.FEM.bak.tmp L1.FEM && rm -f .torvi.journal";
   const std::string left = " of a run stopped while its output files took their names was left as it was (";
   const std::string tail = "; output files in that folder are not replaced while it is there";
   const std::string partway = " of a run stopped while its output files took their names was kept after a mending "
@@ -150,6 +203,9 @@ TEST(OutputCommitRemedy, EveryPrintedCommandLeavesTheFilesOfOneRunUnderEveryName
        "It cannot be finished by hand: S1.FEM holds the earlier file"},
       {"a folder that cannot be locked, between the backups", Kill::AtTheSecondBackup, kNoLocks, unlocked, both_back,
        s1_backup},
+      {"killed while it gave the names back from a file planted under L1.FEM", Kill::WhileItGivesThePlantedFileBack,
+       "-e trace=rename", left + "L1.FEM is neither the new nor the earlier file recorded)" + tail, planted_aside,
+       "It cannot be finished by hand: L1.FEM holds a file the journal does not record"},
   };
   const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
   for (const RemedyCase& c : cases) {
@@ -194,6 +250,9 @@ TEST(OutputCommitRemedy, EveryPrintedCommandLeavesTheFilesOfOneRunUnderEveryName
       ASSERT_EQ(command, "cd " + shell_quoted(folder) + " && " + expected);
       ASSERT_EQ(std::system(("cd / && sh -c " + shell_quoted(command)).c_str()), 0) << command;
       EXPECT_FALSE(fs::exists(".torvi.journal"));
+      if (c.kill == Kill::WhileItGivesThePlantedFileBack) {
+        EXPECT_EQ(content("L1.FEM.unrecorded"), kPlanted);
+      }
       for (const std::string& name : outputs) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
@@ -331,6 +390,55 @@ TEST(OutputCommitRemedy, AnotherUsersFilesInASharedFolderStopTheRunOnlyWhereItWo
   }
 }
 
+// In a shared sticky folder on a file system that cannot lock, another
+// user's file under an output's temporary name, or under the journal's, may
+// be another run's now, and this run may not remove it anyway: the line
+// that refuses the output names its owner and what the owner can do, as
+// where the folder is locked, instead of telling this user to remove it.
+// Needs root, to run as another user (uid 65534).
+TEST(OutputCommitRemedy, AnotherUsersLeftoverInASharedFolderThatCannotBeLockedNamesItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string other = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  struct LeftoverCase {
+    const char* file;  // the leftover, in the folder
+    const char* what;  // what the line says it may be
+  };
+  const std::vector<LeftoverCase> cases = {
+      {"L1.FEM.tmp", "the file of another run writing it now"},
+      {".torvi.journal.tmp",
+       "the journal of another run putting its output files in place now (or one that a killed run left)"},
+  };
+  for (const LeftoverCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    fs::permissions(".", fs::perms::all);
+    const std::string reaches = other + " sh -c 'test -w . && test -x \"" + TORVI_PROGRAM + "\"' 2>/dev/null";
+    if (std::system(reaches.c_str()) != 0) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
+    fs::create_directory("shared");
+    fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+    fs::current_path("shared");
+    const std::string folder = fs::current_path().string();
+    copy_jacket();
+    test::write_file(c.file, "LEFT BY A RUN\n");
+    // Every lock fails, as on a file system without locks.
+    EXPECT_EQ(run_program(std::string("strace -qq -o /dev/null ") + kNoLocks + " " + other), 1);
+    // The journal's is named by its full path, the output's as the input names it.
+    const std::string file = c.file[0] == '.' ? folder + "/" + c.file : std::string(c.file);
+    const std::vector<std::string> errors = program_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), "Error: The folder " + folder + " cannot be locked against other runs, and " + file +
+                                  " may be " + c.what + ": it was left as it is; it belongs to " + this_user() +
+                                  " and has mode 0644, and in the shared folder " + folder + " (sticky bit) only its " +
+                                  "owner or the folder's may rename or remove it: once no run is using the folder, " +
+                                  "its owner can move it away (mv " + file + " " + file + ".old), or the outputs can " +
+                                  "be written in another folder (FWAV), and run again (L1.FEM not written)");
+    EXPECT_EQ(content(c.file), "LEFT BY A RUN\n");
+    fs::current_path("..");
+  }
+}
+
 // A lock file the run has just made whose mode cannot be set (an injected
 // failure of fchmod) is still locked, and the run ends as usual, but the
 // listing and standard error name the file, the cause and the mode it has:
@@ -396,6 +504,52 @@ TEST(OutputCommitRemedy, ARunsFileThatCannotBeKeptWhileANameIsPutBackIsSaid) {
                                       "S1.FEM.tmp)"}));
   for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name), earlier(name));
   EXPECT_FALSE(fs::exists(".torvi.journal"));
+}
+
+// A commit whose second rename fails gives every name its earlier file
+// back; where its journal then cannot be removed (an injected failure), the
+// run says that it stays, and the next run in the folder, finding every
+// name as it was, removes it and goes on.
+TEST(OutputCommitRemedy, AJournalThatCannotBeRemovedAfterAnUndoIsSaid) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  test::ScratchDir dir;
+  test::ScopedEnv home("HOME", dir.path().string());
+  copy_jacket();
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  // The second rename, and then, in a run where it fails, the removal of
+  // the journal, by their numbers among their kind.
+  ASSERT_EQ(run_traced("-o trace.txt -e trace=rename"), 0);
+  const int second_rename = call_number(test::read_file("trace.txt"), "rename", "rename(\"S1.FEM.tmp\", \"S1.FEM\")");
+  ASSERT_GT(second_rename, 0);
+  auto undone = [&](const std::string& more) {
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+      test::write_file(name, earlier(name));
+      fs::remove(name + ".bak");
+    }
+    return run_traced("-o trace.txt -e trace=rename,unlink -e inject=rename:error=EIO:when=" +
+                      std::to_string(second_rename) + more);
+  };
+  ASSERT_EQ(undone(""), 1);
+  const int removal = call_number(test::read_file("trace.txt"), "unlink", "unlink(\"./.torvi.journal\")");
+  ASSERT_GT(removal, 0) << test::read_file("trace.txt");
+
+  EXPECT_EQ(undone(" -e inject=unlink:error=EIO:when=" + std::to_string(removal)), 1);
+  const std::string journal = fs::current_path().string() + "/.torvi.journal";
+  EXPECT_EQ(program_errors(),
+            (std::vector<std::string>{"Error: S1.FEM not replaced (S1.FEM.tmp to S1.FEM: Input/output error)",
+                                      "Error: Output files given their earlier files back, but " + journal +
+                                          " could not be removed (Input/output error): it stays, and the next run "
+                                          "in the folder removes it",
+                                      "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: "
+                                      "L1.FEM.tmp, S1.FEM.tmp)"}));
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name), earlier(name));
+  ASSERT_TRUE(fs::exists(".torvi.journal"));
+
+  EXPECT_EQ(run_program(), 0) << test::read_file("stderr.txt");
+  EXPECT_FALSE(fs::exists(".torvi.journal"));
+  EXPECT_NE(test::read_file("TORVI.LIS").find("WAS UNDONE; THE EARLIER FILES ARE BACK UNDER THEIR NAMES: "),
+            std::string::npos);
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) EXPECT_EQ(content(name + ".bak"), earlier(name));
 }
 
 }  // namespace

@@ -835,6 +835,7 @@ TEST(OutputCommitRun, ARunThatCannotLockNeverPutsItsJournalOverAnothers) {
 
   EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
   EXPECT_EQ(content(".torvi.journal"), others);
+  EXPECT_FALSE(fs::exists(".torvi.journal.tmp"));
   for (const std::string name : {"L1.FEM", "S1.FEM"}) {
     EXPECT_TRUE(content(name) == earlier(name)) << name << " is not the earlier file";
     EXPECT_FALSE(fs::exists(name + ".bak"));
@@ -1006,6 +1007,112 @@ TEST(OutputCommitRun, AFilePutUnderATemporaryNameAfterItWasCheckedNeverStaysUnde
     EXPECT_EQ(content("../outside.txt"), outside);
     for (const char* left : {"L1.FEM.bak", "S1.FEM.bak", "L1.FEM.bak.tmp", "S1.FEM.bak.tmp", ".torvi.journal"})
       EXPECT_FALSE(fs::exists(left)) << left;
+    fs::current_path("..");
+  }
+}
+
+// The commit keeps each earlier file under its held name (NAME.bak.tmp) by
+// a link, and renames that name to the backup once every output has its
+// name. Another program (here the test, while the run is held up at that
+// link or that rename) puts a file (by a rename over the held name), a
+// symbolic link to a file outside the folder or a FIFO under a held name
+// meanwhile: the run says so naming it and ends with status 1, the planted
+// file is left under the held name and the earlier file is kept. Held at
+// the link, before any name changes, every name keeps its earlier file and
+// backup; held at the rename, after the outputs took their names, the
+// backup holds the earlier file again.
+TEST(OutputCommitRun, AFilePutUnderAHeldNameNeverTakesTheEarlierFilesPlace) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string others = "ANOTHER RUN'S LOADS\n", outside = "OUTSIDE THE FOLDER\n";
+  enum class Plant { File, Link, Fifo };
+  struct HeldCase {
+    std::string output;  // whose held name gets the planted file
+    Plant plant;
+    bool at_link;  // held up at the link that keeps the earlier file, else at its rename to the backup
+  };
+  std::vector<HeldCase> cases;
+  for (const Plant plant : {Plant::File, Plant::Link, Plant::Fifo}) {
+    for (const char* output : {"L1.FEM", "S1.FEM"}) cases.push_back({output, plant, false});
+    cases.push_back({"L1.FEM", plant, true});
+  }
+  const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
+  for (const HeldCase& c : cases) {
+    const std::string held = c.output + ".bak.tmp";
+    const char* kind = c.plant == Plant::File ? "another file" : c.plant == Plant::Link ? "a symbolic link" : "a FIFO";
+    SCOPED_TRACE(std::string(kind) + " under " + held + (c.at_link ? " at its link" : " at its rename"));
+    test::ScratchDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    test::write_file("outside.txt", outside);
+    fs::create_directory("run");
+    fs::current_path("run");
+    copy_inputs("jacket");
+    for (const std::string& name : outputs) {
+      test::write_file(name, earlier(name));
+      test::write_file(name + ".bak", older(name));
+    }
+    const std::string call = c.at_link ? "link" : "rename";
+    start_traced("-o /dev/null -P " + held + " -e trace=" + call + " -e inject=" + call +
+                 (c.at_link ? ":delay_exit" : ":delay_enter") + "=1500000:when=1");
+    // Held at the link once the held name is there; at the rename once
+    // every output has its name.
+    auto held_up = [&] {
+      return c.at_link ? fs::exists(held) : written_by_a_run("L1.FEM") && written_by_a_run("S1.FEM");
+    };
+    for (int i = 0; i < 1500 && !held_up(); ++i) ::usleep(20000);
+    ASSERT_TRUE(held_up());
+    if (c.plant == Plant::File) {
+      test::write_file("other", others);
+      fs::rename("other", held);
+    } else {
+      fs::remove(held);
+      if (c.plant == Plant::Fifo) {
+        ASSERT_EQ(::mkfifo(held.c_str(), 0644), 0);
+      } else {
+        fs::create_symlink("../outside.txt", held);
+      }
+    }
+
+    EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
+    const std::vector<std::string> errors = program_errors();
+    if (c.at_link) {
+      EXPECT_EQ(errors, (std::vector<std::string>{
+                            "Error: " + c.output + " not replaced (" + held + " is " + kind + ", not the earlier " +
+                                c.output + " this run kept there: another run or user put it there since; it was " +
+                                "left as it is)",
+                            "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: L1.FEM.tmp, "
+                            "S1.FEM.tmp)"}));
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{"Error: " + c.output + " replaced, but what was renamed from " + held +
+                                                 " to " + c.output + ".bak is " + kind + ", not the earlier " +
+                                                 c.output + ": another run or user put it under " + held +
+                                                 " after the commit kept the earlier file there; it is under " + held +
+                                                 " again; " + c.output + ".bak holds the earlier " + c.output +
+                                                 " again"});
+    }
+    for (const std::string& name : outputs) {
+      SCOPED_TRACE(name);
+      if (c.at_link) {
+        EXPECT_EQ(content(name), earlier(name));
+        EXPECT_EQ(content(name + ".bak"), older(name));
+      } else {
+        EXPECT_TRUE(written_by_a_run(name));
+        EXPECT_EQ(content(name + ".bak"), earlier(name));
+      }
+      if (name != c.output) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name + ".bak.tmp")));
+      }
+    }
+    const fs::file_type planted = c.plant == Plant::File   ? fs::file_type::regular
+                                  : c.plant == Plant::Link ? fs::file_type::symlink
+                                                           : fs::file_type::fifo;
+    EXPECT_EQ(fs::symlink_status(held).type(), planted);
+    if (c.plant == Plant::File) {
+      EXPECT_EQ(content(held), others);
+    } else if (c.plant == Plant::Link && fs::is_symlink(held)) {
+      EXPECT_EQ(fs::read_symlink(held), "../outside.txt");
+    }
+    EXPECT_EQ(content("../outside.txt"), outside);
+    EXPECT_FALSE(fs::exists(".torvi.journal"));
     fs::current_path("..");
   }
 }
@@ -1586,6 +1693,91 @@ void kill_in_commit(bool after_commit_point) {
   ASSERT_TRUE(fs::exists(".torvi.journal"));
 }
 
+// The journal is written under .torvi.journal.tmp and renamed to its name
+// before any output's name changes. Another program (here the test, while
+// the run is held up at that rename) puts a file (by a rename over it) or a
+// FIFO under .torvi.journal.tmp: the run finds it under the journal's name,
+// puts it back, says so and ends with status 1, changing no output's name
+// and leaving no journal.
+TEST(OutputCommitRun, AFilePutUnderTheJournalsTemporaryNameNeverBecomesTheJournal) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "another file");
+    RunBesideOutside folder("jacket");
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+    start_traced("-o /dev/null -P ./.torvi.journal.tmp -e trace=rename -e inject=rename:delay_enter=1500000:when=1");
+    // The journal is made under its temporary name just before that rename.
+    for (int i = 0; i < 1500 && !fs::exists(".torvi.journal.tmp"); ++i) ::usleep(20000);
+    ASSERT_TRUE(fs::exists(".torvi.journal.tmp"));
+    if (fifo) {
+      fs::remove(".torvi.journal.tmp");
+      ASSERT_EQ(::mkfifo(".torvi.journal.tmp", 0644), 0);
+    } else {
+      test::write_file("other", "ANOTHER RUN'S JOURNAL\n");
+      fs::rename("other", ".torvi.journal.tmp");
+    }
+
+    EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
+    std::vector<std::string> errors;
+    for (const std::string& line : program_errors())
+      if (line.find("strace: ") == std::string::npos) errors.push_back(line);
+    const std::string journal = fs::current_path().string() + "/.torvi.journal";
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Error: L1.FEM not replaced (what was renamed from " + journal + ".tmp to " + journal + " is " +
+                              (fifo ? "a FIFO" : "another file") + ", not the journal this run wrote: another run or " +
+                              "user put it under .torvi.journal.tmp since; it is under .torvi.journal.tmp again)",
+                          "Error: Output files left unchanged: L1.FEM, S1.FEM (this run's files: L1.FEM.tmp, "
+                          "S1.FEM.tmp)"}));
+    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+      EXPECT_EQ(content(name), earlier(name));
+      EXPECT_FALSE(fs::exists(name + ".bak.tmp"));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(".torvi.journal")));
+    EXPECT_EQ(fs::symlink_status(".torvi.journal.tmp").type(), fifo ? fs::file_type::fifo : fs::file_type::regular);
+    if (!fifo) {
+      EXPECT_EQ(content(".torvi.journal.tmp"), "ANOTHER RUN'S JOURNAL\n");
+    }
+  }
+}
+
+// The mending renames a held file to its name (undoing) or its backup
+// (finishing) as the commit does, and checks the name after the rename:
+// another program (here the test, while the mending is held up at the
+// rename that gives L1.FEM its earlier file back) puts a FIFO under the
+// held name. The FIFO goes back under the held name, L1.FEM gets its
+// earlier file again, and the mending stops there, saying so and keeping
+// the journal; the run ends with status 1.
+TEST(OutputCommitRun, AFilePutUnderAHeldNameDuringTheMendingNeverTakesTheEarlierFilesPlace) {
+  if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  RunBesideOutside folder("jacket");
+  prepare_pair(true);
+  kill_in_commit(false);
+  ASSERT_FALSE(fs::exists("L1.FEM.tmp"));
+  start_traced("-o /dev/null -P ./L1.FEM.bak.tmp -e trace=rename -e inject=rename:delay_enter=1500000:when=1");
+  // The mending links the new L1.FEM as L1.FEM.tmp just before that rename.
+  for (int i = 0; i < 1500 && !fs::exists("L1.FEM.tmp"); ++i) ::usleep(20000);
+  ASSERT_TRUE(fs::exists("L1.FEM.tmp"));
+  fs::remove("L1.FEM.bak.tmp");
+  ASSERT_EQ(::mkfifo("L1.FEM.bak.tmp", 0644), 0);
+
+  EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
+  std::vector<std::string> errors;
+  for (const std::string& line : program_errors())
+    if (line.find("strace: ") == std::string::npos) errors.push_back(line);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "Warning: The journal " + fs::current_path().string() + "/.torvi.journal of a run stopped "
+                            "while its output files took their names was kept after a mending that stopped partway "
+                            "(done: S1.FEM.bak.tmp removed, the new L1.FEM linked as L1.FEM.tmp; then what was renamed "
+                            "from L1.FEM.bak.tmp to L1.FEM is a FIFO, not the earlier L1.FEM: another run or user put "
+                            "it under L1.FEM.bak.tmp since the mending checked it; it is under L1.FEM.bak.tmp again; "
+                            "L1.FEM holds the earlier L1.FEM again); output files in that folder are not replaced "
+                            "while it is there");
+  EXPECT_EQ(content("L1.FEM"), earlier("L1.FEM"));
+  EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
+  EXPECT_EQ(fs::symlink_status("L1.FEM.bak.tmp").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::exists(".torvi.journal")) << test::read_file("stderr.txt");
+}
+
 // The next run mends a killed commit before it changes any file, a data
 // check (which writes no output) too: right after it the folder holds the
 // earlier files under their names (undone) or the new ones with the earlier
@@ -1806,18 +1998,18 @@ TEST(OutputCommitRun, AJournalThatDisagreesWithTheFolderMovesNothing) {
       {"undoing, a name not yet replaced holds another file", false, [&] { same_size_other("S1.FEM"); },
        "S1.FEM is neither the new nor the earlier file recorded",
        "S1.FEM holds a file the journal does not record; S1.FEM.bak.tmp holds the earlier file; the earlier complete "
-       "S1.FEM is S1.FEM.bak.tmp"},
+       "S1.FEM is S1.FEM.bak.tmp", true, true},
       {"undoing, a replaced name holds another file", false, [&] { same_size_other("L1.FEM"); },
        "L1.FEM is neither the new nor the earlier file recorded",
        "L1.FEM holds a file the journal does not record; L1.FEM.bak.tmp holds the earlier file; the earlier complete "
-       "L1.FEM is L1.FEM.bak.tmp"},
+       "L1.FEM is L1.FEM.bak.tmp", true, true},
       {"finishing, a held file is another", true, [&] { same_size_other("S1.FEM.bak.tmp"); },
        "neither S1.FEM.bak.tmp nor S1.FEM.bak is the earlier file recorded",
        "S1.FEM holds the new file; S1.FEM.bak.tmp holds a file the journal does not record; the earlier S1.FEM is not "
        "among these files"},
       {"finishing, a name holds another file", true, [&] { same_size_other("S1.FEM"); },
        "L1.FEM.bak.tmp is not the earlier file recorded; S1.FEM is neither the new nor the earlier file recorded",
-       "L1.FEM holds the new file; L1.FEM.bak holds the earlier file; the earlier complete L1.FEM is L1.FEM.bak"},
+       "L1.FEM holds the new file; L1.FEM.bak holds the earlier file; the earlier complete L1.FEM is L1.FEM.bak", true, true},
       {"the journal's lines out of order", false,
        [] {
          std::vector<std::string> lines = lines_of(test::read_file(".torvi.journal"));
