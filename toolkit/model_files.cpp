@@ -324,9 +324,11 @@ std::string lower_case_name(const std::string& file, bool formatted, const Trans
 // keeps a table entry for each number up to the largest key of a group.
 std::string beyond_the_file(const std::string& place, const TransferPosition& at) {
   const BeyondTheFile& b = at.beyond;
+  // A formatted line takes at least 2 bytes, an unformatted record 12.
+  const std::string share = at.formatted ? "half the file's size" : "a twelfth of the file's size";
   const std::string limit = " beyond what the run can number in this file: at most " + std::to_string(b.limit) +
-                            " (the larger of 1048576 and half the file's size in bytes), as the model database "
-                            "keeps a table entry for each number up to the largest";
+                            " (the larger of 1048576 and " + share + " in bytes), as the model database keeps a "
+                            "table entry for each number up to the largest";
   if (b.word > 0)
     return place + ": " + at.name + " gives " + std::to_string(b.value) + " in word " + std::to_string(b.word) +
            ", a number that keys the record," + limit;

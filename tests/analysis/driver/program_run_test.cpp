@@ -1374,14 +1374,15 @@ TEST(ProgramRun, AWrongModelFileIsRefusedNamingTheFileLineAndRecord) {
       // the length word first, as that of a record of type 0 or 1 does.
       {"a TDSETNAM of set 2000000", frame_with("GUNIVEC", td_set_name(2000000.0f) + "GUNIVEC"),
        "Error: T1.FEM line 32: TDSETNAM gives 2000000 in word 2, a number that keys the record, beyond what the run "
-       "can number in this file: at most 1048576"},
+       "can number in this file: at most 1048576", "(the larger of 1048576 and half the file's size in bytes)"},
       {"a TDSETNAM of set 2000000, unformatted",
        [] {
          const std::size_t at = kFrame.find("GUNIVEC");
          return unformatted(kFrame.substr(0, at)) + unformatted(test::record("TDSETNAM", {4, 2000000, 108, 0})) +
                 characters_record("LEGA    ") + unformatted(kFrame.substr(at));
        }(),
-       "Error: T1.FEM record 32 (byte offset 992): TDSETNAM gives 2000000 in word 2"},
+       "Error: T1.FEM record 32 (byte offset 992): TDSETNAM gives 2000000 in word 2",
+       "(the larger of 1048576 and a twelfth of the file's size in bytes)"},
       // A declared group of type 4 with two references is written as one of
       // type 2: the file does not hold its length word, and its key is word 1.
       {"a record of a declared group of type 4 with two references keyed 2000000",
