@@ -194,6 +194,18 @@ HeldRename rename_held(const std::string& from, const std::string& to, const Hel
   return result;
 }
 
+std::string held_rename_taken(const HeldRename& renamed, const std::string& name, const std::string& held_name,
+                              const std::string& target, std::string_view since) {
+  std::string line = "what was renamed from " + held_name + " to " + target + " is " + renamed.found +
+                     ", not the earlier " + name + ": another run or user put it under " + held_name + " " +
+                     std::string(since);
+  if (renamed.found != "gone") line += renamed.returned ? "; it is under " + held_name + " again" : "; it is under " + target;
+  line += renamed.rewrite_error == 0 ? "; " + target + " holds the earlier " + name + " again"
+                                     : "; the earlier " + name + " could not be put under " + target + " again (" +
+                                           host_message(renamed.rewrite_error) + ")";
+  return line;
+}
+
 int rename_error(const std::string& old_path, const std::string& new_path) {
   if (old_path.empty() || new_path.empty()) return ENOENT;
   return std::rename(old_path.c_str(), new_path.c_str()) == 0 ? 0 : errno;

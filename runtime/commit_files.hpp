@@ -134,6 +134,14 @@ struct HeldRename {
 // file moved back.
 HeldRename rename_held(const std::string& from, const std::string& to, const HeldFile& held);
 
+// The line that says that what the rename of HELD_NAME, where the earlier
+// NAME was kept, moved to TARGET (plain names) was not that file (RENAMED,
+// from rename_held), SINCE saying since when another program may have put
+// it there; where that is now, and whether TARGET holds the earlier file
+// again.
+std::string held_rename_taken(const HeldRename& renamed, const std::string& name, const std::string& held_name,
+                              const std::string& target, std::string_view since);
+
 // The host's message for an error number ("No such file or directory").
 std::string host_message(int error);
 

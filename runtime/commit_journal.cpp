@@ -229,15 +229,7 @@ std::string rename_held_file(const JournalEntry& e, const std::string& held, con
     moves.push_back(held_name + " renamed to " + target_name);
     return {};
   }
-  std::string failed = "what was renamed from " + held_name + " to " + target_name + " is " + renamed.found +
-                       ", not the earlier " + e.name + ": another run or user put it under " + held_name +
-                       " since the mending checked it";
-  if (renamed.found != "gone")
-    failed += renamed.returned ? "; it is under " + held_name + " again" : "; it is under " + target_name;
-  failed += renamed.rewrite_error == 0 ? "; " + target_name + " holds the earlier " + e.name + " again"
-                                       : "; the earlier " + e.name + " could not be put under " + target_name +
-                                             " again (" + host_message(renamed.rewrite_error) + ")";
-  return failed;
+  return held_rename_taken(renamed, e.name, held_name, target_name, "since the mending checked it");
 }
 
 // Carries out one step of a checked plan; empty, or what failed. MOVES

@@ -300,15 +300,8 @@ int take_back(CommitStep& step, std::vector<std::string>& trouble) {
 // TARGET holds the earlier file again.
 std::string held_file_taken(const CommitStep& step, const HeldRename& back, const std::string& target) {
   const std::string& name = step.output->name;
-  const std::string held = name + std::string(kHeldSuffix);
-  std::string line = "what was renamed from " + held + " to " + target + " is " + back.found + ", not the earlier " +
-                     name + ": another run or user put it under " + held + " after the commit kept the earlier file there";
-  if (back.found != "gone") line += back.returned ? "; it is under " + held + " again" : "; it is under " + target;
-  line += back.rewrite_error == 0
-              ? "; " + target + " holds the earlier " + name + " again"
-              : "; the earlier " + name + " could not be put under " + target + " again (" +
-                    host_message(back.rewrite_error) + ")";
-  return line;
+  return held_rename_taken(back, name, name + std::string(kHeldSuffix), target,
+                           "after the commit kept the earlier file there");
 }
 
 // Gives the names replaced so far their earlier files back, newest first:

@@ -346,8 +346,8 @@ bool TypeCheck::check_references() {
 
 // Word K of a GELREF1 record R as the file counts its words (R holds the
 // record's length first).
-float reference_real(const Record& r, std::int32_t k) { return r.real(k + 1); }
-std::int32_t reference_word(const Record& r, std::int32_t k) { return r.word(k + 1); }
+float gelref1_real(const Record& r, std::int32_t k) { return r.real(k + 1); }
+std::int32_t gelref1_word(const Record& r, std::int32_t k) { return r.word(k + 1); }
 
 // The number the load pass reads from the GELREF1 word FIELD (9-12, NAME) of
 // beam ELEMENT for its node NODE: the word itself, or, where it is negative,
@@ -358,17 +358,17 @@ bool TypeCheck::reference_number(const std::string& where, const std::string& el
                                  std::int32_t field, std::string_view name, std::int32_t node, std::string_view read,
                                  std::int32_t& number, std::int32_t& word) const {
   word = field;
-  if (reference_word(ref, field) < 0) {
-    word = reference_list_word(field, kBeamNodes, [&](std::int32_t k) { return reference_word(ref, k); }) + node - 1;
+  if (gelref1_word(ref, field) < 0) {
+    word = reference_list_word(field, kBeamNodes, [&](std::int32_t k) { return gelref1_word(ref, k); }) + node - 1;
     const std::int32_t words = ref.words() - 1;
     if (word > words)
       return fail(where + ": " + element + " gives " + std::string(name) + " " +
-                  model_real_text(reference_real(ref, field)) + " in word " + std::to_string(field) +
+                  model_real_text(gelref1_real(ref, field)) + " in word " + std::to_string(field) +
                   ", a list of one number per node after word 12, but holds " + std::to_string(words) +
                   " words; the load pass reads word " + std::to_string(word) + " (" + std::string(read) + ")");
     if (!whole(where, element, ref, 1, word, std::string(name) + " list, " + std::string(read))) return false;
   }
-  number = reference_word(ref, word);
+  number = gelref1_word(ref, word);
   return true;
 }
 
@@ -392,7 +392,7 @@ bool TypeCheck::check_beam_section(const Record& e, const Record& ref) {
     return false;
   // FIXNO is not read, nor ECCNO where the ends are the end nodes, but a list
   // of their own moves the lists after them.
-  const bool listed_after = reference_word(ref, 12) < 0 || (eccentric_ends_ && reference_word(ref, 11) < 0);
+  const bool listed_after = gelref1_word(ref, 12) < 0 || (eccentric_ends_ && gelref1_word(ref, 11) < 0);
   if ((eccentric_ends_ || listed_after) && !whole(where, element, ref, 1, 11, "ECCNO, the eccentricity number"))
     return false;
   if (listed_after && !whole(where, element, ref, 1, 10, "FIXNO, whose list comes before the ECCNO and TRANSNO lists"))
@@ -464,7 +464,7 @@ bool TypeCheck::check_beam_references(const Record& e) {
   // The ends are placed by their eccentricities unless special option 8
   // takes the end nodes themselves.
   for (std::int32_t node = 1; eccentric_ends_ && node <= kBeamNodes; ++node) {
-    if (reference_word(ref, 11) >= 0 && node > 1) break;
+    if (gelref1_word(ref, 11) >= 0 && node > 1) break;
     const std::string_view read = kEnd[static_cast<std::size_t>(node - 1)];
     std::int32_t number = 0, word = 0;
     if (!reference_number(where, element, ref, 11, "ECCNO", node, read, number, word)) return false;

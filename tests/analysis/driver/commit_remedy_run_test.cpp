@@ -274,6 +274,22 @@ std::string this_user() {
   return (user != nullptr ? std::string(user->pw_name) + " (uid " : "(uid ") + std::to_string(::geteuid()) + ")";
 }
 
+// Lets every user into the current (scratch) folder, makes in it a folder
+// "shared" that every user may write in, with the sticky bit, and enters it
+// with the inputs of the jacket; its path. Empty, with nothing made, where
+// the user of OTHER (a command that runs another as that user) cannot
+// reach the folder or the program.
+std::string enter_shared_folder(const std::string& other) {
+  fs::permissions(".", fs::perms::all);
+  const std::string reaches = other + " sh -c 'test -w . && test -x \"" + TORVI_PROGRAM + "\"' 2>/dev/null";
+  if (std::system(reaches.c_str()) != 0) return {};
+  fs::create_directory("shared");
+  fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+  fs::current_path("shared");
+  copy_jacket();
+  return fs::current_path().string();
+}
+
 // In a shared folder with the sticky bit only a file's owner (or the
 // folder's) may rename or remove it. Another user's file that this user's
 // run would have to replace or take away when it makes an output or puts
@@ -341,14 +357,8 @@ TEST(OutputCommitRemedy, AnotherUsersFilesInASharedFolderStopTheRunOnlyWhereItWo
     SCOPED_TRACE(c.what);
     test::ScratchDir dir;
     test::ScopedEnv home("HOME", dir.path().string());
-    fs::permissions(".", fs::perms::all);
-    const std::string reaches = other + " sh -c 'test -w . && test -x \"" + TORVI_PROGRAM + "\"' 2>/dev/null";
-    if (std::system(reaches.c_str()) != 0) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
-    fs::create_directory("shared");
-    fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
-    fs::current_path("shared");
-    const std::string folder = fs::current_path().string();
-    copy_jacket();
+    const std::string folder = enter_shared_folder(other);
+    if (folder.empty()) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
     c.make();
     // Every file of the folder as the run finds it, a link as its target.
     std::map<std::string, std::string> before;
@@ -413,14 +423,8 @@ TEST(OutputCommitRemedy, AnotherUsersLeftoverInASharedFolderThatCannotBeLockedNa
     SCOPED_TRACE(c.file);
     test::ScratchDir dir;
     test::ScopedEnv home("HOME", dir.path().string());
-    fs::permissions(".", fs::perms::all);
-    const std::string reaches = other + " sh -c 'test -w . && test -x \"" + TORVI_PROGRAM + "\"' 2>/dev/null";
-    if (std::system(reaches.c_str()) != 0) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
-    fs::create_directory("shared");
-    fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
-    fs::current_path("shared");
-    const std::string folder = fs::current_path().string();
-    copy_jacket();
+    const std::string folder = enter_shared_folder(other);
+    if (folder.empty()) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
     test::write_file(c.file, "LEFT BY A RUN\n");
     // Every lock fails, as on a file system without locks.
     EXPECT_EQ(run_program(std::string("strace -qq -o /dev/null ") + kNoLocks + " " + other), 1);

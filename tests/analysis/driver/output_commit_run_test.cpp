@@ -939,6 +939,67 @@ TEST(OutputCommitRun, TwoRunsThatCannotLockNeverMixTheirOutputs) {
   EXPECT_FALSE(fs::exists("OUT/L1.FEM.tmp"));
 }
 
+// A scratch folder "run" beside a folder "outside", the current folder while
+// the object lives, with the inputs of EXAMPLE (its input changed by EDIT).
+class RunBesideOutside {
+ public:
+  explicit RunBesideOutside(const std::string& example, const std::function<std::string(std::string)>& edit = {}) {
+    fs::create_directory("outside");
+    fs::create_directory("run");
+    fs::current_path("run");
+    copy_inputs(example);
+    if (edit) test::write_file("TORVI.INP", edit(test::read_file("TORVI.INP")));
+  }
+  ~RunBesideOutside() { fs::current_path(".."); }
+  RunBesideOutside(const RunBesideOutside&) = delete;
+  RunBesideOutside& operator=(const RunBesideOutside&) = delete;
+
+ private:
+  test::ScratchDir dir_;
+  test::ScopedEnv home_{"HOME", dir_.path().string()};
+};
+
+// What another program puts under a name the commit holds, in the tests of
+// such names: another file (renamed over it), or, where the name was
+// removed, a symbolic link to the file outside the folder or a FIFO.
+enum class Planted { File, Link, Fifo };
+
+// What a line of the run calls what P put under a name.
+std::string planted_text(Planted p) {
+  return p == Planted::File ? "another file" : p == Planted::Link ? "a symbolic link" : "a FIFO";
+}
+
+// Puts P under NAME (in a folder of RunBesideOutside); ANOTHER is the text
+// of the other file.
+void plant(Planted p, const std::string& name, const std::string& another) {
+  if (p == Planted::File) {
+    test::write_file("other", another);
+    fs::rename("other", name);
+    return;
+  }
+  fs::remove(name);
+  if (p == Planted::Fifo) {
+    ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+  } else {
+    fs::create_symlink("../outside/target", name);
+  }
+}
+
+// NAME holds what P put there, as it was put (ANOTHER the text of the other
+// file), and the file outside the folder still holds OUTSIDE.
+void expect_planted(Planted p, const std::string& name, const std::string& another, const std::string& outside) {
+  const fs::file_type type = p == Planted::File   ? fs::file_type::regular
+                             : p == Planted::Link ? fs::file_type::symlink
+                                                  : fs::file_type::fifo;
+  EXPECT_EQ(fs::symlink_status(name).type(), type);
+  if (p == Planted::File) {
+    EXPECT_EQ(content(name), another);
+  } else if (p == Planted::Link && fs::is_symlink(name)) {
+    EXPECT_EQ(fs::read_symlink(name), "../outside/target");
+  }
+  EXPECT_EQ(content("../outside/target"), outside);
+}
+
 // A rename of the commit moves whatever its temporary name holds by then.
 // Another program (here the test, while the run is held up at its first
 // rename, its names checked and its journal written) puts a FIFO, a
@@ -954,60 +1015,37 @@ TEST(OutputCommitRun, AFilePutUnderATemporaryNameAfterItWasCheckedNeverStaysUnde
   struct PlantedCase {
     const char* what;
     std::string output;  // whose temporary name gets the planted file
-    const char* kind;    // what the line calls it
-    fs::file_type type;
+    Planted plant;
   };
   const std::vector<PlantedCase> cases = {
-      {"a FIFO where L1.FEM.tmp was removed", "L1.FEM", "a FIFO", fs::file_type::fifo},
-      {"a link to a file outside the folder where S1.FEM.tmp was removed", "S1.FEM", "a symbolic link",
-       fs::file_type::symlink},
-      {"another file renamed over L1.FEM.tmp", "L1.FEM", "another file", fs::file_type::regular},
+      {"a FIFO where L1.FEM.tmp was removed", "L1.FEM", Planted::Fifo},
+      {"a link to a file outside the folder where S1.FEM.tmp was removed", "S1.FEM", Planted::Link},
+      {"another file renamed over L1.FEM.tmp", "L1.FEM", Planted::File},
   };
   for (const PlantedCase& c : cases) {
     SCOPED_TRACE(c.what);
-    test::ScratchDir dir;
-    test::ScopedEnv home("HOME", dir.path().string());
-    test::write_file("outside.txt", outside);
-    fs::create_directory("run");
-    fs::current_path("run");
-    copy_inputs("jacket");
+    RunBesideOutside folder("jacket");
+    test::write_file("../outside/target", outside);
     test::write_file("S1.FEM", earlier("S1.FEM"));
     start_traced("-o /dev/null -P L1.FEM.tmp -e trace=rename -e inject=rename:delay_enter=3000000:when=1");
     for (int i = 0; i < 1500 && !fs::exists(".torvi.journal"); ++i) ::usleep(20000);
     ASSERT_TRUE(fs::exists(".torvi.journal"));
     const std::string temporary = c.output + ".tmp";
-    if (c.type == fs::file_type::regular) {
-      test::write_file("other", others);
-      fs::rename("other", temporary);
-    } else {
-      fs::remove(temporary);
-      if (c.type == fs::file_type::fifo) {
-        ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0);
-      } else {
-        fs::create_symlink("../outside.txt", temporary);
-      }
-    }
+    plant(c.plant, temporary, others);
 
     EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
     std::vector<std::string> errors = program_errors();
     if (errors.empty()) errors.push_back("(none)");
     EXPECT_EQ(errors.front(), "Error: " + c.output + " not replaced (what was renamed from " + temporary + " to " +
-                                  c.output + " is " + c.kind + ", not the file this run wrote: another run or user " +
+                                  c.output + " is " + planted_text(c.plant) + ", not the file this run wrote: another run or user " +
                                   "put it under " + temporary + " after the commit checked it)");
     EXPECT_EQ(errors.back(), "Error: Output files left unchanged: S1.FEM; not written: L1.FEM (this run's files: " +
                                  std::string(c.output == "L1.FEM" ? "S1.FEM.tmp" : "L1.FEM.tmp") + ")");
     EXPECT_FALSE(fs::exists(fs::symlink_status("L1.FEM")));
     EXPECT_EQ(content("S1.FEM"), earlier("S1.FEM"));
-    EXPECT_EQ(fs::symlink_status(temporary).type(), c.type);
-    if (c.type == fs::file_type::regular) {
-      EXPECT_EQ(content(temporary), others);
-    } else if (c.type == fs::file_type::symlink && fs::is_symlink(temporary)) {
-      EXPECT_EQ(fs::read_symlink(temporary), "../outside.txt");
-    }
-    EXPECT_EQ(content("../outside.txt"), outside);
+    expect_planted(c.plant, temporary, others, outside);
     for (const char* left : {"L1.FEM.bak", "S1.FEM.bak", "L1.FEM.bak.tmp", "S1.FEM.bak.tmp", ".torvi.journal"})
       EXPECT_FALSE(fs::exists(left)) << left;
-    fs::current_path("..");
   }
 }
 
@@ -1024,28 +1062,23 @@ TEST(OutputCommitRun, AFilePutUnderATemporaryNameAfterItWasCheckedNeverStaysUnde
 TEST(OutputCommitRun, AFilePutUnderAHeldNameNeverTakesTheEarlierFilesPlace) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string others = "ANOTHER RUN'S LOADS\n", outside = "OUTSIDE THE FOLDER\n";
-  enum class Plant { File, Link, Fifo };
   struct HeldCase {
     std::string output;  // whose held name gets the planted file
-    Plant plant;
+    Planted plant;
     bool at_link;  // held up at the link that keeps the earlier file, else at its rename to the backup
   };
   std::vector<HeldCase> cases;
-  for (const Plant plant : {Plant::File, Plant::Link, Plant::Fifo}) {
+  for (const Planted plant : {Planted::File, Planted::Link, Planted::Fifo}) {
     for (const char* output : {"L1.FEM", "S1.FEM"}) cases.push_back({output, plant, false});
     cases.push_back({"L1.FEM", plant, true});
   }
   const std::vector<std::string> outputs = {"L1.FEM", "S1.FEM"};
   for (const HeldCase& c : cases) {
     const std::string held = c.output + ".bak.tmp";
-    const char* kind = c.plant == Plant::File ? "another file" : c.plant == Plant::Link ? "a symbolic link" : "a FIFO";
-    SCOPED_TRACE(std::string(kind) + " under " + held + (c.at_link ? " at its link" : " at its rename"));
-    test::ScratchDir dir;
-    test::ScopedEnv home("HOME", dir.path().string());
-    test::write_file("outside.txt", outside);
-    fs::create_directory("run");
-    fs::current_path("run");
-    copy_inputs("jacket");
+    const std::string kind = planted_text(c.plant);
+    SCOPED_TRACE(kind + " under " + held + (c.at_link ? " at its link" : " at its rename"));
+    RunBesideOutside folder("jacket");
+    test::write_file("../outside/target", outside);
     for (const std::string& name : outputs) {
       test::write_file(name, earlier(name));
       test::write_file(name + ".bak", older(name));
@@ -1060,17 +1093,7 @@ TEST(OutputCommitRun, AFilePutUnderAHeldNameNeverTakesTheEarlierFilesPlace) {
     };
     for (int i = 0; i < 1500 && !held_up(); ++i) ::usleep(20000);
     ASSERT_TRUE(held_up());
-    if (c.plant == Plant::File) {
-      test::write_file("other", others);
-      fs::rename("other", held);
-    } else {
-      fs::remove(held);
-      if (c.plant == Plant::Fifo) {
-        ASSERT_EQ(::mkfifo(held.c_str(), 0644), 0);
-      } else {
-        fs::create_symlink("../outside.txt", held);
-      }
-    }
+    plant(c.plant, held, others);
 
     EXPECT_EQ(status_of_run("."), 1) << test::read_file("stderr.txt");
     const std::vector<std::string> errors = program_errors();
@@ -1102,18 +1125,8 @@ TEST(OutputCommitRun, AFilePutUnderAHeldNameNeverTakesTheEarlierFilesPlace) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(name + ".bak.tmp")));
       }
     }
-    const fs::file_type planted = c.plant == Plant::File   ? fs::file_type::regular
-                                  : c.plant == Plant::Link ? fs::file_type::symlink
-                                                           : fs::file_type::fifo;
-    EXPECT_EQ(fs::symlink_status(held).type(), planted);
-    if (c.plant == Plant::File) {
-      EXPECT_EQ(content(held), others);
-    } else if (c.plant == Plant::Link && fs::is_symlink(held)) {
-      EXPECT_EQ(fs::read_symlink(held), "../outside.txt");
-    }
-    EXPECT_EQ(content("../outside.txt"), outside);
+    expect_planted(c.plant, held, others, outside);
     EXPECT_FALSE(fs::exists(".torvi.journal"));
-    fs::current_path("..");
   }
 }
 
@@ -1571,26 +1584,6 @@ int run_bounded() {
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
-
-// A scratch folder "run" beside a folder "outside", the current folder while
-// the object lives, with the inputs of EXAMPLE (its input changed by EDIT).
-class RunBesideOutside {
- public:
-  explicit RunBesideOutside(const std::string& example, const std::function<std::string(std::string)>& edit = {}) {
-    fs::create_directory("outside");
-    fs::create_directory("run");
-    fs::current_path("run");
-    copy_inputs(example);
-    if (edit) test::write_file("TORVI.INP", edit(test::read_file("TORVI.INP")));
-  }
-  ~RunBesideOutside() { fs::current_path(".."); }
-  RunBesideOutside(const RunBesideOutside&) = delete;
-  RunBesideOutside& operator=(const RunBesideOutside&) = delete;
-
- private:
-  test::ScratchDir dir_;
-  test::ScopedEnv home_{"HOME", dir_.path().string()};
-};
 
 // A name the run writes, creates, renames or removes in its outputs'
 // folder that holds anything but a regular file (a link to a file outside,
