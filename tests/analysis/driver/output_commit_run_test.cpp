@@ -1740,6 +1740,21 @@ TEST(OutputCommitRun, AFilePutUnderTheJournalsTemporaryNameNeverBecomesTheJourna
 // held name. The FIFO goes back under the held name, L1.FEM gets its
 // earlier file again, and the mending stops there, saying so and keeping
 // the journal; the run ends with status 1.
+// Whether a process of the user holds the file PATH open (a descriptor of
+// it in /proc): the mending holds a held file just before it renames it.
+bool held_open(const fs::path& path) {
+  const fs::path wanted = fs::absolute(path);
+  std::error_code ec;
+  for (const fs::directory_entry& process : fs::directory_iterator("/proc", ec)) {
+    std::error_code unreadable;
+    for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
+      std::error_code gone;
+      if (fs::read_symlink(fd.path(), gone) == wanted) return true;
+    }
+  }
+  return false;
+}
+
 TEST(OutputCommitRun, AFilePutUnderAHeldNameDuringTheMendingNeverTakesTheEarlierFilesPlace) {
   if (const std::string why = test::strace_unavailable(); !why.empty()) GTEST_SKIP() << why;
   RunBesideOutside folder("jacket");
@@ -1747,8 +1762,9 @@ TEST(OutputCommitRun, AFilePutUnderAHeldNameDuringTheMendingNeverTakesTheEarlier
   kill_in_commit(false);
   ASSERT_FALSE(fs::exists("L1.FEM.tmp"));
   start_traced("-o /dev/null -P ./L1.FEM.bak.tmp -e trace=rename -e inject=rename:delay_enter=1500000:when=1");
-  // The mending links the new L1.FEM as L1.FEM.tmp just before that rename.
-  for (int i = 0; i < 1500 && !fs::exists("L1.FEM.tmp"); ++i) ::usleep(20000);
+  // The mending links the new L1.FEM as L1.FEM.tmp, then holds the earlier
+  // file under L1.FEM.bak.tmp open, just before that rename.
+  for (int i = 0; i < 1500 && !held_open("L1.FEM.bak.tmp"); ++i) ::usleep(20000);
   ASSERT_TRUE(fs::exists("L1.FEM.tmp"));
   fs::remove("L1.FEM.bak.tmp");
   ASSERT_EQ(::mkfifo("L1.FEM.bak.tmp", 0644), 0);
