@@ -909,8 +909,16 @@ TEST(OutputCommitRun, TwoRunsThatCannotLockNeverMixTheirOutputs) {
       return text.find("(DELAYED)") != std::string::npos ||
              (!text.ends_with('\n') && text.substr(text.rfind('\n') + 1).find("L1.FEM.tmp") != std::string::npos);
     };
-    for (int i = 0; i < 1500 && !held(); ++i) ::usleep(20000);
-    return held();
+    // A call that is not held up may be seen halfway through its line for
+    // a moment: one held up still is 0.2 s later.
+    for (int i = 0; i < 1500; ++i) {
+      if (held()) {
+        ::usleep(200000);
+        if (held()) return true;
+      }
+      ::usleep(20000);
+    }
+    return false;
   };
   fs::current_path("first");
   start_traced("-o held.txt " + calls + " -e inject=newfstatat:delay_exit=10000000:when=" +
