@@ -426,8 +426,13 @@ TEST(OutputCommitRemedy, AnotherUsersLeftoverInASharedFolderThatCannotBeLockedNa
     const std::string folder = enter_shared_folder(other);
     if (folder.empty()) GTEST_SKIP() << "uid 65534 cannot reach the folder or the program";
     test::write_file(c.file, "LEFT BY A RUN\n");
-    // Every lock fails, as on a file system without locks.
-    EXPECT_EQ(run_program(std::string("strace -qq -o /dev/null ") + kNoLocks + " " + other), 1);
+    // Every lock fails, as on a file system without locks. A sanitizer
+    // build's leak check cannot run under a tracer and is switched off.
+    EXPECT_EQ(run_program(std::string("env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -qq "
+                                      "-o /dev/null ") +
+                              kNoLocks + " " + other),
+              1)
+        << test::read_file("stderr.txt");
     // The journal's is named by its full path, the output's as the input names it.
     const std::string file = c.file[0] == '.' ? folder + "/" + c.file : std::string(c.file);
     const std::vector<std::string> errors = program_errors();
