@@ -163,4 +163,14 @@ std::string strace_unavailable() {
   return {};
 }
 
+int call_number(const std::string& trace, const std::string& syscall, const std::string& text, int count) {
+  int number = 0;
+  for (const std::string& line : lines_of(trace)) {
+    if (!line.starts_with(syscall + "(")) continue;
+    ++number;
+    if (line.find(text) != std::string::npos && --count == 0) return number;
+  }
+  return 0;
+}
+
 }  // namespace torvi::test

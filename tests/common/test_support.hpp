@@ -106,4 +106,9 @@ std::string find_strace();
 // is not installed", ptrace not permitted), empty when it can: the reason a
 // test of injected failures skips.
 std::string strace_unavailable();
+
+// The number of a system call among the calls of its kind in a strace
+// output TRACE (the call whose line holds TEXT for the COUNT-th time), as
+// strace's "when=" counts them; 0 for none.
+int call_number(const std::string& trace, const std::string& syscall, const std::string& text, int count = 1);
 }  // namespace torvi::test

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::call_number;
 using test::lines_of;
 
 // Runs the program in the current folder under strace with ARGUMENTS (under
@@ -104,16 +105,16 @@ enum class Kill {
 // The content of the file renamed over L1.FEM.tmp.
 constexpr const char* kPlanted = "ANOTHER RUN'S LOADS\n";
 
-// The number (among the calls of its kind in the trace of a run, strace -y)
-// of the first call of SYSCALL whose line holds TEXT; 0 for none.
-int call_number(const std::string& trace, const std::string& syscall, const std::string& text) {
-  int number = 0;
-  for (const std::string& line : lines_of(trace)) {
-    if (!line.starts_with(syscall + "(")) continue;
-    ++number;
-    if (line.find(text) != std::string::npos) return number;
+// The commit's rename of its second output, as strace shows it.
+constexpr const char* kSecondRename = "rename(\"S1.FEM.tmp\", \"S1.FEM\")";
+
+// Gives each output an earlier file and no backup, as a run that replaces
+// them finds the folder.
+void give_earlier_outputs() {
+  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
+    test::write_file(name, earlier(name));
+    fs::remove(name + ".bak");
   }
-  return 0;
 }
 
 void kill_while_giving_back() {
@@ -121,7 +122,7 @@ void kill_while_giving_back() {
   ASSERT_EQ(run_traced("-y -o trace.txt " + calls), 0) << test::read_file("stderr.txt");
   const std::string trace = test::read_file("trace.txt");
   const int held_at = call_number(trace, "fsync", "/.torvi.journal.tmp>");
-  const int second_name = call_number(trace, "rename", "rename(\"S1.FEM.tmp\", \"S1.FEM\")");
+  const int second_name = call_number(trace, "rename", kSecondRename);
   ASSERT_GT(held_at, 0) << trace;
   ASSERT_GT(second_name, 0) << trace;
   for (const char* left : {"L1.FEM.bak", "S1.FEM.bak", "trace.txt"}) fs::remove(left);
@@ -485,20 +486,16 @@ TEST(OutputCommitRemedy, ARunsFileThatCannotBeKeptWhileANameIsPutBackIsSaid) {
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   copy_jacket();
-  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  give_earlier_outputs();
   // The renames and links of a commit, by their numbers among their kind.
   ASSERT_EQ(run_traced("-o trace.txt -e trace=rename,link"), 0);
-  int renames = 0, links = 0, second_rename = 0;
-  for (const std::string& line : lines_of(test::read_file("trace.txt"))) {
-    if (line.starts_with("rename(")) ++renames;
+  const std::string trace = test::read_file("trace.txt");
+  const int second_rename = call_number(trace, "rename", kSecondRename);
+  ASSERT_GT(second_rename, 0) << trace;
+  int links = 0;
+  for (const std::string& line : lines_of(trace))
     if (line.starts_with("link(")) ++links;
-    if (line.starts_with("rename(\"S1.FEM.tmp\", \"S1.FEM\")")) second_rename = renames;
-  }
-  ASSERT_GT(second_rename, 0) << test::read_file("trace.txt");
-  for (const std::string name : {"L1.FEM", "S1.FEM"}) {
-    test::write_file(name, earlier(name));
-    fs::remove(name + ".bak");
-  }
+  give_earlier_outputs();
 
   // The link that follows the commit's own is the one that keeps this run's
   // L1.FEM as L1.FEM.tmp while its earlier file goes back.
@@ -524,17 +521,14 @@ TEST(OutputCommitRemedy, AJournalThatCannotBeRemovedAfterAnUndoIsSaid) {
   test::ScratchDir dir;
   test::ScopedEnv home("HOME", dir.path().string());
   copy_jacket();
-  for (const std::string name : {"L1.FEM", "S1.FEM"}) test::write_file(name, earlier(name));
+  give_earlier_outputs();
   // The second rename, and then, in a run where it fails, the removal of
   // the journal, by their numbers among their kind.
   ASSERT_EQ(run_traced("-o trace.txt -e trace=rename"), 0);
-  const int second_rename = call_number(test::read_file("trace.txt"), "rename", "rename(\"S1.FEM.tmp\", \"S1.FEM\")");
+  const int second_rename = call_number(test::read_file("trace.txt"), "rename", kSecondRename);
   ASSERT_GT(second_rename, 0);
   auto undone = [&](const std::string& more) {
-    for (const std::string name : {"L1.FEM", "S1.FEM"}) {
-      test::write_file(name, earlier(name));
-      fs::remove(name + ".bak");
-    }
+    give_earlier_outputs();
     return run_traced("-o trace.txt -e trace=rename,unlink -e inject=rename:error=EIO:when=" +
                       std::to_string(second_rename) + more);
   };

@@ -50,6 +50,7 @@ std::string with_outputs_in_out(std::string input) {
   return input.replace(input.find("FWAV"), fwav.size(), fwav);
 }
 
+using test::call_number;
 using test::lines_of;
 
 // An input of the table: an example folder and how its cards are changed.
@@ -773,18 +774,6 @@ TEST(OutputCommitRun, ACommitLeavesATemporaryFileThatAnotherRunMade) {
     for (const char* kept : {"L1.FEM.bak", "S1.FEM.bak", "L1.FEM.bak.tmp", "S1.FEM.bak.tmp", ".torvi.journal"})
       EXPECT_FALSE(fs::exists(kept)) << kept;
   }
-}
-
-// The number of the call (among the calls of its kind in a trace, strace -y
-// of one kind) whose line holds TEXT for the COUNT-th time; 0 for none.
-int call_number(const std::string& trace, const std::string& syscall, const std::string& text, int count = 1) {
-  int number = 0;
-  for (const std::string& line : lines_of(trace)) {
-    if (!line.starts_with(syscall + "(")) continue;
-    ++number;
-    if (line.find(text) != std::string::npos && --count == 0) return number;
-  }
-  return 0;
 }
 
 // Starts the program under strace in the background in the current folder,
